@@ -1,0 +1,104 @@
+#pragma once
+// The erosivity database file ERSP.bin: the table of weather stations and the table of
+// localities, kept in memory exactly as read, one record per memory block.
+//
+// File layout (little-endian, no padding):
+//   byte 0          reserved, ignored
+//   bytes 1-2       N, number of station records (0..65535)
+//   99 x N bytes    station records
+//   2 bytes         M, number of locality records (0..65535)
+//   89 x M bytes    locality records
+//   anything after the last locality record is ignored.
+// Texts are length-prefixed (first byte = length) in fields of fixed capacity and are
+// encoded in Windows-1252; they are decoded only when a caller asks for them.
+
+#include "Excecoes.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// The database file does not exist. Message: "   O arquivo " + path + " não existe.   ".
+class EArquivoNaoExiste : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A station record as stored in the file: 99 raw bytes.
+struct TRegEstacao {
+    static constexpr std::size_t Tamanho = 99;
+    static constexpr std::size_t CapacidadeNome = 68;
+    static constexpr std::size_t CapacidadeCoordenada = 9;
+    // Field offsets inside the record.
+    static constexpr std::size_t PosNome = 0;
+    static constexpr std::size_t PosErosividade = 69;
+    static constexpr std::size_t PosAltitude = 77;
+    static constexpr std::size_t PosLatitude = 79;
+    static constexpr std::size_t PosLongitude = 89;
+
+    std::array<std::uint8_t, Tamanho> Bytes{};
+
+    QString Nome() const;
+    double Erosividade() const;       // MJ mm h-1 ha-1 year-1
+    std::int16_t Altitude() const;    // metres, signed (FF FF is -1)
+    QString LatitudeGMS() const;      // coordinate text, degrees south
+    QString LongitudeGMS() const;     // coordinate text, degrees west
+
+    // The Windows-1252 bytes of the coordinate texts, without decoding. A length byte
+    // above the field's capacity is cut at the field's end (records that went through
+    // TBDErosividade::Carrega never have one).
+    std::string_view LatitudeBruta() const;
+    std::string_view LongitudeBruta() const;
+};
+
+// A locality record as stored in the file: 89 raw bytes.
+struct TRegLocalidade {
+    static constexpr std::size_t Tamanho = 89;
+    static constexpr std::size_t CapacidadeNome = 68;
+    static constexpr std::size_t CapacidadeCoordenada = 9;
+    static constexpr std::size_t PosNome = 0;
+    static constexpr std::size_t PosLatitude = 69;
+    static constexpr std::size_t PosLongitude = 79;
+
+    std::array<std::uint8_t, Tamanho> Bytes{};
+
+    QString Nome() const;
+    QString LatitudeGMS() const;
+    QString LongitudeGMS() const;
+};
+
+class TBDErosividade {
+public:
+    using ListaEstacoes = std::vector<std::unique_ptr<TRegEstacao>>;
+    using ListaLocalidades = std::vector<std::unique_ptr<TRegLocalidade>>;
+
+    TBDErosividade() = default;
+    virtual ~TBDErosividade() = default;
+    TBDErosividade(const TBDErosividade&) = delete;
+    TBDErosividade& operator=(const TBDErosividade&) = delete;
+
+    // Replaces both tables with those of the file `arquivo` (a full path). Both tables
+    // are emptied first and stay empty when the load fails:
+    //  - EArquivoNaoExiste when no such file exists;
+    //  - EInOutError (message names the file) when it cannot be opened or read, when it
+    //    is shorter than its counts announce, or when a length byte exceeds its field's
+    //    capacity (the message then names the table and the record number).
+    void Carrega(const QString& arquivo);
+
+    // Copies of single records. EListError "List index out of bounds (%d)" for an index
+    // at or past the end of the table.
+    TRegEstacao Estacao(std::uint16_t indice) const;
+    TRegLocalidade Localidade(std::uint16_t indice) const;
+
+    // The tables in file order; positions are the record indices above.
+    const ListaEstacoes& Estacoes() const { return estacoes_; }
+    const ListaLocalidades& Localidades() const { return localidades_; }
+
+private:
+    ListaEstacoes estacoes_;
+    ListaLocalidades localidades_;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The erosivity query: the stored value of the station whose coordinate texts equal the
+// place asked for, or else the estimate of the neural network.
+
+#include "Excecoes.h"
+#include "UnMatriz.h"
+#include "uBD.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+struct ParametrosRede;
+
+// The network's matrices are missing, empty or of shapes that do not fit together, so
+// no estimate can be made. The message (Portuguese) names the cause.
+class ERedeInvalida : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The run time's text-to-number conversion as the coordinate texts use it: blanks before
+// and after are skipped, one leading sign is allowed, then digits with at most one
+// decimal separator ("." or ","), at least one digit. Anything else raises EConvertError
+// "'%s' is not a valid floating point value" with the text in place of %s.
+long double ConverteReal(QStringView texto);
+
+// The value of a coordinate text as the network was trained on it:
+// number("-" + DD) + (number(MM) + number(SS) / 60) / 60, i.e. -DD + MM/60 + SS/3600,
+// with the minus on the degrees only (the parameter files rely on this convention).
+// Characters 3, 6 and 9 are not examined. A text shorter than eight characters raises the
+// conversion error for its first incomplete piece; nothing beyond the text is read.
+double ValorDeEntrada(QStringView texto);
+
+class TConsulta {
+public:
+    enum class TFonte { Nenhuma, Estacao, Rede };
+
+    // Erosivity of the last query that completed; 0.0 before the first.
+    double Erosividade = 0.0;
+
+    // Where the last completed result came from (Nenhuma before the first query).
+    TFonte Fonte() const { return fonte_; }
+
+    // The first station (in list order) whose latitude and longitude texts equal the
+    // arguments exactly gives its stored value; otherwise the network estimates the
+    // place. On any error (a text that is not a number, an arithmetic error, matrices
+    // that do not fit: ERedeInvalida) Erosividade and Fonte() keep their values.
+    void Calcula(const TBDErosividade::ListaEstacoes& estacoes,
+                 const QString& latitudeTexto, const QString& longitudeTexto,
+                 std::int32_t altitude,
+                 const TMatriz& W1, const TMatriz& W2, const TMatriz& W3,
+                 const TMatriz& b1, const TMatriz& b2, const TMatriz& b3,
+                 const TMatriz& minp, const TMatriz& maxp,
+                 const TMatriz& mint, const TMatriz& maxt);
+
+    // The same with the loaded parameters; when they cannot be used, the error also
+    // tells why their loading failed (ParametrosRede::Falha).
+    void Calcula(const TBDErosividade::ListaEstacoes& estacoes,
+                 const QString& latitudeTexto, const QString& longitudeTexto,
+                 std::int32_t altitude, const ParametrosRede& rede);
+
+private:
+    void Calcula(const TBDErosividade::ListaEstacoes& estacoes,
+                 const QString& latitudeTexto, const QString& longitudeTexto,
+                 std::int32_t altitude,
+                 const TMatriz& W1, const TMatriz& W2, const TMatriz& W3,
+                 const TMatriz& b1, const TMatriz& b2, const TMatriz& b3,
+                 const TMatriz& minp, const TMatriz& maxp,
+                 const TMatriz& mint, const TMatriz& maxt, const QString& falhaCarga);
+
+    TFonte fonte_ = TFonte::Nenhuma;
+    TMatriz entrada_; // the 3 x 1 input, kept to spare an allocation per estimate
+};
