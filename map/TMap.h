@@ -1,0 +1,39 @@
+#pragma once
+// The query window's map control: a 448 x 448 widget showing a MapaEstado it owns. It
+// paints the map's cached picture and reports pointer moves (tracking on, so moves without
+// a pressed button arrive too) and button releases of any button in map pixels. While
+// disabled (QWidget::setEnabled(false)) it delivers no pointer events.
+
+#include "MapaEstado.h"
+
+#include <QWidget>
+
+class TMap : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMap(QWidget* parent = nullptr);
+
+    MapaEstado& Mapa() { return mapa_; }
+    const MapaEstado& Mapa() const { return mapa_; }
+
+    // The map's operations, repainting where the view changes.
+    bool OpenDataFolder(const QString& pasta) { return mapa_.OpenDataFolder(pasta); }
+    void AddStateLayer();
+    PontoMapa ScreenToMapPoint(float x, float y) const { return mapa_.ScreenToMapPoint(x, y); }
+    bool IsInsideState(float x, float y) const { return mapa_.IsInsideState(x, y); }
+    void ExportMapPicture(const QString& arquivo) const { mapa_.ExportMapPicture(arquivo); }
+
+    QSize sizeHint() const override;
+
+signals:
+    void MouseMove(int x, int y);
+    void MouseUp(Qt::MouseButton botao, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
+
+private:
+    MapaEstado mapa_;
+};
