@@ -1,0 +1,197 @@
+#include "uBD.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// Texts are length-prefixed; a length byte beyond the capacity is cut at the field's end
+// so that no byte outside the field is ever read.
+template <std::size_t N>
+std::string_view TextoBruto(const std::array<std::uint8_t, N>& bytes, std::size_t pos, std::size_t capacidade)
+{
+    const std::size_t comprimento = std::min<std::size_t>(bytes[pos], capacidade);
+    return {reinterpret_cast<const char*>(bytes.data() + pos + 1), comprimento};
+}
+
+QString Decodifica(std::string_view bruto)
+{
+    // A decoder per call: texts are decoded only when a caller asks, never in a loop
+    // that matters for speed.
+    QStringDecoder decodificador("windows-1252");
+    if (!decodificador.isValid())
+        return QString::fromLatin1(bruto.data(), static_cast<qsizetype>(bruto.size()));
+    return decodificador(QByteArrayView(bruto.data(), static_cast<qsizetype>(bruto.size())));
+}
+
+std::uint16_t LeU16(const char* p)
+{
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) | (static_cast<std::uint8_t>(p[1]) << 8));
+}
+
+QString ListaForaDosLimites(int indice)
+{
+    return QStringLiteral("List index out of bounds (%1)").arg(indice);
+}
+
+// Checks the length bytes of one record against their capacities; returns the name of
+// the first field whose length does not fit, or nullptr.
+const char* CampoInvalido(const char* registro, std::initializer_list<std::pair<std::size_t, const char*>> campos,
+                          std::size_t capacidadeNome, std::size_t capacidadeCoordenada)
+{
+    for (const auto& [pos, nome] : campos) {
+        const std::size_t capacidade = pos == 0 ? capacidadeNome : capacidadeCoordenada;
+        if (static_cast<std::uint8_t>(registro[pos]) > capacidade)
+            return nome;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString TRegEstacao::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome, CapacidadeNome)); }
+QString TRegEstacao::LatitudeGMS() const { return Decodifica(LatitudeBruta()); }
+QString TRegEstacao::LongitudeGMS() const { return Decodifica(LongitudeBruta()); }
+
+std::string_view TRegEstacao::LatitudeBruta() const
+{
+    return TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada);
+}
+
+std::string_view TRegEstacao::LongitudeBruta() const
+{
+    return TextoBruto(Bytes, PosLongitude, CapacidadeCoordenada);
+}
+
+double TRegEstacao::Erosividade() const
+{
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | Bytes[PosErosividade + static_cast<std::size_t>(i)];
+    return std::bit_cast<double>(bits);
+}
+
+std::int16_t TRegEstacao::Altitude() const
+{
+    return static_cast<std::int16_t>(Bytes[PosAltitude] | (Bytes[PosAltitude + 1] << 8));
+}
+
+QString TRegLocalidade::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome, CapacidadeNome)); }
+QString TRegLocalidade::LatitudeGMS() const
+{
+    return Decodifica(TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada));
+}
+QString TRegLocalidade::LongitudeGMS() const
+{
+    return Decodifica(TextoBruto(Bytes, PosLongitude, CapacidadeCoordenada));
+}
+
+void TBDErosividade::Carrega(const QString& arquivo)
+{
+    estacoes_.clear();
+    localidades_.clear();
+
+    QFile arq(arquivo);
+    if (!QFileInfo::exists(arquivo))
+        throw EArquivoNaoExiste(("   O arquivo " + arquivo + " não existe.   ").toStdString());
+    if (!arq.open(QIODevice::ReadOnly))
+        throw EInOutError(("   Não foi possível abrir o arquivo " + arquivo + ": " + arq.errorString() + ".   ")
+                              .toStdString());
+    const QByteArray conteudo = arq.readAll(); // the whole file in one piece
+    if (arq.error() != QFileDevice::NoError)
+        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo + ": " + arq.errorString() + ".   ")
+                              .toStdString());
+    arq.close();
+
+    const char* dados = conteudo.constData();
+    const std::size_t tamanho = static_cast<std::size_t>(conteudo.size());
+
+    auto incompleto = [&](std::size_t esperado) {
+        return EInOutError(QStringLiteral("   O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
+                                          "mas ele tem %3.   ")
+                               .arg(arquivo)
+                               .arg(esperado)
+                               .arg(tamanho)
+                               .toStdString());
+    };
+    auto corrompido = [&](const char* tabela, std::size_t registro, const char* campo) {
+        return EInOutError(QStringLiteral("   O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
+                                          "comprimento do campo %4 maior que a capacidade do campo.   ")
+                               .arg(arquivo)
+                               .arg(registro)
+                               .arg(QString::fromUtf8(tabela), QString::fromUtf8(campo))
+                               .toStdString());
+    };
+
+    // Every size and every length byte is checked before a record is built, so that a
+    // refused file leaves both tables empty.
+    std::size_t pos = 3;
+    if (tamanho < pos)
+        throw incompleto(pos + 2);
+    const std::size_t numEstacoes = LeU16(dados + 1);
+    const std::size_t inicioEstacoes = pos;
+    pos += numEstacoes * TRegEstacao::Tamanho;
+    if (tamanho < pos + 2)
+        throw incompleto(pos + 2);
+    const std::size_t numLocalidades = LeU16(dados + pos);
+    pos += 2;
+    const std::size_t inicioLocalidades = pos;
+    pos += numLocalidades * TRegLocalidade::Tamanho;
+    if (tamanho < pos)
+        throw incompleto(pos);
+
+    for (std::size_t i = 0; i < numEstacoes; ++i) {
+        const char* registro = dados + inicioEstacoes + i * TRegEstacao::Tamanho;
+        if (const char* campo = CampoInvalido(registro,
+                                              {{TRegEstacao::PosNome, "Nome"},
+                                               {TRegEstacao::PosLatitude, "LatitudeGMS"},
+                                               {TRegEstacao::PosLongitude, "LongitudeGMS"}},
+                                              TRegEstacao::CapacidadeNome, TRegEstacao::CapacidadeCoordenada))
+            throw corrompido("estações", i + 1, campo);
+    }
+    for (std::size_t i = 0; i < numLocalidades; ++i) {
+        const char* registro = dados + inicioLocalidades + i * TRegLocalidade::Tamanho;
+        if (const char* campo = CampoInvalido(registro,
+                                              {{TRegLocalidade::PosNome, "Nome"},
+                                               {TRegLocalidade::PosLatitude, "LatitudeGMS"},
+                                               {TRegLocalidade::PosLongitude, "LongitudeGMS"}},
+                                              TRegLocalidade::CapacidadeNome, TRegLocalidade::CapacidadeCoordenada))
+            throw corrompido("localidades", i + 1, campo);
+    }
+
+    ListaEstacoes estacoes;
+    estacoes.reserve(numEstacoes);
+    for (std::size_t i = 0; i < numEstacoes; ++i) {
+        auto registro = std::make_unique<TRegEstacao>();
+        std::memcpy(registro->Bytes.data(), dados + inicioEstacoes + i * TRegEstacao::Tamanho, TRegEstacao::Tamanho);
+        estacoes.push_back(std::move(registro));
+    }
+    ListaLocalidades localidades;
+    localidades.reserve(numLocalidades);
+    for (std::size_t i = 0; i < numLocalidades; ++i) {
+        auto registro = std::make_unique<TRegLocalidade>();
+        std::memcpy(registro->Bytes.data(), dados + inicioLocalidades + i * TRegLocalidade::Tamanho,
+                    TRegLocalidade::Tamanho);
+        localidades.push_back(std::move(registro));
+    }
+    estacoes_ = std::move(estacoes);
+    localidades_ = std::move(localidades);
+}
+
+TRegEstacao TBDErosividade::Estacao(std::uint16_t indice) const
+{
+    if (indice >= estacoes_.size())
+        throw EListError(ListaForaDosLimites(indice).toStdString());
+    return *estacoes_[indice];
+}
+
+TRegLocalidade TBDErosividade::Localidade(std::uint16_t indice) const
+{
+    if (indice >= localidades_.size())
+        throw EListError(ListaForaDosLimites(indice).toStdString());
+    return *localidades_[indice];
+}
