@@ -1,0 +1,245 @@
+#include "uConsulta.h"
+
+#include "ParametrosRede.h"
+#include "UnMatlab.h"
+
+#include <QStringEncoder>
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+[[noreturn]] void ErroDeConversao(QStringView texto)
+{
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(texto).toStdString());
+}
+
+bool EBranco(QChar c) { return c.unicode() <= u' '; }
+
+// A coordinate text encoded as the records store it (at most the nine bytes a field
+// holds). Empty optional: the text cannot equal any record's text, because it is too long
+// or has a character that Windows-1252 cannot write.
+struct TextoCodificado {
+    std::array<char, TRegEstacao::CapacidadeCoordenada> bytes{};
+    std::size_t tamanho = 0;
+    std::string_view Vista() const { return {bytes.data(), tamanho}; }
+};
+
+std::optional<TextoCodificado> Codifica1252(const QString& texto)
+{
+    if (static_cast<std::size_t>(texto.size()) > TRegEstacao::CapacidadeCoordenada)
+        return std::nullopt;
+    TextoCodificado r;
+    bool simples = true;
+    for (QChar c : texto) {
+        // Windows-1252 agrees with Unicode below 0x80 and from 0xA0 to 0xFF; only the
+        // rest needs the codec. Coordinate texts practically never leave that range.
+        const char16_t u = c.unicode();
+        if (u >= 0x100 || (u >= 0x80 && u < 0xA0)) {
+            simples = false;
+            break;
+        }
+        r.bytes[r.tamanho++] = static_cast<char>(u);
+    }
+    if (simples)
+        return r;
+
+    QStringEncoder codificador("windows-1252");
+    if (!codificador.isValid())
+        return std::nullopt;
+    const QByteArray bytes = codificador(texto);
+    // An unwritable character becomes a substitute byte that could equal a record's
+    // byte by chance; such a text matches no record.
+    if (codificador.hasError() || static_cast<std::size_t>(bytes.size()) > r.bytes.size())
+        return std::nullopt;
+    r.tamanho = static_cast<std::size_t>(bytes.size());
+    std::memcpy(r.bytes.data(), bytes.constData(), r.tamanho);
+    return r;
+}
+
+QString Descreve(const char* nome, const TMatriz& m)
+{
+    return QStringLiteral("%1 (%2 × %3)").arg(QString::fromUtf8(nome)).arg(m.Linhas()).arg(m.Colunas());
+}
+
+// Why the matrices cannot make an estimate, or an empty text when they fit together:
+// W1 h1×3, b1 h1×1, W2 h2×h1, b2 h2×1, W3 o×h2, b3 o×1, minp/maxp at least 3×1 and
+// mint/maxt at least o×1, every count at least 1.
+QString ProblemaDaRede(const TMatriz& W1, const TMatriz& W2, const TMatriz& W3, const TMatriz& b1,
+                       const TMatriz& b2, const TMatriz& b3, const TMatriz& minp, const TMatriz& maxp,
+                       const TMatriz& mint, const TMatriz& maxt)
+{
+    const std::pair<const char*, const TMatriz*> todas[] = {{"W1", &W1}, {"W2", &W2},     {"W3", &W3},
+                                                            {"b1", &b1}, {"b2", &b2},     {"b3", &b3},
+                                                            {"minp", &minp}, {"maxp", &maxp}, {"mint", &mint},
+                                                            {"maxt", &maxt}};
+    for (const auto& [nome, m] : todas)
+        if (m->Linhas() < 1 || m->Colunas() < 1)
+            return QStringLiteral("a matriz %1 está vazia").arg(QString::fromUtf8(nome));
+
+    const auto incompativel = [](const char* a, const TMatriz& ma, const char* b, const TMatriz& mb) {
+        return QStringLiteral("as matrizes %1 e %2 têm dimensões incompatíveis").arg(Descreve(a, ma), Descreve(b, mb));
+    };
+    if (W1.Colunas() != 3)
+        return QStringLiteral("a matriz %1 deveria ter 3 colunas, uma por entrada").arg(Descreve("W1", W1));
+    if (b1.Linhas() != W1.Linhas() || b1.Colunas() != 1)
+        return incompativel("W1", W1, "b1", b1);
+    if (W2.Colunas() != W1.Linhas())
+        return incompativel("W1", W1, "W2", W2);
+    if (b2.Linhas() != W2.Linhas() || b2.Colunas() != 1)
+        return incompativel("W2", W2, "b2", b2);
+    if (W3.Colunas() != W2.Linhas())
+        return incompativel("W2", W2, "W3", W3);
+    if (b3.Linhas() != W3.Linhas() || b3.Colunas() != 1)
+        return incompativel("W3", W3, "b3", b3);
+    for (const auto& [nome, m] : {std::pair{"minp", &minp}, std::pair{"maxp", &maxp}})
+        if (m->Linhas() < 3)
+            return QStringLiteral("a matriz %1 deveria ter ao menos 3 linhas, uma por entrada").arg(Descreve(nome, *m));
+    for (const auto& [nome, m] : {std::pair{"mint", &mint}, std::pair{"maxt", &maxt}})
+        if (m->Linhas() < W3.Linhas())
+            return incompativel("W3", W3, nome, *m);
+    return {};
+}
+
+[[noreturn]] void RedeInvalida(const QString& problema, const QString& falhaCarga)
+{
+    QString mensagem = QStringLiteral("  Não é possível estimar a erosividade: ") + problema;
+    if (!falhaCarga.trimmed().isEmpty())
+        mensagem += QStringLiteral(" (a carga dos parâmetros da rede falhou: ") + falhaCarga.trimmed() + ')';
+    mensagem += QStringLiteral(".  ");
+    throw ERedeInvalida(mensagem.toStdString());
+}
+
+TMatriz Exige(std::optional<TMatriz>&& m, const QString& falhaCarga)
+{
+    // Unreachable once the shapes were checked; kept so that a change in the matrix
+    // operations' contract cannot turn into a read outside a matrix.
+    if (!m)
+        RedeInvalida(QStringLiteral("as dimensões das matrizes da rede não combinam"), falhaCarga);
+    return std::move(*m);
+}
+
+} // namespace
+
+QStringView ParteDaCoordenada(QStringView texto, int n)
+{
+    const qsizetype inicio = 3 * static_cast<qsizetype>(n);
+    if (texto.size() < inicio + 2)
+        ErroDeConversao(texto.size() > inicio ? texto.sliced(inicio) : QStringView());
+    return texto.sliced(inicio, 2);
+}
+
+long double ConverteReal(QStringView texto)
+{
+    qsizetype i = 0;
+    qsizetype fim = texto.size();
+    while (i < fim && EBranco(texto[i]))
+        ++i;
+    while (fim > i && EBranco(texto[fim - 1]))
+        --fim;
+    bool negativo = false;
+    if (i < fim && (texto[i] == u'+' || texto[i] == u'-')) {
+        negativo = texto[i] == u'-';
+        ++i;
+    }
+    long double valor = 0.0L;
+    long double escala = 1.0L;
+    bool algumDigito = false;
+    bool separador = false;
+    for (; i < fim; ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            algumDigito = true;
+            if (separador) {
+                escala /= 10.0L;
+                valor += (c - u'0') * escala;
+            } else {
+                valor = valor * 10.0L + (c - u'0');
+            }
+        } else if ((c == u'.' || c == u',') && !separador) {
+            separador = true;
+        } else {
+            ErroDeConversao(texto);
+        }
+    }
+    if (!algumDigito)
+        ErroDeConversao(texto);
+    return negativo ? -valor : valor;
+}
+
+double ValorDeEntrada(QStringView texto)
+{
+    const QStringView dd = ParteDaCoordenada(texto, 0);
+    const QStringView mm = ParteDaCoordenada(texto, 1);
+    const QStringView ss = ParteDaCoordenada(texto, 2);
+    // The degrees are converted as one text with the minus in front, as the network's
+    // training data were: a piece that already holds a sign is then not a number.
+    const char16_t menosGraus[3] = {u'-', dd[0].unicode(), dd[1].unicode()};
+    const long double graus = ConverteReal(QStringView(menosGraus, 3));
+    const long double minutos = ConverteReal(mm);
+    const long double segundos = ConverteReal(ss);
+    return static_cast<double>(graus + (minutos + segundos / 60.0L) / 60.0L);
+}
+
+void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                        const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
+                        const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3,
+                        const TMatriz& minp, const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt)
+{
+    Calcula(estacoes, latitudeTexto, longitudeTexto, altitude, W1, W2, W3, b1, b2, b3, minp, maxp, mint, maxt,
+            QString());
+}
+
+void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                        const QString& longitudeTexto, std::int32_t altitude, const ParametrosRede& rede)
+{
+    Calcula(estacoes, latitudeTexto, longitudeTexto, altitude, rede.W1, rede.W2, rede.W3, rede.b1, rede.b2, rede.b3,
+            rede.minp, rede.maxp, rede.mint, rede.maxt, rede.Falha);
+}
+
+void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                        const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
+                        const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3,
+                        const TMatriz& minp, const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt,
+                        const QString& falhaCarga)
+{
+    // Station match: the texts are encoded once and compared with the records' raw bytes.
+    if (!estacoes.empty()) {
+        const auto lat = Codifica1252(latitudeTexto);
+        const auto lon = lat ? Codifica1252(longitudeTexto) : std::nullopt;
+        if (lat && lon) {
+            for (const auto& estacao : estacoes) {
+                if (estacao->LatitudeBruta() == lat->Vista() && estacao->LongitudeBruta() == lon->Vista()) {
+                    Erosividade = estacao->Erosividade();
+                    fonte_ = TFonte::Estacao;
+                    return;
+                }
+            }
+        }
+    }
+
+    // Network estimate. The texts are converted before the shapes are checked, so that a
+    // text that is not a number is reported as such whatever the state of the network.
+    const double latitude = ValorDeEntrada(latitudeTexto);
+    const double longitude = ValorDeEntrada(longitudeTexto);
+    if (const QString problema = ProblemaDaRede(W1, W2, W3, b1, b2, b3, minp, maxp, mint, maxt); !problema.isEmpty())
+        RedeInvalida(problema, falhaCarga);
+
+    entrada_.Dimensiona(3, 1);
+    entrada_(0, 0) = latitude;
+    entrada_(1, 0) = longitude;
+    entrada_(2, 0) = altitude;
+
+    const TMatriz p = NormalizaEntrada(entrada_, minp, maxp);
+    const TMatriz a1 = TangenteSigmoide(Exige(Exige(W1.Multiplica(p), falhaCarga).Soma(b1), falhaCarga));
+    const TMatriz a2 = TangenteSigmoide(Exige(Exige(W2.Multiplica(a1), falhaCarga).Soma(b2), falhaCarga));
+    TMatriz saida = Exige(Exige(W3.Multiplica(a2), falhaCarga).Soma(b3), falhaCarga);
+    const TMatriz r = DesnormalizaSaida(Linear(saida), mint, maxt);
+    if (r.Linhas() < 1 || r.Colunas() < 1)
+        RedeInvalida(QStringLiteral("a rede não produziu resultado"), falhaCarga);
+
+    Erosividade = r(0, 0);
+    fonte_ = TFonte::Rede;
+}

@@ -26,6 +26,11 @@ public:
 // "'%s' is not a valid floating point value" with the text in place of %s.
 long double ConverteReal(QStringView texto);
 
+// Piece n (0, 1 or 2) of a coordinate text: characters 1-2, 4-5 or 7-8. A text too short
+// for the piece raises EConvertError "'%s' is not a valid floating point value" with the
+// part of the piece it has; nothing beyond the text is read.
+QStringView ParteDaCoordenada(QStringView texto, int n);
+
 // The value of a coordinate text as the network was trained on it:
 // number("-" + DD) + (number(MM) + number(SS) / 60) / 60, i.e. -DD + MM/60 + SS/3600,
 // with the minus on the degrees only (the parameter files rely on this convention).
