@@ -60,6 +60,16 @@ struct DestroiObjeto {
     void operator()(SHPObject* o) const { SHPDestroyObject(o); }
 };
 
+// shapelib reports read errors on stderr; the caller gets our own error instead, so its
+// messages are dropped rather than printed behind the user's back.
+SAHooks GanchosSilenciosos()
+{
+    SAHooks ganchos;
+    SASetupDefaultHooks(&ganchos);
+    ganchos.Error = [](const char*) {};
+    return ganchos;
+}
+
 bool EhPoligono(int tipo)
 {
     return tipo == SHPT_POLYGON || tipo == SHPT_POLYGONZ || tipo == SHPT_POLYGONM;
@@ -103,10 +113,11 @@ void MapaEstado::AddStateLayer()
         if (!QFileInfo(arquivo).isFile())
             ArquivoNaoExiste(arquivo);
 
-    std::unique_ptr<SHPInfo, FechaShp> h(SHPOpen(QFile::encodeName(shp).constData(), "rb"));
+    SAHooks ganchos = GanchosSilenciosos();
+    std::unique_ptr<SHPInfo, FechaShp> h(SHPOpenLL(QFile::encodeName(shp).constData(), "rb", &ganchos));
     if (!h)
         CamadaInvalida(shp, QStringLiteral("cabeçalho ou índice ilegível"));
-    std::unique_ptr<DBFInfo, FechaDbf> tabela(DBFOpen(QFile::encodeName(dbf).constData(), "rb"));
+    std::unique_ptr<DBFInfo, FechaDbf> tabela(DBFOpenLL(QFile::encodeName(dbf).constData(), "rb", &ganchos));
     if (!tabela)
         CamadaInvalida(dbf, QStringLiteral("tabela de atributos ilegível"));
 

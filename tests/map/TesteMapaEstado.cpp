@@ -1,0 +1,358 @@
+// The map core: conversions, reading the outline layer, the inside test, the picture.
+
+#include "CamadaTeste.h"
+#include "Excecoes.h"
+#include "MapaEstado.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainterPath>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace camada_teste;
+
+namespace {
+
+// Rounds halves to even, as the query window does.
+double Round(double v)
+{
+    return std::nearbyint(v);
+}
+
+// ---------------------------------------------------------------- conversions
+
+struct CasoEixo {
+    double graus;
+    double pixel;
+};
+
+class ConversaoLongitude : public ::testing::TestWithParam<CasoEixo> {};
+TEST_P(ConversaoLongitude, CalibrationPointsGiveTheirPixels)
+{
+    const auto [graus, pixel] = GetParam();
+    EXPECT_EQ(Round(ConversaoSaoPaulo.PixelX(graus)), pixel);
+    EXPECT_NEAR(ConversaoSaoPaulo.Longitude(ConversaoSaoPaulo.PixelX(graus)), graus, 1e-12);
+}
+INSTANTIATE_TEST_SUITE_P(Mapa, ConversaoLongitude,
+                         ::testing::Values(CasoEixo{44.26043459, 443}, CasoEixo{53.06965657, 2},
+                                           CasoEixo{47.0, 306}, CasoEixo{44.16, 448},
+                                           CasoEixo{53.1096, 0}));
+
+class ConversaoLatitude : public ::testing::TestWithParam<CasoEixo> {};
+TEST_P(ConversaoLatitude, CalibrationPointsGiveTheirPixels)
+{
+    const auto [graus, pixel] = GetParam();
+    EXPECT_EQ(Round(ConversaoSaoPaulo.PixelY(graus)), pixel);
+    EXPECT_NEAR(ConversaoSaoPaulo.Latitude(ConversaoSaoPaulo.PixelY(graus)), graus, 1e-12);
+}
+INSTANTIATE_TEST_SUITE_P(Mapa, ConversaoLatitude,
+                         ::testing::Values(CasoEixo{22.66548095, 230}, CasoEixo{22.58557871, 226},
+                                           CasoEixo{22.0, 197}, CasoEixo{18.0711, 0}));
+
+TEST(Conversao, ScaleIsTheSameOnBothAxes)
+{
+    EXPECT_NEAR(ConversaoSaoPaulo.PixelsPorGrauX(), 50.0612, 1e-4);
+    EXPECT_NEAR(ConversaoSaoPaulo.PixelsPorGrauY(), 50.0612, 1e-4);
+}
+
+struct CasoPixel {
+    float x, y;
+    double latitude, longitude; // degrees south and west; NaN when not checked
+};
+
+class PontoDoPixel : public ::testing::TestWithParam<CasoPixel> {};
+TEST_P(PontoDoPixel, MapPointGoesBackToItsPixel)
+{
+    const CasoPixel c = GetParam();
+    const MapaEstado mapa;
+    const PontoMapa p = mapa.ScreenToMapPoint(c.x, c.y);
+    // South and west: the point is signed as the layer's coordinates are.
+    EXPECT_LT(p.X, 0);
+    EXPECT_LT(p.Y, 0);
+    if (!std::isnan(c.latitude)) {
+        EXPECT_NEAR(p.Latitude(), c.latitude, 1e-4);
+        EXPECT_NEAR(p.Longitude(), c.longitude, 1e-4);
+    }
+    EXPECT_EQ(Round(ConversaoSaoPaulo.PixelX(p.Longitude())), c.x);
+    EXPECT_EQ(Round(ConversaoSaoPaulo.PixelY(p.Latitude())), c.y);
+}
+const double Livre = std::nan("");
+INSTANTIATE_TEST_SUITE_P(
+    Mapa, PontoDoPixel,
+    ::testing::Values(CasoPixel{443, 230, 22.66548095, 44.26043459}, CasoPixel{2, 226, 22.58557871, 53.06965657},
+                      CasoPixel{0, 0, 18.0711, 53.1096}, CasoPixel{447, 0, Livre, Livre},
+                      CasoPixel{0, 447, Livre, Livre}, CasoPixel{447, 447, Livre, Livre},
+                      CasoPixel{-2, 452, Livre, Livre}, CasoPixel{306, 197, Livre, Livre}));
+
+TEST(Conversao, EveryMapPixelComesBack)
+{
+    const MapaEstado mapa;
+    for (int i = 0; i < MapaEstado::Largura; ++i) {
+        const PontoMapa p = mapa.ScreenToMapPoint(static_cast<float>(i), static_cast<float>(i));
+        ASSERT_EQ(Round(ConversaoSaoPaulo.PixelX(p.Longitude())), i);
+        ASSERT_EQ(Round(ConversaoSaoPaulo.PixelY(p.Latitude())), i);
+    }
+}
+
+// ---------------------------------------------------------------- the layer
+
+// Shape 1: a square with a square hole holding an island. Shape 2: two separate squares in
+// one record. Shape 3: a null record, which a layer may hold.
+std::vector<Forma> CamadaExemplo()
+{
+    return {
+        {Quadrado(100, 100, 300, 300), Quadrado(150, 150, 250, 250), Quadrado(180, 180, 220, 220)},
+        {Quadrado(320, 320, 360, 360), Quadrado(380, 380, 420, 420)},
+        {},
+    };
+}
+
+class ComCamada : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Escreve(dir.path(), CamadaExemplo());
+        ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
+        mapa.AddStateLayer();
+    }
+    QTemporaryDir dir;
+    MapaEstado mapa;
+};
+
+struct CasoDentro {
+    const char* nome;
+    float x, y;
+    bool dentro;
+};
+void PrintTo(const CasoDentro& c, std::ostream* os) { *os << c.nome; }
+
+class Dentro : public ComCamada, public ::testing::WithParamInterface<CasoDentro> {};
+TEST_P(Dentro, WholeAndFractionalPixelsAgree)
+{
+    const CasoDentro c = GetParam();
+    EXPECT_EQ(mapa.IsInsideState(c.x, c.y), c.dentro);
+    // A fraction takes the exact path instead of the table.
+    EXPECT_EQ(mapa.IsInsideState(c.x + 0.25f, c.y + 0.25f), c.dentro);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Mapa, Dentro,
+    ::testing::Values(CasoDentro{"outside", 50, 50, false}, CasoDentro{"inside", 120, 120, true},
+                      CasoDentro{"inside near the edge", 101, 299, true},
+                      CasoDentro{"outside near the edge", 99, 200, false},
+                      CasoDentro{"in the hole", 160, 160, false}, CasoDentro{"on the island", 200, 200, true},
+                      CasoDentro{"first part", 340, 340, true}, CasoDentro{"second part", 400, 400, true},
+                      CasoDentro{"between the parts", 370, 370, false},
+                      CasoDentro{"beyond the map", -300, 600, false},
+                      CasoDentro{"far beyond the map", 1e7f, -1e7f, false}));
+
+TEST(MapaSemCamada, NothingIsInside)
+{
+    const MapaEstado mapa;
+    EXPECT_FALSE(mapa.TemCamada());
+    EXPECT_FALSE(mapa.IsInsideState(200, 200));
+}
+
+// Every pixel of the map, answered from the table, must match an independent exact test of
+// that pixel's map point, also along oblique edges that pass close to pixel points.
+TEST(MapaTabela, EveryPixelMatchesTheExactTestOfItsMapPoint)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Anel estrela;
+    const double cx = 223.37, cy = 211.91;
+    for (int k = 0; k <= 73; ++k) {
+        const double a = 2 * M_PI * k / 73;
+        const double r = (k % 2 ? 190.13 : 97.71) + 11.3 * std::sin(5.0 * a);
+        estrela.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    estrela.back() = estrela.front();
+    Anel buraco;
+    for (int k = 0; k <= 29; ++k) {
+        const double a = -2 * M_PI * k / 29;
+        buraco.push_back({cx + 40.7 * std::cos(a), cy + 33.3 * std::sin(a)});
+    }
+    buraco.back() = buraco.front();
+    Escreve(dir.path(), {{estrela, buraco}});
+
+    MapaEstado mapa;
+    ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
+    mapa.AddStateLayer();
+
+    QPainterPath referencia;
+    referencia.setFillRule(Qt::OddEvenFill);
+    for (const Anel& anel : {estrela, buraco}) {
+        QPolygonF p;
+        for (const Ponto& v : anel)
+            p << QPointF(-ConversaoSaoPaulo.Longitude(v.x), -ConversaoSaoPaulo.Latitude(v.y));
+        referencia.addPolygon(p);
+    }
+    int dentro = 0;
+    for (int y = 0; y < MapaEstado::Altura; ++y)
+        for (int x = 0; x < MapaEstado::Largura; ++x) {
+            const PontoMapa p = mapa.ScreenToMapPoint(static_cast<float>(x), static_cast<float>(y));
+            const bool esperado = referencia.contains(QPointF(p.X, p.Y));
+            ASSERT_EQ(mapa.IsInsideState(static_cast<float>(x), static_cast<float>(y)), esperado)
+                << "pixel " << x << ", " << y;
+            dentro += esperado;
+        }
+    EXPECT_GT(dentro, 10000); // the shape is really there
+}
+
+// ---------------------------------------------------------------- the picture
+
+TEST_F(ComCamada, ExportedPictureIsTheViewAsA448Bitmap)
+{
+    const QString arquivo = dir.filePath(QStringLiteral("imagemSP.bmp"));
+    mapa.ExportMapPicture(arquivo);
+
+    QImageReader leitor(arquivo);
+    EXPECT_EQ(leitor.format(), "bmp");
+    const QImage imagem = leitor.read();
+    ASSERT_FALSE(imagem.isNull());
+    EXPECT_EQ(imagem.size(), QSize(448, 448));
+    EXPECT_EQ(imagem.pixelColor(120, 120), MapaEstado::CorCamada); // inside
+    EXPECT_EQ(imagem.pixelColor(200, 200), MapaEstado::CorCamada); // island
+    EXPECT_EQ(imagem.pixelColor(400, 400), MapaEstado::CorCamada); // second part
+    EXPECT_NE(imagem.pixelColor(160, 160), MapaEstado::CorCamada); // hole
+    EXPECT_NE(imagem.pixelColor(50, 50), MapaEstado::CorCamada);   // outside
+    EXPECT_EQ(imagem.convertToFormat(QImage::Format_RGB32), mapa.Imagem().convertToFormat(QImage::Format_RGB32));
+}
+
+// The picture's pixels sit on the same map points as the inside test's: just inside and
+// just outside each edge of the square, the colour follows the answer.
+TEST_F(ComCamada, PictureAndInsideTestAddressTheSameSpot)
+{
+    const QImage& imagem = mapa.Imagem();
+    for (int k = 110; k <= 140; k += 10) {
+        for (const QPoint p : {QPoint(k, 102), QPoint(102, k), QPoint(k, 298), QPoint(298, k)}) {
+            EXPECT_TRUE(mapa.IsInsideState(p.x(), p.y()));
+            EXPECT_EQ(imagem.pixelColor(p), MapaEstado::CorCamada) << p.x() << "," << p.y();
+        }
+        for (const QPoint p : {QPoint(k, 98), QPoint(98, k), QPoint(k, 302), QPoint(302, k)}) {
+            EXPECT_FALSE(mapa.IsInsideState(p.x(), p.y()));
+            EXPECT_NE(imagem.pixelColor(p), MapaEstado::CorCamada) << p.x() << "," << p.y();
+        }
+    }
+}
+
+TEST_F(ComCamada, PictureThatCannotBeWrittenIsAnErrorNamingTheFile)
+{
+    const QString arquivo = dir.filePath(QStringLiteral("falta/imagemSP.bmp"));
+    try {
+        mapa.ExportMapPicture(arquivo);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("falta/imagemSP.bmp"), std::string::npos) << e.what();
+    }
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST(MapaPasta, MissingFolderOrAFileIsNotAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MapaEstado mapa;
+    EXPECT_FALSE(mapa.OpenDataFolder(dir.filePath(QStringLiteral("Dados"))));
+    QFile arquivo(dir.filePath(QStringLiteral("arquivo")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    EXPECT_FALSE(mapa.OpenDataFolder(arquivo.fileName()));
+    EXPECT_TRUE(mapa.OpenDataFolder(dir.path()));
+    EXPECT_THROW(mapa.AddStateLayer(), EInOutError); // the folder holds no layer
+}
+
+TEST(MapaPasta, LayerWithoutAnOpenedFolderIsAnError)
+{
+    MapaEstado mapa;
+    EXPECT_THROW(mapa.AddStateLayer(), EInOutError);
+}
+
+void Trunca(const QString& arquivo, qint64 tamanho)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.resize(tamanho));
+}
+
+void Sobrescreve(const QString& arquivo, const QByteArray& bytes)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+struct CasoQuebrado {
+    const char* nome;
+    const char* arquivoNaMensagem;
+    std::function<void(const QString& pasta)> estraga;
+};
+void PrintTo(const CasoQuebrado& c, std::ostream* os) { *os << c.nome; }
+
+QString Em(const QString& pasta, const char* nome)
+{
+    return QDir(pasta).filePath(QString::fromLatin1(nome));
+}
+
+class CamadaQuebrada : public ::testing::TestWithParam<CasoQuebrado> {};
+TEST_P(CamadaQuebrada, IsAnErrorNamingTheFileAndKeepsThePreviousLayer)
+{
+    const CasoQuebrado& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Escreve(dir.path(), CamadaExemplo());
+    MapaEstado mapa;
+    ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
+    mapa.AddStateLayer();
+    const QImage antes = mapa.Imagem();
+
+    c.estraga(dir.path());
+    try {
+        mapa.AddStateLayer();
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.arquivoNaMensagem), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(mapa.IsInsideState(120, 120));
+    EXPECT_EQ(mapa.Imagem(), antes);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Mapa, CamadaQuebrada,
+    ::testing::Values(
+        CasoQuebrado{"no shp", "sp_lim.shp", [](const QString& d) { QFile::remove(Em(d, "sp_lim.shp")); }},
+        CasoQuebrado{"no shx", "sp_lim.shx", [](const QString& d) { QFile::remove(Em(d, "sp_lim.shx")); }},
+        CasoQuebrado{"no dbf", "sp_lim.dbf", [](const QString& d) { QFile::remove(Em(d, "sp_lim.dbf")); }},
+        CasoQuebrado{"shp is not a shapefile", "sp_lim.shp",
+                     [](const QString& d) { Sobrescreve(Em(d, "sp_lim.shp"), QByteArray(200, 'x')); }},
+        CasoQuebrado{"empty shp", "sp_lim.shp", [](const QString& d) { Trunca(Em(d, "sp_lim.shp"), 0); }},
+        CasoQuebrado{"shp cut after its header", "sp_lim.shp",
+                     [](const QString& d) { Trunca(Em(d, "sp_lim.shp"), 100); }},
+        CasoQuebrado{"shp cut inside a record", "sp_lim.shp",
+                     [](const QString& d) { Trunca(Em(d, "sp_lim.shp"), 180); }},
+        CasoQuebrado{"dbf is not a table", "sp_lim.dbf",
+                     [](const QString& d) { Sobrescreve(Em(d, "sp_lim.dbf"), QByteArray(10, 'x')); }},
+        CasoQuebrado{"points instead of polygons", "sp_lim.shp",
+                     [](const QString& d) { Escreve(d, {{Anel{{10, 10}}}}, SHPT_POINT); }},
+        CasoQuebrado{"only null records", "sp_lim.shp", [](const QString& d) { Escreve(d, {{}, {}}); }},
+        CasoQuebrado{"no records", "sp_lim.shp", [](const QString& d) { Escreve(d, {}); }},
+        CasoQuebrado{"ring of two vertices", "sp_lim.shp",
+                     [](const QString& d) { Escreve(d, {{Anel{{10, 10}, {20, 20}}}}); }},
+        CasoQuebrado{"projected coordinates", "sp_lim.shp",
+                     [](const QString& d) {
+                         Escreve(d, CamadaExemplo(), SHPT_POLYGON,
+                                 ConversaoTela(0, 0, 1, -5000, 0, 0, 1, -5000));
+                     }},
+        CasoQuebrado{"table shorter than the shapes", "sp_lim.dbf", [](const QString& d) {
+                         QTemporaryDir outra;
+                         Escreve(outra.path(), {CamadaExemplo()[0]});
+                         QFile::remove(Em(d, "sp_lim.dbf"));
+                         QFile::copy(Em(outra.path(), "sp_lim.dbf"), Em(d, "sp_lim.dbf"));
+                     }}));
+
+} // namespace

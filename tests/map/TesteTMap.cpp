@@ -1,0 +1,131 @@
+// The map widget: size, painting the map's picture, pointer events and Enabled.
+
+#include "CamadaTeste.h"
+#include "TMap.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TesteTMap : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tamanho();
+    void pintaAImagemDoMapa();
+    void movimentoSemBotao_data();
+    void movimentoSemBotao();
+    void soltarQualquerBotao_data();
+    void soltarQualquerBotao();
+    void desabilitadoNaoEntregaEventos();
+
+private:
+    QTemporaryDir dir_;
+    TMap* mapa_ = nullptr;
+};
+
+void TesteTMap::init()
+{
+    QVERIFY(dir_.isValid());
+    camada_teste::Escreve(dir_.path(), {{camada_teste::Quadrado(100, 100, 300, 300),
+                                         camada_teste::Quadrado(150, 150, 250, 250)}});
+    mapa_ = new TMap;
+    QVERIFY(mapa_->OpenDataFolder(dir_.path()));
+    mapa_->AddStateLayer();
+    mapa_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mapa_));
+    // Whatever the platform sends on showing (an enter, a first move) is over before a
+    // test starts spying.
+    QCoreApplication::processEvents();
+}
+
+void TesteTMap::cleanup()
+{
+    delete mapa_;
+    mapa_ = nullptr;
+}
+
+void TesteTMap::tamanho()
+{
+    QCOMPARE(mapa_->size(), QSize(448, 448));
+    QVERIFY(mapa_->hasMouseTracking());
+}
+
+void TesteTMap::pintaAImagemDoMapa()
+{
+    // A widget pixel and a picture pixel show the same spot.
+    const QImage tela = mapa_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(tela, mapa_->Mapa().Imagem().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(tela.pixelColor(120, 120), MapaEstado::CorCamada);
+}
+
+void TesteTMap::movimentoSemBotao_data()
+{
+    QTest::addColumn<QPoint>("ponto");
+    QTest::newRow("inside") << QPoint(120, 120);
+    // Not (0, 0): QTest takes a null point for the widget's centre.
+    QTest::newRow("left edge") << QPoint(0, 1);
+    QTest::newRow("top edge") << QPoint(1, 0);
+    QTest::newRow("bottom right") << QPoint(447, 447);
+}
+
+void TesteTMap::movimentoSemBotao()
+{
+    QFETCH(QPoint, ponto);
+    QSignalSpy movimentos(mapa_, &TMap::MouseMove);
+    QTest::mouseMove(mapa_, ponto);
+    QTRY_VERIFY(!movimentos.isEmpty());
+    QCOMPARE(movimentos.last().at(0).toInt(), ponto.x());
+    QCOMPARE(movimentos.last().at(1).toInt(), ponto.y());
+}
+
+void TesteTMap::soltarQualquerBotao_data()
+{
+    QTest::addColumn<Qt::MouseButton>("botao");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TesteTMap::soltarQualquerBotao()
+{
+    QFETCH(Qt::MouseButton, botao);
+    QSignalSpy solturas(mapa_, &TMap::MouseUp);
+    const QPoint ponto(210, 37);
+    QTest::mousePress(mapa_, botao, {}, ponto);
+    QTest::mouseRelease(mapa_, botao, {}, ponto);
+    QTRY_COMPARE(solturas.size(), 1);
+    QCOMPARE(solturas.at(0).at(0).value<Qt::MouseButton>(), botao);
+    QCOMPARE(solturas.at(0).at(1).toInt(), ponto.x());
+    QCOMPARE(solturas.at(0).at(2).toInt(), ponto.y());
+}
+
+void TesteTMap::desabilitadoNaoEntregaEventos()
+{
+    mapa_->setEnabled(false);
+    QSignalSpy movimentos(mapa_, &TMap::MouseMove);
+    QSignalSpy solturas(mapa_, &TMap::MouseUp);
+    QTest::mouseMove(mapa_, QPoint(120, 120));
+    QTest::mouseClick(mapa_, Qt::LeftButton, {}, QPoint(130, 130));
+    QCoreApplication::processEvents();
+    QCOMPARE(movimentos.size(), 0);
+    QCOMPARE(solturas.size(), 0);
+
+    // And they come back once enabled.
+    mapa_->setEnabled(true);
+    QTest::mouseClick(mapa_, Qt::LeftButton, {}, QPoint(130, 130));
+    QTRY_COMPARE(solturas.size(), 1);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TesteTMap teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "TesteTMap.moc"
