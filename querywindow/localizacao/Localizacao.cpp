@@ -52,6 +52,10 @@ QString TextoDeGraus(double graus)
 {
     // In extended precision every step below is exact for doubles of these magnitudes,
     // so the digits depend on the double alone.
+    // Beyond these magnitudes there are no two-digit degrees to write, and the integer
+    // conversions below would overflow.
+    if (!(std::fabs(graus) < 1e15))
+        throw ERangeError(QStringLiteral("  %1 graus não formam um texto de coordenada.  ").arg(graus).toStdString());
     const long double x = graus;
     const long double inteiro = std::trunc(x);
     const long double minutosTotais = (x - inteiro) * 60.0L;

@@ -32,6 +32,7 @@ double GrausDoTexto(QStringView texto);
 
 // The coordinate text of x degrees: the first two characters of Int(x), "°", the
 // truncated minutes as "00", "'", the truncated seconds as "00", and a double quote.
+// ERangeError for a value that is not finite or has more than fifteen digits.
 QString TextoDeGraus(double graus);
 
 // The run time's text-to-integer conversion (32-bit): optional leading blanks, an
