@@ -6,11 +6,29 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 // Reads the text matrix file `arquivo` into m and returns m. Raises EInOutError when the
 // file cannot be opened or read, EConvertError for a token that is not a number and
 // ERangeError for a negative count. On a failure after m was sized, m keeps the numbers
 // read so far and 0.0 after them.
+//
+// Format: tokens separated by runs of bytes 0..32; a byte 26 (Ctrl-Z) ends the text.
+// The row count, the column count (32-bit integers: optional sign, decimal digits or
+// hexadecimal after $, x, X, 0x or 0X), then the numbers row by row (optional sign,
+// digits with at most one point, optional exponent; the point whatever the locale).
+// A count token is cut after 32 bytes and a number token after 64, the rest being read
+// as the next token; the end of the text reads as 0. Each number is converted in
+// extended precision, then rounded to double (EOverflow when it does not fit).
 TMatriz& LeMatriz(TMatriz& m, const QString& arquivo);
+
+// LeMatriz over the whole text of a file already in memory. A shape of more than
+// maxElementos elements fails with std::bad_alloc before anything is allocated, as if
+// memory had run out; it lets a caller bound what an untrusted file may claim.
+TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto,
+                         std::uint64_t maxElementos = UINT64_MAX);
 
 // The network parameters and the altitude grid, in loading order.
 struct ParametrosRede {

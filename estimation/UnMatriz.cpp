@@ -1,0 +1,105 @@
+#include "UnMatriz.h"
+
+#include "AritmeticaEstendida.h"
+#include "Excecoes.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace aritmetica {
+
+void LancaErro(int flags)
+{
+    std::feclearexcept(kFlagsDeErro);
+    if (flags & FE_INVALID)
+        throw EInvalidOp("Invalid floating point operation");
+    if (flags & FE_DIVBYZERO)
+        throw EZeroDivide("Floating point division by zero");
+    throw EOverflow("Floating point overflow");
+}
+
+} // namespace aritmetica
+
+void TMatriz::Dimensiona(std::int32_t linhas, std::int32_t colunas)
+{
+    if (linhas < 0 || colunas < 0)
+        throw ERangeError("Range check error");
+    if (linhas == 0) {
+        *this = TMatriz();
+        return;
+    }
+    const std::size_t total = static_cast<std::size_t>(linhas) * static_cast<std::size_t>(colunas);
+    try {
+        if (colunas == colunas_) {
+            // Same row length: the kept rows are a prefix of the storage.
+            elementos_.resize(total, 0.0);
+        } else {
+            std::vector<double> novos(total, 0.0);
+            const std::int32_t l = std::min(linhas, linhas_);
+            const std::int32_t c = std::min(colunas, colunas_);
+            for (std::int32_t i = 0; i < l; ++i) {
+                const double* origem = elementos_.data() + Indice(i, 0);
+                std::copy(origem, origem + c, novos.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(colunas));
+            }
+            elementos_.swap(novos);
+        }
+    } catch (const std::length_error&) {
+        // A shape beyond what a vector can address is just memory that cannot be had.
+        throw std::bad_alloc();
+    }
+    linhas_ = linhas;
+    colunas_ = colunas;
+}
+
+double TMatriz::Elemento(std::int32_t i, std::int32_t j) const
+{
+    if (i < 0 || i >= linhas_)
+        throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+    if (j < 0 || j >= colunas_)
+        throw EListError("List index out of bounds (" + std::to_string(j) + ")");
+    return (*this)(i, j);
+}
+
+std::optional<TMatriz> TMatriz::Soma(const TMatriz& b) const
+{
+    if (linhas_ != b.linhas_ || colunas_ != b.colunas_)
+        return std::nullopt;
+    TMatriz r;
+    r.Dimensiona(linhas_, colunas_);
+    const double* x = Dados();
+    const double* y = b.Dados();
+    double* z = r.Dados();
+    aritmetica::ParaCadaElemento(elementos_.size(), [=](std::size_t k) {
+        z[k] = static_cast<double>(static_cast<long double>(x[k]) + static_cast<long double>(y[k]));
+    });
+    return r;
+}
+
+std::optional<TMatriz> TMatriz::Multiplica(const TMatriz& b) const
+{
+    if (colunas_ != b.linhas_)
+        return std::nullopt;
+    TMatriz r;
+    r.Dimensiona(linhas_, b.colunas_);
+    if (r.elementos_.empty())
+        return r;
+    const std::size_t n = static_cast<std::size_t>(colunas_);
+    const std::size_t p = static_cast<std::size_t>(b.colunas_);
+    const double* x = Dados();
+    const double* y = b.Dados();
+    double* z = r.Dados();
+    aritmetica::ParaCadaElemento(r.elementos_.size(), [=](std::size_t k) {
+        const double* linha = x + (k / p) * n;
+        const double* coluna = y + k % p;
+        // The running sum is a double: each term is added in extended precision and the
+        // sum rounded back at once, never carried wider.
+        double soma = 0.0;
+        for (std::size_t t = 0; t < n; ++t)
+            soma = static_cast<double>(static_cast<long double>(linha[t]) * static_cast<long double>(coluna[t * p])
+                                       + static_cast<long double>(soma));
+        z[k] = soma;
+    });
+    return r;
+}

@@ -1,0 +1,328 @@
+// TMatriz and the network's element-wise functions: shapes, the extended-precision
+// arithmetic with its double rounding, and the floating-point errors.
+
+#include "Excecoes.h"
+#include "UnMatlab.h"
+#include "UnMatriz.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Linhas = std::vector<std::vector<double>>;
+
+TMatriz Matriz(const Linhas& linhas)
+{
+    TMatriz m;
+    m.Dimensiona(static_cast<std::int32_t>(linhas.size()),
+                 linhas.empty() ? 0 : static_cast<std::int32_t>(linhas[0].size()));
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        for (std::size_t j = 0; j < linhas[i].size(); ++j)
+            m(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)) = linhas[i][j];
+    return m;
+}
+
+// Exact comparison, shape included: the arithmetic rules fix every bit.
+void EsperaIgual(const TMatriz& m, std::int32_t linhas, std::int32_t colunas, const std::vector<double>& elementos)
+{
+    ASSERT_EQ(m.Linhas(), linhas);
+    ASSERT_EQ(m.Colunas(), colunas);
+    ASSERT_EQ(elementos.size(), static_cast<std::size_t>(linhas) * static_cast<std::size_t>(colunas));
+    for (std::int32_t i = 0; i < linhas; ++i)
+        for (std::int32_t j = 0; j < colunas; ++j)
+            EXPECT_EQ(m(i, j), elementos[static_cast<std::size_t>(i * colunas + j)]) << "(" << i << ", " << j << ")";
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kMaxDouble = std::numeric_limits<double>::max();
+
+// ---------------------------------------------------------------------------------------
+struct CasoDimensiona {
+    const char* nome;
+    Linhas inicial;
+    std::int32_t linhas, colunas;
+    std::int32_t linhasEsperadas, colunasEsperadas;
+    std::vector<double> esperados;
+};
+
+class Dimensiona : public testing::TestWithParam<CasoDimensiona> {};
+
+TEST_P(Dimensiona, KeepsTheOverlapAndZeroesTheRest)
+{
+    const auto& c = GetParam();
+    TMatriz m = Matriz(c.inicial);
+    m.Dimensiona(c.linhas, c.colunas);
+    EsperaIgual(m, c.linhasEsperadas, c.colunasEsperadas, c.esperados);
+    EXPECT_EQ(m.Vazia(), c.linhasEsperadas == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Dimensiona, testing::Values(
+    CasoDimensiona{"NewIsEmpty", {}, 0, 0, 0, 0, {}},
+    CasoDimensiona{"RowsOfLengthZero", {}, 3, 0, 3, 0, {}},
+    CasoDimensiona{"ZeroRowsIgnoresColumns", {{1, 2}}, 0, 5, 0, 0, {}},
+    CasoDimensiona{"Enlarge", {{1, 2}, {3, 4}}, 3, 3, 3, 3, {1, 2, 0, 3, 4, 0, 0, 0, 0}},
+    CasoDimensiona{"Shrink", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 2, 2, 2, 2, {1, 2, 4, 5}},
+    CasoDimensiona{"MoreRowsSameColumns", {{1, 2}, {3, 4}}, 3, 2, 3, 2, {1, 2, 3, 4, 0, 0}},
+    CasoDimensiona{"FewerColumnsMoreRows", {{1, 2, 3}, {4, 5, 6}}, 3, 1, 3, 1, {1, 4, 0}},
+    CasoDimensiona{"EmptyThenSized", {}, 2, 2, 2, 2, {0, 0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoContagemNegativa {
+    std::int32_t linhas, colunas;
+};
+
+class DimensionaNegativa : public testing::TestWithParam<CasoContagemNegativa> {};
+
+TEST_P(DimensionaNegativa, IsRefusedAndChangesNothing)
+{
+    TMatriz m = Matriz({{1, 2}, {3, 4}});
+    const TMatriz antes = m;
+    try {
+        m.Dimensiona(GetParam().linhas, GetParam().colunas);
+        FAIL() << "no error";
+    } catch (const ERangeError& e) {
+        EXPECT_STREQ(e.what(), "Range check error");
+    }
+    EXPECT_EQ(m, antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DimensionaNegativa, testing::Values(
+    CasoContagemNegativa{-1, 2}, CasoContagemNegativa{2, -1}, CasoContagemNegativa{0, -1},
+    CasoContagemNegativa{std::numeric_limits<std::int32_t>::min(), 0}));
+
+TEST(DimensionaMemoria, AShapeBeyondMemoryIsAnAllocationFailure)
+{
+    TMatriz m = Matriz({{1}});
+    EXPECT_THROW(m.Dimensiona(std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()),
+                 std::bad_alloc);
+    EXPECT_EQ(m, Matriz({{1}}));
+}
+
+struct CasoElemento {
+    std::int32_t i, j;
+    const char* mensagem; // nullptr: inside
+};
+
+class Elemento : public testing::TestWithParam<CasoElemento> {};
+
+TEST_P(Elemento, IsCheckedOnBothIndices)
+{
+    const TMatriz m = Matriz({{1, 2, 3}, {4, 5, 6}});
+    const auto& c = GetParam();
+    if (!c.mensagem) {
+        EXPECT_EQ(m.Elemento(c.i, c.j), m(c.i, c.j));
+        return;
+    }
+    try {
+        m.Elemento(c.i, c.j);
+        FAIL() << "no error";
+    } catch (const EListError& e) {
+        EXPECT_STREQ(e.what(), c.mensagem);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Elemento, testing::Values(
+    CasoElemento{1, 2, nullptr}, CasoElemento{0, 0, nullptr},
+    CasoElemento{2, 0, "List index out of bounds (2)"}, CasoElemento{-1, 0, "List index out of bounds (-1)"},
+    CasoElemento{0, 3, "List index out of bounds (3)"}, CasoElemento{1, -5, "List index out of bounds (-5)"}));
+
+TEST(ElementoVazia, EveryIndexIsOutside)
+{
+    EXPECT_THROW(TMatriz().Elemento(0, 0), EListError);
+    TMatriz semColunas;
+    semColunas.Dimensiona(3, 0);
+    EXPECT_THROW(semColunas.Elemento(0, 0), EListError);
+}
+
+// ---------------------------------------------------------------------------------------
+// Operations that succeed: the result, exactly; `nullptr` shapes mean "no matrix".
+struct CasoOperacao {
+    const char* nome;
+    std::function<std::optional<TMatriz>()> operacao;
+    bool existe;
+    std::int32_t linhas, colunas;
+    std::vector<double> esperados;
+};
+
+class Operacao : public testing::TestWithParam<CasoOperacao> {};
+
+TEST_P(Operacao, GivesTheExactResult)
+{
+    const auto& c = GetParam();
+    const std::optional<TMatriz> r = c.operacao();
+    ASSERT_EQ(r.has_value(), c.existe);
+    if (r)
+        EsperaIgual(*r, c.linhas, c.colunas, c.esperados);
+}
+
+const double k2m30 = std::ldexp(1.0, -30);
+
+INSTANTIATE_TEST_SUITE_P(Casos, Operacao, testing::Values(
+    CasoOperacao{"SomaShapesDiffer", [] { return Matriz({{1}, {2}}).Soma(Matriz({{1}, {2}, {3}})); }, false, 0, 0, {}},
+    CasoOperacao{"SomaColumnsDiffer", [] { return Matriz({{1, 2}}).Soma(Matriz({{1}})); }, false, 0, 0, {}},
+    CasoOperacao{"Soma", [] { return Matriz({{1}, {2}, {3}}).Soma(Matriz({{10}, {20}, {-3}})); }, true, 3, 1, {11, 22, 0}},
+    CasoOperacao{"SomaEmpty", [] { return TMatriz().Soma(TMatriz()); }, true, 0, 0, {}},
+    CasoOperacao{"SomaUnderflowIsSilent",
+                 [] { return Matriz({{std::numeric_limits<double>::denorm_min()}}).Soma(Matriz({{0}})); }, true, 1, 1,
+                 {std::numeric_limits<double>::denorm_min()}},
+    CasoOperacao{"Multiplica5x3By3x1",
+                 [] {
+                     return Matriz({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, 0, 1}, {0.5, 0.25, 0}})
+                         .Multiplica(Matriz({{1}, {10}, {100}}));
+                 },
+                 true, 5, 1, {321, 654, 987, 99, 3}},
+    CasoOperacao{"Multiplica2x2By2x3", [] { return Matriz({{1, 2}, {3, 4}}).Multiplica(Matriz({{1, 0, 2}, {0, 1, 3}})); },
+                 true, 2, 3, {1, 2, 8, 3, 4, 18}},
+    CasoOperacao{"MultiplicaMismatch", [] { return Matriz({{1, 2, 3}, {4, 5, 6}}).Multiplica(Matriz({{1}, {2}})); },
+                 false, 0, 0, {}},
+    // 1e16 + 1 is stored as 1e16 before the next term: the running sum is a double.
+    CasoOperacao{"MultiplicaRoundsRunningSum",
+                 [] { return Matriz({{1e16, 1, -1e16}}).Multiplica(Matriz({{1}, {1}, {1}})); }, true, 1, 1, {0.0}},
+    // Each term is formed in extended precision: (1 + 2^-30)^2 - 1 keeps its 2^-60.
+    CasoOperacao{"MultiplicaTermInExtended",
+                 [] { return Matriz({{-1, 1 + k2m30}}).Multiplica(Matriz({{1}, {1 + k2m30}})); }, true, 1, 1,
+                 {std::ldexp(1.0, -29) + std::ldexp(1.0, -60)}},
+    CasoOperacao{"MultiplicaEmpty", [] { return TMatriz().Multiplica(TMatriz()); }, true, 0, 0, {}},
+    CasoOperacao{"MultiplicaInnerZero", [] {
+                     TMatriz a;
+                     a.Dimensiona(2, 0);
+                     return a.Multiplica(TMatriz());
+                 }, true, 2, 0, {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(Operandos, AreNeverChanged)
+{
+    const TMatriz a = Matriz({{1, 2}, {3, 4}});
+    const TMatriz b = Matriz({{5, 6}, {7, 8}});
+    const TMatriz a0 = a, b0 = b;
+    (void)a.Soma(b);
+    (void)a.Multiplica(b);
+    (void)TangenteSigmoide(a);
+    (void)NormalizaEntrada(a, Matriz({{0, 0}, {0, 0}}), b);
+    EXPECT_EQ(a, a0);
+    EXPECT_EQ(b, b0);
+}
+
+// ---------------------------------------------------------------------------------------
+struct CasoElementar {
+    const char* nome;
+    std::function<TMatriz()> funcao;
+    std::int32_t linhas, colunas;
+    std::vector<double> esperados;
+};
+
+class Elementar : public testing::TestWithParam<CasoElementar> {};
+
+TEST_P(Elementar, GivesTheExactResult)
+{
+    const auto& c = GetParam();
+    EsperaIgual(c.funcao(), c.linhas, c.colunas, c.esperados);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Elementar, testing::Values(
+    CasoElementar{"SigmoidIsTanh", [] { return TangenteSigmoide(Matriz({{0}, {1}, {-1}})); }, 3, 1,
+                  {0.0, 0.7615941559557649, -0.7615941559557649}},
+    // e^(-2m) underflows silently for large m; just above the overflow threshold it still fits.
+    CasoElementar{"SigmoidSaturates", [] { return TangenteSigmoide(Matriz({{20000, 1e300, -5678, -20}})); }, 1, 4,
+                  {1, 1, -1, -1}},
+    CasoElementar{"SigmoidEmpty", [] { return TangenteSigmoide(TMatriz()); }, 0, 0, {}},
+    CasoElementar{"NormalizaEnds",
+                  [] { return NormalizaEntrada(Matriz({{-22.5, 46.25, 1000}}), Matriz({{-22.5, 44, 0}}), Matriz({{-20, 53, 2000}})); },
+                  1, 3, {-1, -0.5, 0}},
+    CasoElementar{"NormalizaMaxGivesOne", [] { return NormalizaEntrada(Matriz({{3}, {7}}), Matriz({{1}, {-7}}), Matriz({{3}, {7}})); },
+                  2, 1, {1, 1}},
+    // Min and Max larger than X: the positions of X are read, nothing else.
+    CasoElementar{"NormalizaLargerBounds",
+                  [] { return NormalizaEntrada(Matriz({{2}}), Matriz({{0, 99}, {99, 99}}), Matriz({{4, -99}, {-99, -99}})); },
+                  1, 1, {0}},
+    CasoElementar{"NormalizaEmpty", [] { return NormalizaEntrada(TMatriz(), TMatriz(), TMatriz()); }, 0, 0, {}},
+    CasoElementar{"DesnormalizaEnds",
+                  [] { return DesnormalizaSaida(Matriz({{-1, 1, 0}}), Matriz({{200, 200, 200}}), Matriz({{12000, 12000, 12000}})); },
+                  1, 3, {200, 12000, 6100}},
+    // Max == Min divides by nothing: Min itself.
+    CasoElementar{"DesnormalizaFlatRange", [] { return DesnormalizaSaida(Matriz({{0.3}}), Matriz({{5}}), Matriz({{5}})); }, 1, 1,
+                  {5}},
+    CasoElementar{"DesnormalizaEmpty", [] { return DesnormalizaSaida(TMatriz(), Matriz({{1}}), Matriz({{2}})); }, 0, 0, {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(LinearTransfer, ReturnsItsArgumentItself)
+{
+    TMatriz m = Matriz({{1, 2}});
+    TMatriz& r = Linear(m);
+    EXPECT_EQ(&r, &m);
+    r(0, 0) = 9;
+    EXPECT_EQ(m(0, 0), 9);
+}
+
+// ---------------------------------------------------------------------------------------
+enum class Erro { ZeroDivide, InvalidOp, Overflow, Range };
+
+struct CasoErro {
+    const char* nome;
+    std::function<void()> operacao;
+    Erro erro;
+};
+
+class ErroAritmetico : public testing::TestWithParam<CasoErro> {};
+
+TEST_P(ErroAritmetico, RaisesTheRunTimeError)
+{
+    const auto& c = GetParam();
+    try {
+        c.operacao();
+        FAIL() << "no error";
+    } catch (const EZeroDivide& e) {
+        EXPECT_EQ(c.erro, Erro::ZeroDivide);
+        EXPECT_STREQ(e.what(), "Floating point division by zero");
+    } catch (const EInvalidOp& e) {
+        EXPECT_EQ(c.erro, Erro::InvalidOp);
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    } catch (const EOverflow& e) {
+        EXPECT_EQ(c.erro, Erro::Overflow);
+        EXPECT_STREQ(e.what(), "Floating point overflow");
+    } catch (const ERangeError& e) {
+        EXPECT_EQ(c.erro, Erro::Range);
+        EXPECT_NE(std::string(e.what()), "");
+    }
+    // The error leaves no flag behind to fail the next, sound operation.
+    EXPECT_NO_THROW((void)Matriz({{1}}).Soma(Matriz({{1}})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ErroAritmetico, testing::Values(
+    CasoErro{"SigmoidOverflowsBelowMinus5678", [] { (void)TangenteSigmoide(Matriz({{0, -5679}})); }, Erro::Overflow},
+    CasoErro{"SigmoidHugeNegative", [] { (void)TangenteSigmoide(Matriz({{-1e300}})); }, Erro::Overflow},
+    CasoErro{"NormalizaFlatRange", [] { (void)NormalizaEntrada(Matriz({{2}}), Matriz({{1}}), Matriz({{1}})); }, Erro::ZeroDivide},
+    CasoErro{"NormalizaFlatRangeAtMin", [] { (void)NormalizaEntrada(Matriz({{1}}), Matriz({{1}}), Matriz({{1}})); }, Erro::InvalidOp},
+    // The first failing element decides, as an element-at-a-time evaluation would.
+    CasoErro{"FirstFailureWinsZeroDivide",
+             [] { (void)NormalizaEntrada(Matriz({{0, 2, 1}}), Matriz({{-1, 1, 1}}), Matriz({{1, 1, 1}})); }, Erro::ZeroDivide},
+    CasoErro{"FirstFailureWinsInvalid",
+             [] { (void)NormalizaEntrada(Matriz({{0, 1, 2}}), Matriz({{-1, 1, 1}}), Matriz({{1, 1, 1}})); }, Erro::InvalidOp},
+    // Fits in extended precision, not in a double once rounded.
+    CasoErro{"SomaOverflowsOnRounding", [] { (void)Matriz({{kMaxDouble}}).Soma(Matriz({{kMaxDouble}})); }, Erro::Overflow},
+    CasoErro{"SomaInfinities", [] { (void)Matriz({{kInf}}).Soma(Matriz({{-kInf}})); }, Erro::InvalidOp},
+    CasoErro{"MultiplicaOverflows", [] { (void)Matriz({{1e200, 0}}).Multiplica(Matriz({{1e200}, {1}})); }, Erro::Overflow},
+    CasoErro{"DesnormalizaOverflows",
+             [] { (void)DesnormalizaSaida(Matriz({{3}}), Matriz({{-kMaxDouble}}), Matriz({{kMaxDouble}})); }, Erro::Overflow},
+    CasoErro{"NormalizaMinTooSmall", [] { (void)NormalizaEntrada(Matriz({{1}, {2}}), Matriz({{0}}), Matriz({{3}, {3}})); }, Erro::Range},
+    CasoErro{"NormalizaMaxTooNarrow", [] { (void)NormalizaEntrada(Matriz({{1, 2}}), Matriz({{0, 0}}), Matriz({{3}})); }, Erro::Range},
+    CasoErro{"DesnormalizaMaxEmpty", [] { (void)DesnormalizaSaida(Matriz({{1}}), Matriz({{0}}), TMatriz()); }, Erro::Range}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(FlagsAlheios, StaleFlagsFromElsewhereDoNotFailASoundOperation)
+{
+    std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+    std::optional<TMatriz> r;
+    EXPECT_NO_THROW(r = Matriz({{1, 2}}).Multiplica(Matriz({{3}, {4}})));
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)(0, 0), 11);
+}
+
+} // namespace
