@@ -1,0 +1,239 @@
+// The erosivity query: station match, the network's input convention and pipeline,
+// and the failures that must leave the previous result in place.
+
+#include "EscritorERSP.h"
+#include "ParametrosRede.h"
+#include "uConsulta.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+TMatriz M(int linhas, int colunas, std::initializer_list<double> valores)
+{
+    TMatriz m;
+    m.Dimensiona(linhas, colunas);
+    auto v = valores.begin();
+    for (int i = 0; i < linhas; ++i)
+        for (int j = 0; j < colunas; ++j)
+            m(i, j) = v == valores.end() ? 0.0 : *v++;
+    return m;
+}
+
+// A 3-1-1-1 network small enough to follow by hand.
+ParametrosRede Rede()
+{
+    ParametrosRede r;
+    r.W1 = M(1, 3, {0.5, 0.25, 0.125});
+    r.b1 = M(1, 1, {0.1});
+    r.W2 = M(1, 1, {2.0});
+    r.b2 = M(1, 1, {-0.2});
+    r.W3 = M(1, 1, {3.0});
+    r.b3 = M(1, 1, {0.05});
+    r.minp = M(3, 1, {-26.0, -54.0, 0.0});
+    r.maxp = M(3, 1, {-19.0, -44.0, 2000.0});
+    r.mint = M(1, 1, {2000.0});
+    r.maxt = M(1, 1, {14000.0});
+    return r;
+}
+
+// The same network, computed here in plain double arithmetic.
+double Esperado(double lat, double lon, double alt)
+{
+    const double p[3] = {2 * (lat + 26.0) / 7.0 - 1, 2 * (lon + 54.0) / 10.0 - 1, 2 * alt / 2000.0 - 1};
+    const double a1 = std::tanh(0.5 * p[0] + 0.25 * p[1] + 0.125 * p[2] + 0.1);
+    const double a2 = std::tanh(2.0 * a1 - 0.2);
+    const double y = 3.0 * a2 + 0.05;
+    return (y + 1) * 0.5 * 12000.0 + 2000.0;
+}
+
+const ersp::Estacao Campinas{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""};
+const ersp::Estacao Campinas2{"Campinas (IAC)", 7000.0, 600, "22°53'00\"", "47°04'00\""};
+const ersp::Estacao Estranha{"Estranha", 1.0, 0, "22°53'00?", "47°04'00\""};
+
+class Consulta : public ::testing::Test {
+protected:
+    void Estacoes(const std::vector<ersp::Estacao>& estacoes)
+    {
+        const QString caminho = dir.filePath("ERSP.bin");
+        ersp::Grava(caminho, ersp::Monta(estacoes, {}));
+        bd.Carrega(caminho);
+    }
+    void Calcula(const QString& lat, const QString& lon, int alt) { c.Calcula(bd.Estacoes(), lat, lon, alt, rede); }
+
+    QTemporaryDir dir;
+    TBDErosividade bd;
+    ParametrosRede rede = Rede();
+    TConsulta c;
+};
+
+TEST_F(Consulta, ValorInicial)
+{
+    EXPECT_EQ(c.Erosividade, 0.0);
+    EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Nenhuma);
+}
+
+// ---- input convention --------------------------------------------------------------
+
+class Entrada : public ::testing::TestWithParam<std::pair<QString, double>> {};
+TEST_P(Entrada, MenosSoNosGraus) { EXPECT_EQ(ValorDeEntrada(GetParam().first), GetParam().second); }
+INSTANTIATE_TEST_SUITE_P(Textos, Entrada,
+                         ::testing::Values(std::pair{QString("22°30'00\""), -21.5},
+                                           std::pair{QString("22°00'00\""), -22.0},
+                                           std::pair{QString("20°00'00\""), -20.0},
+                                           std::pair{QString("47°45'36\""), -47.0 + 45 / 60.0 + 36 / 3600.0},
+                                           std::pair{QString("5 °30'00\""), -4.5}));
+
+class EntradaErro : public ::testing::TestWithParam<std::pair<QString, std::string>> {};
+TEST_P(EntradaErro, Conversao)
+{
+    try {
+        ValorDeEntrada(GetParam().first);
+        FAIL() << "aceito";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().second);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Textos, EntradaErro,
+    ::testing::Values(std::pair{QString("  °30'00\""), std::string("'-  ' is not a valid floating point value")},
+                      std::pair{QString(" 5°30'00\""), std::string("'- 5' is not a valid floating point value")},
+                      std::pair{QString("-5°30'00\""), std::string("'--5' is not a valid floating point value")},
+                      std::pair{QString("22°30'  \""), std::string("'  ' is not a valid floating point value")},
+                      std::pair{QString("22°30'0"), std::string("'0' is not a valid floating point value")}));
+
+// ---- station match -----------------------------------------------------------------
+
+struct CasoBusca {
+    const char* nome;
+    std::vector<ersp::Estacao> estacoes;
+    QString latitude, longitude;
+    int altitude;
+    bool daEstacao;
+    double valorDaEstacao;
+};
+class Busca : public Consulta, public ::testing::WithParamInterface<CasoBusca> {};
+
+TEST_P(Busca, EstacaoOuRede)
+{
+    const auto& k = GetParam();
+    Estacoes(k.estacoes);
+    Calcula(k.latitude, k.longitude, k.altitude);
+    if (k.daEstacao) {
+        EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Estacao);
+        EXPECT_EQ(c.Erosividade, k.valorDaEstacao);
+    } else {
+        EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Rede);
+        EXPECT_NEAR(c.Erosividade,
+                    Esperado(ValorDeEntrada(k.latitude), ValorDeEntrada(k.longitude), k.altitude), 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Busca,
+    ::testing::Values(
+        CasoBusca{"textosIguaisOutraAltitude", {Campinas}, "22°53'00\"", "47°04'00\"", 1500, true, 6789.25},
+        CasoBusca{"primeiraDeDuasIguais", {Campinas, Campinas2}, "22°53'00\"", "47°04'00\"", 600, true, 6789.25},
+        CasoBusca{"umBrancoADiferenca", {Campinas}, "22°53' 0\"", "47°04'00\"", 669, false, 0},
+        CasoBusca{"longitudeDiferente", {Campinas}, "22°53'00\"", "47°04'01\"", 669, false, 0},
+        CasoBusca{"textoMaisLongo", {Campinas}, "22°53'00\" ", "47°04'00\"", 669, false, 0},
+        CasoBusca{"listaVazia", {}, "22°53'00\"", "47°04'00\"", 669, false, 0},
+        // U+2033 has no Windows-1252 byte; it must not stand in for the record's "?".
+        CasoBusca{"caractereSemByte", {Estranha}, "22°53'00″", "47°04'00\"", 0, false, 0},
+        CasoBusca{"caractereDaFaixa80", {{"Euro", 5.0, 0, "22°53'00€", "47°04'00\""}}, "22°53'00€", "47°04'00\"", 0,
+                  true, 5.0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Consulta, RedeUsaAConvencaoDeEntrada)
+{
+    // -21.5 and not -22.5: the minus belongs to the degrees only.
+    Calcula("22°30'00\"", "47°00'00\"", 500);
+    EXPECT_NEAR(c.Erosividade, Esperado(-21.5, -47.0, 500), 1e-9);
+    EXPECT_GT(std::fabs(c.Erosividade - Esperado(-22.5, -47.0, 500)), 1.0);
+    const double primeira = c.Erosividade;
+    Calcula("22°30'00\"", "47°00'00\"", 500);
+    EXPECT_EQ(c.Erosividade, primeira);
+}
+
+// ---- failures keep the previous result ---------------------------------------------
+
+struct CasoFalha {
+    const char* nome;
+    std::function<void(ParametrosRede&)> estraga;
+    QString latitude;
+    const char* trecho;
+};
+class Falha : public Consulta, public ::testing::WithParamInterface<CasoFalha> {};
+
+TEST_P(Falha, MantemOValorAnterior)
+{
+    Estacoes({Campinas});
+    Calcula("22°53'00\"", "47°04'00\"", 0);
+    ASSERT_EQ(c.Erosividade, 6789.25);
+    GetParam().estraga(rede);
+    try {
+        Calcula(GetParam().latitude, "47°00'00\"", 500);
+        FAIL() << "sem erro";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(GetParam().trecho))) << e.what();
+    }
+    EXPECT_EQ(c.Erosividade, 6789.25);
+    EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Estacao);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Falha,
+    ::testing::Values(
+        CasoFalha{"textoNaoNumerico", [](ParametrosRede&) {}, "22°3x'00\"", "'3x' is not a valid floating point value"},
+        CasoFalha{"redeNaoCarregada",
+                  [](ParametrosRede& r) {
+                      r = ParametrosRede();
+                      r.Falha = "O arquivo /dados/W1.txt não existe";
+                  },
+                  "22°30'00\"", "/dados/W1.txt"},
+        CasoFalha{"W1SemTresColunas", [](ParametrosRede& r) { r.W1 = M(1, 2, {1, 1}); }, "22°30'00\"", "W1"},
+        CasoFalha{"b1Incompativel", [](ParametrosRede& r) { r.b1 = M(2, 1, {}); }, "22°30'00\"", "b1"},
+        CasoFalha{"W2Incompativel", [](ParametrosRede& r) { r.W2 = M(1, 2, {}); }, "22°30'00\"", "W2"},
+        CasoFalha{"W3Incompativel", [](ParametrosRede& r) { r.W3 = M(1, 3, {}); }, "22°30'00\"", "W3"},
+        CasoFalha{"b3Incompativel", [](ParametrosRede& r) { r.b3 = M(1, 2, {}); }, "22°30'00\"", "b3"},
+        CasoFalha{"minpCurta", [](ParametrosRede& r) { r.minp = M(2, 1, {}); }, "22°30'00\"", "minp"},
+        CasoFalha{"maxtVazia", [](ParametrosRede& r) { r.maxt = TMatriz(); }, "22°30'00\"", "maxt"},
+        CasoFalha{"mintCurtaParaDuasSaidas",
+                  [](ParametrosRede& r) {
+                      r.W3 = M(2, 1, {1, 1});
+                      r.b3 = M(2, 1, {});
+                      r.maxt = M(2, 1, {1, 1});
+                  },
+                  "22°30'00\"", "mint"},
+        CasoFalha{"faixaDeEntradaNula", [](ParametrosRede& r) { r.maxp = r.minp; }, "22°30'00\"", ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Consulta, MensagemDaRedeEmPortuguesComBrancos)
+{
+    rede.W2 = TMatriz();
+    try {
+        c.Calcula(bd.Estacoes(), "22°30'00\"", "47°00'00\"", 0, rede.W1, rede.W2, rede.W3, rede.b1, rede.b2,
+                  rede.b3, rede.minp, rede.maxp, rede.mint, rede.maxt);
+        FAIL() << "sem erro";
+    } catch (const ERedeInvalida& e) {
+        EXPECT_EQ(std::string(e.what()), "  Não é possível estimar a erosividade: a matriz W2 está vazia.  ");
+    }
+}
+
+TEST_F(Consulta, DuasSaidasUsaAPrimeira)
+{
+    rede.W3 = M(2, 1, {3.0, -1.0});
+    rede.b3 = M(2, 1, {0.05, 0.0});
+    rede.mint = M(2, 1, {2000.0, 0.0});
+    rede.maxt = M(2, 1, {14000.0, 1.0});
+    Calcula("22°30'00\"", "47°00'00\"", 500);
+    EXPECT_NEAR(c.Erosividade, Esperado(-21.5, -47.0, 500), 1e-9);
+}
+
+} // namespace
