@@ -1,0 +1,190 @@
+#include "URelatErosiv.h"
+
+#include "Excecoes.h"
+#include "Localizacao.h"
+#include "MapaEstado.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStringEncoder>
+
+namespace {
+
+const QString NomeArquivo = QStringLiteral("Relat.html");
+const QString NomeFigura = QStringLiteral("imagemSP.bmp");
+const QString Recuo = QStringLiteral("<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
+
+[[noreturn]] void FalhaArquivo(const QString& caminho, const QString& motivo)
+{
+    throw EInOutError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(caminho), motivo).toStdString());
+}
+
+} // namespace
+
+ArquivoRelatorio::ArquivoRelatorio(const QString& pastaExecutavel)
+{
+    pasta_ = QDir::toNativeSeparators(QDir(pastaExecutavel).absolutePath());
+    if (!pasta_.endsWith(QDir::separator()))
+        pasta_ += QDir::separator();
+}
+
+ArquivoRelatorio::~ArquivoRelatorio() = default;
+
+QString ArquivoRelatorio::Caminho() const
+{
+    return pasta_ + NomeArquivo;
+}
+
+void ArquivoRelatorio::Abre()
+{
+    // Truncate: an earlier report is replaced, never appended to.
+    auto arquivo = std::make_unique<QFile>(Caminho());
+    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        FalhaArquivo(Caminho(), arquivo->errorString());
+    arquivo_ = std::move(arquivo);
+}
+
+void ArquivoRelatorio::Linha(const QString& texto)
+{
+    if (!arquivo_)
+        FalhaArquivo(Caminho(), QStringLiteral("File not open"));
+    QStringEncoder codificador("windows-1252");
+    const QByteArray bytes = codificador.encode(texto + QStringLiteral("\r\n"));
+    if (arquivo_->write(bytes) != bytes.size())
+        FalhaArquivo(Caminho(), arquivo_->errorString());
+}
+
+void ArquivoRelatorio::Fecha()
+{
+    if (!arquivo_)
+        return;
+    // A full disk shows up only when the buffer goes out.
+    const bool gravou = arquivo_->flush();
+    const QString motivo = arquivo_->errorString();
+    arquivo_->close();
+    arquivo_.reset();
+    if (!gravou)
+        FalhaArquivo(Caminho(), motivo);
+}
+
+ExportaMapa ExportacaoDo(const MapaEstado& mapa)
+{
+    return [&mapa](const QString& arquivo) { mapa.ExportMapPicture(arquivo); };
+}
+
+QString TituloRelatorio()
+{
+    return QStringLiteral("Erosividade da Chuva para o Estado de São Paulo");
+}
+
+void AbreRelatorio(ArquivoRelatorio& relatorio, const QString& titulo)
+{
+    relatorio.Abre();
+    relatorio.Linha(QStringLiteral("<HTML>"));
+    relatorio.Linha(QStringLiteral("<HEAD>"));
+    relatorio.Linha(QStringLiteral("<META NAME=\"Author\" CONTENT=\"Edmar Quintela\">"));
+    relatorio.Linha(QStringLiteral("<TITLE>") + titulo + QStringLiteral("</TITLE>"));
+    relatorio.Linha(QStringLiteral("</HEAD>"));
+    relatorio.Linha(QStringLiteral("<HR>"));
+    relatorio.Linha(QStringLiteral(
+        "<BODY TEXT=\"#000000\" BGCOLOR=\"#FFFFFF\" LINK=\"#0000FF\" VLINK=\"#800080\" ALINK=\"#FF0000\">"));
+    relatorio.Linha(
+        QStringLiteral("<CENTER><FONT FACE=\"Arial\"><FONT SIZE=+1><B>RELATÓRIO</B></FONT></FONT></CENTER>"));
+    relatorio.Linha(QStringLiteral("<CENTER><FONT FACE=\"Arial\"><FONT SIZE=3><B>") + titulo
+                    + QStringLiteral("</B></FONT></FONT></CENTER>"));
+    relatorio.Linha(QStringLiteral("<HR>"));
+    Paragrafo(relatorio);
+}
+
+void Paragrafo(ArquivoRelatorio& relatorio)
+{
+    relatorio.Linha(QStringLiteral("<P>"));
+}
+
+void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo)
+{
+    const QString caminho = relatorio.Pasta() + NomeFigura;
+    // The full path: the current directory is not ours to rely on.
+    exporta(caminho);
+
+    QImage figura; // released on every way out, errors included
+    if (!figura.load(caminho, "BMP"))
+        FalhaArquivo(caminho, QStringLiteral("Cannot read the map picture"));
+    if (figura.format() == QImage::Format_Indexed8 || figura.format() == QImage::Format_Mono
+        || figura.format() == QImage::Format_MonoLSB) {
+        figura.convertTo(QImage::Format_RGB32); // a painter cannot draw on a palette
+    }
+    {
+        // The marker's lines sit at x + 5 and y + 8 of the marked pixel, so this 6 x 6 box
+        // is centred on the place. No antialiasing: a crisp black dot.
+        QPainter pintor(&figura);
+        pintor.setRenderHint(QPainter::Antialiasing, false);
+        pintor.setPen(Qt::NoPen);
+        pintor.setBrush(Qt::black);
+        pintor.drawEllipse(QRect(exEsquerda - 8, eyTopo - 11, 6, 6));
+    }
+    const QString altura = QString::number(figura.height()).left(4);
+    const QString largura = QString::number(figura.width()).left(4);
+    if (!figura.save(caminho, "BMP"))
+        FalhaArquivo(caminho, QStringLiteral("Cannot write the map picture"));
+
+    relatorio.Linha(QStringLiteral("<CENTER><IMG SRC=\"") + caminho + QStringLiteral("\" HEIGHT=") + altura
+                    + QStringLiteral(" WIDTH=") + largura + QStringLiteral("></CENTER>"));
+}
+
+void FechaRelatorio(ArquivoRelatorio& relatorio)
+{
+    relatorio.Linha(QStringLiteral("</BODY>"));
+    relatorio.Linha(QStringLiteral("</HTML>"));
+    relatorio.Fecha();
+}
+
+void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QString& pastaExecutavel)
+{
+    GeraRelatorio(dados, ExportacaoDo(mapa), pastaExecutavel);
+}
+
+void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pastaExecutavel)
+{
+    ArquivoRelatorio r(pastaExecutavel);
+    const QString fimCelula = QStringLiteral("</TD>");
+    AbreRelatorio(r, TituloRelatorio());
+    r.Linha(QStringLiteral("<FONT SIZE=3><B>LOCALIZAÇÃO:</B></FONT>"));
+    r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
+    r.Linha(QStringLiteral("<TR>"));
+    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + dados.NomeLocal + fimCelula);
+    r.Linha(QStringLiteral("</TR>"));
+    r.Linha(QStringLiteral("<TR>"));
+    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + dados.TxtLatitude + fimCelula);
+    r.Linha(QStringLiteral("</TR>"));
+    r.Linha(QStringLiteral("<TR>"));
+    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + dados.TxtLongitude + fimCelula);
+    r.Linha(QStringLiteral("</TR>"));
+    r.Linha(QStringLiteral("<TR>"));
+    r.Linha(Recuo + QStringLiteral("<B>Altitude: </B>") + dados.TxtAltitude + QStringLiteral(" m</TD>"));
+    r.Linha(QStringLiteral("</TR>"));
+    r.Linha(QStringLiteral("</TABLE>"));
+    Paragrafo(r);
+    Paragrafo(r);
+    r.Linha(QStringLiteral("<FONT SIZE=3><B>VALOR DA EROSIVIDADE:</B></FONT>"));
+    r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
+    r.Linha(QStringLiteral("<TR>"));
+    r.Linha(Recuo + FormataRelatorio(dados.Erosividade)
+            + QStringLiteral(" MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>"));
+    r.Linha(QStringLiteral("</TR>"));
+    r.Linha(QStringLiteral("</TABLE>"));
+    Paragrafo(r);
+    Paragrafo(r);
+    r.Linha(QStringLiteral("<FONT SIZE=3><B>MAPA DE LOCALIZAÇÃO:</B></FONT>"));
+    r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
+    r.Linha(QStringLiteral("<TR>"));
+    r.Linha(QStringLiteral("<TD>"));
+    MapaRelatorio(r, exporta, dados.ExEsquerda, dados.EyTopo);
+    r.Linha(QStringLiteral("</TD>"));
+    r.Linha(QStringLiteral("</TR>"));
+    r.Linha(QStringLiteral("</TABLE>"));
+    r.Linha(fimCelula);
+    FechaRelatorio(r);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The report writer: writes "Relat.html" (Windows-1252, CR LF, no byte-order mark) and
+// its map picture "imagemSP.bmp" into the executable's folder. Texts go into the page as
+// they are, without HTML escaping. Every failure is an exception (EInOutError naming the
+// file, or the map component's own error); nothing is caught here.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class MapaEstado;
+class QFile;
+
+// The query window's current place at the moment of the report.
+struct DadosRelatorio {
+    QString NomeLocal, TxtLatitude, TxtLongitude, TxtAltitude;
+    double Erosividade = 0.0;
+    // Left edge of the vertical marker line and top edge of the horizontal one, map pixels;
+    // the marker's last position, whether it is shown or not.
+    int ExEsquerda = 0;
+    int EyTopo = 0;
+};
+
+// The report file while it is being written: open from AbreRelatorio to FechaRelatorio.
+// Closing happens also when it is destroyed unfinished (after an error).
+class ArquivoRelatorio {
+public:
+    // pastaExecutavel: the executable's folder, with or without a trailing separator.
+    explicit ArquivoRelatorio(const QString& pastaExecutavel);
+    ~ArquivoRelatorio();
+    ArquivoRelatorio(const ArquivoRelatorio&) = delete;
+    ArquivoRelatorio& operator=(const ArquivoRelatorio&) = delete;
+
+    // The folder as an absolute native path with its trailing separator.
+    const QString& Pasta() const { return pasta_; }
+    QString Caminho() const;
+
+    // Writes one whole line followed by CR LF, encoded in Windows-1252.
+    void Linha(const QString& texto);
+    void Abre();
+    void Fecha();
+
+private:
+    QString pasta_;
+    std::unique_ptr<QFile> arquivo_;
+};
+
+// Writes the current map view to the given file as a Windows bitmap at scale 1.0, so that a
+// map pixel addresses the same spot in the picture. Throws on failure.
+using ExportaMapa = std::function<void(const QString& arquivo)>;
+// The map core's export (MapaEstado::ExportMapPicture); the map must outlive the result.
+ExportaMapa ExportacaoDo(const MapaEstado& mapa);
+
+// The report's title, in the page's head and at the top of its body.
+QString TituloRelatorio();
+
+// Creates the file and writes its head (lines 1 to 11) with the given title.
+void AbreRelatorio(ArquivoRelatorio& relatorio, const QString& titulo);
+// Writes one "<P>" line.
+void Paragrafo(ArquivoRelatorio& relatorio);
+// Exports the map to "imagemSP.bmp", draws the place's dot on it at the marker's position,
+// saves it and writes the picture's line.
+void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo);
+// Writes "</BODY>" and "</HTML>" and closes the file.
+void FechaRelatorio(ArquivoRelatorio& relatorio);
+
+// Writes the whole report for the given place.
+void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QString& pastaExecutavel);
+void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pastaExecutavel);
