@@ -1,0 +1,230 @@
+// pluviar-cli end to end, on a small data folder written by the test.
+
+#include "CamadaTeste.h"
+#include "EscritorERSP.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString Executavel = QStringLiteral(PLUVIAR_CLI_EXE);
+
+struct Resultado {
+    int codigo = -1;
+    QString saida;
+    QString erros;
+};
+
+Resultado Roda(const QStringList& argumentos, const QByteArray& entrada = {}, const QString& programa = Executavel)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForStarted())
+        return {};
+    p.write(entrada);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+void GravaMatriz(const QString& pasta, const char* nome, int linhas, int colunas, std::vector<double> valores)
+{
+    QByteArray texto = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
+    for (double v : valores)
+        texto += QByteArray::number(v, 'g', 17) + ' ';
+    ersp::Grava(QDir(pasta).filePath(nome), texto + '\n');
+}
+
+// The 3-1-1-1 network of the query's tests and its value in plain double arithmetic.
+double Esperado(double lat, double lon, double alt)
+{
+    const double p[3] = {2 * (lat + 26.0) / 7.0 - 1, 2 * (lon + 54.0) / 10.0 - 1, 2 * alt / 2000.0 - 1};
+    const double a1 = std::tanh(0.5 * p[0] + 0.25 * p[1] + 0.125 * p[2] + 0.1);
+    const double a2 = std::tanh(2.0 * a1 - 0.2);
+    return (3.0 * a2 + 0.05 + 1) * 0.5 * 12000.0 + 2000.0;
+}
+
+QString Arredondado(double v) { return QString::number(std::round(v), 'f', 0); }
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir("Dados"));
+        ersp::Grava(QDir(dados).filePath("ERSP.bin"),
+                    ersp::Monta({{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
+                                 {"Cananéia", 0.1, -1, "25°01'00\"", "47°56'00\""}},
+                                {{"Itu", "23°15'51\"", "47°17'57\""}}));
+        GravaMatriz(dados, "W1.txt", 1, 3, {0.5, 0.25, 0.125});
+        GravaMatriz(dados, "W2.txt", 1, 1, {2.0});
+        GravaMatriz(dados, "W3.txt", 1, 1, {3.0});
+        GravaMatriz(dados, "b1.txt", 1, 1, {0.1});
+        GravaMatriz(dados, "b2.txt", 1, 1, {-0.2});
+        GravaMatriz(dados, "b3.txt", 1, 1, {0.05});
+        GravaMatriz(dados, "tn.txt", 1, 1, {0.0});
+        GravaMatriz(dados, "minp.txt", 3, 1, {-26.0, -54.0, 0.0});
+        GravaMatriz(dados, "maxp.txt", 3, 1, {-19.0, -44.0, 2000.0});
+        GravaMatriz(dados, "mint.txt", 1, 1, {2000.0});
+        GravaMatriz(dados, "maxt.txt", 1, 1, {14000.0});
+        GravaMatriz(dados, "sp_alt.txt", 2, 2, {1, 2, 3, 4});
+        // The "state": map pixels 100 to 400 both ways (about 19.9° to 25.9° S, 45.2° to
+        // 51.1° W).
+        camada_teste::Escreve(dados, {{camada_teste::Quadrado(100, 100, 400, 400)}});
+    }
+
+    Resultado Estimar(const QByteArray& entrada, QStringList extra = {})
+    {
+        return Roda(QStringList{"--dados", dados} + extra + QStringList{"estimar"}, entrada);
+    }
+
+    QTemporaryDir dir;
+    QString dados = dir.filePath("Dados");
+};
+
+TEST_F(Cli, Estacoes)
+{
+    const Resultado r = Roda({"--dados", dados, "estacoes"});
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, "Campinas;22°53'00\";47°04'00\";669;6789.25\n"
+                       "Cananéia;25°01'00\";47°56'00\";-1;0.1\n");
+}
+
+TEST_F(Cli, Localidades)
+{
+    const Resultado r = Roda({"localidades", "--dados", dados});
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, "Itu;23°15'51\";47°17'57\"\n");
+}
+
+struct CasoEstimar {
+    const char* nome;
+    QByteArray entrada;
+    QString saida; // one line, without its line end
+};
+class CliEstimar : public Cli, public ::testing::WithParamInterface<CasoEstimar> {};
+
+TEST_P(CliEstimar, UmaLinha)
+{
+    const Resultado r = Estimar(GetParam().entrada);
+    EXPECT_EQ(r.saida, GetParam().saida + '\n');
+    EXPECT_EQ(r.codigo, GetParam().saida.contains(";;erro: ") ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linhas, CliEstimar,
+    ::testing::Values(
+        CasoEstimar{"textosDeEstacao", "22°53'00\";47°04'00\";500", "22°53'00\";47°04'00\";500;6789;estacao"},
+        CasoEstimar{"grausDecimaisComSinal", "-22.5;-47,0;500",
+                    "22°30'00\";47°00'00\";500;" + Arredondado(Esperado(-21.5, -47.0, 500)) + ";rede"},
+        CasoEstimar{"textoDigitadoNaoTruncado", "22°30'10\";47°00'00\";0",
+                    "22°30'10\";47°00'00\";0;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 0)) +
+                        ";rede"},
+        CasoEstimar{"foraDosLimites", "26;47;0", "26°00'00\";47°00'00\";0;;erro: Latitude 26°00'00\" não definida."},
+        CasoEstimar{"longitudeForaDosLimites", "22.5;44°05'00\";0",
+                    "22°30'00\";44°05'00\";0;;erro: Longitude 44°05'00\" não definida."},
+        CasoEstimar{"foraDoContorno", "20°00'00\";47°00'00\";0",
+                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida."},
+        CasoEstimar{"pecaSemNumero", "  °30'00\";47°00'00\";0",
+                    "  °30'00\";47°00'00\";0;;erro: '  ' is not a valid floating point value"},
+        CasoEstimar{"altitudeInvalida", "22.5;47;1,5", "22°30'00\";47°00'00\";1,5;;erro: '1,5' is not a valid integer value"},
+        CasoEstimar{"doisCampos", "22.5;47", "22.5;47;;;erro: A linha deve ter três campos: latitude;longitude;altitude."}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Cli, VariasLinhasSeguemAposUmErro)
+{
+    const Resultado r = Estimar("\xEF\xBB\xBF" "26;47;0\r\n\r\n22°53'00\";47°04'00\";1\r\n");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.saida, "26°00'00\";47°00'00\";0;;erro: Latitude 26°00'00\" não definida.\n"
+                       "22°53'00\";47°04'00\";1;6789;estacao\n");
+}
+
+TEST_F(Cli, Exato)
+{
+    const Resultado r = Estimar("22°53'00\";47°04'00\";1\n22.5;47;500\n", {"--exato"});
+    EXPECT_EQ(r.codigo, 0);
+    const QStringList linhas = r.saida.split('\n');
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789.25;estacao");
+    const QStringList campos = linhas[1].split(';');
+    ASSERT_EQ(campos.size(), 5);
+    EXPECT_NEAR(campos[3].toDouble(), Esperado(-21.5, -47.0, 500), 1e-9);
+    EXPECT_EQ(QString::number(campos[3].toDouble(), 'g', 17).toDouble(), campos[3].toDouble());
+}
+
+TEST_F(Cli, RedeQueNaoCarregouDizPorQue)
+{
+    ASSERT_TRUE(QFile::remove(QDir(dados).filePath("W2.txt")));
+    const Resultado r = Estimar("22°53'00\";47°04'00\";1\n22.5;47;500\n");
+    EXPECT_EQ(r.codigo, 1);
+    const QStringList linhas = r.saida.split('\n');
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789;estacao");
+    EXPECT_TRUE(linhas[1].startsWith("22°30'00\";47°00'00\";500;;erro: ")) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[1].contains("W2")) << linhas[1].toStdString();
+}
+
+struct CasoUso {
+    const char* nome;
+    QStringList argumentos; // "@" stands for the data folder
+    const char* erro;       // part of the message on standard error
+};
+class CliUso : public Cli, public ::testing::WithParamInterface<CasoUso> {};
+
+TEST_P(CliUso, CodigoDois)
+{
+    QStringList args = GetParam().argumentos;
+    args.replaceInStrings("@", dados);
+    const Resultado r = Roda(args);
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.saida.isEmpty());
+    EXPECT_TRUE(r.erros.contains(QString::fromUtf8(GetParam().erro))) << r.erros.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Argumentos, CliUso,
+    ::testing::Values(CasoUso{"semComando", {"--dados", "@"}, "falta o comando"},
+                      CasoUso{"comandoDesconhecido", {"--dados", "@", "estimativa"}, "comando desconhecido"},
+                      CasoUso{"opcaoDesconhecida", {"--rapido", "estacoes"}, "--rapido"},
+                      CasoUso{"dadosSemPasta", {"estacoes", "--dados"}, "--dados"},
+                      CasoUso{"pastaInexistente", {"--dados", "@/nada", "estacoes"}, "não existe."}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Cli, SemContornoNaoEstima)
+{
+    ASSERT_TRUE(QFile::remove(QDir(dados).filePath("sp_lim.shp")));
+    const Resultado r = Estimar("22.5;47;0\n");
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.saida.isEmpty());
+    EXPECT_TRUE(r.erros.contains("sp_lim")) << r.erros.toStdString();
+}
+
+TEST_F(Cli, PastaPadraoAoLadoDoExecutavel)
+{
+    const QString copia = dir.filePath("pluviar-cli");
+    ASSERT_TRUE(QFile::copy(Executavel, copia));
+    QFile(copia).setPermissions(QFile::permissions(Executavel));
+    const Resultado r = Roda({"localidades"}, {}, copia);
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, "Itu;23°15'51\";47°17'57\"\n");
+}
+
+TEST(CliAjuda, EmPortugues)
+{
+    const Resultado r = Roda({"--help"});
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_TRUE(r.saida.startsWith("Uso: pluviar-cli [--dados PASTA] [--exato] COMANDO"));
+    EXPECT_TRUE(r.saida.contains("estimar"));
+}
+
+} // namespace
