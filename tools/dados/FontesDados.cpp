@@ -1,0 +1,283 @@
+#include "FontesDados.h"
+
+#include "Excecoes.h"
+#include "Localizacao.h"
+
+#include <QCollator>
+#include <QDataStream>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QStringList>
+#include <QtEndian>
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+QByteArray LeTudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(Utf8(QStringLiteral("%1: %2").arg(arquivo, f.errorString())));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EInOutError(Utf8(QStringLiteral("%1: %2").arg(arquivo, f.errorString())));
+    return bytes;
+}
+
+} // namespace
+
+std::int16_t AltitudeInteira(double metros)
+{
+    const double m = std::nearbyint(metros); // default rounding mode: halves to even
+    if (!(m >= std::numeric_limits<std::int16_t>::min() && m <= std::numeric_limits<std::int16_t>::max()))
+        throw ERangeError("altitude outside the 16-bit range");
+    return static_cast<std::int16_t>(m);
+}
+
+std::vector<LugarMarble> LeLugaresMarble(const QString& arquivo)
+{
+    const QByteArray bytes = LeTudo(arquivo);
+    QDataStream in(bytes); // big-endian, as the cache is written
+    quint32 magica = 0, versao = 0;
+    in >> magica >> versao;
+    if (in.status() != QDataStream::Ok || magica != 0x31415926u || versao != 13)
+        throw EInOutError(Utf8(QStringLiteral("%1: not a version 13 placemark cache").arg(arquivo)));
+    std::vector<LugarMarble> lugares;
+    while (!in.atEnd()) {
+        LugarMarble l;
+        QString papel, aux1, aux2;
+        double lonRad = 0, latRad = 0, altitude = 0, area = 0;
+        quint8 b1 = 0, b2 = 0, b3 = 0;
+        in >> l.nome >> lonRad >> latRad >> altitude >> papel >> aux1 >> l.pais >> aux2 >> area
+            >> l.populacao >> b1 >> b2 >> b3;
+        if (in.status() != QDataStream::Ok)
+            throw EInOutError(Utf8(QStringLiteral("%1: truncated at record %2").arg(arquivo).arg(lugares.size() + 1)));
+        constexpr double grausPorRadiano = 180.0 / 3.14159265358979323846;
+        l.longitude = lonRad * grausPorRadiano;
+        l.latitude = latRad * grausPorRadiano;
+        lugares.push_back(std::move(l));
+    }
+    return lugares;
+}
+
+QByteArray Windows1252(const QString& texto)
+{
+    QStringEncoder codificador("windows-1252");
+    if (!codificador.isValid())
+        throw EConvertError("this Qt build has no Windows-1252 encoder");
+    QByteArray bytes = codificador.encode(texto);
+    if (codificador.hasError())
+        throw EConvertError(Utf8(QStringLiteral("'%1' has no Windows-1252 encoding").arg(texto)));
+    return bytes;
+}
+
+namespace {
+
+template <typename Registro>
+void Ordena(std::vector<Registro>& registros)
+{
+    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    std::stable_sort(registros.begin(), registros.end(), [&](const Registro& a, const Registro& b) {
+        if (const int c = collator.compare(a.nome, b.nome); c != 0)
+            return c < 0;
+        if (a.latitude != b.latitude)
+            return a.latitude < b.latitude;
+        return a.longitude < b.longitude;
+    });
+}
+
+void TextoCurto(QByteArray& saida, const QString& texto, int capacidade)
+{
+    const QByteArray bytes = Windows1252(texto);
+    if (bytes.size() > capacidade)
+        throw ERangeError(Utf8(QStringLiteral("'%1' is longer than %2 bytes").arg(texto).arg(capacidade)));
+    saida.append(static_cast<char>(bytes.size()));
+    saida.append(bytes);
+    saida.append(capacidade - bytes.size(), '\0');
+}
+
+template <typename T>
+void Numero(QByteArray& saida, T valor)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(valor, bytes);
+    saida.append(bytes, sizeof(T));
+}
+
+void Contagem(QByteArray& saida, std::size_t n)
+{
+    if (n > 65535)
+        throw ERangeError("more than 65535 records in a table");
+    Numero(saida, static_cast<quint16>(n));
+}
+
+} // namespace
+
+void OrdenaPorNome(std::vector<RegistroEstacao>& estacoes) { Ordena(estacoes); }
+void OrdenaPorNome(std::vector<RegistroLocalidade>& localidades) { Ordena(localidades); }
+
+QByteArray MontaERSP(const std::vector<RegistroEstacao>& estacoes,
+                     const std::vector<RegistroLocalidade>& localidades)
+{
+    QByteArray saida;
+    saida.append('\0'); // reserved byte
+    Contagem(saida, estacoes.size());
+    for (const RegistroEstacao& e : estacoes) {
+        TextoCurto(saida, e.nome, 68);
+        Numero(saida, e.erosividade);
+        Numero(saida, e.altitude);
+        TextoCurto(saida, e.latitude, 9);
+        TextoCurto(saida, e.longitude, 9);
+    }
+    Contagem(saida, localidades.size());
+    for (const RegistroLocalidade& l : localidades) {
+        TextoCurto(saida, l.nome, 68);
+        TextoCurto(saida, l.latitude, 9);
+        TextoCurto(saida, l.longitude, 9);
+    }
+    return saida;
+}
+
+QByteArray TextoGrade(const std::vector<double>& valores, int linhas, int colunas)
+{
+    if (linhas < 0 || colunas < 0 || valores.size() != static_cast<std::size_t>(linhas) * static_cast<std::size_t>(colunas))
+        throw ERangeError(Utf8(QStringLiteral("%1 values for a %2 x %3 grid").arg(valores.size()).arg(linhas).arg(colunas)));
+    QByteArray saida = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
+    saida.reserve(saida.size() + valores.size() * 5);
+    for (int i = 0; i < linhas; ++i) {
+        for (int j = 0; j < colunas; ++j) {
+            const double v = valores[static_cast<std::size_t>(i) * colunas + j];
+            if (!std::isfinite(v))
+                throw ERangeError(Utf8(QStringLiteral("grid value at row %1, column %2 is not a number").arg(i).arg(j)));
+            if (j > 0)
+                saida.append(' ');
+            saida.append(QByteArray::number(static_cast<qlonglong>(std::nearbyint(v))));
+        }
+        saida.append('\n');
+    }
+    return saida;
+}
+
+std::vector<double> LeNumeros(const QString& arquivo)
+{
+    const QByteArray bytes = LeTudo(arquivo);
+    std::vector<double> valores;
+    for (const QByteArray& token : bytes.simplified().split(' ')) {
+        if (token.isEmpty())
+            continue;
+        bool ok = false;
+        const double v = token.toDouble(&ok);
+        if (!ok)
+            throw EConvertError(Utf8(QStringLiteral("%1: '%2' is not a valid floating point value").arg(arquivo, QString::fromLatin1(token))));
+        valores.push_back(v);
+    }
+    return valores;
+}
+
+std::vector<Anel> LeSegmentosContorno(const QString& arquivo)
+{
+    const QList<QByteArray> linhas = LeTudo(arquivo).split('\n');
+    std::vector<Anel> aneis;
+    bool aberto = false;
+    auto fecha = [&](int linha) {
+        if (!aberto)
+            return;
+        Anel& a = aneis.back();
+        if (a.x.size() < 3)
+            throw EConvertError(Utf8(QStringLiteral("%1:%2: a segment of fewer than three points").arg(arquivo).arg(linha)));
+        if (a.x.front() != a.x.back() || a.y.front() != a.y.back()) {
+            a.x.push_back(a.x.front());
+            a.y.push_back(a.y.front());
+        }
+        aberto = false;
+    };
+    for (qsizetype n = 0; n < linhas.size(); ++n) {
+        const QByteArray linha = linhas[n].trimmed();
+        if (linha.isEmpty())
+            continue;
+        if (linha.startsWith('>')) {
+            fecha(static_cast<int>(n + 1));
+            aneis.emplace_back();
+            aberto = true;
+            continue;
+        }
+        const QList<QByteArray> campos = linha.simplified().split(' ');
+        bool okX = false, okY = false;
+        double x = campos.size() >= 2 ? campos[0].toDouble(&okX) : 0.0;
+        const double y = campos.size() >= 2 ? campos[1].toDouble(&okY) : 0.0;
+        if (!okX || !okY || !aberto || !(x >= -180.0 && x <= 360.0) || !(y >= -90.0 && y <= 90.0))
+            throw EConvertError(Utf8(QStringLiteral("%1:%2: not a point of a segment").arg(arquivo).arg(n + 1)));
+        if (x > 180.0)
+            x -= 360.0;
+        aneis.back().x.push_back(x);
+        aneis.back().y.push_back(y);
+    }
+    fecha(static_cast<int>(linhas.size()));
+    return aneis;
+}
+
+bool AnelForaDosLimites(const Anel& anel)
+{
+    const TLimites& l = LimitesSaoPaulo;
+    const auto [xMin, xMax] = std::minmax_element(anel.x.begin(), anel.x.end());
+    const auto [yMin, yMax] = std::minmax_element(anel.y.begin(), anel.y.end());
+    return *xMax < -l.LonMax || *xMin > -l.LonMin || *yMax < -l.LatMax || *yMin > -l.LatMin;
+}
+
+void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QString& nome)
+{
+    const QByteArray caminho = QFile::encodeName(base);
+    auto falha = [&](const char* extensao) {
+        return EInOutError(Utf8(QStringLiteral("%1%2: cannot be written").arg(base, QString::fromLatin1(extensao))));
+    };
+
+    std::vector<int> inicios;
+    std::vector<double> x, y;
+    for (const Anel& a : aneis) {
+        inicios.push_back(static_cast<int>(x.size()));
+        x.insert(x.end(), a.x.begin(), a.x.end());
+        y.insert(y.end(), a.y.begin(), a.y.end());
+    }
+
+    SHPHandle shp = SHPCreate(caminho.constData(), SHPT_POLYGON);
+    if (!shp)
+        throw falha(".shp");
+    SHPObject* forma = SHPCreateObject(SHPT_POLYGON, -1, static_cast<int>(inicios.size()), inicios.data(), nullptr,
+                                       static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr);
+    // Shapefile readers tell holes from islands by winding: outer rings clockwise.
+    SHPRewindObject(shp, forma);
+    const int registro = SHPWriteObject(shp, -1, forma);
+    SHPDestroyObject(forma);
+    SHPClose(shp);
+    if (registro != 0)
+        throw falha(".shp");
+
+    // Language driver 0x57: the attribute texts are Windows-1252, like every text here.
+    DBFHandle dbf = DBFCreateEx(caminho.constData(), "LDID/87");
+    if (!dbf)
+        throw falha(".dbf");
+    DBFSetLastModifiedDate(dbf, 95, 7, 26); // fixed, so that a rebuild gives the same bytes
+    const QByteArray texto = Windows1252(nome);
+    const bool ok = DBFAddField(dbf, "NOME", FTString, 40, 0) == 0
+        && DBFWriteStringAttribute(dbf, 0, 0, texto.constData());
+    DBFClose(dbf);
+    if (!ok)
+        throw falha(".dbf");
+}
+
+void GravaArquivo(const QString& arquivo, const QByteArray& bytes)
+{
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EInOutError(Utf8(QStringLiteral("%1: %2").arg(arquivo, f.errorString())));
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The pieces that turn public sources into the data folder: the towns of the placemark
+// cache, Windows-1252 names, Portuguese order, the database file, the altitude grid and
+// the state outline. Qt Core and shapelib only. The station table, its R factors and the
+// coordinate texts come from the network trainer's library, so that stored values and
+// training targets agree; the inside test that picks the towns is the map core's.
+//
+// Degrees here are signed decimal degrees, negative south and west.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Shape of the altitude grid over the state's bounds: row 0 on LatMin (the northern edge),
+// column 0 on LonMax (the western edge).
+inline constexpr int LinhasGrade = 592;
+inline constexpr int ColunasGrade = 969;
+
+// Altitude as stored in a station record: whole metres, halves to even (as the network's
+// trainer rounds it). ERangeError outside the 16-bit range.
+std::int16_t AltitudeInteira(double metros);
+
+// A town of the placemark cache.
+struct LugarMarble {
+    QString nome;
+    QString pais;        // ISO country code
+    double latitude = 0.0;  // negative south
+    double longitude = 0.0; // negative west
+    qint64 populacao = 0;
+};
+
+// Reads every record of a city placemark cache (big-endian QDataStream, magic 0x31415926,
+// version 13). EInOutError when unreadable, of another kind or version, or truncated.
+std::vector<LugarMarble> LeLugaresMarble(const QString& arquivo);
+
+// Windows-1252 bytes of a text. EConvertError naming the text when a character has no
+// Windows-1252 code.
+QByteArray Windows1252(const QString& texto);
+
+// Records as they go into the database file, names and texts still Unicode.
+struct RegistroEstacao {
+    QString nome;
+    double erosividade = 0.0;
+    std::int16_t altitude = 0;
+    QString latitude, longitude; // coordinate texts
+};
+struct RegistroLocalidade {
+    QString nome;
+    QString latitude, longitude;
+};
+
+// Sorts by name in Portuguese (Brazil) collation, the order of the window's lists; equal
+// names keep a fixed order by their coordinate texts.
+void OrdenaPorNome(std::vector<RegistroEstacao>& estacoes);
+void OrdenaPorNome(std::vector<RegistroLocalidade>& localidades);
+
+// The bytes of a database file holding the two tables in the given order (little-endian,
+// names in Windows-1252, unused bytes of each field zero). ERangeError for more than
+// 65535 records or a text longer than its field; EConvertError for a name without a
+// Windows-1252 encoding.
+QByteArray MontaERSP(const std::vector<RegistroEstacao>& estacoes,
+                     const std::vector<RegistroLocalidade>& localidades);
+
+// The altitude grid as a text matrix: "rows cols", then one row per line, whole metres
+// (halves to even). `valores` holds rows x cols numbers, row 0 first, each row west to
+// east. ERangeError when the count does not match or a value is not finite.
+QByteArray TextoGrade(const std::vector<double>& valores, int linhas, int colunas);
+
+// Reads whitespace-separated numbers (the grid as the resampler writes it).
+// EInOutError when unreadable, EConvertError for a token that is not a number.
+std::vector<double> LeNumeros(const QString& arquivo);
+
+// One closed ring of the outline, signed degrees.
+struct Anel {
+    std::vector<double> x; // longitude
+    std::vector<double> y; // latitude
+};
+
+// Reads the multi-segment text of the outline extractor: segments introduced by lines
+// starting with '>', then "lon lat" per line, longitudes 0-360 or -180..180 (brought to
+// -180..180). Each segment is closed when its ends differ. EInOutError when unreadable,
+// EConvertError for a malformed line or a segment of fewer than three points.
+std::vector<Anel> LeSegmentosContorno(const QString& arquivo);
+
+// True when the ring's bounding box does not meet the accepted rectangle, i.e. the ring
+// lies wholly outside it.
+bool AnelForaDosLimites(const Anel& anel);
+
+// Writes `base`.shp/.shx/.dbf: one polygon record holding all rings (outer rings
+// clockwise, holes counter-clockwise) and the attribute NOME = nome, in Windows-1252.
+// EInOutError naming the file when it cannot be written.
+void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QString& nome);
+
+// Writes bytes to a file whole. EInOutError naming the file on failure.
+void GravaArquivo(const QString& arquivo, const QByteArray& bytes);

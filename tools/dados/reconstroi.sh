@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Rebuilds the data folder data/Dados from its public sources, on Debian 12:
+#   sp_lim.shp/.shx/.dbf  state outline      Digital Chart of the World (gmt-dcw), via GMT
+#   sp_alt.txt            altitude grid      ETOPO5 (ferret-datasets), resampled by GMT
+#   ERSP.bin              stations, towns    data/estacoes-inmet-1961-1990.csv and the
+#                                            GeoNames city placemarks of marble-data
+#   W1.txt ... maxt.txt, tn.txt  the network, by pluviar-treina from the same station table
+# Installs the packages it needs (through sudo when not root). The same sources give the
+# same bytes on every run. Only needed to rebuild the data, never to build or run the
+# program.
+#
+# Usage: tools/dados/reconstroi.sh [--sem-rede] [BUILD_DIR]
+#   --sem-rede  leaves the network files alone (rebuilds the geography and ERSP.bin only)
+#   BUILD_DIR   where the tools are built (default: build-dados in the repository)
+set -euo pipefail
+
+rede=1
+if [ "${1:-}" = "--sem-rede" ]; then rede=0; shift; fi
+raiz=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${1:-$raiz/build-dados}
+destino=$raiz/data/Dados
+tabela=$raiz/data/estacoes-inmet-1961-1990.csv
+
+etopo5=/usr/share/ferret-vis/data/etopo5.cdf
+cidades=/usr/share/marble/data/placemarks/cityplacemarks.cache
+
+# The state's bounds (degrees south and west) and the grid over them.
+lon_min=44.083385 lon_max=53.142858 lat_min=19.647453 lat_max=25.390428
+linhas=592 colunas=969
+
+"$raiz/tools/instala-dependencias.sh"
+faltam=()
+for p in gmt gmt-dcw ferret-datasets marble-data libshp-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$p")
+done
+if [ ${#faltam[@]} -gt 0 ]; then
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${faltam[@]}"
+fi
+
+cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLUVIAR_GUI=OFF -DPLUVIAR_BENCH=OFF \
+  -DBUILD_TESTING=OFF >/dev/null
+alvos=(pluviar-dados)
+[ $rede -eq 1 ] && alvos+=(pluviar-treina)
+cmake --build "$build" --target "${alvos[@]}" -j2
+dados=$build/bin/pluviar-dados
+treina=$build/bin/pluviar-treina
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+chmod 700 "$tmp"
+# GMT keeps its session files, and Qt its runtime files, out of the user's folders.
+export GMT_USERDIR=$tmp XDG_RUNTIME_DIR=$tmp LC_ALL=C.UTF-8
+cd "$tmp"
+mkdir -p "$destino"
+
+# Outline: the state's rings, longitudes 0-360; pluviar-dados brings them to -180..180,
+# leaves out the rings wholly outside the bounds and winds them as shapefiles want.
+gmt coast -EBR.SP -M >contorno.txt
+"$dados" contorno contorno.txt "$destino/sp_lim"
+
+# Altitude: the file's longitudes are stored rounded (last column 359.92 instead of
+# 359°55'), which would shift every node by up to 0.003°; the grid is put back on its
+# exact 5' nodes before the bilinear resampling onto the bounds, edges on nodes.
+gmt grdconvert "$etopo5" etopo5.nc
+gmt grdedit etopo5.nc -R0/359:55/-90/90
+oeste=$(awk -v l="$lon_max" 'BEGIN { printf "%.6f", 360 - l }')
+leste=$(awk -v l="$lon_min" 'BEGIN { printf "%.6f", 360 - l }')
+gmt grdsample etopo5.nc -R"$oeste/$leste/-$lat_max/-$lat_min" -I"$colunas+n/$linhas+n" -nl -Galtitude.nc
+gmt grd2xyz altitude.nc -ZTLa >altitude.txt
+"$dados" grade altitude.txt "$destino/sp_alt.txt"
+
+# Stations and towns; the towns are picked with the outline just written.
+"$dados" ersp "$tabela" "$cidades" "$destino"
+
+# The network, from the same station table.
+[ $rede -eq 1 ] && "$treina" treinar --estacoes "$tabela" --saida "$destino"
+
+echo "Pasta Dados reconstruída em $destino"
