@@ -88,8 +88,9 @@ QString LeRelatorio(const QString& caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
-        throw EInOutError(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(caminho), arquivo.errorString()).toStdString());
+        throw EInOutError(QStringLiteral("   Não foi possível ler o arquivo %1.   ")
+                              .arg(QDir::toNativeSeparators(caminho))
+                              .toStdString());
     }
     QStringDecoder decodificador("windows-1252");
     return decodificador.decode(arquivo.readAll());
@@ -209,10 +210,7 @@ void TFRelatorioErosividade::FormActivate()
     documento->setDefaultFont(fonte);
     documento->setHtml(LeRelatorio(caminho));
     EmbutePinturas(*documento);
-    QTextDocument* anterior = viewer_->document();
-    viewer_->setDocument(documento);
-    if (anterior && anterior->parent() == viewer_ && anterior != documento)
-        anterior->deleteLater();
+    viewer_->setDocument(documento); // the viewer deletes its own empty document
     carregado_ = true;
 
     QFile::remove(caminho); // the document is in memory now
@@ -231,10 +229,9 @@ void TFRelatorioErosividade::ImprimeEm(QPrinter& impressora) const
     impressora.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     documento->print(&impressora);
     if (impressora.printerState() == QPrinter::Error) {
-        throw EInOutError(QStringLiteral("%1: Printing failed")
-                              .arg(impressora.printerName().isEmpty() ? impressora.outputFileName()
-                                                                      : impressora.printerName())
-                              .toStdString());
+        const QString destino =
+            impressora.printerName().isEmpty() ? impressora.outputFileName() : impressora.printerName();
+        throw EInOutError(QStringLiteral("   Não foi possível imprimir em %1.   ").arg(destino).toStdString());
     }
 }
 

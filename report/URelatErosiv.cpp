@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStringEncoder>
 
 namespace {
@@ -16,9 +17,19 @@ const QString NomeArquivo = QStringLiteral("Relat.html");
 const QString NomeFigura = QStringLiteral("imagemSP.bmp");
 const QString Recuo = QStringLiteral("<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
 
-[[noreturn]] void FalhaArquivo(const QString& caminho, const QString& motivo)
+// The program's own wording, blanks included, as for every file it cannot write.
+[[noreturn]] void FalhaGravacao(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(caminho), motivo).toStdString());
+    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
+                          .arg(QDir::toNativeSeparators(caminho))
+                          .toStdString());
+}
+
+[[noreturn]] void FalhaLeitura(const QString& caminho)
+{
+    throw EInOutError(QStringLiteral("   Não foi possível ler o arquivo %1.   ")
+                          .arg(QDir::toNativeSeparators(caminho))
+                          .toStdString());
 }
 
 } // namespace
@@ -42,18 +53,18 @@ void ArquivoRelatorio::Abre()
     // Truncate: an earlier report is replaced, never appended to.
     auto arquivo = std::make_unique<QFile>(Caminho());
     if (!arquivo->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        FalhaArquivo(Caminho(), arquivo->errorString());
+        FalhaGravacao(Caminho());
     arquivo_ = std::move(arquivo);
 }
 
 void ArquivoRelatorio::Linha(const QString& texto)
 {
     if (!arquivo_)
-        FalhaArquivo(Caminho(), QStringLiteral("File not open"));
+        FalhaGravacao(Caminho());
     QStringEncoder codificador("windows-1252");
     const QByteArray bytes = codificador.encode(texto + QStringLiteral("\r\n"));
     if (arquivo_->write(bytes) != bytes.size())
-        FalhaArquivo(Caminho(), arquivo_->errorString());
+        FalhaGravacao(Caminho());
 }
 
 void ArquivoRelatorio::Fecha()
@@ -62,11 +73,10 @@ void ArquivoRelatorio::Fecha()
         return;
     // A full disk shows up only when the buffer goes out.
     const bool gravou = arquivo_->flush();
-    const QString motivo = arquivo_->errorString();
     arquivo_->close();
     arquivo_.reset();
     if (!gravou)
-        FalhaArquivo(Caminho(), motivo);
+        FalhaGravacao(Caminho());
 }
 
 ExportaMapa ExportacaoDo(const MapaEstado& mapa)
@@ -111,7 +121,7 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
 
     QImage figura; // released on every way out, errors included
     if (!figura.load(caminho, "BMP"))
-        FalhaArquivo(caminho, QStringLiteral("Cannot read the map picture"));
+        FalhaLeitura(caminho);
     if (figura.format() == QImage::Format_Indexed8 || figura.format() == QImage::Format_Mono
         || figura.format() == QImage::Format_MonoLSB) {
         figura.convertTo(QImage::Format_RGB32); // a painter cannot draw on a palette
@@ -123,12 +133,15 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
         pintor.setRenderHint(QPainter::Antialiasing, false);
         pintor.setPen(Qt::NoPen);
         pintor.setBrush(Qt::black);
-        pintor.drawEllipse(QRect(exEsquerda - 8, eyTopo - 11, 6, 6));
+        // Filled as a path: the raster engine's own aliased ellipse loses the top row.
+        QPainterPath disco;
+        disco.addEllipse(QRectF(exEsquerda - 8, eyTopo - 11, 6, 6));
+        pintor.drawPath(disco);
     }
     const QString altura = QString::number(figura.height()).left(4);
     const QString largura = QString::number(figura.width()).left(4);
     if (!figura.save(caminho, "BMP"))
-        FalhaArquivo(caminho, QStringLiteral("Cannot write the map picture"));
+        FalhaGravacao(caminho);
 
     relatorio.Linha(QStringLiteral("<CENTER><IMG SRC=\"") + caminho + QStringLiteral("\" HEIGHT=") + altura
                     + QStringLiteral(" WIDTH=") + largura + QStringLiteral("></CENTER>"));

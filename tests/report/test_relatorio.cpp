@@ -1,0 +1,281 @@
+// The report writer: the file byte for byte against hand-written pages, the map picture
+// with its dot, and the failures.
+
+#include "Excecoes.h"
+#include "MapaEstado.h"
+#include "URelatErosiv.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+QByteArray Le(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void Grava(const QString& caminho, const QByteArray& bytes)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray PastaNativa(const QTemporaryDir& dir)
+{
+    // The folder as the page names it: absolute, native, with its trailing separator.
+    // Temporary folders are plain ASCII paths here, so Latin-1 is the page's encoding too.
+    return (QDir::toNativeSeparators(dir.path()) + QDir::separator()).toLatin1();
+}
+
+QList<QByteArray> Linhas(const QByteArray& arquivo)
+{
+    QList<QByteArray> linhas = arquivo.split('\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+// An export that writes a plain white picture of the given size.
+ExportaMapa ExportaBranco(int largura, int altura)
+{
+    return [=](const QString& arquivo) {
+        QImage figura(largura, altura, QImage::Format_RGB32);
+        figura.fill(Qt::white);
+        if (!figura.save(arquivo, "BMP"))
+            throw EInOutError("export failed");
+    };
+}
+
+struct CasoArquivo {
+    const char* fixture;
+    DadosRelatorio dados;
+};
+
+void PrintTo(const CasoArquivo& c, std::ostream* os) { *os << c.fixture; }
+
+class ArquivoDoRelatorio : public testing::TestWithParam<CasoArquivo> {};
+
+TEST_P(ArquivoDoRelatorio, IgualAoEscritoAMao)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // An earlier, longer report must be replaced, not appended to.
+    Grava(dir.filePath("Relat.html"), QByteArray(20000, 'x'));
+
+    MapaEstado mapa; // no layer: the map background alone
+    GeraRelatorio(GetParam().dados, mapa, dir.path());
+
+    QByteArray esperado = Le(QStringLiteral(FIXTURES_DIR "/") + QLatin1String(GetParam().fixture));
+    ASSERT_FALSE(esperado.isEmpty());
+    esperado.replace("@PASTA@", PastaNativa(dir));
+    EXPECT_EQ(Le(dir.filePath("Relat.html")), esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArquivoDoRelatorio,
+    testing::Values(
+        CasoArquivo{"estacao.html",
+                    {QStringLiteral("Campinas"), QStringLiteral("22°54'00\""), QStringLiteral("47°05'00\""),
+                     QStringLiteral("669"), 6842.3, 232, 244}},
+        CasoArquivo{"localidade_acentuada.html",
+                    {QStringLiteral("São Luiz do Paraitinga"), QStringLiteral("23°13'19\""),
+                     QStringLiteral("45°18'36\""), QStringLiteral("741"), 7300.6, 395, 262}},
+        // No place chosen yet: empty texts, value 0.
+        CasoArquivo{"sem_local.html", {}},
+        // Half rounds away from zero; markup in the name is written unchanged.
+        CasoArquivo{"valor_6125.html",
+                    {QStringLiteral("Sítio <Boa Vista> & Cia"), QStringLiteral("21°10'00\""),
+                     QStringLiteral("50°25'00\""), QStringLiteral("398"), 612.5, 150, 130}}));
+
+struct CasoValor {
+    double valor;
+    const char* texto;
+};
+
+class ValorNoRelatorio : public testing::TestWithParam<CasoValor> {};
+
+TEST_P(ValorNoRelatorio, FormatoInteiro)
+{
+    QTemporaryDir dir;
+    DadosRelatorio dados;
+    dados.Erosividade = GetParam().valor;
+    GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
+    const QList<QByteArray> linhas = Linhas(Le(dir.filePath("Relat.html")));
+    ASSERT_EQ(linhas.size(), 47);
+    EXPECT_EQ(linhas[31], QByteArray("<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;") + GetParam().texto
+                              + " MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ValorNoRelatorio,
+                         testing::Values(CasoValor{612.5, "613"}, CasoValor{611.5, "612"}, CasoValor{0.4, "0"},
+                                         CasoValor{0.0, "0"}, CasoValor{-0.4, "0"}, CasoValor{-612.5, "-613"},
+                                         CasoValor{12345.49, "12345"}));
+
+struct CasoTamanho {
+    int largura, altura;
+    const char* linha41;
+};
+
+class TamanhoDaFigura : public testing::TestWithParam<CasoTamanho> {};
+
+TEST_P(TamanhoDaFigura, CortadoEmQuatroCaracteres)
+{
+    QTemporaryDir dir;
+    GeraRelatorio({}, ExportaBranco(GetParam().largura, GetParam().altura), dir.path());
+    const QList<QByteArray> linhas = Linhas(Le(dir.filePath("Relat.html")));
+    ASSERT_EQ(linhas.size(), 47);
+    EXPECT_EQ(linhas[40], "<CENTER><IMG SRC=\"" + PastaNativa(dir) + "imagemSP.bmp\" " + GetParam().linha41
+                              + "></CENTER>\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TamanhoDaFigura,
+                         testing::Values(CasoTamanho{448, 448, "HEIGHT=448 WIDTH=448"},
+                                         CasoTamanho{300, 20, "HEIGHT=20 WIDTH=300"},
+                                         CasoTamanho{12345, 2, "HEIGHT=2 WIDTH=1234"}));
+
+// The dot: a filled 6-pixel disc centred on the place the marker stands for (the marker's
+// lines are at x + 5 and y + 8), drawn on the map's own picture and nothing else touched.
+struct CasoPonto {
+    int x, y; // the marked map pixel
+};
+
+class PontoNoMapa : public testing::TestWithParam<CasoPonto> {};
+
+TEST_P(PontoNoMapa, DiscoPretoCentradoNoLugar)
+{
+    QTemporaryDir dir;
+    MapaEstado mapa;
+    DadosRelatorio dados;
+    dados.ExEsquerda = GetParam().x + 5;
+    dados.EyTopo = GetParam().y + 8;
+    GeraRelatorio(dados, mapa, dir.path());
+
+    QImage figura(dir.filePath("imagemSP.bmp"));
+    ASSERT_EQ(figura.size(), QSize(448, 448));
+    const QImage original = mapa.Imagem();
+    const QRect quadrado(GetParam().x - 3, GetParam().y - 3, 6, 6);
+    for (int y = 0; y < figura.height(); ++y) {
+        for (int x = 0; x < figura.width(); ++x) {
+            const QPoint p(x, y);
+            const int dx = x - quadrado.left(), dy = y - quadrado.top();
+            const bool canto = (dx == 0 || dx == 5) && (dy == 0 || dy == 5);
+            if (!quadrado.contains(p)) {
+                ASSERT_EQ(figura.pixel(p), original.pixel(p)) << x << "," << y;
+            } else if (!canto) {
+                ASSERT_EQ(figura.pixel(p), qRgb(0, 0, 0)) << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PontoNoMapa,
+                         testing::Values(CasoPonto{224, 224}, CasoPonto{10, 400}, CasoPonto{3, 3},
+                                         // Partly outside: clipped, no error.
+                                         CasoPonto{446, 1}, CasoPonto{0, 0}));
+
+TEST(PontoNoMapa, SemLugarNaoMarcaAFigura)
+{
+    // Before any place the marker lines stand at the map's top-left corner.
+    QTemporaryDir dir;
+    MapaEstado mapa;
+    GeraRelatorio({}, mapa, dir.path());
+    EXPECT_EQ(QImage(dir.filePath("imagemSP.bmp")).convertToFormat(QImage::Format_RGB32),
+              mapa.Imagem().convertToFormat(QImage::Format_RGB32));
+}
+
+// Failures: always an exception naming the file, never a crash.
+struct CasoFalha {
+    const char* nome;
+    // Builds the folder to write into and the export to use inside the temporary folder.
+    std::function<QString(const QTemporaryDir&)> pasta;
+    std::function<ExportaMapa()> exporta;
+    const char* arquivoNomeado;
+    int linhasEscritas; // of Relat.html, -1: not created
+};
+
+void PrintTo(const CasoFalha& c, std::ostream* os) { *os << c.nome; }
+
+class FalhaDoRelatorio : public testing::TestWithParam<CasoFalha> {};
+
+TEST_P(FalhaDoRelatorio, ExcecaoComOArquivo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Grava(dir.filePath("arquivo-comum"), "x");
+    const QString pasta = GetParam().pasta(dir);
+    try {
+        GeraRelatorio({}, GetParam().exporta(), pasta);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().arquivoNomeado), std::string::npos) << e.what();
+    }
+    const QByteArray escrito = Le(QDir(pasta).filePath("Relat.html"));
+    if (GetParam().linhasEscritas < 0)
+        EXPECT_FALSE(QFile::exists(QDir(pasta).filePath("Relat.html")));
+    else
+        EXPECT_EQ(Linhas(escrito).size(), GetParam().linhasEscritas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalhaDoRelatorio,
+    testing::Values(
+        // A folder that cannot hold files (root ignores permissions, a regular file does not).
+        CasoFalha{"PastaSobArquivo", [](const QTemporaryDir& d) { return d.filePath("arquivo-comum/sub"); },
+                  [] { return ExportaBranco(448, 448); }, "Relat.html", -1},
+        CasoFalha{"PastaInexistente", [](const QTemporaryDir& d) { return d.filePath("nao/existe"); },
+                  [] { return ExportaBranco(448, 448); }, "Relat.html", -1},
+        // The map component's own error goes out as it is; the page stops before line 41.
+        CasoFalha{"ExportacaoFalha", [](const QTemporaryDir& d) { return d.path(); },
+                  [] { return ExportaMapa([](const QString&) { throw EInOutError("export failed"); }); },
+                  "export failed", 40},
+        CasoFalha{"FiguraIlegivel", [](const QTemporaryDir& d) { return d.path(); },
+                  [] {
+                      return ExportaMapa([](const QString& arquivo) {
+                          QFile f(arquivo);
+                          if (f.open(QIODevice::WriteOnly))
+                              f.write("not a bitmap");
+                      });
+                  },
+                  "imagemSP.bmp", 40},
+        CasoFalha{"FiguraAusente", [](const QTemporaryDir& d) { return d.path(); },
+                  [] { return ExportaMapa([](const QString&) {}); }, "imagemSP.bmp", 40}));
+
+TEST(FalhaDoRelatorio, MapaQueNaoGravaNomeiaAFigura)
+{
+    // The map core's export into a folder where "imagemSP.bmp" is a folder itself.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("imagemSP.bmp"));
+    MapaEstado mapa;
+    try {
+        GeraRelatorio({}, mapa, dir.path());
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("imagemSP.bmp"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The map core draws with fonts, which need a GUI application; no window is opened.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
