@@ -31,7 +31,7 @@ const QRect LimiteTabela(-MapaEstado::Largura, -MapaEstado::Altura, 3 * MapaEsta
 
 // Half-width, in pixels, of the band around the outline whose pixels are decided by the
 // exact test: well beyond the rasteriser's sub-pixel error.
-constexpr qreal MeiaFaixaIncerta = 2.0;
+constexpr qreal MeiaFaixaIncerta = 1.0;
 
 QString Nativo(const QString& caminho)
 {
@@ -68,6 +68,34 @@ SAHooks GanchosSilenciosos()
     SASetupDefaultHooks(&ganchos);
     ganchos.Error = [](const char*) {};
     return ganchos;
+}
+
+// Vertices per piece of a long ring.
+constexpr int VerticesPorPedaco = 128;
+
+// Cuts a ring into closed pieces whose odd-even parities add up to the ring's, so that the
+// exact test only walks the pieces near the point instead of the whole ring (the real
+// outline has tens of thousands of vertices). Piece k holds the vertices from cut k to cut
+// k + 1 and is closed by the chord back to cut k; the "skeleton" polygon through the cuts
+// holds those chords again, so each chord is crossed twice and cancels, and its own
+// closing edge is the ring's. QPolygonF::containsPoint judges a segment the same way in
+// either direction, so the cancelling is exact. A piece whose box misses the point adds
+// nothing, being closed.
+void Fatia(const QPolygonF& anel, std::vector<QPolygonF>& partes)
+{
+    const qsizetype n = anel.size();
+    if (n <= 2 * VerticesPorPedaco) {
+        partes.push_back(anel);
+        return;
+    }
+    QPolygonF esqueleto;
+    for (qsizetype inicio = 0; inicio < n - 1; inicio += VerticesPorPedaco) {
+        const qsizetype fim = std::min(inicio + VerticesPorPedaco, n - 1);
+        partes.push_back(anel.mid(inicio, fim - inicio + 1));
+        esqueleto.append(anel[inicio]);
+    }
+    esqueleto.append(anel[n - 1]);
+    partes.push_back(std::move(esqueleto));
 }
 
 bool EhPoligono(int tipo)
@@ -161,12 +189,13 @@ void MapaEstado::AddStateLayer()
                 anel.append(QPointF(x, y));
                 anelPixels.append(ParaPixel(x, y));
             }
-            forma.limites.push_back(anel.boundingRect());
-            forma.limitesForma |= forma.limites.back();
-            forma.aneis.push_back(std::move(anel));
+            forma.limitesForma |= anel.boundingRect();
+            Fatia(anel, forma.partes);
             forma.caminho.addPolygon(anelPixels);
             forma.caminho.closeSubpath();
         }
+        for (const QPolygonF& parte : forma.partes)
+            forma.limites.push_back(parte.boundingRect());
         formas.push_back(std::move(forma));
     }
     if (formas.empty())
@@ -192,11 +221,11 @@ bool MapaEstado::ContemPonto(const PontoMapa& ponto) const
     for (const Forma& forma : formas_) {
         if (!forma.limitesForma.contains(p))
             continue;
-        // Odd-even over the shape's rings: crossing counts add up ring by ring, and a ring
+        // Odd-even over the shape's rings: crossing counts add up part by part, and a part
         // whose box misses the point adds none.
         bool dentro = false;
-        for (std::size_t i = 0; i < forma.aneis.size(); ++i)
-            if (forma.limites[i].contains(p) && forma.aneis[i].containsPoint(p, Qt::OddEvenFill))
+        for (std::size_t i = 0; i < forma.partes.size(); ++i)
+            if (forma.limites[i].contains(p) && forma.partes[i].containsPoint(p, Qt::OddEvenFill))
                 dentro = !dentro;
         if (dentro)
             return true;

@@ -84,9 +84,11 @@ public:
 private:
     struct Forma {
         QPainterPath caminho; // all rings, in map pixels, odd-even fill
-        std::vector<QPolygonF> aneis; // rings in degrees (x = lon, y = lat, signed)
-        std::vector<QRectF> limites;  // bounding box of each ring, degrees
-        QRectF limitesForma;          // bounding box of the shape, degrees
+        // Closed polygons in degrees (x = lon, y = lat, signed) whose odd-even parities
+        // add up to the shape's: the rings, long ones cut into pieces (see Fatia).
+        std::vector<QPolygonF> partes;
+        std::vector<QRectF> limites; // bounding box of each part, degrees
+        QRectF limitesForma;         // bounding box of the shape, degrees
     };
 
     bool ContemPonto(const PontoMapa& ponto) const;

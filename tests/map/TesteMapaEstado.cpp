@@ -159,16 +159,23 @@ TEST(MapaSemCamada, NothingIsInside)
     EXPECT_FALSE(mapa.IsInsideState(200, 200));
 }
 
-// Every pixel of the map, answered from the table, must match an independent exact test of
-// that pixel's map point, also along oblique edges that pass close to pixel points.
-TEST(MapaTabela, EveryPixelMatchesTheExactTestOfItsMapPoint)
+// Every pixel of the map, whole or fractional, must get the answer of an independent exact
+// test of its map point, also along oblique edges that pass close to pixel points and for
+// rings long enough to be cut into pieces.
+struct CasoTabela {
+    int vertices;
+    int passo; // rows checked: every passo-th, to keep the exact reference affordable
+};
+class MapaTabela : public ::testing::TestWithParam<CasoTabela> {};
+TEST_P(MapaTabela, EveryPixelMatchesTheExactTestOfItsMapPoint)
 {
+    const auto [vertices, passo] = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Anel estrela;
     const double cx = 223.37, cy = 211.91;
-    for (int k = 0; k <= 73; ++k) {
-        const double a = 2 * M_PI * k / 73;
+    for (int k = 0; k < vertices; ++k) {
+        const double a = 2 * M_PI * k / (vertices - 1);
         const double r = (k % 2 ? 190.13 : 97.71) + 11.3 * std::sin(5.0 * a);
         estrela.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
@@ -194,16 +201,20 @@ TEST(MapaTabela, EveryPixelMatchesTheExactTestOfItsMapPoint)
         referencia.addPolygon(p);
     }
     int dentro = 0;
-    for (int y = 0; y < MapaEstado::Altura; ++y)
+    for (int y = 0; y < MapaEstado::Altura; y += passo)
         for (int x = 0; x < MapaEstado::Largura; ++x) {
-            const PontoMapa p = mapa.ScreenToMapPoint(static_cast<float>(x), static_cast<float>(y));
-            const bool esperado = referencia.contains(QPointF(p.X, p.Y));
-            ASSERT_EQ(mapa.IsInsideState(static_cast<float>(x), static_cast<float>(y)), esperado)
-                << "pixel " << x << ", " << y;
-            dentro += esperado;
+            for (const float fracao : {0.0f, 0.375f}) {
+                const float px = static_cast<float>(x) + fracao;
+                const float py = static_cast<float>(y) + fracao;
+                const PontoMapa p = mapa.ScreenToMapPoint(px, py);
+                const bool esperado = referencia.contains(QPointF(p.X, p.Y));
+                ASSERT_EQ(mapa.IsInsideState(px, py), esperado) << "pixel " << px << ", " << py;
+                dentro += esperado;
+            }
         }
-    EXPECT_GT(dentro, 10000); // the shape is really there
+    EXPECT_GT(dentro, 2 * 10000 / passo); // the shape is really there
 }
+INSTANTIATE_TEST_SUITE_P(Mapa, MapaTabela, ::testing::Values(CasoTabela{74, 1}, CasoTabela{601, 3}));
 
 // ---------------------------------------------------------------- the picture
 
