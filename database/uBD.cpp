@@ -106,8 +106,15 @@ void TBDErosividade::Carrega(const QString& arquivo)
         throw EInOutError(("   Não foi possível ler o arquivo " + arquivo + ": " + arq.errorString() + ".   ")
                               .toStdString());
     arq.close();
+    CarregaConteudo(conteudo, arquivo);
+}
 
-    const char* dados = conteudo.constData();
+void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arquivo)
+{
+    estacoes_.clear();
+    localidades_.clear();
+
+    const char* dados = conteudo.data();
     const std::size_t tamanho = static_cast<std::size_t>(conteudo.size());
 
     auto incompleto = [&](std::size_t esperado) {

@@ -14,6 +14,7 @@
 
 #include "Excecoes.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -88,6 +89,10 @@ public:
     //    is shorter than its counts announce, or when a length byte exceeds its field's
     //    capacity (the message then names the table and the record number).
     void Carrega(const QString& arquivo);
+
+    // The same from the bytes of a file already read; `arquivo` only names it in the
+    // messages. Used by Carrega and by the fuzzer.
+    void CarregaConteudo(QByteArrayView conteudo, const QString& arquivo);
 
     // Copies of single records. EListError "List index out of bounds (%d)" for an index
     // at or past the end of the table.
