@@ -12,16 +12,44 @@
 
 #include <cfenv>
 #include <cstddef>
+#include <limits>
 
 namespace aritmetica {
 
 inline constexpr int kFlagsDeErro = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
-// Clears the error flags if any is set; testing first is much cheaper than clearing.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+// All the element arithmetic is x87 (long double, and its rounding stores to double),
+// so only the x87 status word matters. Reading it directly spares the C library's
+// fetestexcept a call and an MXCSR read per test, a sizeable share of a small network's
+// forward pass.
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended long double expected");
+inline int FlagsLevantados()
+{
+    unsigned short estado;
+    __asm__ __volatile__("fnstsw %0" : "=am"(estado));
+    return estado & kFlagsDeErro; // FE_* are the x87 status bits on x86
+}
+inline void ApagaFlags()
+{
+    __asm__ __volatile__("fnclex");
+}
+#else
+inline int FlagsLevantados()
+{
+    return std::fetestexcept(kFlagsDeErro);
+}
+inline void ApagaFlags()
+{
+    std::feclearexcept(kFlagsDeErro);
+}
+#endif
+
+// Clears the error flags if any is set; testing first is cheaper than clearing.
 inline void LimpaFlags()
 {
-    if (std::fetestexcept(kFlagsDeErro) != 0)
-        std::feclearexcept(kFlagsDeErro);
+    if (FlagsLevantados() != 0)
+        ApagaFlags();
 }
 
 // Raises EInvalidOp, EZeroDivide or EOverflow for the flags given (in that order of
@@ -31,27 +59,39 @@ inline void LimpaFlags()
 // Raises the error for the flags currently set, if any.
 inline void VerificaFlags()
 {
-    const int flags = std::fetestexcept(kFlagsDeErro);
-    if (flags != 0)
+    if (const int flags = FlagsLevantados(); flags != 0)
         LancaErro(flags);
 }
 
-// Runs corpo(k) for k = 0 .. n - 1. corpo must compute element k from its inputs and
-// store it, with no other effect, so that it can be run again.
-template <class Corpo>
-void ParaCadaElemento(std::size_t n, Corpo&& corpo)
+// Runs `tudo` (which computes elements 0 .. n - 1 in any order) and checks the flags.
+// On a failure, replays elemento(k) (which computes element k alone) in order, to raise
+// the first element's error. Both must only compute from their inputs and store, so
+// that they can be run again.
+template <class Tudo, class Elemento>
+void ExecutaVerificado(std::size_t n, Tudo&& tudo, Elemento&& elemento)
 {
     LimpaFlags();
-    for (std::size_t k = 0; k < n; ++k)
-        corpo(k);
-    if (std::fetestexcept(kFlagsDeErro) == 0)
+    tudo();
+    if (FlagsLevantados() == 0)
         return;
     for (std::size_t k = 0; k < n; ++k) {
-        std::feclearexcept(kFlagsDeErro);
-        corpo(k);
+        ApagaFlags();
+        elemento(k);
         VerificaFlags();
     }
     VerificaFlags(); // not reproducible element by element: still an error
+}
+
+// Runs corpo(k) for k = 0 .. n - 1, under the checks above.
+template <class Corpo>
+void ParaCadaElemento(std::size_t n, Corpo&& corpo)
+{
+    ExecutaVerificado(
+        n, [&] {
+            for (std::size_t k = 0; k < n; ++k)
+                corpo(k);
+        },
+        corpo);
 }
 
 } // namespace aritmetica

@@ -12,7 +12,7 @@ namespace aritmetica {
 
 void LancaErro(int flags)
 {
-    std::feclearexcept(kFlagsDeErro);
+    ApagaFlags();
     if (flags & FE_INVALID)
         throw EInvalidOp("Invalid floating point operation");
     if (flags & FE_DIVBYZERO)
@@ -90,16 +90,59 @@ std::optional<TMatriz> TMatriz::Multiplica(const TMatriz& b) const
     const double* x = Dados();
     const double* y = b.Dados();
     double* z = r.Dados();
-    aritmetica::ParaCadaElemento(r.elementos_.size(), [=](std::size_t k) {
+    // The running sum is a double: each term is added in extended precision and the sum
+    // rounded back at once, never carried wider.
+    const auto elemento = [=](std::size_t k) {
         const double* linha = x + (k / p) * n;
         const double* coluna = y + k % p;
-        // The running sum is a double: each term is added in extended precision and the
-        // sum rounded back at once, never carried wider.
         double soma = 0.0;
         for (std::size_t t = 0; t < n; ++t)
             soma = static_cast<double>(static_cast<long double>(linha[t]) * static_cast<long double>(coluna[t * p])
                                        + static_cast<long double>(soma));
         z[k] = soma;
-    });
+    };
+    // Each sum is one long chain of dependent roundings; running four of them side by
+    // side (four rows of A against one column of B) lets the processor overlap them.
+    const std::size_t linhas = static_cast<std::size_t>(linhas_);
+    const auto tudo = [=] {
+        std::size_t i = 0;
+        for (; i + 4 <= linhas; i += 4) {
+            const double* a0 = x + i * n;
+            const double* a1 = a0 + n;
+            const double* a2 = a1 + n;
+            const double* a3 = a2 + n;
+            for (std::size_t j = 0; j < p; ++j) {
+                double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+                for (std::size_t t = 0; t < n; ++t) {
+                    const long double bt = y[t * p + j];
+                    s0 = static_cast<double>(static_cast<long double>(a0[t]) * bt + static_cast<long double>(s0));
+                    s1 = static_cast<double>(static_cast<long double>(a1[t]) * bt + static_cast<long double>(s1));
+                    s2 = static_cast<double>(static_cast<long double>(a2[t]) * bt + static_cast<long double>(s2));
+                    s3 = static_cast<double>(static_cast<long double>(a3[t]) * bt + static_cast<long double>(s3));
+                }
+                z[i * p + j] = s0;
+                z[(i + 1) * p + j] = s1;
+                z[(i + 2) * p + j] = s2;
+                z[(i + 3) * p + j] = s3;
+            }
+        }
+        for (; i + 2 <= linhas; i += 2) {
+            const double* a0 = x + i * n;
+            const double* a1 = a0 + n;
+            for (std::size_t j = 0; j < p; ++j) {
+                double s0 = 0.0, s1 = 0.0;
+                for (std::size_t t = 0; t < n; ++t) {
+                    const long double bt = y[t * p + j];
+                    s0 = static_cast<double>(static_cast<long double>(a0[t]) * bt + static_cast<long double>(s0));
+                    s1 = static_cast<double>(static_cast<long double>(a1[t]) * bt + static_cast<long double>(s1));
+                }
+                z[i * p + j] = s0;
+                z[(i + 1) * p + j] = s1;
+            }
+        }
+        for (std::size_t k = i * p; k < linhas * p; ++k)
+            elemento(k);
+    };
+    aritmetica::ExecutaVerificado(r.elementos_.size(), tudo, elemento);
     return r;
 }

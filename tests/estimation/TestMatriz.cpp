@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <random>
 #include <functional>
 #include <limits>
 #include <string>
@@ -251,6 +253,32 @@ INSTANTIATE_TEST_SUITE_P(Casos, Elementar, testing::Values(
                   {5}},
     CasoElementar{"DesnormalizaEmpty", [] { return DesnormalizaSaida(TMatriz(), Matriz({{1}}), Matriz({{2}})); }, 0, 0, {}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The sigmoid's exponential is the library's in all but speed: over the range where the
+// result is not yet +-1, it agrees with the formula evaluated with std::exp in extended
+// precision to one unit in the last place of the double (or 2^-62 absolute, where the
+// formula itself cancels near 0), and the two differ at all only where the extended value
+// lies within an extended unit or so of a rounding boundary of the double: rarely.
+TEST(TangenteSigmoidePrecisao, AgreesWithTheFormulaOnTheLibraryExponential)
+{
+    std::mt19937_64 gerador(5678);
+    std::uniform_real_distribution<double> faixa(-25.0, 25.0);
+    std::uniform_real_distribution<double> expoente(-40.0, 0.0);
+    TMatriz m;
+    m.Dimensiona(200000, 1);
+    for (std::int32_t i = 0; i < m.Linhas(); ++i)
+        m(i, 0) = i % 4 == 0 ? std::copysign(std::pow(10.0, expoente(gerador)), faixa(gerador)) : faixa(gerador);
+    const TMatriz r = TangenteSigmoide(m);
+    int diferentes = 0;
+    for (std::int32_t i = 0; i < m.Linhas(); ++i) {
+        const long double e = std::exp(-2.0L * static_cast<long double>(m(i, 0)));
+        const double esperado = static_cast<double>(2.0L / (e + 1.0L) - 1.0L);
+        const double tolerancia = std::max(std::nextafter(std::fabs(esperado), kInf) - std::fabs(esperado), std::ldexp(1.0, -62));
+        ASSERT_LE(std::fabs(r(i, 0) - esperado), tolerancia) << "m = " << m(i, 0);
+        diferentes += r(i, 0) != esperado;
+    }
+    EXPECT_LT(diferentes, m.Linhas() / 1000);
+}
 
 TEST(LinearTransfer, ReturnsItsArgumentItself)
 {
