@@ -84,6 +84,7 @@ JanelaAjuda::JanelaAjuda(const QString& arquivoColecao, QWidget* parent)
         conteudo->setHeaderHidden(true);
         abas_->addTab(conteudo, AbaConteudo);
         connect(conteudo, &QHelpContentWidget::linkActivated, this, &JanelaAjuda::AbrePagina);
+        connect(motor_->contentModel(), &QHelpContentModel::contentsCreated, this, &JanelaAjuda::MarcaNoConteudo);
 
         auto* painelIndice = new QWidget;
         auto* colunaIndice = new QVBoxLayout(painelIndice);
@@ -145,6 +146,18 @@ void JanelaAjuda::Apresenta()
 void JanelaAjuda::AbrePagina(const QUrl& url)
 {
     pagina_->setSource(url);
+    MarcaNoConteudo();
+}
+
+void JanelaAjuda::MarcaNoConteudo()
+{
+    // The table of contents is built in the background; until then there is nothing to mark.
+    if (!disponivel_)
+        return;
+    QHelpContentWidget* conteudo = motor_->contentWidget();
+    const QModelIndex i = conteudo->indexOf(pagina_->source());
+    if (i.isValid())
+        conteudo->setCurrentIndex(i);
 }
 
 void JanelaAjuda::MostraAviso(const QString& html)
@@ -166,10 +179,9 @@ void JanelaAjuda::MostraConteudo()
 {
     abas_->setCurrentIndex(0);
     if (disponivel_) {
-        // The first entry of the contents is the start page.
-        QHelpContentModel* modelo = motor_->contentModel();
-        if (QHelpContentItem* raiz = modelo->contentItemAt(modelo->index(0, 0)))
-            AbrePagina(raiz->url());
+        const QList<QHelpLink> inicio = motor_->documentsForIdentifier(QStringLiteral("conteudo"));
+        if (!inicio.isEmpty())
+            AbrePagina(inicio.first().url);
         motor_->contentWidget()->setFocus();
     }
     Apresenta();
@@ -199,11 +211,6 @@ bool JanelaAjuda::MostraContexto(int contexto)
     }
     abas_->setCurrentIndex(0);
     AbrePagina(docs.first().url);
-    if (QHelpContentWidget* conteudo = motor_->contentWidget()) {
-        const QModelIndex i = conteudo->indexOf(docs.first().url);
-        if (i.isValid())
-            conteudo->setCurrentIndex(i);
-    }
     Apresenta();
     return true;
 }

@@ -22,7 +22,9 @@ public:
     // True when the collection opened and holds at least one page.
     bool Disponivel() const { return disponivel_; }
 
+    // The contents, on the start page (the one registered as "conteudo").
     void MostraConteudo();
+    // The keyword index, with the search field empty and focused.
     void MostraIndice();
     // Shows the page registered for the context number (identifier "contexto.N");
     // false when there is none (the contents are shown then, with a note).
@@ -36,6 +38,7 @@ public:
 
 private:
     void AbrePagina(const QUrl& url);
+    void MarcaNoConteudo();
     void MostraAviso(const QString& html);
     void Apresenta();
 
