@@ -213,8 +213,8 @@ std::vector<Anel> LeSegmentosContorno(const QString& arquivo)
         }
         const QList<QByteArray> campos = linha.simplified().split(' ');
         bool okX = false, okY = false;
-        double x = campos.size() >= 2 ? campos[0].toDouble(&okX) : 0.0;
-        const double y = campos.size() >= 2 ? campos[1].toDouble(&okY) : 0.0;
+        double x = campos.size() == 2 ? campos[0].toDouble(&okX) : 0.0;
+        const double y = campos.size() == 2 ? campos[1].toDouble(&okY) : 0.0;
         if (!okX || !okY || !aberto || !(x >= -180.0 && x <= 360.0) || !(y >= -90.0 && y <= 90.0))
             throw EConvertError(Utf8(QStringLiteral("%1:%2: not a point of a segment").arg(arquivo).arg(n + 1)));
         if (x > 180.0)

@@ -14,7 +14,7 @@
 #include "MapaEstado.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -107,10 +107,7 @@ int Ersp(const QString& tabela, const QString& cache, const QString& pasta)
 
 int main(int argc, char** argv)
 {
-    // The map core draws its picture when the layer is added: no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
     try {
         if (a.size() == 4 && a[1] == u"contorno")

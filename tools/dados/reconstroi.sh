@@ -51,8 +51,8 @@ treina=$build/bin/pluviar-treina
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 chmod 700 "$tmp"
-# GMT keeps its session files, and Qt its runtime files, out of the user's folders.
-export GMT_USERDIR=$tmp XDG_RUNTIME_DIR=$tmp LC_ALL=C.UTF-8
+# GMT keeps its session files out of the user's folders.
+export GMT_USERDIR=$tmp LC_ALL=C.UTF-8
 cd "$tmp"
 mkdir -p "$destino"
 

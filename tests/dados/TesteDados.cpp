@@ -1,0 +1,515 @@
+// The shipped data folder, read through the program's own readers, and the conversion
+// steps that rebuild it.
+
+#include "Estacoes.h"
+#include "Excecoes.h"
+#include "FontesDados.h"
+#include "Localizacao.h"
+#include "MapaEstado.h"
+#include "ParametrosRede.h"
+#include "UnMatriz.h"
+#include "uBD.h"
+#include "uConsulta.h"
+
+#include <QCollator>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+const QString Dados = QStringLiteral(PLUVIAR_DADOS_DIR);
+const QString TabelaEstacoes = QStringLiteral(PLUVIAR_TABELA_ESTACOES);
+
+QString Em(const QString& pasta, const char* nome) { return QDir(pasta).filePath(QString::fromUtf8(nome)); }
+
+void Grava(const QString& arquivo, const QByteArray& bytes)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The marker pixel the window gives a place, and the map core's answer there.
+bool DentroDoContorno(const MapaEstado& mapa, const QString& lat, const QString& lon)
+{
+    return mapa.IsInsideState(static_cast<float>(CalibracaoSaoPaulo.XDaLongitude(GrausDoTexto(lon))),
+                              static_cast<float>(CalibracaoSaoPaulo.YDaLatitude(GrausDoTexto(lat))));
+}
+
+bool DentroDosLimites(const QString& lat, const QString& lon)
+{
+    return LimitesSaoPaulo.LatitudeDentro(GrausDoTexto(lat)) && LimitesSaoPaulo.LongitudeDentro(GrausDoTexto(lon));
+}
+
+const QRegularExpression FormaTexto(QStringLiteral("^\\d\\d°\\d\\d'\\d\\d\"$"));
+
+// ---------------------------------------------------------------------------------------
+// The shipped folder
+
+class PastaDados : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        bd_ = new TBDErosividade;
+        bd_->Carrega(Em(Dados, "ERSP.bin"));
+        mapa_ = new MapaEstado;
+        ASSERT_TRUE(mapa_->OpenDataFolder(Dados));
+        mapa_->AddStateLayer();
+    }
+    static void TearDownTestSuite()
+    {
+        delete bd_;
+        delete mapa_;
+    }
+    static TBDErosividade* bd_;
+    static MapaEstado* mapa_;
+};
+TBDErosividade* PastaDados::bd_ = nullptr;
+MapaEstado* PastaDados::mapa_ = nullptr;
+
+TEST_F(PastaDados, RedeEGradeCarregamSemFalha)
+{
+    ParametrosRede p;
+    CarregaRede(p, Dados);
+    EXPECT_TRUE(p.Falha.isEmpty()) << p.Falha.toStdString();
+    EXPECT_EQ(p.GradeAltitude.Linhas(), LinhasGrade);
+    EXPECT_EQ(p.GradeAltitude.Colunas(), ColunasGrade);
+}
+
+// Row 0 is the northern edge and column 0 the western one: of the four corners of the
+// bounds only the south-eastern lies in the Atlantic.
+TEST_F(PastaDados, GradeOrientada)
+{
+    TMatriz g;
+    LeMatriz(g, Em(Dados, "sp_alt.txt"));
+    ASSERT_EQ(g.Linhas(), 592);
+    ASSERT_EQ(g.Colunas(), 969);
+    EXPECT_GT(g(0, 0), 0.0);
+    EXPECT_GT(g(0, 968), 0.0);
+    EXPECT_GT(g(591, 0), 0.0);
+    EXPECT_LT(g(591, 968), 0.0);
+    for (int i = 0; i < g.Linhas(); ++i)
+        for (int j = 0; j < g.Colunas(); ++j)
+            ASSERT_EQ(g(i, j), std::nearbyint(g(i, j))) << i << ", " << j; // whole metres
+    // The Mantiqueira stands well above the western plateau.
+    const auto altitude = [&](const char* lat, const char* lon) {
+        return AltitudeDaCelula(g, CelulaDaLocalidade(g, GrausDoTexto(QString::fromUtf8(lat)),
+                                                      GrausDoTexto(QString::fromUtf8(lon)), LimitesSaoPaulo));
+    };
+    EXPECT_GT(altitude("22°45'00\"", "45°36'00\""), 1000); // Campos do Jordão
+    EXPECT_LT(altitude("22°07'00\"", "51°23'00\""), 600);  // Presidente Prudente
+}
+
+TEST_F(PastaDados, Estacoes)
+{
+    ASSERT_EQ(bd_->Estacoes().size(), 24u);
+    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    QString anterior;
+    for (const auto& r : bd_->Estacoes()) {
+        SCOPED_TRACE(r->Nome().toStdString());
+        EXPECT_TRUE(FormaTexto.match(r->LatitudeGMS()).hasMatch());
+        EXPECT_TRUE(FormaTexto.match(r->LongitudeGMS()).hasMatch());
+        EXPECT_TRUE(DentroDosLimites(r->LatitudeGMS(), r->LongitudeGMS()));
+        EXPECT_LE(collator.compare(anterior, r->Nome()), 0);
+        anterior = r->Nome();
+    }
+}
+
+// Every station of the state in the source table is stored with its R factor, its
+// rounded altitude and its position rounded to the second, and nothing else is stored.
+TEST_F(PastaDados, EstacoesVemDaTabela)
+{
+    std::map<QString, const TRegEstacao*> porNome;
+    for (const auto& r : bd_->Estacoes())
+        porNome.emplace(r->Nome(), r.get());
+    std::size_t deSaoPaulo = 0;
+    for (const Estacao& e : LeTabelaEstacoes(TabelaEstacoes)) {
+        if (e.uf != u"SP")
+            continue;
+        ++deSaoPaulo;
+        SCOPED_TRACE(e.nome.toStdString());
+        const auto it = porNome.find(e.nome);
+        ASSERT_NE(it, porNome.end());
+        EXPECT_EQ(it->second->Erosividade(), ErosividadeAnual(e.chuva));
+        EXPECT_EQ(it->second->Altitude(), std::nearbyint(e.altitude));
+        EXPECT_EQ(it->second->LatitudeGMS(), TextoCoordenada(-e.latitude));
+        EXPECT_EQ(it->second->LongitudeGMS(), TextoCoordenada(-e.longitude));
+    }
+    EXPECT_EQ(deSaoPaulo, porNome.size());
+    // The equation's calibration point.
+    EXPECT_NEAR(porNome.at(QStringLiteral("Campinas"))->Erosividade(), 6666.0, 1.0);
+}
+
+// At its own texts each station gives back its stored value.
+TEST_F(PastaDados, ConsultaDevolveOValorDaEstacao)
+{
+    ParametrosRede p;
+    CarregaRede(p, Dados);
+    for (const auto& r : bd_->Estacoes()) {
+        SCOPED_TRACE(r->Nome().toStdString());
+        TConsulta c;
+        c.Calcula(bd_->Estacoes(), r->LatitudeGMS(), r->LongitudeGMS(), r->Altitude(), p);
+        EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Estacao);
+        EXPECT_EQ(c.Erosividade, r->Erosividade());
+    }
+}
+
+TEST_F(PastaDados, LocalidadesDentroDoContornoEOrdenadas)
+{
+    ASSERT_GE(bd_->Localidades().size(), 200u);
+    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    QString anterior;
+    for (const auto& r : bd_->Localidades()) {
+        SCOPED_TRACE(r->Nome().toStdString());
+        EXPECT_TRUE(FormaTexto.match(r->LatitudeGMS()).hasMatch());
+        EXPECT_TRUE(FormaTexto.match(r->LongitudeGMS()).hasMatch());
+        EXPECT_TRUE(DentroDosLimites(r->LatitudeGMS(), r->LongitudeGMS()));
+        EXPECT_TRUE(DentroDoContorno(*mapa_, r->LatitudeGMS(), r->LongitudeGMS()));
+        EXPECT_LE(collator.compare(anterior, r->Nome()), 0);
+        anterior = r->Nome();
+    }
+}
+
+// The outline holds the inland stations; only the three on the coast may fall off it.
+TEST_F(PastaDados, EstacoesNoContorno)
+{
+    const std::set<QString> litoral{QStringLiteral("Iguape"), QStringLiteral("Santos"), QStringLiteral("Ubatuba")};
+    for (const auto& r : bd_->Estacoes()) {
+        if (!litoral.count(r->Nome())) {
+            EXPECT_TRUE(DentroDoContorno(*mapa_, r->LatitudeGMS(), r->LongitudeGMS())) << r->Nome().toStdString();
+        }
+    }
+}
+
+TEST_F(PastaDados, ContornoUmRegistroAneisNosLimites)
+{
+    const QByteArray base = QFile::encodeName(Em(Dados, "sp_lim"));
+    SHPHandle shp = SHPOpen(base.constData(), "rb");
+    ASSERT_NE(shp, nullptr);
+    int n = 0, tipo = 0;
+    SHPGetInfo(shp, &n, &tipo, nullptr, nullptr);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(tipo, SHPT_POLYGON);
+    SHPObject* o = SHPReadObject(shp, 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_GT(o->nParts, 1);
+    for (int p = 0; p < o->nParts; ++p) {
+        const int de = o->panPartStart[p], ate = p + 1 < o->nParts ? o->panPartStart[p + 1] : o->nVertices;
+        Anel a{{o->padfX + de, o->padfX + ate}, {o->padfY + de, o->padfY + ate}};
+        EXPECT_FALSE(AnelForaDosLimites(a)) << "ring " << p;
+        EXPECT_EQ(a.x.front(), a.x.back());
+        EXPECT_EQ(a.y.front(), a.y.back());
+    }
+    SHPDestroyObject(o);
+    SHPClose(shp);
+
+    DBFHandle dbf = DBFOpen(base.constData(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 1);
+    EXPECT_EQ(QByteArray(DBFReadStringAttribute(dbf, 0, 0)), Windows1252(QStringLiteral("São Paulo")));
+    DBFClose(dbf);
+}
+
+// ---------------------------------------------------------------------------------------
+// The database file written by the rebuild, read back by the program's reader
+
+TEST(MontaERSP, LidoPeloLeitorDoPrograma)
+{
+    const QString nome68(68, u'ç');
+    const std::vector<RegistroEstacao> estacoes{
+        {QStringLiteral("São Simão"), 7543.75, 617, QStringLiteral("21°29'00\""), QStringLiteral("47°33'00\"")},
+        {nome68, -1.5, -12, QStringLiteral("25°23'25\""), QStringLiteral("53°08'34\"")},
+    };
+    const std::vector<RegistroLocalidade> localidades{
+        {QStringLiteral("Águas de Lindóia"), QStringLiteral("22°28'35\""), QStringLiteral("46°37'58\"")},
+    };
+    QTemporaryDir dir;
+    const QString arquivo = Em(dir.path(), "ERSP.bin");
+    const QByteArray bytes = MontaERSP(estacoes, localidades);
+    EXPECT_EQ(bytes.size(), 5 + 99 * 2 + 89 * 1);
+    Grava(arquivo, bytes);
+
+    TBDErosividade bd;
+    bd.Carrega(arquivo);
+    ASSERT_EQ(bd.Estacoes().size(), 2u);
+    ASSERT_EQ(bd.Localidades().size(), 1u);
+    for (std::size_t i = 0; i < estacoes.size(); ++i) {
+        const TRegEstacao& r = *bd.Estacoes()[i];
+        EXPECT_EQ(r.Nome(), estacoes[i].nome);
+        EXPECT_EQ(r.Erosividade(), estacoes[i].erosividade);
+        EXPECT_EQ(r.Altitude(), estacoes[i].altitude);
+        EXPECT_EQ(r.LatitudeGMS(), estacoes[i].latitude);
+        EXPECT_EQ(r.LongitudeGMS(), estacoes[i].longitude);
+        EXPECT_EQ(r.LatitudeBruta().size(), 9u);
+        EXPECT_EQ(static_cast<unsigned char>(r.LatitudeBruta()[2]), 0xB0u); // the degree sign
+    }
+    EXPECT_EQ(bd.Localidades()[0]->Nome(), localidades[0].nome);
+    EXPECT_EQ(bd.Localidades()[0]->LongitudeGMS(), localidades[0].longitude);
+}
+
+struct CasoRecusa {
+    const char* caso;
+    QString nome;
+    QString latitude;
+};
+
+class MontaERSPRecusa : public ::testing::TestWithParam<CasoRecusa> {};
+
+TEST_P(MontaERSPRecusa, TextoQueNaoCabe)
+{
+    const std::vector<RegistroEstacao> e{{GetParam().nome, 1.0, 1, GetParam().latitude, QStringLiteral("47°00'00\"")}};
+    EXPECT_THROW(MontaERSP(e, {}), Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MontaERSPRecusa,
+    ::testing::Values(CasoRecusa{"nome69", QString(69, u'a'), QStringLiteral("22°00'00\"")},
+                      CasoRecusa{"semCp1252", QStringLiteral("Łódź"), QStringLiteral("22°00'00\"")},
+                      CasoRecusa{"texto10", QStringLiteral("Itu"), QStringLiteral("22°00'00\"S")}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+TEST(MontaERSP, MaisDe65535Registros)
+{
+    const std::vector<RegistroLocalidade> muitas(65536, {QStringLiteral("Itu"), QStringLiteral("23°15'00\""),
+                                                          QStringLiteral("47°18'00\"")});
+    EXPECT_THROW(MontaERSP({}, muitas), ERangeError);
+}
+
+// ---------------------------------------------------------------------------------------
+// Portuguese order, as the window's lists sort
+
+struct CasoOrdem {
+    const char* caso;
+    std::vector<const char*> entrada;
+    std::vector<const char*> esperado;
+};
+
+class Ordem : public ::testing::TestWithParam<CasoOrdem> {};
+
+TEST_P(Ordem, PorNome)
+{
+    std::vector<RegistroLocalidade> l;
+    for (const char* n : GetParam().entrada)
+        l.push_back({QString::fromUtf8(n), QStringLiteral("22°00'00\""), QStringLiteral("47°00'00\"")});
+    OrdenaPorNome(l);
+    ASSERT_EQ(l.size(), GetParam().esperado.size());
+    for (std::size_t i = 0; i < l.size(); ++i)
+        EXPECT_EQ(l[i].nome, QString::fromUtf8(GetParam().esperado[i])) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Ordem,
+    ::testing::Values(
+        CasoOrdem{"acentoNaoPesaAntesDaLetra", {"Avaré", "Águas de Lindóia", "Americana"},
+                  {"Águas de Lindóia", "Americana", "Avaré"}},
+        CasoOrdem{"cedilha", {"Araras", "Araçatuba", "Arujá"}, {"Araçatuba", "Araras", "Arujá"}},
+        CasoOrdem{"caixaNaoPesa", {"itu", "Itapeva", "Ituverava"}, {"Itapeva", "itu", "Ituverava"}},
+        CasoOrdem{"tilSoDesempata", {"São Carlos", "Santos", "Sao Carlos"}, {"Santos", "Sao Carlos", "São Carlos"}}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+TEST(Ordem, NomesIguaisPelaPosicao)
+{
+    std::vector<RegistroLocalidade> l{{QStringLiteral("Bom Jesus"), QStringLiteral("23°00'00\""), QStringLiteral("47°00'00\"")},
+                                      {QStringLiteral("Bom Jesus"), QStringLiteral("21°00'00\""), QStringLiteral("48°00'00\"")}};
+    OrdenaPorNome(l);
+    EXPECT_EQ(l[0].latitude, QStringLiteral("21°00'00\""));
+}
+
+// ---------------------------------------------------------------------------------------
+// The altitude grid text
+
+TEST(TextoGrade, LidoPeloLeitorDoPrograma)
+{
+    const std::vector<double> v{0.5, 1.5, 2.5, -2.5, -0.4, 449.6};
+    QTemporaryDir dir;
+    const QString arquivo = Em(dir.path(), "g.txt");
+    const QByteArray texto = TextoGrade(v, 2, 3);
+    EXPECT_EQ(texto, QByteArray("2 3\n0 2 2\n-2 0 450\n")); // halves to even
+    Grava(arquivo, texto);
+    TMatriz m;
+    LeMatriz(m, arquivo);
+    ASSERT_EQ(m.Linhas(), 2);
+    ASSERT_EQ(m.Colunas(), 3);
+    EXPECT_EQ(m(1, 2), 450.0);
+}
+
+TEST(TextoGrade, Recusa)
+{
+    EXPECT_THROW(TextoGrade({1, 2, 3}, 2, 2), ERangeError);
+    EXPECT_THROW(TextoGrade({1, NAN}, 1, 2), ERangeError);
+}
+
+TEST(AltitudeInteira, MetadesParaOPar)
+{
+    EXPECT_EQ(AltitudeInteira(502.5), 502);
+    EXPECT_EQ(AltitudeInteira(643.5), 644);
+    EXPECT_EQ(AltitudeInteira(2.66), 3);
+    EXPECT_THROW(AltitudeInteira(40000.0), ERangeError);
+}
+
+// ---------------------------------------------------------------------------------------
+// The placemark cache
+
+QByteArray Cache(quint32 magica, quint32 versao, int registros)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << magica << versao;
+    for (int i = 0; i < registros; ++i) {
+        const double grau = 3.14159265358979323846 / 180.0;
+        out << QStringLiteral("São Carlos %1").arg(i) << -47.89 * grau << -22.0175 * grau << 856.0
+            << QStringLiteral("PPL") << QString() << QStringLiteral("BR") << QString() << -1.0
+            << qint64(221950 + i) << quint8(0) << quint8(100) << quint8(100);
+    }
+    return bytes;
+}
+
+TEST(LugaresMarble, Registros)
+{
+    QTemporaryDir dir;
+    const QString arquivo = Em(dir.path(), "c.cache");
+    Grava(arquivo, Cache(0x31415926u, 13, 2));
+    const auto l = LeLugaresMarble(arquivo);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].nome, QStringLiteral("São Carlos 1"));
+    EXPECT_EQ(l[1].pais, QStringLiteral("BR"));
+    EXPECT_EQ(l[1].populacao, 221951);
+    EXPECT_NEAR(l[0].latitude, -22.0175, 1e-12);
+    EXPECT_NEAR(l[0].longitude, -47.89, 1e-12);
+}
+
+struct CasoCache {
+    const char* caso;
+    QByteArray bytes;
+};
+
+class LugaresMarbleRecusa : public ::testing::TestWithParam<CasoCache> {};
+
+TEST_P(LugaresMarbleRecusa, Arquivo)
+{
+    QTemporaryDir dir;
+    const QString arquivo = Em(dir.path(), "c.cache");
+    Grava(arquivo, GetParam().bytes);
+    EXPECT_THROW(LeLugaresMarble(arquivo), EInOutError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LugaresMarbleRecusa,
+    ::testing::Values(CasoCache{"outraMagica", Cache(0x31415927u, 13, 1)},
+                      CasoCache{"outraVersao", Cache(0x31415926u, 12, 1)},
+                      CasoCache{"cortado", Cache(0x31415926u, 13, 2).chopped(2)},
+                      CasoCache{"vazio", QByteArray()}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// ---------------------------------------------------------------------------------------
+// The outline
+
+TEST(Contorno, SegmentosFechadosELongitudesTrazidas)
+{
+    QTemporaryDir dir;
+    const QString arquivo = Em(dir.path(), "s.txt");
+    Grava(arquivo, ">  Segment 0\n313 -22\n314 -22\n314 -23\n313 -22\n> Segment 1\n-47.5 -21\n-47.4\t-21\n-47.4 -21.1\n");
+    const auto a = LeSegmentosContorno(arquivo);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].x, (std::vector<double>{-47, -46, -46, -47}));
+    EXPECT_EQ(a[1].x.size(), 4u); // closed on its first point
+    EXPECT_EQ(a[1].x.back(), -47.5);
+    EXPECT_EQ(a[1].y.back(), -21.0);
+}
+
+TEST(Contorno, SegmentosMalFormados)
+{
+    QTemporaryDir dir;
+    for (const char* texto : {"313 -22\n", "> s\n313 -22\n314 -22\n", "> s\n313 x\n314 -22\n314 -23\n", "> s\n400 -22\n1 1\n2 2\n", "> s\n1 1 0\n2 2\n3 1\n"}) {
+        const QString arquivo = Em(dir.path(), "s.txt");
+        Grava(arquivo, texto);
+        EXPECT_THROW(LeSegmentosContorno(arquivo), EConvertError) << texto;
+    }
+}
+
+struct CasoAnel {
+    const char* caso;
+    double x0, x1, y0, y1; // signed degrees
+    bool fora;
+};
+
+class AnelLimites : public ::testing::TestWithParam<CasoAnel> {};
+
+TEST_P(AnelLimites, ForaSoQuandoNadaToca)
+{
+    const CasoAnel& c = GetParam();
+    const Anel a{{c.x0, c.x1, c.x1, c.x0}, {c.y0, c.y0, c.y1, c.y1}};
+    EXPECT_EQ(AnelForaDosLimites(a), c.fora);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AnelLimites,
+    ::testing::Values(CasoAnel{"dentro", -48, -47, -23, -22, false},
+                      CasoAnel{"ilhaDoRio", -44.0123, -43.8592, -23.1035, -23.0324, true},
+                      CasoAnel{"atravessaLeste", -44.2, -43.9, -23.1, -23.0, false},
+                      CasoAnel{"tocaOLimite", -44.083385, -43.9, -23.1, -23.0, false},
+                      CasoAnel{"aoSul", -48, -47, -26, -25.5, true},
+                      CasoAnel{"aoNorte", -48, -47, -19.5, -19, true},
+                      CasoAnel{"aOeste", -54, -53.2, -23, -22, true}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// Area of a ring by the shoelace formula: negative when clockwise.
+double AreaComSinal(const SHPObject* o, int parte)
+{
+    const int de = o->panPartStart[parte], ate = parte + 1 < o->nParts ? o->panPartStart[parte + 1] : o->nVertices;
+    double a = 0.0;
+    for (int i = de; i + 1 < ate; ++i)
+        a += o->padfX[i] * o->padfY[i + 1] - o->padfX[i + 1] * o->padfY[i];
+    return a / 2.0;
+}
+
+// Whatever the winding given, the outer ring is written clockwise and the hole
+// counter-clockwise, and the map core then sees the hole as outside.
+TEST(Contorno, GravadoComOrientacaoDeShapefile)
+{
+    // Square of 2 degrees around 22 S 48 W with a hole of 1 degree, both counter-clockwise.
+    const Anel fora{{-49, -47, -47, -49, -49}, {-23, -23, -21, -21, -23}};
+    const Anel buraco{{-48.5, -47.5, -47.5, -48.5, -48.5}, {-22.5, -22.5, -21.5, -21.5, -22.5}};
+    QTemporaryDir dir;
+    GravaContorno({fora, buraco}, Em(dir.path(), "sp_lim"), QStringLiteral("São Paulo"));
+
+    const QByteArray base = QFile::encodeName(Em(dir.path(), "sp_lim"));
+    SHPHandle shp = SHPOpen(base.constData(), "rb");
+    ASSERT_NE(shp, nullptr);
+    SHPObject* o = SHPReadObject(shp, 0);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->nParts, 2);
+    EXPECT_LT(AreaComSinal(o, 0), 0.0);
+    EXPECT_GT(AreaComSinal(o, 1), 0.0);
+    SHPDestroyObject(o);
+    SHPClose(shp);
+
+    MapaEstado mapa;
+    ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
+    mapa.AddStateLayer();
+    const auto dentro = [&](const char* lat, const char* lon) {
+        return DentroDoContorno(mapa, QString::fromUtf8(lat), QString::fromUtf8(lon));
+    };
+    EXPECT_TRUE(dentro("22°45'00\"", "48°45'00\""));
+    EXPECT_FALSE(dentro("22°00'00\"", "48°00'00\"")); // in the hole
+    EXPECT_FALSE(dentro("24°00'00\"", "48°00'00\""));
+}
+
+TEST(Contorno, PastaInexistente)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(GravaContorno({}, Em(dir.path(), "nao/existe/sp_lim"), QStringLiteral("x")), EInOutError);
+}
+
+} // namespace
