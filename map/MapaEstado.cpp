@@ -22,7 +22,6 @@ namespace {
 const QColor CorFundo(0xEE, 0xF1, 0xF4);
 const QColor CorGrade(0xD6, 0xDC, 0xE3);
 const QColor CorContorno(0x00, 0x00, 0x80);
-const QColor CorMoldura(0xB8, 0xC0, 0xCA);
 
 // Whole pixels outside this box are answered by the exact test instead of the table,
 // which keeps the table small whatever the layer's extent.
@@ -30,7 +29,9 @@ const QRect LimiteTabela(-MapaEstado::Largura, -MapaEstado::Altura, 3 * MapaEsta
                          3 * MapaEstado::Altura);
 
 // Half-width, in pixels, of the band around the outline whose pixels are decided by the
-// exact test: well beyond the rasteriser's sub-pixel error.
+// exact test. The rasteriser is off by far less than a thousandth of a pixel, so any band
+// that surely holds the points closest to an edge will do; bevelled joins are enough and
+// stroke much faster than round ones on a dense outline.
 constexpr qreal MeiaFaixaIncerta = 1.0;
 
 QString Nativo(const QString& caminho)
@@ -262,7 +263,7 @@ void MapaEstado::PreparaTabela()
             p->setRenderHint(QPainter::Antialiasing, false);
             p->translate(0.5 - ret.left(), 0.5 - ret.top());
         }
-        QPen caneta(Qt::white, 2 * MeiaFaixaIncerta, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen caneta(Qt::white, 2 * MeiaFaixaIncerta, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
         for (const Forma& forma : formas_) {
             pp.fillPath(forma.caminho, Qt::white);
             pf.strokePath(forma.caminho, caneta);
@@ -336,13 +337,6 @@ void MapaEstado::Desenha(QPainter& pintor) const
         pintor.fillPath(forma.caminho, CorCamada);
         pintor.strokePath(forma.caminho, contorno);
     }
-    pintor.restore();
-
-    pintor.save();
-    pintor.setRenderHint(QPainter::Antialiasing, false);
-    pintor.setPen(CorMoldura);
-    pintor.setBrush(Qt::NoBrush);
-    pintor.drawRect(QRect(0, 0, Largura - 1, Altura - 1));
     pintor.restore();
 }
 
