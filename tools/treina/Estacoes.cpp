@@ -1,0 +1,125 @@
+#include "Estacoes.h"
+
+#include "Excecoes.h"
+#include "uConsulta.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+double Numero(const QString& campo, const QString& arquivo, int linha)
+{
+    bool ok = false;
+    const double v = campo.trimmed().toDouble(&ok); // always the C locale: "." as decimal point
+    if (!ok || !std::isfinite(v))
+        throw EConvertError(Utf8(QStringLiteral("%1:%2: '%3' is not a valid floating point value")
+                                     .arg(arquivo)
+                                     .arg(linha)
+                                     .arg(campo)));
+    return v;
+}
+
+} // namespace
+
+std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EInOutError(Utf8(QStringLiteral("%1: %2").arg(arquivo, f.errorString())));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+
+    static const char* const meses[12] = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                          "jul", "ago", "set", "out", "nov", "dez"};
+    std::map<QString, int> coluna;
+    if (!linhas.isEmpty()) {
+        const QStringList cab = linhas.front().split(u';');
+        for (int i = 0; i < cab.size(); ++i)
+            coluna.emplace(cab[i].trimmed().toLower(), i);
+    }
+    auto indice = [&](const QString& nome) {
+        const auto it = coluna.find(nome);
+        if (it == coluna.end())
+            throw EConvertError(Utf8(QStringLiteral("%1: column '%2' is missing").arg(arquivo, nome)));
+        return it->second;
+    };
+    const int iCodigo = indice(QStringLiteral("codigo"));
+    const int iNome = indice(QStringLiteral("nome"));
+    const int iUf = indice(QStringLiteral("uf"));
+    const int iLat = indice(QStringLiteral("latitude"));
+    const int iLon = indice(QStringLiteral("longitude"));
+    const int iAlt = indice(QStringLiteral("altitude"));
+    std::array<int, 12> iMes{};
+    for (int m = 0; m < 12; ++m)
+        iMes[m] = indice(QString::fromLatin1(meses[m]));
+    int maior = std::max({iCodigo, iNome, iUf, iLat, iLon, iAlt});
+    for (int i : iMes)
+        maior = std::max(maior, i);
+
+    std::vector<Estacao> estacoes;
+    for (int n = 1; n < linhas.size(); ++n) {
+        const QString linha = linhas[n].trimmed();
+        if (linha.isEmpty())
+            continue;
+        const QStringList c = linha.split(u';');
+        if (c.size() <= maior)
+            throw EConvertError(Utf8(QStringLiteral("%1:%2: %3 fields, %4 expected")
+                                         .arg(arquivo)
+                                         .arg(n + 1)
+                                         .arg(c.size())
+                                         .arg(maior + 1)));
+        Estacao e;
+        e.codigo = c[iCodigo].trimmed();
+        e.nome = c[iNome].trimmed();
+        e.uf = c[iUf].trimmed();
+        e.latitude = Numero(c[iLat], arquivo, n + 1);
+        e.longitude = Numero(c[iLon], arquivo, n + 1);
+        e.altitude = Numero(c[iAlt], arquivo, n + 1);
+        for (int m = 0; m < 12; ++m)
+            e.chuva[m] = Numero(c[iMes[m]], arquivo, n + 1);
+        estacoes.push_back(std::move(e));
+    }
+    return estacoes;
+}
+
+double ErosividadeAnual(const std::array<double, 12>& chuvaMensal)
+{
+    double anual = 0.0;
+    for (double r : chuvaMensal) {
+        if (!(r >= 0.0))
+            throw ERangeError("monthly rain must not be negative");
+        anual += r;
+    }
+    if (!(anual > 0.0))
+        throw ERangeError("the year has no rain");
+    double soma = 0.0;
+    for (double r : chuvaMensal)
+        soma += 67.355 * std::pow(r * r / anual, 0.85);
+    return soma;
+}
+
+QString TextoCoordenada(double graus)
+{
+    if (!(graus >= 0.0 && graus < 100.0))
+        throw ERangeError("coordinate outside 0 to 100 degrees");
+    const auto segundos = static_cast<std::int64_t>(std::llround(graus * 3600.0));
+    if (segundos >= 100 * 3600)
+        throw ERangeError("coordinate outside 0 to 100 degrees");
+    const auto dd = segundos / 3600, mm = segundos / 60 % 60, ss = segundos % 60;
+    return QStringLiteral("%1°%2'%3\"")
+        .arg(dd, 2, 10, QChar(u'0'))
+        .arg(mm, 2, 10, QChar(u'0'))
+        .arg(ss, 2, 10, QChar(u'0'));
+}
+
+std::array<double, 3> EntradaRede(const Estacao& e)
+{
+    return {ValorDeEntrada(TextoCoordenada(-e.latitude)), ValorDeEntrada(TextoCoordenada(-e.longitude)),
+            std::nearbyint(e.altitude)};
+}

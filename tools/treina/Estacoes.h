@@ -1,0 +1,42 @@
+#pragma once
+// The station table the network learns from, and the two conversions that must agree
+// with the erosivity query to the last bit: a station's position as the query sees it
+// (coordinate texts and their values) and its R factor from the monthly normals.
+
+#include <array>
+#include <vector>
+
+#include <QString>
+
+struct Estacao {
+    QString codigo;
+    QString nome;
+    QString uf;
+    double latitude = 0.0;  // decimal degrees, negative south
+    double longitude = 0.0; // decimal degrees, negative west
+    double altitude = 0.0;  // metres
+    std::array<double, 12> chuva{}; // mean rain of each month, January first, mm
+};
+
+// Reads a semicolon-separated UTF-8 table whose header names at least the columns
+// codigo, nome, uf, latitude, longitude, altitude, jan ... dez (in any order; other
+// columns are ignored). Raises EInOutError when the file cannot be read and
+// EConvertError for a missing column or a field that is not a number (the message
+// names the file and line).
+std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo);
+
+// Annual erosivity, MJ mm h-1 ha-1 year-1, from monthly normals: the sum over the twelve
+// months of 67.355 (r^2 / P)^0.85, r the month's rain and P the year's, in mm.
+// ERangeError when the year has no rain or a month is negative.
+double ErosividadeAnual(const std::array<double, 12>& chuvaMensal);
+
+// The nine-character coordinate text DD°MM'SS" of `graus` (degrees south or west,
+// positive), rounded to the nearest second, so that whole minutes stored as binary
+// fractions (23.083333333333332) come out as 23°05'00". ERangeError outside [0, 100).
+QString TextoCoordenada(double graus);
+
+// The network input of a station, formed by the query's own conversion (ValorDeEntrada:
+// -DD + MM/60 + SS/3600, the minus on the degrees alone) from the texts the station gets
+// in the database: [value(latitude text); value(longitude text); altitude rounded to
+// whole metres, halves to even].
+std::array<double, 3> EntradaRede(const Estacao& e);

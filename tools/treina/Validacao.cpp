@@ -1,0 +1,82 @@
+#include "Validacao.h"
+
+#include "Estacoes.h"
+
+#include <cmath>
+
+Medidas Mede(const std::vector<double>& observado, const std::vector<double>& previsto)
+{
+    Medidas m;
+    const double n = static_cast<double>(observado.size());
+    double media = 0.0;
+    for (double o : observado)
+        media += o / n;
+    double ssRes = 0.0, ssTot = 0.0, ape = 0.0;
+    for (std::size_t i = 0; i < observado.size(); ++i) {
+        const double e = previsto[i] - observado[i];
+        ssRes += e * e;
+        ssTot += (observado[i] - media) * (observado[i] - media);
+        ape += std::abs(e / observado[i]);
+    }
+    m.rmse = std::sqrt(ssRes / n);
+    m.mape = 100.0 * ape / n;
+    m.r2 = 1.0 - ssRes / ssTot;
+    return m;
+}
+
+std::vector<double> LooMedia(const std::vector<double>& alvo, const std::vector<int>& avaliadas)
+{
+    std::vector<double> r;
+    for (int k : avaliadas) {
+        double soma = 0.0;
+        for (std::size_t i = 0; i < alvo.size(); ++i)
+            if (static_cast<int>(i) != k)
+                soma += alvo[i];
+        r.push_back(soma / static_cast<double>(alvo.size() - 1));
+    }
+    return r;
+}
+
+std::vector<double> LooIdw(const std::vector<Estacao>& estacoes, const std::vector<double>& alvo,
+                           const std::vector<int>& avaliadas)
+{
+    std::vector<double> r;
+    for (int k : avaliadas) {
+        double somaP = 0.0, somaPV = 0.0, somaIgual = 0.0;
+        int iguais = 0;
+        for (std::size_t i = 0; i < estacoes.size(); ++i) {
+            if (static_cast<int>(i) == k)
+                continue;
+            const double dLat = estacoes[i].latitude - estacoes[k].latitude;
+            const double dLon = estacoes[i].longitude - estacoes[k].longitude;
+            const double d2 = dLat * dLat + dLon * dLon;
+            if (d2 == 0.0) {
+                somaIgual += alvo[i];
+                ++iguais;
+                continue;
+            }
+            somaP += 1.0 / d2;
+            somaPV += alvo[i] / d2;
+        }
+        r.push_back(iguais > 0 ? somaIgual / iguais : somaPV / somaP);
+    }
+    return r;
+}
+
+std::vector<double> LooRede(const std::vector<Entrada>& entradas, const std::vector<double>& alvo,
+                            const std::vector<int>& avaliadas, const Hiperparametros& h,
+                            const OpcoesTreino& opcoes)
+{
+    std::vector<double> r;
+    for (int k : avaliadas) {
+        std::vector<Entrada> x;
+        std::vector<double> t;
+        for (std::size_t i = 0; i < entradas.size(); ++i)
+            if (static_cast<int>(i) != k) {
+                x.push_back(entradas[i]);
+                t.push_back(alvo[i]);
+            }
+        r.push_back(Treina(x, t, h, opcoes).Preve(entradas[k]));
+    }
+    return r;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Leave-one-station-out estimates: each evaluated station is predicted from all the other
+// stations of the table, by the network and by two baselines, so that the three are
+// compared on the same footing.
+
+#include "Rede.h"
+
+#include <vector>
+
+struct Estacao;
+
+struct Medidas {
+    double rmse = 0.0; // root mean square error, target units
+    double mape = 0.0; // mean absolute percentage error, %
+    double r2 = 0.0;   // 1 - SSres / SStot, SStot about the mean of the observed values
+};
+
+Medidas Mede(const std::vector<double>& observado, const std::vector<double>& previsto);
+
+// For each index k in `avaliadas`, the estimate at station k from every other station.
+// Mean of the others.
+std::vector<double> LooMedia(const std::vector<double>& alvo, const std::vector<int>& avaliadas);
+// Inverse-distance weighting, power 2, distance in decimal degrees; a station at the very
+// same position takes the mean of the stations there.
+std::vector<double> LooIdw(const std::vector<Estacao>& estacoes, const std::vector<double>& alvo,
+                           const std::vector<int>& avaliadas);
+// The network trained on the other stations (scaling ranges included).
+std::vector<double> LooRede(const std::vector<Entrada>& entradas, const std::vector<double>& alvo,
+                            const std::vector<int>& avaliadas, const Hiperparametros& h,
+                            const OpcoesTreino& opcoes);
