@@ -52,7 +52,23 @@ bool DentroDosLimites(const QString& lat, const QString& lon)
     return LimitesSaoPaulo.LatitudeDentro(GrausDoTexto(lat)) && LimitesSaoPaulo.LongitudeDentro(GrausDoTexto(lon));
 }
 
-const QRegularExpression FormaTexto(QStringLiteral("^\\d\\d°\\d\\d'\\d\\d\"$"));
+
+// Nine-character texts inside the bounds, names in the window's Portuguese order.
+template <typename Lista>
+void VerificaTabela(const Lista& registros)
+{
+    const QRegularExpression forma(QStringLiteral("^\\d\\d°\\d\\d'\\d\\d\"$"));
+    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    QString anterior;
+    for (const auto& r : registros) {
+        SCOPED_TRACE(r->Nome().toStdString());
+        EXPECT_TRUE(forma.match(r->LatitudeGMS()).hasMatch());
+        EXPECT_TRUE(forma.match(r->LongitudeGMS()).hasMatch());
+        EXPECT_TRUE(DentroDosLimites(r->LatitudeGMS(), r->LongitudeGMS()));
+        EXPECT_LE(collator.compare(anterior, r->Nome()), 0);
+        anterior = r->Nome();
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // The shipped folder
@@ -114,16 +130,7 @@ TEST_F(PastaDados, GradeOrientada)
 TEST_F(PastaDados, Estacoes)
 {
     ASSERT_EQ(bd_->Estacoes().size(), 24u);
-    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
-    QString anterior;
-    for (const auto& r : bd_->Estacoes()) {
-        SCOPED_TRACE(r->Nome().toStdString());
-        EXPECT_TRUE(FormaTexto.match(r->LatitudeGMS()).hasMatch());
-        EXPECT_TRUE(FormaTexto.match(r->LongitudeGMS()).hasMatch());
-        EXPECT_TRUE(DentroDosLimites(r->LatitudeGMS(), r->LongitudeGMS()));
-        EXPECT_LE(collator.compare(anterior, r->Nome()), 0);
-        anterior = r->Nome();
-    }
+    VerificaTabela(bd_->Estacoes());
 }
 
 // Every station of the state in the source table is stored with its R factor, its
@@ -168,17 +175,9 @@ TEST_F(PastaDados, ConsultaDevolveOValorDaEstacao)
 TEST_F(PastaDados, LocalidadesDentroDoContornoEOrdenadas)
 {
     ASSERT_GE(bd_->Localidades().size(), 200u);
-    QCollator collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
-    QString anterior;
-    for (const auto& r : bd_->Localidades()) {
-        SCOPED_TRACE(r->Nome().toStdString());
-        EXPECT_TRUE(FormaTexto.match(r->LatitudeGMS()).hasMatch());
-        EXPECT_TRUE(FormaTexto.match(r->LongitudeGMS()).hasMatch());
-        EXPECT_TRUE(DentroDosLimites(r->LatitudeGMS(), r->LongitudeGMS()));
-        EXPECT_TRUE(DentroDoContorno(*mapa_, r->LatitudeGMS(), r->LongitudeGMS()));
-        EXPECT_LE(collator.compare(anterior, r->Nome()), 0);
-        anterior = r->Nome();
-    }
+    VerificaTabela(bd_->Localidades());
+    for (const auto& r : bd_->Localidades())
+        EXPECT_TRUE(DentroDoContorno(*mapa_, r->LatitudeGMS(), r->LongitudeGMS())) << r->Nome().toStdString();
 }
 
 // The outline holds the inland stations; only the three on the coast may fall off it.
