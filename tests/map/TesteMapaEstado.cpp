@@ -216,6 +216,69 @@ TEST_P(MapaTabela, EveryPixelMatchesTheExactTestOfItsMapPoint)
 }
 INSTANTIATE_TEST_SUITE_P(Mapa, MapaTabela, ::testing::Values(CasoTabela{74, 1}, CasoTabela{601, 3}));
 
+// ---------------------------------------------------------------- the shipped layer
+
+// The layer delivered in the data folder agrees with the map's calibration: towns fall
+// inside, neighbouring states and the sea outside, and the state fills the frame.
+struct CasoLugar {
+    const char* nome;
+    double latitude, longitude; // degrees south and west
+    bool dentro;
+};
+void PrintTo(const CasoLugar& c, std::ostream* os) { *os << c.nome; }
+
+class CamadaEntregue : public ::testing::TestWithParam<CasoLugar> {
+protected:
+    static void SetUpTestSuite()
+    {
+        mapa = new MapaEstado;
+        ASSERT_TRUE(mapa->OpenDataFolder(QStringLiteral(PLUVIAR_DADOS_DIR)));
+        mapa->AddStateLayer();
+    }
+    static void TearDownTestSuite()
+    {
+        delete mapa;
+        mapa = nullptr;
+    }
+    static MapaEstado* mapa;
+};
+MapaEstado* CamadaEntregue::mapa = nullptr;
+
+TEST_P(CamadaEntregue, PlaceIsJudgedByItsMarkerPixel)
+{
+    const CasoLugar c = GetParam();
+    const auto x = static_cast<float>(Round(ConversaoSaoPaulo.PixelX(c.longitude)));
+    const auto y = static_cast<float>(Round(ConversaoSaoPaulo.PixelY(c.latitude)));
+    EXPECT_EQ(mapa->IsInsideState(x, y), c.dentro) << x << ", " << y;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Mapa, CamadaEntregue,
+    ::testing::Values(CasoLugar{"Sao Paulo", 23.5505, 46.6333, true}, CasoLugar{"Campinas", 22.9056, 47.0608, true},
+                      CasoLugar{"Presidente Prudente", 22.1256, 51.3889, true},
+                      CasoLugar{"Ribeirao Preto", 21.1775, 47.8103, true}, CasoLugar{"Taubate", 23.0264, 45.5558, true},
+                      CasoLugar{"Ilhabela, on the island", 23.82, 45.33, true},
+                      CasoLugar{"Curitiba", 25.4284, 49.2733, false}, CasoLugar{"Tres Lagoas", 20.7849, 51.7007, false},
+                      CasoLugar{"Uberaba", 19.7472, 47.9381, false}, CasoLugar{"Resende", 22.4705, 44.4509, false},
+                      CasoLugar{"Atlantic", 24.5, 45.5, false}));
+
+TEST_F(CamadaEntregue, WholeStateLiesInTheFrame)
+{
+    const QImage& imagem = mapa->Imagem();
+    int azuis = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) {
+            const bool borda = x == 0 || y == 0 || x == imagem.width() - 1 || y == imagem.height() - 1;
+            // Only the westernmost and easternmost tips may touch the frame.
+            if (borda && (y < 200 || y > 240)) {
+                ASSERT_FALSE(mapa->IsInsideState(x, y)) << x << ", " << y;
+            }
+            azuis += imagem.pixelColor(x, y) == MapaEstado::CorCamada;
+        }
+    // About 248,000 km2 at roughly 2.2 km a pixel side.
+    EXPECT_GT(azuis, 45000);
+    EXPECT_LT(azuis, 60000);
+}
+
 // ---------------------------------------------------------------- the picture
 
 TEST_F(ComCamada, ExportedPictureIsTheViewAsA448Bitmap)
