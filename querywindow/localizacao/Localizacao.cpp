@@ -147,15 +147,13 @@ std::int32_t Arredonda(long double x)
 {
     constexpr auto menor = std::numeric_limits<std::int32_t>::min();
     constexpr auto maior = std::numeric_limits<std::int32_t>::max();
-    if (std::isnan(x))
+    if (std::isnan(x) || x <= menor)
         return menor;
-    // nearbyint follows the current rounding mode, which is to nearest, ties to even.
-    const long double r = std::nearbyint(x);
-    if (r <= menor)
-        return menor;
-    if (r >= maior)
+    if (x >= maior)
         return maior;
-    return static_cast<std::int32_t>(r);
+    // lrint follows the current rounding mode, which is to nearest, ties to even; inside
+    // the 32-bit range it is exact and, unlike nearbyint, needs no change of mode.
+    return static_cast<std::int32_t>(std::lrint(x));
 }
 
 TPosicaoMarca PosicaoDaMarca(int x, int y)

@@ -219,9 +219,11 @@ int Estimar(Dados& d, bool exato, Saida& saida)
             local.DefineAltitude(InteiroDoTexto(altitude.trimmed()));
             altitude = local.TxtAltitude();
             consulta.Calcula(d.bd.Estacoes(), latitude, longitude, local.Altitude(), d.rede);
-            local.LongitudeDeGraus(GrausDoTexto(local.TxtLongitude()));
+            // The button rewrites the texts from their degrees before it places the
+            // marker; the degrees stay those DefineLatitude/DefineLongitude set, and the
+            // rewritten texts are not part of this output, so the marker comes from them
+            // directly.
             const double marcaX = CalibracaoSaoPaulo.XDaLongitude(local.Longitude());
-            local.LatitudeDeGraus(GrausDoTexto(local.TxtLatitude()));
             const double marcaY = CalibracaoSaoPaulo.YDaLatitude(local.Latitude());
             if (!d.mapa.IsInsideState(static_cast<float>(marcaX), static_cast<float>(marcaY)))
                 throw ECoordNaoExiste("  Coordenada não definida.  ");
