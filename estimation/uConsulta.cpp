@@ -171,6 +171,18 @@ long double ConverteReal(QStringView texto)
 
 double ValorDeEntrada(QStringView texto)
 {
+    const auto digito = [&](qsizetype i) { return texto[i].unicode() - u'0'; };
+    const auto digitos = [&](qsizetype i) {
+        return unsigned(digito(i)) <= 9 && unsigned(digito(i + 1)) <= 9;
+    };
+    // The common case, six plain digits, reads the same numbers without the general
+    // conversion's trimming and sign handling.
+    if (texto.size() >= 8 && digitos(0) && digitos(3) && digitos(6)) {
+        const long double graus = -(10 * digito(0) + digito(1));
+        const long double minutos = 10 * digito(3) + digito(4);
+        const long double segundos = 10 * digito(6) + digito(7);
+        return static_cast<double>(graus + (minutos + segundos / 60.0L) / 60.0L);
+    }
     const QStringView dd = ParteDaCoordenada(texto, 0);
     const QStringView mm = ParteDaCoordenada(texto, 1);
     const QStringView ss = ParteDaCoordenada(texto, 2);
@@ -210,7 +222,23 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
         const auto lat = Codifica1252(latitudeTexto);
         const auto lon = lat ? Codifica1252(longitudeTexto) : std::nullopt;
         if (lat && lon) {
+            // The length byte and the first seven characters of a latitude field, read as
+            // one word, reject almost every record at once; a text of seven or more
+            // characters has no arbitrary filler among them.
+            const bool filtra = lat->tamanho >= 7;
+            std::uint64_t chave = 0;
+            if (filtra) {
+                std::uint8_t bytes[8] = {static_cast<std::uint8_t>(lat->tamanho)};
+                std::memcpy(bytes + 1, lat->bytes.data(), 7);
+                std::memcpy(&chave, bytes, 8);
+            }
             for (const auto& estacao : estacoes) {
+                if (filtra) {
+                    std::uint64_t campo;
+                    std::memcpy(&campo, estacao->Bytes.data() + TRegEstacao::PosLatitude, 8);
+                    if (campo != chave)
+                        continue;
+                }
                 if (estacao->LatitudeBruta() == lat->Vista() && estacao->LongitudeBruta() == lon->Vista()) {
                     Erosividade = estacao->Erosividade();
                     fonte_ = TFonte::Estacao;
@@ -227,7 +255,8 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
     if (const QString problema = ProblemaDaRede(W1, W2, W3, b1, b2, b3, minp, maxp, mint, maxt); !problema.isEmpty())
         RedeInvalida(problema, falhaCarga);
 
-    entrada_.Dimensiona(3, 1);
+    if (entrada_.Linhas() != 3 || entrada_.Colunas() != 1)
+        entrada_.Dimensiona(3, 1);
     entrada_(0, 0) = latitude;
     entrada_(1, 0) = longitude;
     entrada_(2, 0) = altitude;

@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBusca{"umBrancoADiferenca", {Campinas}, "22°53' 0\"", "47°04'00\"", 669, false, 0},
         CasoBusca{"longitudeDiferente", {Campinas}, "22°53'00\"", "47°04'01\"", 669, false, 0},
         CasoBusca{"textoMaisLongo", {Campinas}, "22°53'00\" ", "47°04'00\"", 669, false, 0},
+        CasoBusca{"textosCurtos", {Campinas, {"Curta", 3.0, 0, "22°5", "47"}}, "22°5", "47", 0, true, 3.0},
         CasoBusca{"listaVazia", {}, "22°53'00\"", "47°04'00\"", 669, false, 0},
         // U+2033 has no Windows-1252 byte; it must not stand in for the record's "?".
         CasoBusca{"caractereSemByte", {Estranha}, "22°53'00″", "47°04'00\"", 0, false, 0},
