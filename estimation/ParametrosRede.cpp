@@ -127,6 +127,30 @@ public:
 
     double Numero()
     {
+        PulaSeparadores();
+        if (p_ == fim_)
+            return 0.0;
+
+        // Most tokens (the whole altitude grid) are whole numbers of a few digits: read
+        // them in one pass. Up to 19 digits fit a 64-bit integer, and its conversion to
+        // double is the single rounding that the extended value would get anyway.
+        {
+            const char* s = p_;
+            const bool negativo = *s == '-';
+            if (*s == '+' || *s == '-')
+                ++s;
+            const char* const digitos = s;
+            const char* const limite = fim_ - s > 19 ? s + 19 : fim_;
+            std::uint64_t valor = 0;
+            for (; s != limite && EhDigito(*s); ++s)
+                valor = valor * 10 + static_cast<unsigned>(*s - '0');
+            if (s != digitos && (s == fim_ || static_cast<unsigned char>(*s) <= ' ')) {
+                p_ = s;
+                const double d = static_cast<double>(valor);
+                return negativo ? -d : d;
+            }
+        }
+
         const std::string_view t = Token(kMaxCaracteresNumero);
         if (t.empty())
             return 0.0;
@@ -201,10 +225,15 @@ public:
 
 private:
     // The next token, cut after `limite` bytes; empty at the end of the text.
-    std::string_view Token(std::size_t limite)
+    void PulaSeparadores()
     {
         while (p_ != fim_ && static_cast<unsigned char>(*p_) <= ' ')
             ++p_;
+    }
+
+    std::string_view Token(std::size_t limite)
+    {
+        PulaSeparadores();
         const char* const inicio = p_;
         const char* const maximo = fim_ - p_ > static_cast<std::ptrdiff_t>(limite) ? p_ + limite : fim_;
         while (p_ != maximo && static_cast<unsigned char>(*p_) > ' ')

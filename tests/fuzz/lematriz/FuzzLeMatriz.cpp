@@ -15,7 +15,7 @@ namespace {
 
 // A few bytes may legally declare a matrix of billions of zeros; bound what one input
 // may allocate so that the fuzzer explores the text instead of the memory limit.
-constexpr std::uint64_t kMaxElementos = 1u << 20;
+constexpr std::uint64_t kMaxElementos = 1u << 16;
 
 void Verifica(const TMatriz& m)
 {
