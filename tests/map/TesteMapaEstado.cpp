@@ -27,33 +27,33 @@ double Round(double v)
 
 // ---------------------------------------------------------------- conversions
 
+enum class Eixo { Longitude, Latitude };
 struct CasoEixo {
+    Eixo eixo;
     double graus;
     double pixel;
 };
-
-class ConversaoLongitude : public ::testing::TestWithParam<CasoEixo> {};
-TEST_P(ConversaoLongitude, CalibrationPointsGiveTheirPixels)
+void PrintTo(const CasoEixo& c, std::ostream* os)
 {
-    const auto [graus, pixel] = GetParam();
-    EXPECT_EQ(Round(ConversaoSaoPaulo.PixelX(graus)), pixel);
-    EXPECT_NEAR(ConversaoSaoPaulo.Longitude(ConversaoSaoPaulo.PixelX(graus)), graus, 1e-12);
+    *os << (c.eixo == Eixo::Longitude ? "longitude " : "latitude ") << c.graus;
 }
-INSTANTIATE_TEST_SUITE_P(Mapa, ConversaoLongitude,
-                         ::testing::Values(CasoEixo{44.26043459, 443}, CasoEixo{53.06965657, 2},
-                                           CasoEixo{47.0, 306}, CasoEixo{44.16, 448},
-                                           CasoEixo{53.1096, 0}));
 
-class ConversaoLatitude : public ::testing::TestWithParam<CasoEixo> {};
-TEST_P(ConversaoLatitude, CalibrationPointsGiveTheirPixels)
+class ConversaoEixo : public ::testing::TestWithParam<CasoEixo> {};
+TEST_P(ConversaoEixo, CalibrationPointsGiveTheirPixelsAndBack)
 {
-    const auto [graus, pixel] = GetParam();
-    EXPECT_EQ(Round(ConversaoSaoPaulo.PixelY(graus)), pixel);
-    EXPECT_NEAR(ConversaoSaoPaulo.Latitude(ConversaoSaoPaulo.PixelY(graus)), graus, 1e-12);
+    const auto [eixo, graus, pixel] = GetParam();
+    const ConversaoTela& c = ConversaoSaoPaulo;
+    const double x = eixo == Eixo::Longitude ? c.PixelX(graus) : c.PixelY(graus);
+    EXPECT_EQ(Round(x), pixel);
+    EXPECT_NEAR(eixo == Eixo::Longitude ? c.Longitude(x) : c.Latitude(x), graus, 1e-12);
 }
-INSTANTIATE_TEST_SUITE_P(Mapa, ConversaoLatitude,
-                         ::testing::Values(CasoEixo{22.66548095, 230}, CasoEixo{22.58557871, 226},
-                                           CasoEixo{22.0, 197}, CasoEixo{18.0711, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Mapa, ConversaoEixo,
+    ::testing::Values(CasoEixo{Eixo::Longitude, 44.26043459, 443}, CasoEixo{Eixo::Longitude, 53.06965657, 2},
+                      CasoEixo{Eixo::Longitude, 47.0, 306}, CasoEixo{Eixo::Longitude, 44.16, 448},
+                      CasoEixo{Eixo::Longitude, 53.1096, 0}, CasoEixo{Eixo::Latitude, 22.66548095, 230},
+                      CasoEixo{Eixo::Latitude, 22.58557871, 226}, CasoEixo{Eixo::Latitude, 22.0, 197},
+                      CasoEixo{Eixo::Latitude, 18.0711, 0}));
 
 TEST(Conversao, ScaleIsTheSameOnBothAxes)
 {
