@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -81,6 +82,14 @@ QToolButton* BotaoBarra(QWidget* pai, const QString& texto, const QString& dica,
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setFixedSize(48, 36);
+    // The window's small face, shrunk further if needed so that the caption fits under the
+    // icon within the 48 pixels instead of being elided.
+    QFont fonte = b->font();
+    fonte.setPointSizeF(8.0);
+    const QString legenda = QString(texto).remove(QLatin1Char('&'));
+    while (fonte.pointSizeF() > 6.0 && QFontMetrics(fonte).horizontalAdvance(legenda) > 48 - 8)
+        fonte.setPointSizeF(fonte.pointSizeF() - 0.5);
+    b->setFont(fonte);
     return b;
 }
 
@@ -191,11 +200,23 @@ void TFRelatorioErosividade::DefinePerguntaImpressora(PerguntaImpressora pergunt
 bool TFRelatorioErosividade::event(QEvent* evento)
 {
     const bool resultado = QDialog::event(evento);
-    if (evento->type() == QEvent::WindowActivate && !ativado_) {
-        ativado_ = true;
-        RelatorioErros::Protege(this, [this] { FormActivate(); });
+    if (evento->type() == QEvent::WindowActivate) {
+        Ativacao();
+    } else if (evento->type() == QEvent::Show && !ativado_) {
+        // Some desktops never activate a new window (focus-stealing prevention, no window
+        // manager); the report must not depend on it. Queued, so that the window is on
+        // screen before any error box.
+        QMetaObject::invokeMethod(this, &TFRelatorioErosividade::Ativacao, Qt::QueuedConnection);
     }
     return resultado;
+}
+
+void TFRelatorioErosividade::Ativacao()
+{
+    if (ativado_ || !isVisible())
+        return;
+    ativado_ = true;
+    RelatorioErros::Protege(this, [this] { FormActivate(); });
 }
 
 void TFRelatorioErosividade::FormActivate()

@@ -45,6 +45,8 @@ protected:
     bool event(QEvent* evento) override;
 
 private:
+    // Runs FormActivate once, at the first activation or just after the first showing.
+    void Ativacao();
     void FormActivate();
 
     DadosRelatorio dados_;

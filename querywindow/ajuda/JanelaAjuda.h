@@ -27,7 +27,7 @@ public:
     // The keyword index, with the search field empty and focused.
     void MostraIndice();
     // Shows the page registered for the context number (identifier "contexto.N");
-    // false when there is none (the contents are shown then, with a note).
+    // false when there is none (the contents are shown then).
     bool MostraContexto(int contexto);
 
     // What is shown now (tests look at these).

@@ -228,27 +228,36 @@ QImage TFSobreErosividade::Figura()
     DesenhaGota(p, areaMapa.center() + QPointF(22, 4), 34);
 
     // Right: name, description, what it gives.
-    const double xTexto = 282;
-    const double largTexto = LarguraFigura - xTexto - 24;
+    const double xTexto = 272;
+    const double largTexto = LarguraFigura - xTexto - 18;
+    const QFont fonteNome = Fonte(46, QFont::Bold);
+    p.setFont(fonteNome);
     p.setPen(Tinta);
-    p.setFont(Fonte(44, QFont::Bold));
-    p.drawText(QRectF(xTexto, 48, largTexto, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Pluviar"));
-    const int largPluviar = QFontMetrics(Fonte(44, QFont::Bold)).horizontalAdvance(QStringLiteral("Pluviar "));
+    p.drawText(QRectF(xTexto, 46, largTexto, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Pluviar"));
+    const int largPluviar = QFontMetrics(fonteNome).horizontalAdvance(QStringLiteral("Pluviar "));
     p.setPen(Vermelho);
-    p.drawText(QRectF(xTexto + largPluviar, 48, largTexto - largPluviar, 56), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(xTexto + largPluviar, 46, largTexto - largPluviar, 60), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("SP"));
 
+    // One line, whatever the installed font's width.
+    const QString descricao = QStringLiteral("Erosividade da chuva em São Paulo");
+    int tamanho = 17;
+    while (tamanho > 9 && QFontMetrics(Fonte(tamanho)).horizontalAdvance(descricao) > largTexto)
+        --tamanho;
     p.setPen(Tinta);
-    p.setFont(Fonte(15));
-    p.drawText(QRectF(xTexto, 110, largTexto, 64), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Erosividade da chuva (fator R) para qualquer ponto do estado de São Paulo"));
+    p.setFont(Fonte(tamanho));
+    p.drawText(QRectF(xTexto, 110, largTexto, 24), Qt::AlignLeft | Qt::AlignVCenter, descricao);
 
     p.setPen(QPen(QColor(0xd5, 0xd9, 0xdd), 1));
-    p.drawLine(QPointF(xTexto, 182.5), QPointF(xTexto + largTexto, 182.5));
+    p.drawLine(QPointF(xTexto, 146.5), QPointF(xTexto + largTexto, 146.5));
     p.setPen(TintaSuave);
     p.setFont(Fonte(12));
-    p.drawText(QRectF(xTexto, 190, largTexto, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("MJ mm h⁻¹ ha⁻¹ ano⁻¹, de estações meteorológicas ou estimada por rede neural"));
+    p.drawText(QRectF(xTexto, 156, largTexto, 60), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("Fator R da USLE/RUSLE em MJ mm h⁻¹ ha⁻¹ ano⁻¹, das estações meteorológicas "
+                              "ou estimado por rede neural para qualquer ponto do estado."));
+    p.setFont(Fonte(11));
+    p.drawText(QRectF(xTexto, 226, largTexto, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Versão %1").arg(QStringLiteral(PLUVIAR_VERSAO)));
 
     // Bottom: who made it and who provided the data.
     p.fillRect(QRectF(0, 262, LarguraFigura, AlturaFigura - 262), QColor(0xee, 0xf0, 0xf2));
