@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -119,6 +120,13 @@ QLabel* EtiquetaMarca(QWidget* pai, QRect geometria, const QString& nome, const 
     etiqueta->setPalette(paleta);
     QFont fonte = Negrito(base);
     fonte.setPixelSize(11);
+    // A coordinate text must fit whole in the tag's 55 pixels, whatever the desktop's
+    // sans-serif is: narrow the face rather than cut the text.
+    for (int largura = 100; largura > 60; largura -= 5) {
+        fonte.setStretch(largura);
+        if (QFontMetrics(fonte).horizontalAdvance(TextoZero) <= geometria.width() - 2)
+            break;
+    }
     etiqueta->setFont(fonte);
     etiqueta->setAttribute(Qt::WA_TransparentForMouseEvents);
     return etiqueta;

@@ -104,6 +104,7 @@ public:
     const TBDErosividade* BDErosividade() const { return bdErosividade_.get(); }
     const ParametrosRede& Rede() const { return rede_; }
     const QString& PastaExecutavel() const { return pastaExecutavel_; }
+    Ajuda* AjudaDoPrograma() const { return ajuda_.get(); }
     QString PastaDados() const;
 
     // Controls, named as on the form.

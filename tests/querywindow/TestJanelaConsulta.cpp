@@ -5,6 +5,9 @@
 
 #include "Consulta.h"
 
+#include "JanelaAjuda.h"
+#include "Ajuda.h"
+
 #include "ParametrosRede.h"
 #include "RelatorioErros.h"
 #include "TMap.h"
@@ -264,6 +267,9 @@ private slots:
         QCOMPARE(janela->Ex->x(), qRound(janela->MarcaX) + 5);
         QCOMPARE(janela->Ey->y(), qRound(janela->MarcaY) + 8);
         QVERIFY(janela->Calculalalo->isEnabled() && janela->Relatrio1->isEnabled() && janela->Map1->isEnabled());
+        // Fixed size, with the 746 x 553 client area below the menu bar.
+        QCOMPARE(janela->centralWidget()->size(), QSize(746, 553));
+        QCOMPARE(janela->minimumSize(), janela->maximumSize());
 
         // The about box is not shown again by a later showing.
         janela->hide();
@@ -605,6 +611,19 @@ private slots:
         QTest::keyClick(janela.get(), tecla, Qt::AltModifier);
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), campo);
+    }
+
+    void f1PedeAAjudaDaJanela()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        janela->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(janela.get()));
+        janela->spbAlt->setFocus();
+        QVERIFY(!janela->AjudaDoPrograma()->Janela());
+        QTest::keyClick(janela->spbAlt, Qt::Key_F1);
+        QVERIFY(janela->AjudaDoPrograma()->Janela());
+        QVERIFY(janela->AjudaDoPrograma()->Janela()->isVisible());
     }
 
 private:
