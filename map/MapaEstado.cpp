@@ -115,11 +115,10 @@ MapaEstado::MapaEstado(const ConversaoTela& conversao)
 
 bool MapaEstado::OpenDataFolder(const QString& pasta)
 {
+    // Remembered even when it fails, so that adding the layer then names the right file.
     const QFileInfo info(pasta);
-    if (!info.exists() || !info.isDir() || !info.isReadable() || !info.isExecutable())
-        return false;
     pasta_ = info.absoluteFilePath();
-    return true;
+    return info.isDir() && QDir(pasta_).isReadable();
 }
 
 QPointF MapaEstado::ParaPixel(double lon, double lat) const

@@ -46,8 +46,8 @@ public:
 
     explicit MapaEstado(const ConversaoTela& conversao = ConversaoSaoPaulo);
 
-    // Remembers the data folder; true when it exists and can be read. Any layer already
-    // added stays until the next AddStateLayer.
+    // Remembers the data folder (also when it fails); true when it exists and can be read.
+    // Any layer already added stays until the next AddStateLayer.
     bool OpenDataFolder(const QString& pasta);
     const QString& PastaDados() const { return pasta_; }
 

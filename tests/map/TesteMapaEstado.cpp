@@ -335,6 +335,12 @@ TEST(MapaPasta, MissingFolderOrAFileIsNotAFolder)
     ASSERT_TRUE(dir.isValid());
     MapaEstado mapa;
     EXPECT_FALSE(mapa.OpenDataFolder(dir.filePath(QStringLiteral("Dados"))));
+    try {
+        mapa.AddStateLayer();
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("Dados/sp_lim.shp"), std::string::npos) << e.what();
+    }
     QFile arquivo(dir.filePath(QStringLiteral("arquivo")));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.close();
