@@ -11,9 +11,11 @@
 #include <string_view>
 
 // Reads the text matrix file `arquivo` into m and returns m. Raises EInOutError when the
-// file cannot be opened or read, EConvertError for a token that is not a number and
-// ERangeError for a negative count. On a failure after m was sized, m keeps the numbers
-// read so far and 0.0 after them.
+// file cannot be opened or read (naming the file and the system's reason), EConvertError
+// for a token that is not a number, ERangeError for a negative count, EOverflow for a
+// number beyond the range of a double and std::bad_alloc for a shape that cannot be
+// allocated. On a failure before sizing, m is left as it was; after it, m has the file's
+// shape, with the numbers read so far and 0.0 after them.
 //
 // Format: tokens separated by runs of bytes 0..32; a byte 26 (Ctrl-Z) ends the text.
 // The row count, the column count (32-bit integers: optional sign, decimal digits or

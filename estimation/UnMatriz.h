@@ -16,7 +16,8 @@ public:
 
     // Sets the shape to rows x cols, keeping the elements that lie inside both the old
     // and the new shape; every other element is 0.0. rows == 0 empties the matrix
-    // (cols is then ignored). A negative count raises ERangeError and changes nothing.
+    // (cols is then ignored). A negative count raises ERangeError and changes nothing;
+    // a shape that cannot be allocated raises std::bad_alloc and changes nothing.
     void Dimensiona(std::int32_t linhas, std::int32_t colunas);
 
     std::int32_t Linhas() const { return linhas_; }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct CasoTexto {
     std::int32_t linhas, colunas;
     std::vector<double> esperados;
 };
+
+void PrintTo(const CasoTexto& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
 class LeTexto : public testing::TestWithParam<CasoTexto> {};
 
@@ -109,6 +115,11 @@ struct CasoErro {
     std::int32_t linhas, colunas; // the state left behind: sized or not
     std::vector<double> lidos;
 };
+
+void PrintTo(const CasoErro& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
 class LeTextoErro : public testing::TestWithParam<CasoErro> {};
 
@@ -248,7 +259,8 @@ TEST(LeTextoLocale, ThePointIsTheSeparatorWhateverTheLocale)
     } catch (const std::exception& e) {
         erro = e.what();
     }
-    EXPECT_THROW(LeMatrizDeTexto(m, "1 1 0,5"), EConvertError);
+    TMatriz virgula;
+    EXPECT_THROW(LeMatrizDeTexto(virgula, "1 1 0,5"), EConvertError);
     std::setlocale(LC_ALL, anterior.c_str());
     EXPECT_EQ(erro, "");
     EsperaIgual(m, 1, 3, {0.5, 12.5, Referencia("1234567890123456789012.5")});
@@ -319,6 +331,11 @@ struct CasoCarga {
     std::int32_t linhas, colunas;  // what it leaves in that file's matrix
     std::vector<double> lidos;     // its elements before the failing position
 };
+
+void PrintTo(const CasoCarga& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
 class Carga : public testing::TestWithParam<CasoCarga> {};
 

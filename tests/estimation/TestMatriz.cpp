@@ -13,6 +13,7 @@
 #include <random>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct CasoDimensiona {
     std::int32_t linhasEsperadas, colunasEsperadas;
     std::vector<double> esperados;
 };
+
+void PrintTo(const CasoDimensiona& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
 class Dimensiona : public testing::TestWithParam<CasoDimensiona> {};
 
@@ -153,6 +159,11 @@ struct CasoOperacao {
     std::vector<double> esperados;
 };
 
+void PrintTo(const CasoOperacao& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
 class Operacao : public testing::TestWithParam<CasoOperacao> {};
 
 TEST_P(Operacao, GivesTheExactResult)
@@ -219,6 +230,11 @@ struct CasoElementar {
     std::int32_t linhas, colunas;
     std::vector<double> esperados;
 };
+
+void PrintTo(const CasoElementar& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
 class Elementar : public testing::TestWithParam<CasoElementar> {};
 
@@ -297,6 +313,11 @@ struct CasoErro {
     std::function<void()> operacao;
     Erro erro;
 };
+
+void PrintTo(const CasoErro& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
 class ErroAritmetico : public testing::TestWithParam<CasoErro> {};
 
