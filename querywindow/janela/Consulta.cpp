@@ -350,7 +350,9 @@ void TFConsulta::CriaMenu()
 
     Relatrio1 = barra->addAction(QStringLiteral("&Relatório"));
     Relatrio1->setObjectName(QStringLiteral("Relatrio1"));
-    connect(Relatrio1, &QAction::triggered, this, &TFConsulta::BtnRelatClick);
+    // Queued, so that the menu bar lets go of the command before the modal report opens;
+    // otherwise it stays highlighted behind the report window.
+    connect(Relatrio1, &QAction::triggered, this, &TFConsulta::BtnRelatClick, Qt::QueuedConnection);
 
     A = barra->addMenu(QStringLiteral("&Ajuda"));
     A->setObjectName(QStringLiteral("A"));

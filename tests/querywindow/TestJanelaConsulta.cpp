@@ -586,7 +586,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(janela.get()));
         mostrados_.clear();
         QTest::keyClick(janela.get(), Qt::Key_R, Qt::AltModifier);
-        QCOMPARE(mostrados_, QStringList{"relatorio:Águas de São Pedro"});
+        QTRY_COMPARE(mostrados_, QStringList{"relatorio:Águas de São Pedro"});
         QTest::mouseClick(janela->BtnRelat, Qt::LeftButton);
         QCOMPARE(mostrados_.size(), 2);
     }
