@@ -26,6 +26,17 @@ bool CopiaAjuda(const QTemporaryDir& dir, bool colecao, bool arquivoAjuda)
     return ok;
 }
 
+// 0: "&Conteúdo", 1: "&Obter Ajuda Sobre", otherwise a context number (F1).
+void Executa(Ajuda& ajuda, int comando)
+{
+    if (comando == 0)
+        ajuda.MostraConteudo();
+    else if (comando == 1)
+        ajuda.MostraIndice();
+    else
+        ajuda.MostraContexto(comando);
+}
+
 } // namespace
 
 class TesteAjuda : public QObject {
@@ -111,12 +122,7 @@ void TesteAjuda::ajudaAbreOnde()
     QVERIFY(CopiaAjuda(dir, true, true));
     QWidget principal;
     Ajuda ajuda(dir.path(), &principal);
-    if (comando == 0)
-        ajuda.MostraConteudo();
-    else if (comando == 1)
-        ajuda.MostraIndice();
-    else
-        ajuda.MostraContexto(comando);
+    Executa(ajuda, comando);
 
     JanelaAjuda* janela = ajuda.Janela();
     QVERIFY(janela);
@@ -153,12 +159,7 @@ void TesteAjuda::ajudaAusente()
     QWidget principal;
     Ajuda ajuda(dir.path(), &principal);
     for (int comando : {0, 1, 7}) {
-        if (comando == 0)
-            ajuda.MostraConteudo();
-        else if (comando == 1)
-            ajuda.MostraIndice();
-        else
-            ajuda.MostraContexto(comando);
+        Executa(ajuda, comando);
         JanelaAjuda* janela = ajuda.Janela();
         QVERIFY(janela && janela->isVisible());
         QVERIFY(!janela->Disponivel());
