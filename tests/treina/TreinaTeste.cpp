@@ -242,6 +242,34 @@ TEST(Validacao, BasesDeixamAEstacaoDeFora)
     EXPECT_DOUBLE_EQ(idw[1], 300.0); // a station at the very same place decides alone
 }
 
+struct CasoEscolha {
+    const char* nome;
+    std::vector<ResultadoLoo> resultados;
+    std::size_t esperado;
+};
+
+class EscolheTeste : public testing::TestWithParam<CasoEscolha> {};
+
+TEST_P(EscolheTeste, PenalidadePelaMedianaDepoisOTamanho)
+{
+    EXPECT_EQ(Escolhe(GetParam().resultados), GetParam().esperado);
+}
+
+ResultadoLoo R(int h1, double penalidade, double rmse) { return {{h1, 2, penalidade}, {rmse, 0.0, 0.0}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EscolheTeste,
+    testing::Values(
+        // One lucky size under a weak penalty does not win over a penalty good at every size.
+        CasoEscolha{"AcasoNaoVence",
+                    {R(2, 0.01, 1300), R(2, 0.1, 850), R(3, 0.01, 700), R(3, 0.1, 800), R(4, 0.01, 1900),
+                     R(4, 0.1, 900)},
+                    3},
+        CasoEscolha{"MedianaPar", {R(2, 1.0, 1000), R(3, 1.0, 1000), R(2, 0.1, 500), R(3, 0.1, 1400)}, 2},
+        CasoEscolha{"EmpateFicaComOPrimeiro", {R(2, 0.1, 800), R(3, 0.1, 800)}, 0},
+        CasoEscolha{"UmSo", {R(5, 0.3, 1234)}, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // ---------------------------------------------------------------- files and round trip
 
 // The files, read back by the program's loader and run through its query, give the

@@ -2,6 +2,7 @@
 
 #include "Estacoes.h"
 
+#include <algorithm>
 #include <cmath>
 
 Medidas Mede(const std::vector<double>& observado, const std::vector<double>& previsto)
@@ -79,4 +80,30 @@ std::vector<double> LooRede(const std::vector<Entrada>& entradas, const std::vec
         r.push_back(Treina(x, t, h, opcoes).Preve(entradas[k]));
     }
     return r;
+}
+
+std::size_t Escolhe(const std::vector<ResultadoLoo>& resultados)
+{
+    auto mediana = [&](double penalidade) {
+        std::vector<double> rmse;
+        for (const ResultadoLoo& r : resultados)
+            if (r.h.penalidade == penalidade)
+                rmse.push_back(r.m.rmse);
+        std::sort(rmse.begin(), rmse.end());
+        const std::size_t n = rmse.size();
+        return n % 2 ? rmse[n / 2] : 0.5 * (rmse[n / 2 - 1] + rmse[n / 2]);
+    };
+    double penalidade = resultados.front().h.penalidade;
+    double melhorMediana = mediana(penalidade);
+    for (const ResultadoLoo& r : resultados)
+        if (const double m = mediana(r.h.penalidade); m < melhorMediana) {
+            melhorMediana = m;
+            penalidade = r.h.penalidade;
+        }
+    std::size_t escolhido = resultados.size();
+    for (std::size_t i = 0; i < resultados.size(); ++i)
+        if (resultados[i].h.penalidade == penalidade
+            && (escolhido == resultados.size() || resultados[i].m.rmse < resultados[escolhido].m.rmse))
+            escolhido = i;
+    return escolhido;
 }

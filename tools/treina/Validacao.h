@@ -28,3 +28,15 @@ std::vector<double> LooIdw(const std::vector<Estacao>& estacoes, const std::vect
 std::vector<double> LooRede(const std::vector<Entrada>& entradas, const std::vector<double>& alvo,
                             const std::vector<int>& avaliadas, const Hiperparametros& h,
                             const OpcoesTreino& opcoes);
+
+// One point of the search grid and its leave-one-out figures.
+struct ResultadoLoo {
+    Hiperparametros h;
+    Medidas m;
+};
+
+// The setting to keep. With so few stations one lucky split can make a poorly
+// regularised network look best, so the penalty is chosen first, by the median RMSE over
+// all the sizes tried with it, and then the size with the lowest RMSE under that penalty.
+// Ties go to the earlier entry. `resultados` must not be empty.
+std::size_t Escolhe(const std::vector<ResultadoLoo>& resultados);

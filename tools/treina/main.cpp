@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <vector>
 
 #include <QCommandLineParser>
@@ -77,50 +76,23 @@ int Validar(const Dados& d, const QString& uf, const OpcoesTreino& opcoes)
                 d.estacoes.size(), avaliadas.size(), qPrintable(uf));
     std::printf("%-4s %-4s %-10s %8s %8s %8s\n", "H1", "H2", "penalidade", "RMSE", "MAPE%", "R2");
 
-    // With so few stations one lucky split can make a poorly regularised network look
-    // best, so the penalty is chosen first, by its median figure over all the sizes, and
-    // then the size with the lowest RMSE under that penalty.
-    struct Resultado {
-        Hiperparametros h;
-        Medidas m;
-        std::vector<double> previsto;
-    };
-    std::vector<Resultado> resultados;
+    std::vector<ResultadoLoo> resultados;
+    std::vector<std::vector<double>> previstos;
     for (int h1 : kH1)
         for (int h2 : kH2)
             for (double lambda : kPenalidades) {
                 const Hiperparametros h{h1, h2, lambda};
-                std::vector<double> previsto = LooRede(d.entradas, d.alvos, avaliadas, h, opcoes);
-                const Medidas m = Mede(observado, previsto);
+                previstos.push_back(LooRede(d.entradas, d.alvos, avaliadas, h, opcoes));
+                const Medidas m = Mede(observado, previstos.back());
                 std::printf("%-4d %-4d %-10g %8.1f %8.1f %8.3f\n", h1, h2, lambda, m.rmse, m.mape, m.r2);
                 std::fflush(stdout);
-                resultados.push_back({h, m, std::move(previsto)});
+                resultados.push_back({h, m});
             }
-
-    double lambdaEscolhida = kPenalidades[0];
-    double melhorMediana = 0.0;
-    std::printf("\n%-10s %16s\n", "penalidade", "mediana do RMSE");
-    for (std::size_t k = 0; k < std::size(kPenalidades); ++k) {
-        std::vector<double> rmse;
-        for (const Resultado& r : resultados)
-            if (r.h.penalidade == kPenalidades[k])
-                rmse.push_back(r.m.rmse);
-        std::sort(rmse.begin(), rmse.end());
-        const std::size_t n = rmse.size();
-        const double mediana = n % 2 ? rmse[n / 2] : 0.5 * (rmse[n / 2 - 1] + rmse[n / 2]);
-        std::printf("%-10g %16.1f\n", kPenalidades[k], mediana);
-        if (k == 0 || mediana < melhorMediana) {
-            melhorMediana = mediana;
-            lambdaEscolhida = kPenalidades[k];
-        }
-    }
-    const Resultado* escolhido = nullptr;
-    for (const Resultado& r : resultados)
-        if (r.h.penalidade == lambdaEscolhida && (!escolhido || r.m.rmse < escolhido->m.rmse))
-            escolhido = &r;
-    const Hiperparametros melhor = escolhido->h;
-    const Medidas mMelhor = escolhido->m;
-    const std::vector<double>& previstoMelhor = escolhido->previsto;
+    const std::size_t escolhido = Escolhe(resultados);
+    const Hiperparametros melhor = resultados[escolhido].h;
+    const Medidas mMelhor = resultados[escolhido].m;
+    const std::vector<double>& previstoMelhor = previstos[escolhido];
+    std::printf("\nescolha: a penalidade de menor RMSE mediano entre os tamanhos, e nela o tamanho de menor RMSE\n");
 
     const std::vector<double> media = LooMedia(d.alvos, avaliadas);
     const std::vector<double> idw = LooIdw(d.estacoes, d.alvos, avaliadas);
@@ -193,8 +165,8 @@ int main(int argc, char* argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Treina a rede neural de erosividade a partir de uma tabela de estações.\n"
-        "  validar  validação cruzada deixando uma estação de fora\n"
-        "  treinar  ajuste final; grava os onze arquivos da rede"));
+        "  validar  validação cruzada deixando uma estação de fora; escolhe tamanhos e penalidade\n"
+        "  treinar  ajuste final com todas as estações; grava os onze arquivos da rede em --saida"));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("modo"), QStringLiteral("validar ou treinar"));
     const QCommandLineOption estacoes(QStringLiteral("estacoes"), QStringLiteral("Tabela de estações (CSV com ';')."),
@@ -203,15 +175,15 @@ int main(int argc, char* argv[])
                                    QStringLiteral("pasta"));
     const QCommandLineOption uf(QStringLiteral("uf"), QStringLiteral("Estações avaliadas na validação (padrão SP)."),
                                 QStringLiteral("uf"), QStringLiteral("SP"));
-    const QCommandLineOption h1(QStringLiteral("h1"), QStringLiteral("Neurônios da 1ª camada oculta."),
+    const QCommandLineOption h1(QStringLiteral("h1"), QStringLiteral("Neurônios da 1ª camada oculta (padrão %1).").arg(kRedePadrao.h1),
                                 QStringLiteral("n"), QString::number(kRedePadrao.h1));
-    const QCommandLineOption h2(QStringLiteral("h2"), QStringLiteral("Neurônios da 2ª camada oculta."),
+    const QCommandLineOption h2(QStringLiteral("h2"), QStringLiteral("Neurônios da 2ª camada oculta (padrão %1).").arg(kRedePadrao.h2),
                                 QStringLiteral("n"), QString::number(kRedePadrao.h2));
-    const QCommandLineOption pen(QStringLiteral("penalidade"), QStringLiteral("Penalidade L2 sobre os pesos."),
+    const QCommandLineOption pen(QStringLiteral("penalidade"), QStringLiteral("Penalidade L2 sobre os pesos (padrão %1).").arg(kRedePadrao.penalidade),
                                  QStringLiteral("valor"), QString::number(kRedePadrao.penalidade));
-    const QCommandLineOption semente(QStringLiteral("semente"), QStringLiteral("Semente dos pesos iniciais."),
+    const QCommandLineOption semente(QStringLiteral("semente"), QStringLiteral("Semente dos pesos iniciais (padrão %1).").arg(OpcoesTreino{}.semente),
                                      QStringLiteral("n"), QString::number(OpcoesTreino{}.semente));
-    const QCommandLineOption reinicios(QStringLiteral("reinicios"), QStringLiteral("Pontos de partida por treino."),
+    const QCommandLineOption reinicios(QStringLiteral("reinicios"), QStringLiteral("Pontos de partida por treino (padrão %1).").arg(OpcoesTreino{}.reinicios),
                                        QStringLiteral("n"), QString::number(OpcoesTreino{}.reinicios));
     p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios});
     p.process(app);
