@@ -331,7 +331,9 @@ void MapaEstado::Desenha(QPainter& pintor) const
         pintor.drawLine(QPointF(-0.5, y), QPointF(Largura - 0.5, y));
     }
 
-    const QPen contorno(CorContorno, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    // Round joins would cost some tenfold on the dense outline, for no visible gain at this
+    // width; a cosmetic pen is cheaper still but fades along the sub-pixel segments.
+    const QPen contorno(CorContorno, 1.2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
     for (const Forma& forma : formas_) {
         pintor.fillPath(forma.caminho, CorCamada);
         pintor.strokePath(forma.caminho, contorno);
