@@ -88,16 +88,18 @@ void EscreveArquivo(const QString& caminho, const QByteArray& conteudo)
     arquivo.write(conteudo);
 }
 
-void EscreveBD(const QString& caminho)
+void EscreveBD(const QString& caminho, bool comEstacoes = true, bool comLocalidades = true)
 {
     QByteArray bd(1, '\x7f');
-    bd += Bytes<quint16>(std::size(Estacoes));
+    bd += Bytes<quint16>(comEstacoes ? std::size(Estacoes) : 0);
     for (const Estacao& e : Estacoes)
-        bd += Texto1252(e.nome, 68) + Bytes(e.erosividade) + Bytes(e.altitude) + Texto1252(e.lat, 9)
-              + Texto1252(e.lon, 9);
-    bd += Bytes<quint16>(std::size(Localidades));
+        if (comEstacoes)
+            bd += Texto1252(e.nome, 68) + Bytes(e.erosividade) + Bytes(e.altitude) + Texto1252(e.lat, 9)
+                  + Texto1252(e.lon, 9);
+    bd += Bytes<quint16>(comLocalidades ? std::size(Localidades) : 0);
     for (const Localidade& l : Localidades)
-        bd += Texto1252(l.nome, 68) + Texto1252(l.lat, 9) + Texto1252(l.lon, 9);
+        if (comLocalidades)
+            bd += Texto1252(l.nome, 68) + Texto1252(l.lat, 9) + Texto1252(l.lon, 9);
     EscreveArquivo(caminho, bd);
 }
 
@@ -147,7 +149,7 @@ void EscreveContorno(const QString& dados)
     DBFClose(dbf);
 }
 
-enum class Conteudo { Completo, SemDados, SemBD };
+enum class Conteudo { Completo, SemDados, SemBD, SemEstacoes, SemLocalidades };
 
 // The executable's folder of one test, with its data folder.
 class PastaTeste {
@@ -161,7 +163,8 @@ public:
         EscreveRede(dados);
         EscreveContorno(dados);
         if (conteudo != Conteudo::SemBD)
-            EscreveBD(dados + "/ERSP.bin");
+            EscreveBD(dados + "/ERSP.bin", conteudo != Conteudo::SemEstacoes,
+                      conteudo != Conteudo::SemLocalidades);
     }
     QString Caminho() const { return dir_.path(); }
     QString Dados() const { return dir_.path() + "/Dados"; }
@@ -556,6 +559,27 @@ private slots:
         QVERIFY(janela->Calculalalo->isEnabled() && janela->spbAlt->isEnabled());
         QVERIFY(janela->Map1->Mapa().TemCamada());
         QVERIFY(janela->PrimeiraAtivacao);
+    }
+
+    void bancoSemLocalidades()
+    {
+        PastaTeste pasta(Conteudo::SemLocalidades);
+        auto janela = AbreJanela(pasta);
+        QCOMPARE(mostrados_, QStringList{"sobre"});
+        QVERIFY(!janela->LBLocalidade->isVisible() && !janela->LLocalidades->isVisible());
+        QCOMPARE(janela->PrecErosiv->text(), QString("7123"));
+    }
+
+    void bancoSemEstacoes()
+    {
+        PastaTeste pasta(Conteudo::SemEstacoes);
+        auto janela = AbreJanela(pasta);
+        // The database's own index error; no place is shown and no about box.
+        QCOMPARE(mostrados_, QStringList{"erro:List index out of bounds (0)"});
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(janela->LBEstacao->count(), 0);
+        QCOMPARE(janela->LBLocalidade->count(), 3);
+        QVERIFY(janela->Local.NomeLocal.isEmpty());
     }
 
     void enterFecha_data()
