@@ -116,12 +116,9 @@ void EmbutePinturas(QTextDocument& documento)
             if (!formato.isImageFormat())
                 continue;
             const QString nome = formato.toImageFormat().name();
-            const QUrl chave(nome);
-            if (documento.resource(QTextDocument::ImageResource, chave).isValid())
-                continue;
             QImage figura;
             if (figura.load(nome))
-                documento.addResource(QTextDocument::ImageResource, chave, figura);
+                documento.addResource(QTextDocument::ImageResource, QUrl(nome), figura);
         }
     }
 }

@@ -48,6 +48,23 @@ QString TextoDoPdf(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// "WIDTHxHEIGHT" of every picture in the PDF.
+QStringList ImagensDoPdf(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral(PDFIMAGES), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(30000))
+        return {};
+    QStringList tamanhos;
+    const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& linha : linhas.mid(2)) {
+        const QStringList campos = linha.simplified().split(QLatin1Char(' '));
+        if (campos.size() > 4)
+            tamanhos << campos[3] + QLatin1Char('x') + campos[4];
+    }
+    return tamanhos;
+}
+
 // Captures what the general error report would show.
 class Erros {
 public:
@@ -119,6 +136,8 @@ void TesteRelatorioJanela::imprimeTudoEmPdf()
     QVERIFY(Ativa(janela));
     QTRY_VERIFY(janela.RelatorioCarregado());
 
+    // Printing needs neither the page nor the picture on disk any more.
+    QVERIFY(QFile::remove(dir.filePath("imagemSP.bmp")));
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = dir.filePath("relatorio.pdf");
@@ -131,6 +150,7 @@ void TesteRelatorioJanela::imprimeTudoEmPdf()
                                  "600 m", "7124 MJ mm h", "MAPA DE LOCALIZAÇÃO:"}) {
         QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
     }
+    QVERIFY(ImagensDoPdf(pdf).contains(QStringLiteral("448x448")));
 }
 
 void TesteRelatorioJanela::impressaoPeloBotao_data()
