@@ -50,20 +50,27 @@ double GrausDoTexto(QStringView texto)
 
 QString TextoDeGraus(double graus)
 {
-    // In extended precision every step below is exact for doubles of these magnitudes,
-    // so the digits depend on the double alone.
     // Beyond these magnitudes there are no two-digit degrees to write, and the integer
     // conversions below would overflow.
     if (!(std::fabs(graus) < 1e15))
         throw ERangeError(QStringLiteral("  %1 graus não formam um texto de coordenada.  ").arg(graus).toStdString());
+    // In extended precision every step below is exact for doubles of these magnitudes,
+    // so the digits depend on the double alone.
     const long double x = graus;
     const long double inteiro = std::trunc(x);
     const long double minutosTotais = (x - inteiro) * 60.0L;
     const long double minutos = std::trunc(minutosTotais);
     const long double segundos = std::trunc((minutosTotais - minutos) * 60.0L);
-    return DoisPrimeiros(static_cast<long long>(inteiro), false) + u'°' +
-           DoisPrimeiros(static_cast<long long>(minutos), true) + u'\'' +
-           DoisPrimeiros(static_cast<long long>(segundos), true) + u'"';
+    const auto g = static_cast<long long>(inteiro);
+    const auto m = static_cast<int>(minutos);
+    const auto s = static_cast<int>(segundos);
+    if (g >= 10 && g <= 99 && m >= 0 && s >= 0) { // every place of the state; m, s < 60 here
+        const char16_t texto[9] = {char16_t(u'0' + g / 10), char16_t(u'0' + g % 10), u'°',
+                                   char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'\'',
+                                   char16_t(u'0' + s / 10), char16_t(u'0' + s % 10), u'"'};
+        return QString(reinterpret_cast<const QChar*>(texto), 9);
+    }
+    return DoisPrimeiros(g, false) + u'°' + DoisPrimeiros(m, true) + u'\'' + DoisPrimeiros(s, true) + u'"';
 }
 
 std::int32_t InteiroDoTexto(QStringView texto)

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Graus, TextoGraus,
                                            std::pair{GrausDoTexto(u"44°05'01\""), QString("44°05'00\"")},
                                            std::pair{22.5, QString("22°30'00\"")},
                                            std::pair{5.5, QString("5°30'00\"")},
-                                           std::pair{123.0, QString("12°00'00\"")}));
+                                           std::pair{123.0, QString("12°00'00\"")},
+                                           std::pair{-5.5, QString("-5°-3'00\"")}));
 
 TEST(TextoGrausLimite, ValoresSemTextoSaoRecusados)
 {

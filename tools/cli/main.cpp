@@ -225,10 +225,15 @@ int Estimar(Dados& d, bool exato, Saida& saida)
             // directly.
             const double marcaX = CalibracaoSaoPaulo.XDaLongitude(local.Longitude());
             const double marcaY = CalibracaoSaoPaulo.YDaLatitude(local.Latitude());
-            if (!d.mapa.IsInsideState(static_cast<float>(marcaX), static_cast<float>(marcaY)))
-                throw ECoordNaoExiste("  Coordenada não definida.  ");
-
+            const bool dentro = d.mapa.IsInsideState(static_cast<float>(marcaX), static_cast<float>(marcaY));
             saida.Escreve(latitude + u';' + longitude + u';' + altitude + u';');
+            // Points outside the outline are common in a batch; they are answered without
+            // the cost of an exception.
+            if (!dentro) {
+                saida.Escreve(";erro: " + SemBrancos("  Coordenada não definida.  ") + u'\n');
+                resultado = LinhaComErro;
+                continue;
+            }
             saida.Escreve(exato ? Exato(consulta.Erosividade) : FormataRelatorio(consulta.Erosividade).toStdString());
             saida.Escreve(std::string_view(consulta.Fonte() == TConsulta::TFonte::Estacao ? ";estacao\n" : ";rede\n"));
         } catch (const std::exception& e) {
