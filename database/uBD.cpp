@@ -38,17 +38,38 @@ QString ListaForaDosLimites(int indice)
     return QStringLiteral("List index out of bounds (%1)").arg(indice);
 }
 
-// Checks the length bytes of one record against their capacities; returns the name of
-// the first field whose length does not fit, or nullptr.
-const char* CampoInvalido(const char* registro, std::initializer_list<std::pair<std::size_t, const char*>> campos,
-                          std::size_t capacidadeNome, std::size_t capacidadeCoordenada)
+// The first record, counted from 1, of a table of `n` records starting at `inicio` that
+// has a length byte above its field's capacity, and that field's name; {0, nullptr} when
+// every text fits.
+template <class Registro>
+std::pair<std::size_t, const char*> TextoQueNaoCabe(const char* inicio, std::size_t n)
 {
-    for (const auto& [pos, nome] : campos) {
-        const std::size_t capacidade = pos == 0 ? capacidadeNome : capacidadeCoordenada;
-        if (static_cast<std::uint8_t>(registro[pos]) > capacidade)
-            return nome;
+    const std::pair<std::size_t, const char*> campos[] = {
+        {Registro::PosNome, "Nome"}, {Registro::PosLatitude, "LatitudeGMS"}, {Registro::PosLongitude, "LongitudeGMS"}};
+    for (std::size_t i = 0; i < n; ++i) {
+        const char* registro = inicio + i * Registro::Tamanho;
+        for (const auto& [pos, nome] : campos) {
+            const std::size_t capacidade =
+                pos == Registro::PosNome ? Registro::CapacidadeNome : Registro::CapacidadeCoordenada;
+            if (static_cast<std::uint8_t>(registro[pos]) > capacidade)
+                return {i + 1, nome};
+        }
     }
-    return nullptr;
+    return {0, nullptr};
+}
+
+// Each record in a block of its own, as read.
+template <class Registro>
+std::vector<std::unique_ptr<Registro>> Registros(const char* inicio, std::size_t n)
+{
+    std::vector<std::unique_ptr<Registro>> lista;
+    lista.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        auto registro = std::make_unique<Registro>();
+        std::memcpy(registro->Bytes.data(), inicio + i * Registro::Tamanho, Registro::Tamanho);
+        lista.push_back(std::move(registro));
+    }
+    return lista;
 }
 
 } // namespace
@@ -151,40 +172,14 @@ void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arq
     if (tamanho < pos)
         throw incompleto(pos);
 
-    for (std::size_t i = 0; i < numEstacoes; ++i) {
-        const char* registro = dados + inicioEstacoes + i * TRegEstacao::Tamanho;
-        if (const char* campo = CampoInvalido(registro,
-                                              {{TRegEstacao::PosNome, "Nome"},
-                                               {TRegEstacao::PosLatitude, "LatitudeGMS"},
-                                               {TRegEstacao::PosLongitude, "LongitudeGMS"}},
-                                              TRegEstacao::CapacidadeNome, TRegEstacao::CapacidadeCoordenada))
-            throw corrompido("estações", i + 1, campo);
-    }
-    for (std::size_t i = 0; i < numLocalidades; ++i) {
-        const char* registro = dados + inicioLocalidades + i * TRegLocalidade::Tamanho;
-        if (const char* campo = CampoInvalido(registro,
-                                              {{TRegLocalidade::PosNome, "Nome"},
-                                               {TRegLocalidade::PosLatitude, "LatitudeGMS"},
-                                               {TRegLocalidade::PosLongitude, "LongitudeGMS"}},
-                                              TRegLocalidade::CapacidadeNome, TRegLocalidade::CapacidadeCoordenada))
-            throw corrompido("localidades", i + 1, campo);
-    }
+    if (const auto [registro, campo] = TextoQueNaoCabe<TRegEstacao>(dados + inicioEstacoes, numEstacoes); campo)
+        throw corrompido("estações", registro, campo);
+    if (const auto [registro, campo] = TextoQueNaoCabe<TRegLocalidade>(dados + inicioLocalidades, numLocalidades);
+        campo)
+        throw corrompido("localidades", registro, campo);
 
-    ListaEstacoes estacoes;
-    estacoes.reserve(numEstacoes);
-    for (std::size_t i = 0; i < numEstacoes; ++i) {
-        auto registro = std::make_unique<TRegEstacao>();
-        std::memcpy(registro->Bytes.data(), dados + inicioEstacoes + i * TRegEstacao::Tamanho, TRegEstacao::Tamanho);
-        estacoes.push_back(std::move(registro));
-    }
-    ListaLocalidades localidades;
-    localidades.reserve(numLocalidades);
-    for (std::size_t i = 0; i < numLocalidades; ++i) {
-        auto registro = std::make_unique<TRegLocalidade>();
-        std::memcpy(registro->Bytes.data(), dados + inicioLocalidades + i * TRegLocalidade::Tamanho,
-                    TRegLocalidade::Tamanho);
-        localidades.push_back(std::move(registro));
-    }
+    auto estacoes = Registros<TRegEstacao>(dados + inicioEstacoes, numEstacoes);
+    auto localidades = Registros<TRegLocalidade>(dados + inicioLocalidades, numLocalidades);
     estacoes_ = std::move(estacoes);
     localidades_ = std::move(localidades);
 }

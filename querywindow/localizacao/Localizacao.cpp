@@ -104,23 +104,18 @@ std::int32_t InteiroDoTexto(QStringView texto)
     return static_cast<std::int32_t>(valor);
 }
 
-void TLocalizacao::DefineLatitude(const QString& texto)
+void TLocalizacao::DefineCoordenada(const QString& texto, bool latitude)
 {
     const double v = GrausDoTexto(texto);
-    if (!limites_.LatitudeDentro(v))
-        throw ECoordNaoExiste(("  Latitude " + texto + " não definida.  ").toStdString());
-    latitude_ = v;
-    txtLatitude_ = texto;
+    if (latitude ? !limites_.LatitudeDentro(v) : !limites_.LongitudeDentro(v))
+        throw ECoordNaoExiste(((latitude ? "  Latitude " : "  Longitude ") + texto + " não definida.  ").toStdString());
+    (latitude ? latitude_ : longitude_) = v;
+    (latitude ? txtLatitude_ : txtLongitude_) = texto;
 }
 
-void TLocalizacao::DefineLongitude(const QString& texto)
-{
-    const double v = GrausDoTexto(texto);
-    if (!limites_.LongitudeDentro(v))
-        throw ECoordNaoExiste(("  Longitude " + texto + " não definida.  ").toStdString());
-    longitude_ = v;
-    txtLongitude_ = texto;
-}
+void TLocalizacao::DefineLatitude(const QString& texto) { DefineCoordenada(texto, true); }
+
+void TLocalizacao::DefineLongitude(const QString& texto) { DefineCoordenada(texto, false); }
 
 void TLocalizacao::LatitudeDeGraus(double graus)
 {

@@ -85,6 +85,8 @@ public:
     void DefineAltitudeTexto(const QString& texto);
 
 private:
+    void DefineCoordenada(const QString& texto, bool latitude);
+
     QString txtLatitude_;
     QString txtLongitude_;
     double latitude_ = 0.0;
