@@ -18,6 +18,7 @@ rede=1
 if [ "${1:-}" = "--sem-rede" ]; then rede=0; shift; fi
 raiz=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$raiz/build-dados}
+mkdir -p "$build" && build=$(cd "$build" && pwd) # the steps below run in a scratch folder
 destino=$raiz/data/Dados
 tabela=$raiz/data/estacoes-inmet-1961-1990.csv
 
