@@ -283,10 +283,12 @@ void TFConsulta::CriaControles()
     PrecLaAux = CampoCoordenada(GroupBox2, QRect(24, 44, 71, 21), QStringLiteral("PrecLaAux"),
                                 QStringLiteral("Latitude"));
     Label18->setBuddy(PrecLaAux);
+    PrecLaAux->installEventFilter(this);
     Label17 = Rotulo(GroupBox2, QStringLiteral("L&ongitude:"), QPoint(120, 25), QStringLiteral("Label17"));
     PrecLoAux = CampoCoordenada(GroupBox2, QRect(120, 44, 71, 21), QStringLiteral("PrecLoAux"),
                                 QStringLiteral("Longitude"));
     Label17->setBuddy(PrecLoAux);
+    PrecLoAux->installEventFilter(this);
     Label2 = Rotulo(GroupBox2, QStringLiteral("&Altitude:"), QPoint(216, 25), QStringLiteral("Label2"));
     spbAlt = new QSpinBox(GroupBox2);
     spbAlt->setObjectName(QStringLiteral("spbAlt"));
@@ -489,6 +491,20 @@ void TFConsulta::keyPressEvent(QKeyEvent* evento)
 
 // ---------------------------------------------------------------------------------------
 // Location fields
+
+bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // A blank is a valid entry in a coordinate position (" 5" reads as 5), but Qt's mask
+    // takes only its own blank character for it: the space bar types that one.
+    if ((objeto == PrecLaAux || objeto == PrecLoAux) && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Space && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            static_cast<QLineEdit*>(objeto)->insert(QString(BrancoMascara));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
 
 QString TFConsulta::TextoDoCampo(const QLineEdit& campo)
 {

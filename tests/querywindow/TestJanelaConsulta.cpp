@@ -374,6 +374,39 @@ private slots:
         QVERIFY(janela->Ex->isVisible());
     }
 
+    void campoDeCoordenadaDaNoveCaracteres_data()
+    {
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("completo") << "223010" << "22°30'10\"";
+        QTest::newRow("vazio") << "" << "  °  '  \"";
+        QTest::newRow("brancos digitados") << "22 5 0" << "22° 5' 0\"";
+        QTest::newRow("sinal") << "-2" << "-2°  '  \"";
+    }
+    void campoDeCoordenadaDaNoveCaracteres()
+    {
+        QFETCH(QString, teclas);
+        QFETCH(QString, texto);
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        Digita(janela->PrecLaAux, teclas);
+        QCOMPARE(TFConsulta::TextoDoCampo(*janela->PrecLaAux), texto);
+    }
+
+    void calcularGuardaOsBrancos()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        mostrados_.clear();
+        Digita(janela->PrecLaAux, "22 5 0");
+        Digita(janela->PrecLoAux, "480000");
+        QTest::mouseClick(janela->Calculalalo, Qt::LeftButton);
+        QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
+        // " 5" and " 0" read as 5 and 0; the panel keeps the text as typed.
+        QCOMPARE(janela->PanelLat->text(), QString("22° 5' 0\""));
+        QCOMPARE(janela->Local.TxtLatitude(), TextoDeGraus(22.0 + 5.0 / 60));
+    }
+
     void calcularForaDoContorno()
     {
         PastaTeste pasta;
