@@ -301,6 +301,8 @@ void TFConsulta::CriaControles()
     connect(spbAlt, &QSpinBox::textChanged, this, &TFConsulta::spbAltChange);
     Calculalalo = Botao(GroupBox2, QStringLiteral("&Calcular"), QRect(323, 37, 96, 28),
                         QStringLiteral("Calculalalo"));
+    // Its hint is not shown as a tooltip; screen readers still get it.
+    Calculalalo->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
     connect(Calculalalo, &QPushButton::clicked, this, &TFConsulta::CalculalaloClick);
     // The group box's caption is bold, its contents are not.
     for (QWidget* filho : {static_cast<QWidget*>(Label18), static_cast<QWidget*>(PrecLaAux),
