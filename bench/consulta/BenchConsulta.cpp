@@ -9,18 +9,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <random>
 
 namespace {
-std::atomic<long long> alocacoes{0};
+// Plain counter: the benchmarks run on one thread, and an atomic would weigh on the
+// very figure being measured.
+long long alocacoes = 0;
 }
 
 void* operator new(std::size_t n)
 {
-    alocacoes.fetch_add(1, std::memory_order_relaxed);
+    ++alocacoes;
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
@@ -87,7 +88,7 @@ void BM_Estimativa(benchmark::State& estado)
     const QString longitude = QStringLiteral("47°45'36\"");
     TConsulta consulta;
     consulta.Calcula(estacoes, latitude, longitude, 600, rede); // sizes the kept input once
-    const long long antes = alocacoes.load();
+    const long long antes = alocacoes;
     std::int32_t altitude = 0;
     for (auto _ : estado) {
         consulta.Calcula(estacoes, latitude, longitude, altitude, rede);
@@ -95,7 +96,7 @@ void BM_Estimativa(benchmark::State& estado)
         altitude = (altitude + 7) % 1500;
     }
     estado.counters["alocacoes"] =
-        benchmark::Counter(static_cast<double>(alocacoes.load() - antes), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(alocacoes - antes), benchmark::Counter::kAvgIterations);
     estado.SetItemsProcessed(estado.iterations());
 }
 BENCHMARK(BM_Estimativa)->Arg(0)->Arg(200)->ArgName("estacoes");
