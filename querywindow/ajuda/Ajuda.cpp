@@ -18,6 +18,11 @@ Ajuda::~Ajuda()
         delete janelaAjuda_.data();
 }
 
+JanelaAjuda* Ajuda::Janela() const
+{
+    return janelaAjuda_.data();
+}
+
 JanelaAjuda* Ajuda::Garante()
 {
     if (!janelaAjuda_)

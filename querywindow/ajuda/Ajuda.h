@@ -31,7 +31,7 @@ public:
     void MostraContexto(int contexto);
 
     // The help window, once one of the commands above has created it (tests look at it).
-    JanelaAjuda* Janela() const { return janelaAjuda_; }
+    JanelaAjuda* Janela() const;
 
 private:
     JanelaAjuda* Garante();
