@@ -79,9 +79,10 @@ struct Anel {
 };
 
 // Reads the multi-segment text of the outline extractor: segments introduced by lines
-// starting with '>', then "lon lat" (two columns) per line, longitudes 0-360 or -180..180 (brought to
-// -180..180). Each segment is closed when its ends differ. EInOutError when unreadable,
-// EConvertError for a malformed line or a segment of fewer than three points.
+// starting with '>', then "lon lat" (two columns) per line, longitudes 0-360 or
+// -180..180 (brought to -180..180). Each segment is closed when its ends differ.
+// EInOutError when unreadable, EConvertError for a malformed line or a segment of fewer
+// than three points.
 std::vector<Anel> LeSegmentosContorno(const QString& arquivo);
 
 // True when the ring's bounding box does not meet the accepted rectangle, i.e. the ring
