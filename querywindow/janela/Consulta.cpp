@@ -1,6 +1,5 @@
 #include "Consulta.h"
 
-#include "JanelaAjuda.h" // Ajuda.h's inline members need the complete help window
 #include "Ajuda.h"
 #include "Configuracao.h"
 #include "FRelatorioErosividade.h"
