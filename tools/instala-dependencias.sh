@@ -10,6 +10,7 @@ pacotes=(
   libshp-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfast-float-dev
   poppler-utils fonts-dejavu-core
+  locales
 )
 
 faltam=()
@@ -18,13 +19,23 @@ for p in "${pacotes[@]}"; do
     faltam+=("$p")
   fi
 done
-[ ${#faltam[@]} -eq 0 ] && exit 0
-
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "Faltam pacotes (${faltam[*]}) e não há sudo para instalá-los." >&2; exit 1; }
   sudo=(sudo)
 fi
-echo "Instalando: ${faltam[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${faltam[@]}"
+
+if [ ${#faltam[@]} -gt 0 ]; then
+  if [ ${#sudo[@]} -gt 0 ] && ! command -v sudo >/dev/null; then
+    echo "Faltam pacotes (${faltam[*]}) e não há sudo para instalá-los." >&2
+    exit 1
+  fi
+  echo "Instalando: ${faltam[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${faltam[@]}"
+fi
+
+# A locale with a decimal comma lets the tests prove that reading numbers ignores the
+# user's locale; the program itself needs none.
+if ! locale -a 2>/dev/null | grep -qi '^pt_BR\.utf-\?8$'; then
+  "${sudo[@]}" localedef -i pt_BR -f UTF-8 pt_BR.UTF-8 || echo "Aviso: não foi possível gerar o locale pt_BR.UTF-8." >&2
+fi
