@@ -227,4 +227,40 @@ TEST(CliAjuda, EmPortugues)
     EXPECT_TRUE(r.saida.contains("estimar"));
 }
 
+// On the shipped data folder every station's own texts give its stored value, as choosing
+// it in the window does; only the coastal stations that the outline leaves just outside
+// the coast are refused, as the Calcular button refuses them.
+TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
+{
+    const QString dados = QStringLiteral(PLUVIAR_DADOS_ENTREGUES);
+    const Resultado estacoes = Roda({"--dados", dados, "estacoes"});
+    ASSERT_EQ(estacoes.codigo, 0) << estacoes.erros.toStdString();
+    const QStringList linhas = estacoes.saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 24);
+
+    QByteArray entrada;
+    for (const QString& linha : linhas) {
+        const QStringList c = linha.split(';');
+        ASSERT_EQ(c.size(), 5) << linha.toStdString();
+        entrada += (c[1] + ';' + c[2] + ';' + c[3] + '\n').toUtf8();
+    }
+    const Resultado r = Roda({"--dados", dados, "--exato", "estimar"}, entrada);
+    const QStringList saidas = r.saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(saidas.size(), linhas.size()) << r.erros.toStdString();
+
+    const QStringList costeiras = {"Iguape", "Santos", "Ubatuba"};
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QStringList estacao = linhas[i].split(';');
+        const QStringList saida = saidas[i].split(';');
+        SCOPED_TRACE(linhas[i].toStdString() + " -> " + saidas[i].toStdString());
+        ASSERT_EQ(saida.size(), 5);
+        if (saida[4] == "erro: Coordenada não definida.") {
+            EXPECT_TRUE(costeiras.contains(estacao[0]));
+            continue;
+        }
+        EXPECT_EQ(saida[3], estacao[4]);
+        EXPECT_EQ(saida[4], "estacao");
+    }
+}
+
 } // namespace
