@@ -33,10 +33,7 @@ std::uint16_t LeU16(const char* p)
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) | (static_cast<std::uint8_t>(p[1]) << 8));
 }
 
-QString ListaForaDosLimites(int indice)
-{
-    return QStringLiteral("List index out of bounds (%1)").arg(indice);
-}
+QString ListaForaDosLimites(int indice) { return QStringLiteral("List index out of bounds (%1)").arg(indice); }
 
 // The first record, counted from 1, of a table of `n` records starting at `inicio` that
 // has a length byte above its field's capacity, and that field's name; {0, nullptr} when
@@ -78,15 +75,9 @@ QString TRegEstacao::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome,
 QString TRegEstacao::LatitudeGMS() const { return Decodifica(LatitudeBruta()); }
 QString TRegEstacao::LongitudeGMS() const { return Decodifica(LongitudeBruta()); }
 
-std::string_view TRegEstacao::LatitudeBruta() const
-{
-    return TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada);
-}
+std::string_view TRegEstacao::LatitudeBruta() const { return TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada); }
 
-std::string_view TRegEstacao::LongitudeBruta() const
-{
-    return TextoBruto(Bytes, PosLongitude, CapacidadeCoordenada);
-}
+std::string_view TRegEstacao::LongitudeBruta() const { return TextoBruto(Bytes, PosLongitude, CapacidadeCoordenada); }
 
 double TRegEstacao::Erosividade() const
 {
@@ -102,10 +93,7 @@ std::int16_t TRegEstacao::Altitude() const
 }
 
 QString TRegLocalidade::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome, CapacidadeNome)); }
-QString TRegLocalidade::LatitudeGMS() const
-{
-    return Decodifica(TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada));
-}
+QString TRegLocalidade::LatitudeGMS() const { return Decodifica(TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada)); }
 QString TRegLocalidade::LongitudeGMS() const
 {
     return Decodifica(TextoBruto(Bytes, PosLongitude, CapacidadeCoordenada));
@@ -120,12 +108,12 @@ void TBDErosividade::Carrega(const QString& arquivo)
     if (!QFileInfo::exists(arquivo))
         throw EArquivoNaoExiste(("   O arquivo " + arquivo + " não existe.   ").toStdString());
     if (!arq.open(QIODevice::ReadOnly))
-        throw EInOutError(("   Não foi possível abrir o arquivo " + arquivo + ": " + arq.errorString() + ".   ")
-                              .toStdString());
+        throw EInOutError(
+            ("   Não foi possível abrir o arquivo " + arquivo + ": " + arq.errorString() + ".   ").toStdString());
     const QByteArray conteudo = arq.readAll(); // the whole file in one piece
     if (arq.error() != QFileDevice::NoError)
-        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo + ": " + arq.errorString() + ".   ")
-                              .toStdString());
+        throw EInOutError(
+            ("   Não foi possível ler o arquivo " + arquivo + ": " + arq.errorString() + ".   ").toStdString());
     arq.close();
     CarregaConteudo(conteudo, arquivo);
 }

@@ -44,10 +44,10 @@ struct TRegEstacao {
     std::array<std::uint8_t, Tamanho> Bytes{};
 
     QString Nome() const;
-    double Erosividade() const;       // MJ mm h-1 ha-1 year-1
-    std::int16_t Altitude() const;    // metres, signed (FF FF is -1)
-    QString LatitudeGMS() const;      // coordinate text, degrees south
-    QString LongitudeGMS() const;     // coordinate text, degrees west
+    double Erosividade() const;    // MJ mm h-1 ha-1 year-1
+    std::int16_t Altitude() const; // metres, signed (FF FF is -1)
+    QString LatitudeGMS() const;   // coordinate text, degrees south
+    QString LongitudeGMS() const;  // coordinate text, degrees west
 
     // The Windows-1252 bytes of the coordinate texts, without decoding. A length byte
     // above the field's capacity is cut at the field's end (records that went through

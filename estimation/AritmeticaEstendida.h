@@ -30,19 +30,10 @@ inline int FlagsLevantados()
     __asm__ __volatile__("fnstsw %0" : "=am"(estado));
     return estado & kFlagsDeErro; // FE_* are the x87 status bits on x86
 }
-inline void ApagaFlags()
-{
-    __asm__ __volatile__("fnclex");
-}
+inline void ApagaFlags() { __asm__ __volatile__("fnclex"); }
 #else
-inline int FlagsLevantados()
-{
-    return std::fetestexcept(kFlagsDeErro);
-}
-inline void ApagaFlags()
-{
-    std::feclearexcept(kFlagsDeErro);
-}
+inline int FlagsLevantados() { return std::fetestexcept(kFlagsDeErro); }
+inline void ApagaFlags() { std::feclearexcept(kFlagsDeErro); }
 #endif
 
 // Clears the error flags if any is set; testing first is cheaper than clearing.
@@ -87,7 +78,8 @@ template <class Corpo>
 void ParaCadaElemento(std::size_t n, Corpo&& corpo)
 {
     ExecutaVerificado(
-        n, [&] {
+        n,
+        [&] {
             for (std::size_t k = 0; k < n; ++k)
                 corpo(k);
         },

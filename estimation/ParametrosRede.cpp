@@ -43,10 +43,7 @@ std::string TokenParaMensagem(std::string_view token)
     throw EConvertError("'" + TokenParaMensagem(token) + "' is not a valid floating point value");
 }
 
-bool EhDigito(char c)
-{
-    return static_cast<unsigned char>(c - '0') < 10;
-}
+bool EhDigito(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 int ValorHexa(char c)
 {
@@ -85,9 +82,7 @@ constexpr auto kPotencias = [] {
 
 class Leitor {
 public:
-    explicit Leitor(std::string_view texto)
-        : p_(texto.data())
-        , fim_(texto.data() + texto.size())
+    explicit Leitor(std::string_view texto) : p_(texto.data()), fim_(texto.data() + texto.size())
     {
         if (const void* z = std::memchr(p_, kFimDeArquivo, texto.size()))
             fim_ = static_cast<const char*>(z);
@@ -122,7 +117,8 @@ public:
             if (valor > limite)
                 ErroInteiro(t);
         }
-        return static_cast<std::int32_t>(negativo ? -static_cast<std::int64_t>(valor) : static_cast<std::int64_t>(valor));
+        return static_cast<std::int32_t>(negativo ? -static_cast<std::int64_t>(valor)
+                                                  : static_cast<std::int64_t>(valor));
     }
 
     double Numero()
@@ -268,8 +264,8 @@ TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto, std::uint64_t maxEl
     Leitor leitor(texto);
     const std::int32_t linhas = leitor.Contagem();
     const std::int32_t colunas = leitor.Contagem();
-    if (linhas > 0 && colunas > 0
-        && static_cast<std::uint64_t>(linhas) * static_cast<std::uint64_t>(colunas) > maxElementos)
+    if (linhas > 0 && colunas > 0 &&
+        static_cast<std::uint64_t>(linhas) * static_cast<std::uint64_t>(colunas) > maxElementos)
         throw std::bad_alloc();
 
     // Sized afresh rather than in place: after a failure the unread elements must be

@@ -29,8 +29,7 @@ TMatriz& LeMatriz(TMatriz& m, const QString& arquivo);
 // LeMatriz over the whole text of a file already in memory. A shape of more than
 // maxElementos elements fails with std::bad_alloc before anything is allocated, as if
 // memory had run out; it lets a caller bound what an untrusted file may claim.
-TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto,
-                         std::uint64_t maxElementos = UINT64_MAX);
+TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto, std::uint64_t maxElementos = UINT64_MAX);
 
 // The network parameters and the altitude grid, in loading order.
 struct ParametrosRede {

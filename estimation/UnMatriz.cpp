@@ -41,7 +41,8 @@ void TMatriz::Dimensiona(std::int32_t linhas, std::int32_t colunas)
             const std::int32_t c = std::min(colunas, colunas_);
             for (std::int32_t i = 0; i < l; ++i) {
                 const double* origem = elementos_.data() + Indice(i, 0);
-                std::copy(origem, origem + c, novos.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(colunas));
+                std::copy(origem, origem + c,
+                          novos.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(colunas));
             }
             elementos_.swap(novos);
         }
@@ -97,8 +98,8 @@ std::optional<TMatriz> TMatriz::Multiplica(const TMatriz& b) const
         const double* coluna = y + k % p;
         double soma = 0.0;
         for (std::size_t t = 0; t < n; ++t)
-            soma = static_cast<double>(static_cast<long double>(linha[t]) * static_cast<long double>(coluna[t * p])
-                                       + static_cast<long double>(soma));
+            soma = static_cast<double>(static_cast<long double>(linha[t]) * static_cast<long double>(coluna[t * p]) +
+                                       static_cast<long double>(soma));
         z[k] = soma;
     };
     // Each sum is one long chain of dependent roundings; running four of them side by

@@ -67,14 +67,13 @@ QString Descreve(const char* nome, const TMatriz& m)
 // Why the matrices cannot make an estimate, or an empty text when they fit together:
 // W1 h1×3, b1 h1×1, W2 h2×h1, b2 h2×1, W3 o×h2, b3 o×1, minp/maxp at least 3×1 and
 // mint/maxt at least o×1, every count at least 1.
-QString ProblemaDaRede(const TMatriz& W1, const TMatriz& W2, const TMatriz& W3, const TMatriz& b1,
-                       const TMatriz& b2, const TMatriz& b3, const TMatriz& minp, const TMatriz& maxp,
-                       const TMatriz& mint, const TMatriz& maxt)
+QString ProblemaDaRede(const TMatriz& W1, const TMatriz& W2, const TMatriz& W3, const TMatriz& b1, const TMatriz& b2,
+                       const TMatriz& b3, const TMatriz& minp, const TMatriz& maxp, const TMatriz& mint,
+                       const TMatriz& maxt)
 {
-    const std::pair<const char*, const TMatriz*> todas[] = {{"W1", &W1}, {"W2", &W2},     {"W3", &W3},
-                                                            {"b1", &b1}, {"b2", &b2},     {"b3", &b3},
-                                                            {"minp", &minp}, {"maxp", &maxp}, {"mint", &mint},
-                                                            {"maxt", &maxt}};
+    const std::pair<const char*, const TMatriz*> todas[] = {
+        {"W1", &W1}, {"W2", &W2},     {"W3", &W3},     {"b1", &b1},     {"b2", &b2},
+        {"b3", &b3}, {"minp", &minp}, {"maxp", &maxp}, {"mint", &mint}, {"maxt", &maxt}};
     for (const auto& [nome, m] : todas)
         if (m->Linhas() < 1 || m->Colunas() < 1)
             return QStringLiteral("a matriz %1 está vazia").arg(QString::fromUtf8(nome));
@@ -172,9 +171,7 @@ long double ConverteReal(QStringView texto)
 double ValorDeEntrada(QStringView texto)
 {
     const auto digito = [&](qsizetype i) { return texto[i].unicode() - u'0'; };
-    const auto digitos = [&](qsizetype i) {
-        return unsigned(digito(i)) <= 9 && unsigned(digito(i + 1)) <= 9;
-    };
+    const auto digitos = [&](qsizetype i) { return unsigned(digito(i)) <= 9 && unsigned(digito(i + 1)) <= 9; };
     // The common case, six plain digits, reads the same numbers without the general
     // conversion's trimming and sign handling.
     if (texto.size() >= 8 && digitos(0) && digitos(3) && digitos(6)) {
@@ -197,8 +194,8 @@ double ValorDeEntrada(QStringView texto)
 
 void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
                         const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
-                        const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3,
-                        const TMatriz& minp, const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt)
+                        const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
+                        const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt)
 {
     Calcula(estacoes, latitudeTexto, longitudeTexto, altitude, W1, W2, W3, b1, b2, b3, minp, maxp, mint, maxt,
             QString());
@@ -213,9 +210,8 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
 
 void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
                         const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
-                        const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3,
-                        const TMatriz& minp, const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt,
-                        const QString& falhaCarga)
+                        const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
+                        const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt, const QString& falhaCarga)
 {
     // Station match: the texts are encoded once and compared with the records' raw bytes.
     if (!estacoes.empty()) {

@@ -52,28 +52,21 @@ public:
     // arguments exactly gives its stored value; otherwise the network estimates the
     // place. On any error (a text that is not a number, an arithmetic error, matrices
     // that do not fit: ERedeInvalida) Erosividade and Fonte() keep their values.
-    void Calcula(const TBDErosividade::ListaEstacoes& estacoes,
-                 const QString& latitudeTexto, const QString& longitudeTexto,
-                 std::int32_t altitude,
-                 const TMatriz& W1, const TMatriz& W2, const TMatriz& W3,
-                 const TMatriz& b1, const TMatriz& b2, const TMatriz& b3,
-                 const TMatriz& minp, const TMatriz& maxp,
-                 const TMatriz& mint, const TMatriz& maxt);
+    void Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                 const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
+                 const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
+                 const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt);
 
     // The same with the loaded parameters; when they cannot be used, the error also
     // tells why their loading failed (ParametrosRede::Falha).
-    void Calcula(const TBDErosividade::ListaEstacoes& estacoes,
-                 const QString& latitudeTexto, const QString& longitudeTexto,
-                 std::int32_t altitude, const ParametrosRede& rede);
+    void Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                 const QString& longitudeTexto, std::int32_t altitude, const ParametrosRede& rede);
 
 private:
-    void Calcula(const TBDErosividade::ListaEstacoes& estacoes,
-                 const QString& latitudeTexto, const QString& longitudeTexto,
-                 std::int32_t altitude,
-                 const TMatriz& W1, const TMatriz& W2, const TMatriz& W3,
-                 const TMatriz& b1, const TMatriz& b2, const TMatriz& b3,
-                 const TMatriz& minp, const TMatriz& maxp,
-                 const TMatriz& mint, const TMatriz& maxt, const QString& falhaCarga);
+    void Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                 const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
+                 const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
+                 const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt, const QString& falhaCarga);
 
     TFonte fonte_ = TFonte::Nenhuma;
     TMatriz entrada_; // the 3 x 1 input, kept to spare an allocation per estimate

@@ -11,25 +11,31 @@
 class ConversaoTela {
 public:
     // refX1 is the map x of longitude refLon1, refX2 that of refLon2; likewise for y.
-    constexpr ConversaoTela(double refX1, double refLon1, double refX2, double refLon2,
-                            double refY1, double refLat1, double refY2, double refLat2)
-        : refX1_(refX1), refLon1_(refLon1), refX2_(refX2), refLon2_(refLon2),
-          refY1_(refY1), refLat1_(refLat1), refY2_(refY2), refLat2_(refLat2) {}
+    constexpr ConversaoTela(double refX1, double refLon1, double refX2, double refLon2, double refY1, double refLat1,
+                            double refY2, double refLat2)
+        : refX1_(refX1), refLon1_(refLon1), refX2_(refX2), refLon2_(refLon2), refY1_(refY1), refLat1_(refLat1),
+          refY2_(refY2), refLat2_(refLat2)
+    {
+    }
 
     // Map x of a longitude (degrees west), not rounded.
-    constexpr double PixelX(double longitude) const {
+    constexpr double PixelX(double longitude) const
+    {
         return (longitude - refLon2_) * (refX1_ - refX2_) / (refLon1_ - refLon2_) + refX2_;
     }
     // Map y of a latitude (degrees south), not rounded.
-    constexpr double PixelY(double latitude) const {
+    constexpr double PixelY(double latitude) const
+    {
         return (latitude - refLat2_) * (refY1_ - refY2_) / (refLat1_ - refLat2_) + refY2_;
     }
     // Longitude (degrees west) of a map x; the exact inverse of PixelX.
-    constexpr double Longitude(double x) const {
+    constexpr double Longitude(double x) const
+    {
         return (x - refX2_) * (refLon1_ - refLon2_) / (refX1_ - refX2_) + refLon2_;
     }
     // Latitude (degrees south) of a map y; the exact inverse of PixelY.
-    constexpr double Latitude(double y) const {
+    constexpr double Latitude(double y) const
+    {
         return (y - refY2_) * (refLat1_ - refLat2_) / (refY1_ - refY2_) + refLat2_;
     }
 
@@ -46,5 +52,4 @@ private:
 
 // The state map's calibration: 50.0612 pixels per degree on both axes; x 443 at
 // 44.26043459 W, y 230 at 22.66548095 S.
-inline constexpr ConversaoTela ConversaoSaoPaulo{2, 53.06965657, 443, 44.26043459,
-                                                 226, 22.58557871, 230, 22.66548095};
+inline constexpr ConversaoTela ConversaoSaoPaulo{2, 53.06965657, 443, 44.26043459, 226, 22.58557871, 230, 22.66548095};

@@ -25,8 +25,7 @@ const QColor CorContorno(0x00, 0x00, 0x80);
 
 // Whole pixels outside this box are answered by the exact test instead of the table,
 // which keeps the table small whatever the layer's extent.
-const QRect LimiteTabela(-MapaEstado::Largura, -MapaEstado::Altura, 3 * MapaEstado::Largura,
-                         3 * MapaEstado::Altura);
+const QRect LimiteTabela(-MapaEstado::Largura, -MapaEstado::Altura, 3 * MapaEstado::Largura, 3 * MapaEstado::Altura);
 
 // Half-width, in pixels, of the band around the outline whose pixels are decided by the
 // exact test. The rasteriser is off by far less than a thousandth of a pixel, so any band
@@ -34,10 +33,7 @@ const QRect LimiteTabela(-MapaEstado::Largura, -MapaEstado::Altura, 3 * MapaEsta
 // stroke much faster than round ones on a dense outline.
 constexpr qreal MeiaFaixaIncerta = 1.0;
 
-QString Nativo(const QString& caminho)
-{
-    return QDir::toNativeSeparators(caminho);
-}
+QString Nativo(const QString& caminho) { return QDir::toNativeSeparators(caminho); }
 
 [[noreturn]] void ArquivoNaoExiste(const QString& arquivo)
 {
@@ -99,10 +95,7 @@ void Fatia(const QPolygonF& anel, std::vector<QPolygonF>& partes)
     partes.push_back(std::move(esqueleto));
 }
 
-bool EhPoligono(int tipo)
-{
-    return tipo == SHPT_POLYGON || tipo == SHPT_POLYGONZ || tipo == SHPT_POLYGONM;
-}
+bool EhPoligono(int tipo) { return tipo == SHPT_POLYGON || tipo == SHPT_POLYGONZ || tipo == SHPT_POLYGONM; }
 
 } // namespace
 
@@ -240,11 +233,11 @@ void MapaEstado::PreparaTabela()
     QRectF limites;
     for (const Forma& forma : formas_)
         limites |= forma.caminho.boundingRect();
-    const QRect ret = QRect(QPoint(static_cast<int>(std::floor(limites.left())) - 2,
-                                   static_cast<int>(std::floor(limites.top())) - 2),
-                            QPoint(static_cast<int>(std::ceil(limites.right())) + 2,
-                                   static_cast<int>(std::ceil(limites.bottom())) + 2))
-                          .intersected(LimiteTabela);
+    const QRect ret =
+        QRect(
+            QPoint(static_cast<int>(std::floor(limites.left())) - 2, static_cast<int>(std::floor(limites.top())) - 2),
+            QPoint(static_cast<int>(std::ceil(limites.right())) + 2, static_cast<int>(std::ceil(limites.bottom())) + 2))
+            .intersected(LimiteTabela);
     if (ret.isEmpty())
         return;
 
@@ -296,8 +289,8 @@ bool MapaEstado::IsInsideState(float x, float y) const
     if (xi == x && yi == y && std::fabs(x) < 1e6f && std::fabs(y) < 1e6f) {
         const QPoint p(static_cast<int>(xi), static_cast<int>(yi));
         if (tabelaRet_.contains(p)) {
-            const std::size_t k = static_cast<std::size_t>(p.y() - tabelaRet_.top()) * tabelaRet_.width()
-                + static_cast<std::size_t>(p.x() - tabelaRet_.left());
+            const std::size_t k = static_cast<std::size_t>(p.y() - tabelaRet_.top()) * tabelaRet_.width() +
+                                  static_cast<std::size_t>(p.x() - tabelaRet_.left());
             return tabela_[k] != 0;
         }
         if (!LimiteTabela.contains(p))

@@ -20,10 +20,7 @@ void TMap::AddStateLayer()
     update();
 }
 
-QSize TMap::sizeHint() const
-{
-    return {MapaEstado::Largura, MapaEstado::Altura};
-}
+QSize TMap::sizeHint() const { return {MapaEstado::Largura, MapaEstado::Altura}; }
 
 void TMap::paintEvent(QPaintEvent* evento)
 {
@@ -34,11 +31,8 @@ void TMap::paintEvent(QPaintEvent* evento)
 
 namespace {
 // The pixel under the pointer: positions may carry fractions on scaled screens.
-int Pixel(qreal v)
-{
-    return static_cast<int>(std::floor(v));
-}
-}
+int Pixel(qreal v) { return static_cast<int>(std::floor(v)); }
+} // namespace
 
 void TMap::mouseMoveEvent(QMouseEvent* evento)
 {

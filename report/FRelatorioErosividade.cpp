@@ -38,15 +38,15 @@ QIcon IconeImpressora()
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QColor(0x30, 0x30, 0x30));
     p.setBrush(Qt::white);
-    p.drawRect(4, 1, 7, 5);            // paper going in
+    p.drawRect(4, 1, 7, 5); // paper going in
     p.setBrush(QColor(0x8a, 0x90, 0x96));
-    p.drawRect(1, 6, 13, 6);           // body
+    p.drawRect(1, 6, 13, 6); // body
     p.setBrush(Qt::white);
-    p.drawRect(4, 10, 7, 5);           // printed sheet
+    p.drawRect(4, 10, 7, 5); // printed sheet
     p.setPen(QColor(0x60, 0x60, 0x60));
     p.drawLine(5, 12, 9, 12);
     p.setPen(QColor(0x3c, 0xb0, 0x4a));
-    p.drawPoint(12, 8);                // power light
+    p.drawPoint(12, 8); // power light
     return QIcon(px);
 }
 
@@ -58,8 +58,8 @@ QIcon IconePorta()
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QColor(0x30, 0x30, 0x30));
     p.setBrush(QColor(0x2a, 0x2a, 0x2a));
-    p.drawRect(3, 1, 9, 14);           // dark doorway
-    QPainterPath folha;                // the door, swung open towards us
+    p.drawRect(3, 1, 9, 14); // dark doorway
+    QPainterPath folha;      // the door, swung open towards us
     folha.moveTo(3, 1);
     folha.lineTo(8, 3);
     folha.lineTo(8, 15);
@@ -68,7 +68,7 @@ QIcon IconePorta()
     p.setBrush(QColor(0xb0, 0x72, 0x3a));
     p.drawPath(folha);
     p.setPen(QColor(0xf0, 0xd0, 0x40));
-    p.drawPoint(7, 9);                 // knob
+    p.drawPoint(7, 9); // knob
     return QIcon(px);
 }
 
@@ -133,10 +133,8 @@ TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio d
 
 TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta,
                                                QString pastaExecutavel)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , dados_(std::move(dados))
-    , exporta_(std::move(exporta))
-    , pasta_(std::move(pastaExecutavel))
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      dados_(std::move(dados)), exporta_(std::move(exporta)), pasta_(std::move(pastaExecutavel))
 {
     setWindowTitle(QStringLiteral("Relatório - Erosividade da chuva para o estado de São Paulo"));
     setSizeGripEnabled(false);
@@ -189,10 +187,7 @@ TFRelatorioErosividade::~TFRelatorioErosividade()
     QFile::remove(QDir(pasta_).absoluteFilePath(QStringLiteral("Bit.bmp")));
 }
 
-void TFRelatorioErosividade::DefinePerguntaImpressora(PerguntaImpressora pergunta)
-{
-    pergunta_ = std::move(pergunta);
-}
+void TFRelatorioErosividade::DefinePerguntaImpressora(PerguntaImpressora pergunta) { pergunta_ = std::move(pergunta); }
 
 bool TFRelatorioErosividade::event(QEvent* evento)
 {
@@ -263,7 +258,4 @@ void TFRelatorioErosividade::ToolButton1Click()
     });
 }
 
-void TFRelatorioErosividade::BFecharClick()
-{
-    close();
-}
+void TFRelatorioErosividade::BFecharClick() { close(); }

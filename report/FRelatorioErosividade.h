@@ -18,11 +18,9 @@ class QToolButton;
 class TFRelatorioErosividade : public QDialog {
     Q_OBJECT
 public:
-    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa,
-                           QString pastaExecutavel);
+    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa, QString pastaExecutavel);
     // Same, with the map picture produced by the given export instead of the map core.
-    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta,
-                           QString pastaExecutavel);
+    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta, QString pastaExecutavel);
     ~TFRelatorioErosividade() override;
 
     // Asks the user for a printer; returns false when the user cancels. The default shows

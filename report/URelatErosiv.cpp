@@ -43,10 +43,7 @@ ArquivoRelatorio::ArquivoRelatorio(const QString& pastaExecutavel)
 
 ArquivoRelatorio::~ArquivoRelatorio() = default;
 
-QString ArquivoRelatorio::Caminho() const
-{
-    return pasta_ + NomeArquivo;
-}
+QString ArquivoRelatorio::Caminho() const { return pasta_ + NomeArquivo; }
 
 void ArquivoRelatorio::Abre()
 {
@@ -84,10 +81,7 @@ ExportaMapa ExportacaoDo(const MapaEstado& mapa)
     return [&mapa](const QString& arquivo) { mapa.ExportMapPicture(arquivo); };
 }
 
-QString TituloRelatorio()
-{
-    return QStringLiteral("Erosividade da Chuva para o Estado de São Paulo");
-}
+QString TituloRelatorio() { return QStringLiteral("Erosividade da Chuva para o Estado de São Paulo"); }
 
 void AbreRelatorio(ArquivoRelatorio& relatorio, const QString& titulo)
 {
@@ -102,16 +96,13 @@ void AbreRelatorio(ArquivoRelatorio& relatorio, const QString& titulo)
         "<BODY TEXT=\"#000000\" BGCOLOR=\"#FFFFFF\" LINK=\"#0000FF\" VLINK=\"#800080\" ALINK=\"#FF0000\">"));
     relatorio.Linha(
         QStringLiteral("<CENTER><FONT FACE=\"Arial\"><FONT SIZE=+1><B>RELATÓRIO</B></FONT></FONT></CENTER>"));
-    relatorio.Linha(QStringLiteral("<CENTER><FONT FACE=\"Arial\"><FONT SIZE=3><B>") + titulo
-                    + QStringLiteral("</B></FONT></FONT></CENTER>"));
+    relatorio.Linha(QStringLiteral("<CENTER><FONT FACE=\"Arial\"><FONT SIZE=3><B>") + titulo +
+                    QStringLiteral("</B></FONT></FONT></CENTER>"));
     relatorio.Linha(QStringLiteral("<HR>"));
     Paragrafo(relatorio);
 }
 
-void Paragrafo(ArquivoRelatorio& relatorio)
-{
-    relatorio.Linha(QStringLiteral("<P>"));
-}
+void Paragrafo(ArquivoRelatorio& relatorio) { relatorio.Linha(QStringLiteral("<P>")); }
 
 void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo)
 {
@@ -122,8 +113,8 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
     QImage figura; // released on every way out, errors included
     if (!figura.load(caminho, "BMP"))
         FalhaLeitura(caminho);
-    if (figura.format() == QImage::Format_Indexed8 || figura.format() == QImage::Format_Mono
-        || figura.format() == QImage::Format_MonoLSB) {
+    if (figura.format() == QImage::Format_Indexed8 || figura.format() == QImage::Format_Mono ||
+        figura.format() == QImage::Format_MonoLSB) {
         figura.convertTo(QImage::Format_RGB32); // a painter cannot draw on a palette
     }
     {
@@ -143,8 +134,8 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
     if (!figura.save(caminho, "BMP"))
         FalhaGravacao(caminho);
 
-    relatorio.Linha(QStringLiteral("<CENTER><IMG SRC=\"") + caminho + QStringLiteral("\" HEIGHT=") + altura
-                    + QStringLiteral(" WIDTH=") + largura + QStringLiteral("></CENTER>"));
+    relatorio.Linha(QStringLiteral("<CENTER><IMG SRC=\"") + caminho + QStringLiteral("\" HEIGHT=") + altura +
+                    QStringLiteral(" WIDTH=") + largura + QStringLiteral("></CENTER>"));
 }
 
 void FechaRelatorio(ArquivoRelatorio& relatorio)
@@ -184,8 +175,8 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<FONT SIZE=3><B>VALOR DA EROSIVIDADE:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + FormataRelatorio(dados.Erosividade)
-            + QStringLiteral(" MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>"));
+    r.Linha(Recuo + FormataRelatorio(dados.Erosividade) +
+            QStringLiteral(" MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     Paragrafo(r);

@@ -7,7 +7,9 @@ pacotes=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite qt6-documentation-tools
   libgl-dev libxkbcommon-dev
-  libshp-dev
+  libshp-dev libeigen3-dev libgdal-dev gdal-bin
+  qt6-charts-dev qt6-translations-l10n
+  appstream desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev libfast-float-dev
   poppler-utils fonts-dejavu-core
   locales

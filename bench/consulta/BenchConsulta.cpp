@@ -17,7 +17,7 @@ namespace {
 // Plain counter: the benchmarks run on one thread, and an atomic would weigh on the
 // very figure being measured.
 long long alocacoes = 0;
-}
+} // namespace
 
 void* operator new(std::size_t n)
 {
@@ -54,9 +54,12 @@ ParametrosRede Rede3x10x10x1()
     r.b3 = Aleatoria(1, 1, g, 1.0);
     r.minp.Dimensiona(3, 1);
     r.maxp.Dimensiona(3, 1);
-    r.minp(0, 0) = -25.0; r.maxp(0, 0) = -19.0;
-    r.minp(1, 0) = -53.0; r.maxp(1, 0) = -44.0;
-    r.minp(2, 0) = 0.0;   r.maxp(2, 0) = 2000.0;
+    r.minp(0, 0) = -25.0;
+    r.maxp(0, 0) = -19.0;
+    r.minp(1, 0) = -53.0;
+    r.maxp(1, 0) = -44.0;
+    r.minp(2, 0) = 0.0;
+    r.maxp(2, 0) = 2000.0;
     r.mint.Dimensiona(1, 1);
     r.maxt.Dimensiona(1, 1);
     r.mint(0, 0) = 4000.0;
@@ -106,7 +109,8 @@ void BM_EstacaoNoFimDaTabela(benchmark::State& estado)
     const ParametrosRede rede = Rede3x10x10x1();
     auto estacoes = Estacoes(200);
     const QString latitude = QStringLiteral("22°30'10\"");
-    const QByteArray bytes = QByteArray("22\xB0" "30'10\"");
+    const QByteArray bytes = QByteArray("22\xB0"
+                                        "30'10\"");
     auto& ultima = estacoes.back()->Bytes;
     ultima[TRegEstacao::PosLatitude] = static_cast<std::uint8_t>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), ultima.begin() + TRegEstacao::PosLatitude + 1);

@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kArquivos[] = {"W1.txt",   "W2.txt",   "W3.txt",   "b1.txt",   "b2.txt", "b3.txt",
-                                 "tn.txt",   "minp.txt", "maxp.txt", "mint.txt", "maxt.txt", "sp_alt.txt"};
+const char* const kArquivos[] = {"W1.txt", "W2.txt",   "W3.txt",   "b1.txt",   "b2.txt",   "b3.txt",
+                                 "tn.txt", "minp.txt", "maxp.txt", "mint.txt", "maxt.txt", "sp_alt.txt"};
 
 // Network files as a numeric package writes them: full-precision reals in exponent form.
 std::string MatrizReal(int linhas, int colunas, std::mt19937_64& gerador, double escala)
@@ -62,13 +62,14 @@ struct PastaDados {
     PastaDados()
     {
         std::mt19937_64 gerador(42);
-        conteudos = {MatrizReal(10, 3, gerador, 5),  MatrizReal(10, 10, gerador, 5), MatrizReal(1, 10, gerador, 5),
-                     MatrizReal(10, 1, gerador, 5),  MatrizReal(10, 1, gerador, 5),  MatrizReal(1, 1, gerador, 5),
-                     MatrizReal(1, 120, gerador, 1), MatrizReal(3, 1, gerador, 50),  MatrizReal(3, 1, gerador, 50),
+        conteudos = {MatrizReal(10, 3, gerador, 5),   MatrizReal(10, 10, gerador, 5),   MatrizReal(1, 10, gerador, 5),
+                     MatrizReal(10, 1, gerador, 5),   MatrizReal(10, 1, gerador, 5),    MatrizReal(1, 1, gerador, 5),
+                     MatrizReal(1, 120, gerador, 1),  MatrizReal(3, 1, gerador, 50),    MatrizReal(3, 1, gerador, 50),
                      MatrizReal(1, 1, gerador, 2000), MatrizReal(1, 1, gerador, 12000), Grade(gerador)};
         for (std::size_t k = 0; k < conteudos.size(); ++k) {
             QFile f(pasta.filePath(kArquivos[k]));
-            if (!f.open(QIODevice::WriteOnly) || f.write(conteudos[k].data(), static_cast<qint64>(conteudos[k].size())) < 0)
+            if (!f.open(QIODevice::WriteOnly) ||
+                f.write(conteudos[k].data(), static_cast<qint64>(conteudos[k].size())) < 0)
                 std::abort();
         }
     }

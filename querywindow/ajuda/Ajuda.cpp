@@ -6,8 +6,7 @@
 #include <QWidget>
 
 Ajuda::Ajuda(const QString& pastaExecutavel, QWidget* janela)
-    : colecao_(QDir(pastaExecutavel).absoluteFilePath(QStringLiteral("Ajuda.qhc")))
-    , janelaPrincipal_(janela)
+    : colecao_(QDir(pastaExecutavel).absoluteFilePath(QStringLiteral("Ajuda.qhc"))), janelaPrincipal_(janela)
 {
 }
 
@@ -18,10 +17,7 @@ Ajuda::~Ajuda()
         delete janelaAjuda_.data();
 }
 
-JanelaAjuda* Ajuda::Janela() const
-{
-    return janelaAjuda_.data();
-}
+JanelaAjuda* Ajuda::Janela() const { return janelaAjuda_.data(); }
 
 JanelaAjuda* Ajuda::Garante()
 {
@@ -30,17 +26,8 @@ JanelaAjuda* Ajuda::Garante()
     return janelaAjuda_;
 }
 
-void Ajuda::MostraConteudo()
-{
-    Garante()->MostraConteudo();
-}
+void Ajuda::MostraConteudo() { Garante()->MostraConteudo(); }
 
-void Ajuda::MostraIndice()
-{
-    Garante()->MostraIndice();
-}
+void Ajuda::MostraIndice() { Garante()->MostraIndice(); }
 
-void Ajuda::MostraContexto(int contexto)
-{
-    Garante()->MostraContexto(contexto);
-}
+void Ajuda::MostraContexto(int contexto) { Garante()->MostraContexto(contexto); }

@@ -13,9 +13,9 @@ inline const QString EnderecoQOR = QStringLiteral("https://qor.example.org/");
 
 // Follows "Informações da erosividade da chuva para o estado de São Paulo foram
 // fornecidas pelo " in the station's credit.
-inline const QString CreditoDados = QStringLiteral(
-    "Instituto Nacional de Meteorologia (INMET), Normais Climatológicas do Brasil 1961–1990, "
-    "Brasília, DF");
+inline const QString CreditoDados =
+    QStringLiteral("Instituto Nacional de Meteorologia (INMET), Normais Climatológicas do Brasil 1961–1990, "
+                   "Brasília, DF");
 
 // Hands the address to the desktop's default handler. Whether one opened it is not
 // reported: a missing browser is not an error of this program.

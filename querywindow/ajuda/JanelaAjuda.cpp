@@ -24,9 +24,7 @@ const QString AbaIndice = QStringLiteral("Índice");
 // Shows pages straight from the compressed help file; outside links go to the browser.
 class NavegadorAjuda : public QTextBrowser {
 public:
-    NavegadorAjuda(QHelpEngine* motor, QWidget* parent)
-        : QTextBrowser(parent)
-        , motor_(motor)
+    NavegadorAjuda(QHelpEngine* motor, QWidget* parent) : QTextBrowser(parent), motor_(motor)
     {
         setOpenLinks(false);
         connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
@@ -54,8 +52,7 @@ private:
 } // namespace
 
 JanelaAjuda::JanelaAjuda(const QString& arquivoColecao, QWidget* parent)
-    : QWidget(parent, Qt::Window)
-    , arquivo_(arquivoColecao)
+    : QWidget(parent, Qt::Window), arquivo_(arquivoColecao)
 {
     setWindowTitle(QStringLiteral("Ajuda - Pluviar SP"));
     resize(900, 620);
@@ -116,11 +113,10 @@ JanelaAjuda::JanelaAjuda(const QString& arquivoColecao, QWidget* parent)
         abas_->addTab(new QWidget, AbaConteudo);
         abas_->addTab(new QWidget, AbaIndice);
         abas_->setEnabled(false);
-        MostraAviso(QStringLiteral(
-            "<h2>Ajuda indisponível</h2>"
-            "<p>O arquivo de ajuda <b>%1</b> não foi encontrado ou não pôde ser lido.</p>"
-            "<p>Ele deve estar na pasta do programa, junto com <b>Ajuda.qch</b>. "
-            "Reinstale o Pluviar SP para recuperá-lo.</p>")
+        MostraAviso(QStringLiteral("<h2>Ajuda indisponível</h2>"
+                                   "<p>O arquivo de ajuda <b>%1</b> não foi encontrado ou não pôde ser lido.</p>"
+                                   "<p>Ele deve estar na pasta do programa, junto com <b>Ajuda.qch</b>. "
+                                   "Reinstale o Pluviar SP para recuperá-lo.</p>")
                         .arg(arquivo_.toHtmlEscaped()));
     }
 
@@ -160,20 +156,11 @@ void JanelaAjuda::MarcaNoConteudo()
         conteudo->setCurrentIndex(i);
 }
 
-void JanelaAjuda::MostraAviso(const QString& html)
-{
-    pagina_->setHtml(html);
-}
+void JanelaAjuda::MostraAviso(const QString& html) { pagina_->setHtml(html); }
 
-QUrl JanelaAjuda::PaginaAtual() const
-{
-    return pagina_->source();
-}
+QUrl JanelaAjuda::PaginaAtual() const { return pagina_->source(); }
 
-QString JanelaAjuda::AbaAtual() const
-{
-    return abas_->tabText(abas_->currentIndex());
-}
+QString JanelaAjuda::AbaAtual() const { return abas_->tabText(abas_->currentIndex()); }
 
 void JanelaAjuda::MostraConteudo()
 {

@@ -32,13 +32,11 @@ const QColor TintaSuave(0x5c, 0x66, 0x70);
 // A simplified outline of the state, (degrees west, degrees south): enough to be
 // recognised at this size; the map itself uses the real layer.
 constexpr std::array<std::pair<double, double>, 37> Contorno{{
-    {53.10, 22.62}, {52.55, 22.15}, {52.10, 21.60}, {51.65, 21.05}, {51.20, 20.55},
-    {50.75, 20.10}, {50.20, 19.98}, {49.60, 19.95}, {49.05, 20.05}, {48.60, 20.05},
-    {48.20, 19.85}, {47.75, 19.98}, {47.30, 20.18}, {47.05, 20.55}, {46.80, 21.00},
-    {46.68, 21.50}, {46.55, 21.95}, {46.20, 22.35}, {45.75, 22.60}, {45.25, 22.45},
-    {44.75, 22.40}, {44.20, 22.70}, {44.65, 23.30}, {45.30, 23.75}, {45.95, 23.95},
-    {46.55, 24.10}, {47.15, 24.50}, {47.70, 24.90}, {48.10, 25.30}, {48.40, 25.00},
-    {48.60, 24.70}, {49.20, 24.35}, {49.55, 23.90}, {49.90, 23.05}, {50.60, 22.90},
+    {53.10, 22.62}, {52.55, 22.15}, {52.10, 21.60}, {51.65, 21.05}, {51.20, 20.55}, {50.75, 20.10}, {50.20, 19.98},
+    {49.60, 19.95}, {49.05, 20.05}, {48.60, 20.05}, {48.20, 19.85}, {47.75, 19.98}, {47.30, 20.18}, {47.05, 20.55},
+    {46.80, 21.00}, {46.68, 21.50}, {46.55, 21.95}, {46.20, 22.35}, {45.75, 22.60}, {45.25, 22.45}, {44.75, 22.40},
+    {44.20, 22.70}, {44.65, 23.30}, {45.30, 23.75}, {45.95, 23.95}, {46.55, 24.10}, {47.15, 24.50}, {47.70, 24.90},
+    {48.10, 25.30}, {48.40, 25.00}, {48.60, 24.70}, {49.20, 24.35}, {49.55, 23.90}, {49.90, 23.05}, {50.60, 22.90},
     {51.50, 22.60}, {52.30, 22.50},
 }};
 
@@ -147,8 +145,8 @@ void DesenhaGota(QPainter& p, QPointF centro, double raio)
 }
 
 // A small rounded badge: a symbol on the left and the name with a caption on the right.
-void DesenhaEmblema(QPainter& p, const QRectF& area, const QString& sigla, const QString& legenda,
-                    const QColor& cor, bool folha)
+void DesenhaEmblema(QPainter& p, const QRectF& area, const QString& sigla, const QString& legenda, const QColor& cor,
+                    bool folha)
 {
     p.save();
     const QRectF simbolo(area.left(), area.top(), area.height(), area.height());
@@ -272,8 +270,7 @@ QImage TFSobreErosividade::Figura()
 }
 
 TFSobreErosividade::TFSobreErosividade(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , figura_(Figura())
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), figura_(Figura())
 {
     setWindowTitle(QStringLiteral("Sobre"));
     setModal(true);

@@ -26,10 +26,7 @@ QString TextoExibido(const QString& mensagem)
     return mensagem;
 }
 
-Destino InstalaDestino(Destino destino)
-{
-    return std::exchange(DestinoAtual(), std::move(destino));
-}
+Destino InstalaDestino(Destino destino) { return std::exchange(DestinoAtual(), std::move(destino)); }
 
 void Mostra(QWidget* pai, const QString& mensagem)
 {

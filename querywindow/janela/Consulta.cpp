@@ -49,11 +49,11 @@ const QString CaptionInterpolacao = QStringLiteral("Interpolação");
 const QString CaptionEstacao = QStringLiteral("Aurelio Brandt");
 const QString NomePontoMapa = QStringLiteral("Não definida");
 const QString TituloInformacao = QStringLiteral("Informação");
-const QString TextoInterpolacao = QStringLiteral(
-    "Interpolação realizada utilizando Rede Neural Artificial. Maiores informações "
-    "consultar o sistema de Ajuda do programa.");
-const QString InicioCredito = QStringLiteral(
-    "Informações da erosividade da chuva para o estado de São Paulo foram fornecidas pelo ");
+const QString TextoInterpolacao =
+    QStringLiteral("Interpolação realizada utilizando Rede Neural Artificial. Maiores informações "
+                   "consultar o sistema de Ajuda do programa.");
+const QString InicioCredito =
+    QStringLiteral("Informações da erosividade da chuva para o estado de São Paulo foram fornecidas pelo ");
 
 // The busy cursor for the whole application while the data loads, taken back however
 // the loading ends.
@@ -151,8 +151,7 @@ int LinhaSelecionada(const QListWidget& lista)
 
 bool CelulaNaGrade(const TMatriz& grade, TCelula celula)
 {
-    return celula.Linha >= 0 && celula.Linha < grade.Linhas() && celula.Coluna >= 0
-           && celula.Coluna < grade.Colunas();
+    return celula.Linha >= 0 && celula.Linha < grade.Linhas() && celula.Coluna >= 0 && celula.Coluna < grade.Colunas();
 }
 
 } // namespace
@@ -163,9 +162,8 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, QWidget* parent)
     setObjectName(QStringLiteral("FConsulta"));
     setWindowTitle(TituloPrograma);
     // Fixed single border, system menu and minimise box; no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     MostraSobre = [this] {
         TFSobreErosividade sobre(this);
@@ -192,15 +190,9 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, QWidget* parent)
     FormCreate();
 }
 
-TFConsulta::~TFConsulta()
-{
-    FormDestroy();
-}
+TFConsulta::~TFConsulta() { FormDestroy(); }
 
-QString TFConsulta::PastaDados() const
-{
-    return pastaExecutavel_ + QStringLiteral("/Dados");
-}
+QString TFConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
 
 void TFConsulta::CriaControles()
 {
@@ -262,8 +254,8 @@ void TFConsulta::CriaControles()
         if (LinhaSelecionada(*LBLocalidade) >= 0)
             LBLocalidadeClick();
     });
-    Label1 = Rotulo(Panel4, QStringLiteral("Valor da erosividade da chuva:"), QPoint(27, 355),
-                    QStringLiteral("Label1"));
+    Label1 =
+        Rotulo(Panel4, QStringLiteral("Valor da erosividade da chuva:"), QPoint(27, 355), QStringLiteral("Label1"));
     Label1->setFont(negrito);
     Label1->adjustSize();
     PrecErosiv = new QLineEdit(Panel4);
@@ -279,13 +271,13 @@ void TFConsulta::CriaControles()
     GroupBox2->setGeometry(4, 464, 450, 83);
     GroupBox2->setFont(negrito);
     Label18 = Rotulo(GroupBox2, QStringLiteral("Latit&ude:"), QPoint(24, 25), QStringLiteral("Label18"));
-    PrecLaAux = CampoCoordenada(GroupBox2, QRect(24, 44, 71, 21), QStringLiteral("PrecLaAux"),
-                                QStringLiteral("Latitude"));
+    PrecLaAux =
+        CampoCoordenada(GroupBox2, QRect(24, 44, 71, 21), QStringLiteral("PrecLaAux"), QStringLiteral("Latitude"));
     Label18->setBuddy(PrecLaAux);
     PrecLaAux->installEventFilter(this);
     Label17 = Rotulo(GroupBox2, QStringLiteral("L&ongitude:"), QPoint(120, 25), QStringLiteral("Label17"));
-    PrecLoAux = CampoCoordenada(GroupBox2, QRect(120, 44, 71, 21), QStringLiteral("PrecLoAux"),
-                                QStringLiteral("Longitude"));
+    PrecLoAux =
+        CampoCoordenada(GroupBox2, QRect(120, 44, 71, 21), QStringLiteral("PrecLoAux"), QStringLiteral("Longitude"));
     Label17->setBuddy(PrecLoAux);
     PrecLoAux->installEventFilter(this);
     Label2 = Rotulo(GroupBox2, QStringLiteral("&Altitude:"), QPoint(216, 25), QStringLiteral("Label2"));
@@ -298,16 +290,15 @@ void TFConsulta::CriaControles()
     Label2->setBuddy(spbAlt);
     // On every change of the text, as the user types, not only when a value is complete.
     connect(spbAlt, &QSpinBox::textChanged, this, &TFConsulta::spbAltChange);
-    Calculalalo = Botao(GroupBox2, QStringLiteral("&Calcular"), QRect(323, 37, 96, 28),
-                        QStringLiteral("Calculalalo"));
+    Calculalalo = Botao(GroupBox2, QStringLiteral("&Calcular"), QRect(323, 37, 96, 28), QStringLiteral("Calculalalo"));
     // Its hint is not shown as a tooltip; screen readers still get it.
     Calculalalo->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
     connect(Calculalalo, &QPushButton::clicked, this, &TFConsulta::CalculalaloClick);
     // The group box's caption is bold, its contents are not.
-    for (QWidget* filho : {static_cast<QWidget*>(Label18), static_cast<QWidget*>(PrecLaAux),
-                           static_cast<QWidget*>(Label17), static_cast<QWidget*>(PrecLoAux),
-                           static_cast<QWidget*>(Label2), static_cast<QWidget*>(spbAlt),
-                           static_cast<QWidget*>(Calculalalo)})
+    for (QWidget* filho :
+         {static_cast<QWidget*>(Label18), static_cast<QWidget*>(PrecLaAux), static_cast<QWidget*>(Label17),
+          static_cast<QWidget*>(PrecLoAux), static_cast<QWidget*>(Label2), static_cast<QWidget*>(spbAlt),
+          static_cast<QWidget*>(Calculalalo)})
         filho->setFont(fonte);
     for (QLabel* rotulo : {Label18, Label17, Label2})
         rotulo->adjustSize();
@@ -473,16 +464,13 @@ void TFConsulta::FormDestroy()
     consultaErosiv_.reset();
 }
 
-void TFConsulta::BtnOkClick()
-{
-    close();
-}
+void TFConsulta::BtnOkClick() { close(); }
 
 void TFConsulta::keyPressEvent(QKeyEvent* evento)
 {
     // "&Fechar" is the window's default button: Enter that no control took presses it.
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)
-        && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && BtnOk->isEnabled()) {
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+        (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && BtnOk->isEnabled()) {
         evento->accept();
         BtnOk->click();
         return;
@@ -544,10 +532,7 @@ void TFConsulta::PosicionaMarca(int x, int y)
     PanelLat->show();
 }
 
-void TFConsulta::MostraValor(double valor)
-{
-    PrecErosiv->setText(FormataValor(valor));
-}
+void TFConsulta::MostraValor(double valor) { PrecErosiv->setText(FormataValor(valor)); }
 
 DadosRelatorio TFConsulta::DadosDoRelatorio() const
 {
@@ -590,8 +575,7 @@ void PreencheLista(QListWidget* lista, const std::vector<QString>& nomes)
     for (std::size_t i = 0; i < ordem.size(); ++i)
         ordem[i] = static_cast<int>(i);
     QCollator colacao(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    std::stable_sort(ordem.begin(), ordem.end(),
-                     [&](int a, int b) { return colacao.compare(nomes[a], nomes[b]) < 0; });
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return colacao.compare(nomes[a], nomes[b]) < 0; });
 
     const QSignalBlocker bloqueio(lista);
     lista->clear();
@@ -652,8 +636,8 @@ void TFConsulta::EscolheEstacao()
     Local.DefineLatitude(registro.LatitudeGMS());
     Local.DefineLongitude(registro.LongitudeGMS());
     Local.DefineAltitude(registro.Altitude());
-    consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(),
-                             Local.Altitude(), rede_);
+    consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(), Local.Altitude(),
+                             rede_);
     MarcaX = XDaLongitude(GrausDoTexto(Local.TxtLongitude()));
     MarcaY = YDaLatitude(GrausDoTexto(Local.TxtLatitude()));
     PrecLaAux->setText(Local.TxtLatitude());
@@ -682,8 +666,8 @@ void TFConsulta::LBLocalidadeClick()
         MarcaX = XDaLongitude(lon);
         MarcaY = YDaLatitude(lat);
         // Refuses an empty grid or a cell outside it, reading nothing there.
-        Local.DefineAltitude(AltitudeDaCelula(rede_.GradeAltitude,
-                                              CelulaDaLocalidade(rede_.GradeAltitude, lat, lon, Local.Limites())));
+        Local.DefineAltitude(
+            AltitudeDaCelula(rede_.GradeAltitude, CelulaDaLocalidade(rede_.GradeAltitude, lat, lon, Local.Limites())));
         consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(),
                                  Local.Altitude(), rede_);
         PrecLaAux->setText(Local.TxtLatitude());
@@ -745,10 +729,18 @@ void TFConsulta::DefinePonteiro(TPonteiro forma)
 {
     ponteiro_ = forma;
     switch (forma) {
-    case TPonteiro::Padrao: unsetCursor(); break;
-    case TPonteiro::Mao: setCursor(Qt::PointingHandCursor); break;
-    case TPonteiro::Seta: setCursor(Qt::ArrowCursor); break;
-    case TPonteiro::Cruz: setCursor(Qt::CrossCursor); break;
+    case TPonteiro::Padrao:
+        unsetCursor();
+        break;
+    case TPonteiro::Mao:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case TPonteiro::Seta:
+        setCursor(Qt::ArrowCursor);
+        break;
+    case TPonteiro::Cruz:
+        setCursor(Qt::CrossCursor);
+        break;
     }
 }
 
@@ -773,7 +765,8 @@ void TFConsulta::Map1MouseMove(int x, int y)
         PrecLaAux->setText(TextoDeGraus(lat));
         PrecLoAux->setText(TextoDeGraus(lon));
         // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
-        spbAlt->setValue(CelulaNaGrade(rede_.GradeAltitude, celula) ? AltitudeDaCelula(rede_.GradeAltitude, celula) : 0);
+        spbAlt->setValue(CelulaNaGrade(rede_.GradeAltitude, celula) ? AltitudeDaCelula(rede_.GradeAltitude, celula)
+                                                                    : 0);
     });
 }
 
@@ -817,10 +810,7 @@ void TFConsulta::BtnRelatClick()
     RelatorioErros::Protege(this, [&] { MostraRelatorio(DadosDoRelatorio()); });
 }
 
-void TFConsulta::MostraSobreModal()
-{
-    MostraSobre();
-}
+void TFConsulta::MostraSobreModal() { MostraSobre(); }
 
 void TFConsulta::Sobre1Click()
 {
@@ -842,12 +832,6 @@ void TFConsulta::AjudaContexto()
     RelatorioErros::Protege(this, [&] { ajuda_->MostraContexto(Ajuda::ContextoConsulta); });
 }
 
-void TFConsulta::NLTVClick()
-{
-    Configuracao::AbreEndereco(Configuracao::EnderecoNLTV);
-}
+void TFConsulta::NLTVClick() { Configuracao::AbreEndereco(Configuracao::EnderecoNLTV); }
 
-void TFConsulta::QORClick()
-{
-    Configuracao::AbreEndereco(Configuracao::EnderecoQOR);
-}
+void TFConsulta::QORClick() { Configuracao::AbreEndereco(Configuracao::EnderecoQOR); }

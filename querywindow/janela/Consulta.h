@@ -48,8 +48,8 @@ public:
 
     // Modal windows go through these, so that a test can see what would be shown instead
     // of blocking on it. Each starts with the real window.
-    std::function<void()> MostraSobre;      // a new about box, modal
-    std::function<void(const DadosRelatorio& dados)> MostraRelatorio; // a new report window, modal
+    std::function<void()> MostraSobre;                                                 // a new about box, modal
+    std::function<void(const DadosRelatorio& dados)> MostraRelatorio;                  // a new report window, modal
     std::function<void(const QString& titulo, const QString& texto)> MostraInformacao; // no icon, OK
 
     // Handlers.

@@ -182,16 +182,15 @@ double TCalibracao::YDaLatitude(double lat) const
 
 std::int32_t TCalibracao::LinhaDaLatitude(double lat, const TLimites& limites) const
 {
-    return Arredonda((lat - limites.LatMin) * (LinhasGrade - MargemLinA - MargemLinB) /
-                         (limites.LatMax - limites.LatMin) +
-                     1);
+    return Arredonda(
+        (lat - limites.LatMin) * (LinhasGrade - MargemLinA - MargemLinB) / (limites.LatMax - limites.LatMin) + 1);
 }
 
 std::int32_t TCalibracao::ColunaDaLongitude(double lon, const TLimites& limites) const
 {
-    return Arredonda(ColunasGrade -
-                     (lon - limites.LonMin) * (ColunasGrade - MargemColA - MargemColB) / (limites.LonMax - limites.LonMin) +
-                     1);
+    return Arredonda(
+        ColunasGrade -
+        (lon - limites.LonMin) * (ColunasGrade - MargemColA - MargemColB) / (limites.LonMax - limites.LonMin) + 1);
 }
 
 TCelula CelulaDaLocalidade(const TMatriz& grade, double lat, double lon, const TLimites& limites)

@@ -124,11 +124,8 @@ struct TCalibracao {
     std::int32_t ColunaDaLongitude(double lon, const TLimites& limites) const;
 };
 
-inline constexpr TCalibracao CalibracaoSaoPaulo{
-    2, 443, 226, 230,
-    53.06965657, 44.26043459, 22.58557871, 22.66548095,
-    613.0, 967.0,
-    9, 14, 3, 8};
+inline constexpr TCalibracao CalibracaoSaoPaulo{2,           443,   226,   230, 53.06965657, 44.26043459, 22.58557871,
+                                                22.66548095, 613.0, 967.0, 9,   14,          3,           8};
 
 // A cell of the altitude grid (row 0 at the northern edge, column 0 at the western one).
 struct TCelula {

@@ -137,13 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "20°00'00\";47°00'00\";0;;erro: Coordenada não definida."},
         CasoEstimar{"pecaSemNumero", "  °30'00\";47°00'00\";0",
                     "  °30'00\";47°00'00\";0;;erro: '  ' is not a valid floating point value"},
-        CasoEstimar{"altitudeInvalida", "22.5;47;1,5", "22°30'00\";47°00'00\";1,5;;erro: '1,5' is not a valid integer value"},
-        CasoEstimar{"doisCampos", "22.5;47", "22.5;47;;;erro: A linha deve ter três campos: latitude;longitude;altitude."}),
+        CasoEstimar{"altitudeInvalida", "22.5;47;1,5",
+                    "22°30'00\";47°00'00\";1,5;;erro: '1,5' is not a valid integer value"},
+        CasoEstimar{"doisCampos", "22.5;47",
+                    "22.5;47;;;erro: A linha deve ter três campos: latitude;longitude;altitude."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cli, VariasLinhasSeguemAposUmErro)
 {
-    const Resultado r = Estimar("\xEF\xBB\xBF" "26;47;0\r\n\r\n22°53'00\";47°04'00\";1\r\n");
+    const Resultado r = Estimar("\xEF\xBB\xBF"
+                                "26;47;0\r\n\r\n22°53'00\";47°04'00\";1\r\n");
     EXPECT_EQ(r.codigo, 1);
     EXPECT_EQ(r.saida, "26°00'00\";47°00'00\";0;;erro: Latitude 26°00'00\" não definida.\n"
                        "22°53'00\";47°04'00\";1;6789;estacao\n");

@@ -130,8 +130,7 @@ TEST_P(Busca, EstacaoOuRede)
         EXPECT_EQ(c.Erosividade, k.valorDaEstacao);
     } else {
         EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Rede);
-        EXPECT_NEAR(c.Erosividade,
-                    Esperado(ValorDeEntrada(k.latitude), ValorDeEntrada(k.longitude), k.altitude), 1e-9);
+        EXPECT_NEAR(c.Erosividade, Esperado(ValorDeEntrada(k.latitude), ValorDeEntrada(k.longitude), k.altitude), 1e-9);
     }
 }
 
@@ -147,8 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBusca{"listaVazia", {}, "22°53'00\"", "47°04'00\"", 669, false, 0},
         // U+2033 has no Windows-1252 byte; it must not stand in for the record's "?".
         CasoBusca{"caractereSemByte", {Estranha}, "22°53'00″", "47°04'00\"", 0, false, 0},
-        CasoBusca{"caractereDaFaixa80", {{"Euro", 5.0, 0, "22°53'00€", "47°04'00\""}}, "22°53'00€", "47°04'00\"", 0,
-                  true, 5.0}),
+        CasoBusca{"caractereDaFaixa80",
+                  {{"Euro", 5.0, 0, "22°53'00€", "47°04'00\""}},
+                  "22°53'00€",
+                  "47°04'00\"",
+                  0,
+                  true,
+                  5.0}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Consulta, RedeUsaAConvencaoDeEntrada)
@@ -190,37 +194,41 @@ TEST_P(Falha, MantemOValorAnterior)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Falha,
-    ::testing::Values(
-        CasoFalha{"textoNaoNumerico", [](ParametrosRede&) {}, "22°3x'00\"", "'3x' is not a valid floating point value"},
-        CasoFalha{"redeNaoCarregada",
-                  [](ParametrosRede& r) {
-                      r = ParametrosRede();
-                      r.Falha = "O arquivo /dados/W1.txt não existe";
-                  },
-                  "22°30'00\"", "/dados/W1.txt"},
-        CasoFalha{"W1SemTresColunas", [](ParametrosRede& r) { r.W1 = M(1, 2, {1, 1}); }, "22°30'00\"", "W1"},
-        CasoFalha{"b1Incompativel", [](ParametrosRede& r) { r.b1 = M(2, 1, {}); }, "22°30'00\"", "b1"},
-        CasoFalha{"W2Incompativel", [](ParametrosRede& r) { r.W2 = M(1, 2, {}); }, "22°30'00\"", "W2"},
-        CasoFalha{"W3Incompativel", [](ParametrosRede& r) { r.W3 = M(1, 3, {}); }, "22°30'00\"", "W3"},
-        CasoFalha{"b3Incompativel", [](ParametrosRede& r) { r.b3 = M(1, 2, {}); }, "22°30'00\"", "b3"},
-        CasoFalha{"minpCurta", [](ParametrosRede& r) { r.minp = M(2, 1, {}); }, "22°30'00\"", "minp"},
-        CasoFalha{"maxtVazia", [](ParametrosRede& r) { r.maxt = TMatriz(); }, "22°30'00\"", "maxt"},
-        CasoFalha{"mintCurtaParaDuasSaidas",
-                  [](ParametrosRede& r) {
-                      r.W3 = M(2, 1, {1, 1});
-                      r.b3 = M(2, 1, {});
-                      r.maxt = M(2, 1, {1, 1});
-                  },
-                  "22°30'00\"", "mint"},
-        CasoFalha{"faixaDeEntradaNula", [](ParametrosRede& r) { r.maxp = r.minp; }, "22°30'00\"", ""}),
+    ::testing::Values(CasoFalha{"textoNaoNumerico", [](ParametrosRede&) {}, "22°3x'00\"",
+                                "'3x' is not a valid floating point value"},
+                      CasoFalha{"redeNaoCarregada",
+                                [](ParametrosRede& r) {
+                                    r = ParametrosRede();
+                                    r.Falha = "O arquivo /dados/W1.txt não existe";
+                                },
+                                "22°30'00\"", "/dados/W1.txt"},
+                      CasoFalha{"W1SemTresColunas",
+                                [](ParametrosRede& r) {
+                                    r.W1 = M(1, 2, {1, 1});
+                                },
+                                "22°30'00\"", "W1"},
+                      CasoFalha{"b1Incompativel", [](ParametrosRede& r) { r.b1 = M(2, 1, {}); }, "22°30'00\"", "b1"},
+                      CasoFalha{"W2Incompativel", [](ParametrosRede& r) { r.W2 = M(1, 2, {}); }, "22°30'00\"", "W2"},
+                      CasoFalha{"W3Incompativel", [](ParametrosRede& r) { r.W3 = M(1, 3, {}); }, "22°30'00\"", "W3"},
+                      CasoFalha{"b3Incompativel", [](ParametrosRede& r) { r.b3 = M(1, 2, {}); }, "22°30'00\"", "b3"},
+                      CasoFalha{"minpCurta", [](ParametrosRede& r) { r.minp = M(2, 1, {}); }, "22°30'00\"", "minp"},
+                      CasoFalha{"maxtVazia", [](ParametrosRede& r) { r.maxt = TMatriz(); }, "22°30'00\"", "maxt"},
+                      CasoFalha{"mintCurtaParaDuasSaidas",
+                                [](ParametrosRede& r) {
+                                    r.W3 = M(2, 1, {1, 1});
+                                    r.b3 = M(2, 1, {});
+                                    r.maxt = M(2, 1, {1, 1});
+                                },
+                                "22°30'00\"", "mint"},
+                      CasoFalha{"faixaDeEntradaNula", [](ParametrosRede& r) { r.maxp = r.minp; }, "22°30'00\"", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Consulta, MensagemDaRedeEmPortuguesComBrancos)
 {
     rede.W2 = TMatriz();
     try {
-        c.Calcula(bd.Estacoes(), "22°30'00\"", "47°00'00\"", 0, rede.W1, rede.W2, rede.W3, rede.b1, rede.b2,
-                  rede.b3, rede.minp, rede.maxp, rede.mint, rede.maxt);
+        c.Calcula(bd.Estacoes(), "22°30'00\"", "47°00'00\"", 0, rede.W1, rede.W2, rede.W3, rede.b1, rede.b2, rede.b3,
+                  rede.minp, rede.maxp, rede.mint, rede.maxt);
         FAIL() << "sem erro";
     } catch (const ERedeInvalida& e) {
         EXPECT_EQ(std::string(e.what()), "  Não é possível estimar a erosividade: a matriz W2 está vazia.  ");

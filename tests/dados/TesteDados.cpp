@@ -52,7 +52,6 @@ bool DentroDosLimites(const QString& lat, const QString& lon)
     return LimitesSaoPaulo.LatitudeDentro(GrausDoTexto(lat)) && LimitesSaoPaulo.LongitudeDentro(GrausDoTexto(lon));
 }
 
-
 // Nine-character texts inside the bounds, names in the window's Portuguese order.
 template <typename Lista>
 void VerificaTabela(const Lista& registros)
@@ -271,17 +270,17 @@ TEST_P(MontaERSPRecusa, TextoQueNaoCabe)
     EXPECT_THROW(MontaERSP(e, {}), Exception);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, MontaERSPRecusa,
-    ::testing::Values(CasoRecusa{"nome69", QString(69, u'a'), QStringLiteral("22°00'00\"")},
-                      CasoRecusa{"semCp1252", QStringLiteral("Łódź"), QStringLiteral("22°00'00\"")},
-                      CasoRecusa{"texto10", QStringLiteral("Itu"), QStringLiteral("22°00'00\"S")}),
-    [](const auto& info) { return std::string(info.param.caso); });
+INSTANTIATE_TEST_SUITE_P(Casos, MontaERSPRecusa,
+                         ::testing::Values(CasoRecusa{"nome69", QString(69, u'a'), QStringLiteral("22°00'00\"")},
+                                           CasoRecusa{"semCp1252", QStringLiteral("Łódź"),
+                                                      QStringLiteral("22°00'00\"")},
+                                           CasoRecusa{"texto10", QStringLiteral("Itu"), QStringLiteral("22°00'00\"S")}),
+                         [](const auto& info) { return std::string(info.param.caso); });
 
 TEST(MontaERSP, MaisDe65535Registros)
 {
-    const std::vector<RegistroLocalidade> muitas(65536, {QStringLiteral("Itu"), QStringLiteral("23°15'00\""),
-                                                          QStringLiteral("47°18'00\"")});
+    const std::vector<RegistroLocalidade> muitas(
+        65536, {QStringLiteral("Itu"), QStringLiteral("23°15'00\""), QStringLiteral("47°18'00\"")});
     EXPECT_THROW(MontaERSP({}, muitas), ERangeError);
 }
 
@@ -310,7 +309,8 @@ TEST_P(Ordem, PorNome)
 INSTANTIATE_TEST_SUITE_P(
     Casos, Ordem,
     ::testing::Values(
-        CasoOrdem{"acentoNaoPesaAntesDaLetra", {"Avaré", "Águas de Lindóia", "Americana"},
+        CasoOrdem{"acentoNaoPesaAntesDaLetra",
+                  {"Avaré", "Águas de Lindóia", "Americana"},
                   {"Águas de Lindóia", "Americana", "Avaré"}},
         CasoOrdem{"cedilha", {"Araras", "Araçatuba", "Arujá"}, {"Araçatuba", "Araras", "Arujá"}},
         CasoOrdem{"caixaNaoPesa", {"itu", "Itapeva", "Ituverava"}, {"Itapeva", "itu", "Ituverava"}},
@@ -319,8 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Ordem, NomesIguaisPelaPosicao)
 {
-    std::vector<RegistroLocalidade> l{{QStringLiteral("Bom Jesus"), QStringLiteral("23°00'00\""), QStringLiteral("47°00'00\"")},
-                                      {QStringLiteral("Bom Jesus"), QStringLiteral("21°00'00\""), QStringLiteral("48°00'00\"")}};
+    std::vector<RegistroLocalidade> l{
+        {QStringLiteral("Bom Jesus"), QStringLiteral("23°00'00\""), QStringLiteral("47°00'00\"")},
+        {QStringLiteral("Bom Jesus"), QStringLiteral("21°00'00\""), QStringLiteral("48°00'00\"")}};
     OrdenaPorNome(l);
     EXPECT_EQ(l[0].latitude, QStringLiteral("21°00'00\""));
 }
@@ -368,8 +369,8 @@ QByteArray Cache(quint32 magica, quint32 versao, int registros)
     for (int i = 0; i < registros; ++i) {
         const double grau = 3.14159265358979323846 / 180.0;
         out << QStringLiteral("São Carlos %1").arg(i) << -47.89 * grau << -22.0175 * grau << 856.0
-            << QStringLiteral("PPL") << QString() << QStringLiteral("BR") << QString() << -1.0
-            << qint64(221950 + i) << quint8(0) << quint8(100) << quint8(100);
+            << QStringLiteral("PPL") << QString() << QStringLiteral("BR") << QString() << -1.0 << qint64(221950 + i)
+            << quint8(0) << quint8(100) << quint8(100);
     }
     return bytes;
 }
@@ -403,13 +404,12 @@ TEST_P(LugaresMarbleRecusa, Arquivo)
     EXPECT_THROW(LeLugaresMarble(arquivo), EInOutError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, LugaresMarbleRecusa,
-    ::testing::Values(CasoCache{"outraMagica", Cache(0x31415927u, 13, 1)},
-                      CasoCache{"outraVersao", Cache(0x31415926u, 12, 1)},
-                      CasoCache{"cortado", Cache(0x31415926u, 13, 2).chopped(2)},
-                      CasoCache{"vazio", QByteArray()}),
-    [](const auto& info) { return std::string(info.param.caso); });
+INSTANTIATE_TEST_SUITE_P(Casos, LugaresMarbleRecusa,
+                         ::testing::Values(CasoCache{"outraMagica", Cache(0x31415927u, 13, 1)},
+                                           CasoCache{"outraVersao", Cache(0x31415926u, 12, 1)},
+                                           CasoCache{"cortado", Cache(0x31415926u, 13, 2).chopped(2)},
+                                           CasoCache{"vazio", QByteArray()}),
+                         [](const auto& info) { return std::string(info.param.caso); });
 
 // ---------------------------------------------------------------------------------------
 // The outline
@@ -418,7 +418,8 @@ TEST(Contorno, SegmentosFechadosELongitudesTrazidas)
 {
     QTemporaryDir dir;
     const QString arquivo = Em(dir.path(), "s.txt");
-    Grava(arquivo, ">  Segment 0\n313 -22\n314 -22\n314 -23\n313 -22\n> Segment 1\n-47.5 -21\n-47.4\t-21\n-47.4 -21.1\n");
+    Grava(arquivo,
+          ">  Segment 0\n313 -22\n314 -22\n314 -23\n313 -22\n> Segment 1\n-47.5 -21\n-47.4\t-21\n-47.4 -21.1\n");
     const auto a = LeSegmentosContorno(arquivo);
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0].x, (std::vector<double>{-47, -46, -46, -47}));
@@ -430,7 +431,8 @@ TEST(Contorno, SegmentosFechadosELongitudesTrazidas)
 TEST(Contorno, SegmentosMalFormados)
 {
     QTemporaryDir dir;
-    for (const char* texto : {"313 -22\n", "> s\n313 -22\n314 -22\n", "> s\n313 x\n314 -22\n314 -23\n", "> s\n400 -22\n1 1\n2 2\n", "> s\n1 1 0\n2 2\n3 1\n"}) {
+    for (const char* texto : {"313 -22\n", "> s\n313 -22\n314 -22\n", "> s\n313 x\n314 -22\n314 -23\n",
+                              "> s\n400 -22\n1 1\n2 2\n", "> s\n1 1 0\n2 2\n3 1\n"}) {
         const QString arquivo = Em(dir.path(), "s.txt");
         Grava(arquivo, texto);
         EXPECT_THROW(LeSegmentosContorno(arquivo), EConvertError) << texto;
@@ -452,16 +454,15 @@ TEST_P(AnelLimites, ForaSoQuandoNadaToca)
     EXPECT_EQ(AnelForaDosLimites(a), c.fora);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, AnelLimites,
-    ::testing::Values(CasoAnel{"dentro", -48, -47, -23, -22, false},
-                      CasoAnel{"ilhaDoRio", -44.0123, -43.8592, -23.1035, -23.0324, true},
-                      CasoAnel{"atravessaLeste", -44.2, -43.9, -23.1, -23.0, false},
-                      CasoAnel{"tocaOLimite", -44.083385, -43.9, -23.1, -23.0, false},
-                      CasoAnel{"aoSul", -48, -47, -26, -25.5, true},
-                      CasoAnel{"aoNorte", -48, -47, -19.5, -19, true},
-                      CasoAnel{"aOeste", -54, -53.2, -23, -22, true}),
-    [](const auto& info) { return std::string(info.param.caso); });
+INSTANTIATE_TEST_SUITE_P(Casos, AnelLimites,
+                         ::testing::Values(CasoAnel{"dentro", -48, -47, -23, -22, false},
+                                           CasoAnel{"ilhaDoRio", -44.0123, -43.8592, -23.1035, -23.0324, true},
+                                           CasoAnel{"atravessaLeste", -44.2, -43.9, -23.1, -23.0, false},
+                                           CasoAnel{"tocaOLimite", -44.083385, -43.9, -23.1, -23.0, false},
+                                           CasoAnel{"aoSul", -48, -47, -26, -25.5, true},
+                                           CasoAnel{"aoNorte", -48, -47, -19.5, -19, true},
+                                           CasoAnel{"aOeste", -54, -53.2, -23, -22, true}),
+                         [](const auto& info) { return std::string(info.param.caso); });
 
 // Area of a ring by the shoelace formula: negative when clockwise.
 double AreaComSinal(const SHPObject* o, int parte)

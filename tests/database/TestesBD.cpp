@@ -69,7 +69,8 @@ TEST_F(BD, CamposDosRegistros)
     EXPECT_EQ(e.Altitude(), 8);
     EXPECT_EQ(e.LatitudeGMS(), Ubatuba.latitude);
     EXPECT_EQ(e.LongitudeGMS(), Ubatuba.longitude);
-    EXPECT_EQ(e.LatitudeBruta(), std::string("23\xB0" "26'00\""));
+    EXPECT_EQ(e.LatitudeBruta(), std::string("23\xB0"
+                                             "26'00\""));
     const TRegLocalidade l = bd.Localidade(0);
     EXPECT_EQ(l.Nome(), Itu.nome);
     EXPECT_EQ(l.LatitudeGMS(), Itu.latitude);
@@ -219,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"vazio", [] { return QByteArray(); }, "incompleto"},
         CasoRecusa{"semContagemDeLocalidades", [] { return QByteArray(3, '\0'); }, "incompleto"},
         CasoRecusa{"quatroBytes", [] { return QByteArray(4, '\0'); }, "incompleto"},
-        CasoRecusa{"ultimaEstacaoSemUmByte",
-                   [] { return ersp::Monta({Campinas}, {}).left(3 + 98); }, "incompleto"},
+        CasoRecusa{"ultimaEstacaoSemUmByte", [] { return ersp::Monta({Campinas}, {}).left(3 + 98); }, "incompleto"},
         CasoRecusa{"contagemMaximaSemRegistros", [] { return QByteArray("\0\xFF\xFF\0\0", 5); }, "incompleto"},
         CasoRecusa{"ultimaLocalidadeSemUmByte", [] { return Cortado(DuasDeCada, 1); }, "incompleto"},
         CasoRecusa{"nomeDeEstacaoLongo", [] { return ComByte(DuasDeCada, InicioEstacao2, 69); },

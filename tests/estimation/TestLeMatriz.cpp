@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,10 +49,7 @@ struct CasoTexto {
     std::vector<double> esperados;
 };
 
-void PrintTo(const CasoTexto& c, std::ostream* os)
-{
-    *os << c.nome;
-}
+void PrintTo(const CasoTexto& c, std::ostream* os) { *os << c.nome; }
 
 class LeTexto : public testing::TestWithParam<CasoTexto> {};
 
@@ -66,42 +63,58 @@ TEST_P(LeTexto, ReadsTheMatrix)
 
 const std::string k32Zeros(32, '0');
 
-INSTANTIATE_TEST_SUITE_P(Casos, LeTexto, testing::Values(
-    CasoTexto{"RowsOnLines", "2 3\r\n1 2 3\r\n4 5 6\r\n", 2, 3, {1, 2, 3, 4, 5, 6}},
-    CasoTexto{"OneLine", "2 3 1 2 3 4 5 6", 2, 3, {1, 2, 3, 4, 5, 6}},
-    CasoTexto{"Tabs", "2\t3\t1\t2\t3\t4\t5\t6", 2, 3, {1, 2, 3, 4, 5, 6}},
-    CasoTexto{"ControlBytes", "2\0\x01"s "1\x1f-5\x0b\x0c 6\x1b"s, 2, 1, {-5, 6}},
-    CasoTexto{"PointFractions", "1 5 0.5 .5 5e-1 +5E-01 5.", 1, 5, {0.5, 0.5, 0.5, 0.5, 5}},
-    CasoTexto{"SignedZeros", "1 3 -0 +0 -0.0e7", 1, 3, {-0.0, 0.0, -0.0}},
-    CasoTexto{"Negatives", "1 3 -1.25 -3e2 -.75", 1, 3, {-1.25, -300, -0.75}},
-    CasoTexto{"EarlyEndReadsZero", "3 1\n1\n2\n", 3, 1, {1, 2, 0}},
-    CasoTexto{"EndBeforeColumnCount", "2", 2, 0, {}},
-    CasoTexto{"EmptyFile", "", 0, 0, {}},
-    CasoTexto{"OnlySeparators", " \r\n\t ", 0, 0, {}},
-    CasoTexto{"CtrlZEndsTheFile", "2 2 1 2\x1a 3 4", 2, 2, {1, 2, 0, 0}},
-    CasoTexto{"CtrlZGlued", "1 2 7\x1a" "8", 1, 2, {7, 0}},
-    CasoTexto{"HexCounts", "$2 x1 10 20", 2, 1, {10, 20}},
-    CasoTexto{"HexCountsZeroX", "0x1 0X2 1 2", 1, 2, {1, 2}},
-    CasoTexto{"HexCountsUpper", "X1 $a 0 1 2 3 4 5 6 7 8 9", 1, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-    CasoTexto{"SignedCounts", "+1 +2 3 4", 1, 2, {3, 4}},
-    CasoTexto{"ZeroRowsIgnoresColumns", "0 5 1 2 3", 0, 0, {}},
-    CasoTexto{"NegativeZeroRows", "-0 7", 0, 0, {}},
-    CasoTexto{"ZeroColumns", "2 0 junk", 2, 0, {}},
-    // 33 characters: the first 32 are the row count, the 33rd is the column count.
-    CasoTexto{"CountCutAfter32", k32Zeros.substr(1) + "23 1 2 3 4 5 6", 2, 3, {1, 2, 3, 4, 5, 6}},
-    // 65 characters: 1e63 and then 7.
-    CasoTexto{"NumberCutAfter64", "1 2 1" + std::string(63, '0') + "7", 1, 2, {1e63, 7}},
-    CasoTexto{"Exactly64", "1 1 " + std::string(63, '0') + "9", 1, 1, {9}},
-    CasoTexto{"TrailingIgnored", "1 1 5 0,5 ??? \xEF\xBB\xBF", 1, 1, {5}},
-    CasoTexto{"UnderflowIsSilent", "1 3 1e-400 4.9406564584124654e-324 -1e-5000", 1, 3,
-              {0.0, std::numeric_limits<double>::denorm_min(), -0.0}},
-    CasoTexto{"LargestDouble", "1 1 1.7976931348623157e308", 1, 1, {std::numeric_limits<double>::max()}},
-    // Closer to the midpoint between 1 and the next double than 2^-64: extended precision
-    // rounds onto the midpoint, and the tie then goes to the even double, 1. A direct,
-    // correctly rounded conversion to double would give 1 + 2^-52.
-    CasoTexto{"DoubleRounding", "1 1 1.000000000000000111022302462515654043", 1, 1, {1.0}},
-    CasoTexto{"LongDigitsExactPath", "1 2 1234567890123456789 0.1234567890123456789", 1, 2,
-              {1234567890123456789.0, 0.1234567890123456789}}),
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LeTexto,
+    testing::Values(CasoTexto{"RowsOnLines", "2 3\r\n1 2 3\r\n4 5 6\r\n", 2, 3, {1, 2, 3, 4, 5, 6}},
+                    CasoTexto{"OneLine", "2 3 1 2 3 4 5 6", 2, 3, {1, 2, 3, 4, 5, 6}},
+                    CasoTexto{"Tabs", "2\t3\t1\t2\t3\t4\t5\t6", 2, 3, {1, 2, 3, 4, 5, 6}},
+                    CasoTexto{"ControlBytes",
+                              "2\0\x01"s
+                              "1\x1f-5\x0b\x0c 6\x1b"s,
+                              2,
+                              1,
+                              {-5, 6}},
+                    CasoTexto{"PointFractions", "1 5 0.5 .5 5e-1 +5E-01 5.", 1, 5, {0.5, 0.5, 0.5, 0.5, 5}},
+                    CasoTexto{"SignedZeros", "1 3 -0 +0 -0.0e7", 1, 3, {-0.0, 0.0, -0.0}},
+                    CasoTexto{"Negatives", "1 3 -1.25 -3e2 -.75", 1, 3, {-1.25, -300, -0.75}},
+                    CasoTexto{"EarlyEndReadsZero", "3 1\n1\n2\n", 3, 1, {1, 2, 0}},
+                    CasoTexto{"EndBeforeColumnCount", "2", 2, 0, {}}, CasoTexto{"EmptyFile", "", 0, 0, {}},
+                    CasoTexto{"OnlySeparators", " \r\n\t ", 0, 0, {}},
+                    CasoTexto{"CtrlZEndsTheFile", "2 2 1 2\x1a 3 4", 2, 2, {1, 2, 0, 0}},
+                    CasoTexto{"CtrlZGlued",
+                              "1 2 7\x1a"
+                              "8",
+                              1,
+                              2,
+                              {7, 0}},
+                    CasoTexto{"HexCounts", "$2 x1 10 20", 2, 1, {10, 20}},
+                    CasoTexto{"HexCountsZeroX", "0x1 0X2 1 2", 1, 2, {1, 2}},
+                    CasoTexto{"HexCountsUpper", "X1 $a 0 1 2 3 4 5 6 7 8 9", 1, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                    CasoTexto{"SignedCounts", "+1 +2 3 4", 1, 2, {3, 4}},
+                    CasoTexto{"ZeroRowsIgnoresColumns", "0 5 1 2 3", 0, 0, {}},
+                    CasoTexto{"NegativeZeroRows", "-0 7", 0, 0, {}}, CasoTexto{"ZeroColumns", "2 0 junk", 2, 0, {}},
+                    // 33 characters: the first 32 are the row count, the 33rd is the column count.
+                    CasoTexto{"CountCutAfter32", k32Zeros.substr(1) + "23 1 2 3 4 5 6", 2, 3, {1, 2, 3, 4, 5, 6}},
+                    // 65 characters: 1e63 and then 7.
+                    CasoTexto{"NumberCutAfter64", "1 2 1" + std::string(63, '0') + "7", 1, 2, {1e63, 7}},
+                    CasoTexto{"Exactly64", "1 1 " + std::string(63, '0') + "9", 1, 1, {9}},
+                    CasoTexto{"TrailingIgnored", "1 1 5 0,5 ??? \xEF\xBB\xBF", 1, 1, {5}},
+                    CasoTexto{"UnderflowIsSilent",
+                              "1 3 1e-400 4.9406564584124654e-324 -1e-5000",
+                              1,
+                              3,
+                              {0.0, std::numeric_limits<double>::denorm_min(), -0.0}},
+                    CasoTexto{
+                        "LargestDouble", "1 1 1.7976931348623157e308", 1, 1, {std::numeric_limits<double>::max()}},
+                    // Closer to the midpoint between 1 and the next double than 2^-64: extended precision
+                    // rounds onto the midpoint, and the tie then goes to the even double, 1. A direct,
+                    // correctly rounded conversion to double would give 1 + 2^-52.
+                    CasoTexto{"DoubleRounding", "1 1 1.000000000000000111022302462515654043", 1, 1, {1.0}},
+                    CasoTexto{"LongDigitsExactPath",
+                              "1 2 1234567890123456789 0.1234567890123456789",
+                              1,
+                              2,
+                              {1234567890123456789.0, 0.1234567890123456789}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------------------------------
@@ -116,10 +129,7 @@ struct CasoErro {
     std::vector<double> lidos;
 };
 
-void PrintTo(const CasoErro& c, std::ostream* os)
-{
-    *os << c.nome;
-}
+void PrintTo(const CasoErro& c, std::ostream* os) { *os << c.nome; }
 
 class LeTextoErro : public testing::TestWithParam<CasoErro> {};
 
@@ -153,33 +163,50 @@ TEST_P(LeTextoErro, FailsAndKeepsWhatWasRead)
 const std::string kReal = "' is not a valid floating point value";
 const std::string kInteiro = "' is not a valid integer value";
 
-INSTANTIATE_TEST_SUITE_P(Casos, LeTextoErro, testing::Values(
-    CasoErro{"DecimalComma", "1 2 0,5 1", Erro::Convert, "'0,5" + kReal, 1, 2, {}},
-    // The mark's bytes are not separators; they are quoted as the Windows-1252 text they are.
-    CasoErro{"ByteOrderMark", "\xEF\xBB\xBF" "1 1 5", Erro::Convert, "'\u00EF\u00BB\u00BF" "1" + kInteiro, 0, 0, {}},
-    CasoErro{"NegativeRows", "-1 2 1 2", Erro::Range, "Range check error", 0, 0, {}},
-    CasoErro{"NegativeColumns", "2 -3", Erro::Range, "Range check error", 0, 0, {}},
-    CasoErro{"CountPastInt32", "2147483648 1", Erro::Convert, "'2147483648" + kInteiro, 0, 0, {}},
-    CasoErro{"HexCountPastInt32", "$80000000 1", Erro::Convert, "'$80000000" + kInteiro, 0, 0, {}},
-    CasoErro{"CountMostNegative", "-2147483648 1", Erro::Range, "Range check error", 0, 0, {}},
-    CasoErro{"FractionalCount", "1.5 1", Erro::Convert, "'1.5" + kInteiro, 0, 0, {}},
-    CasoErro{"SignAloneCount", "+ 1", Erro::Convert, "'+" + kInteiro, 0, 0, {}},
-    CasoErro{"HexPrefixAlone", "2 0x", Erro::Convert, "'0x" + kInteiro, 0, 0, {}},
-    CasoErro{"BadHexDigit", "$1g 1", Erro::Convert, "'$1g" + kInteiro, 0, 0, {}},
-    CasoErro{"CountCutAfter32", k32Zeros + "1x 1", Erro::Convert, "'1x" + kInteiro, 0, 0, {}},
-    CasoErro{"SignAlone", "3 1 1 - 3", Erro::Convert, "'-" + kReal, 3, 1, {1}},
-    CasoErro{"PointAlone", "3 1 1 2 .", Erro::Convert, "'." + kReal, 3, 1, {1, 2}},
-    CasoErro{"ExponentWithoutDigits", "2 2 4 5e", Erro::Convert, "'5e" + kReal, 2, 2, {4}},
-    CasoErro{"ExponentSignAlone", "1 1 5e+", Erro::Convert, "'5e+" + kReal, 1, 1, {}},
-    CasoErro{"ExponentAlone", "1 1 e5", Erro::Convert, "'e5" + kReal, 1, 1, {}},
-    CasoErro{"TwoPoints", "1 1 1.2.3", Erro::Convert, "'1.2.3" + kReal, 1, 1, {}},
-    CasoErro{"HexNumber", "1 1 0x10", Erro::Convert, "'0x10" + kReal, 1, 1, {}},
-    CasoErro{"Infinity", "1 1 inf", Erro::Convert, "'inf" + kReal, 1, 1, {}},
-    CasoErro{"NotANumber", "1 1 NaN", Erro::Convert, "'NaN" + kReal, 1, 1, {}},
-    CasoErro{"Latin1Token", "1 1 5\xBA", Erro::Convert, "'5\u00BA" + kReal, 1, 1, {}},
-    CasoErro{"NumberCutAfter64", "1 2 " + std::string(64, '1') + "x", Erro::Convert, "'x" + kReal, 1, 2, {1.1111111111111111e63}},
-    CasoErro{"TooLargeForDouble", "2 1 1 1e400", Erro::Overflow, "Floating point overflow", 2, 1, {1}},
-    CasoErro{"TooLargeForExtended", "1 1 -1e5000", Erro::Overflow, "Floating point overflow", 1, 1, {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LeTextoErro,
+    testing::Values(CasoErro{"DecimalComma", "1 2 0,5 1", Erro::Convert, "'0,5" + kReal, 1, 2, {}},
+                    // The mark's bytes are not separators; they are quoted as the Windows-1252 text they are.
+                    CasoErro{"ByteOrderMark",
+                             "\xEF\xBB\xBF"
+                             "1 1 5",
+                             Erro::Convert,
+                             "'\u00EF\u00BB\u00BF"
+                             "1" +
+                                 kInteiro,
+                             0,
+                             0,
+                             {}},
+                    CasoErro{"NegativeRows", "-1 2 1 2", Erro::Range, "Range check error", 0, 0, {}},
+                    CasoErro{"NegativeColumns", "2 -3", Erro::Range, "Range check error", 0, 0, {}},
+                    CasoErro{"CountPastInt32", "2147483648 1", Erro::Convert, "'2147483648" + kInteiro, 0, 0, {}},
+                    CasoErro{"HexCountPastInt32", "$80000000 1", Erro::Convert, "'$80000000" + kInteiro, 0, 0, {}},
+                    CasoErro{"CountMostNegative", "-2147483648 1", Erro::Range, "Range check error", 0, 0, {}},
+                    CasoErro{"FractionalCount", "1.5 1", Erro::Convert, "'1.5" + kInteiro, 0, 0, {}},
+                    CasoErro{"SignAloneCount", "+ 1", Erro::Convert, "'+" + kInteiro, 0, 0, {}},
+                    CasoErro{"HexPrefixAlone", "2 0x", Erro::Convert, "'0x" + kInteiro, 0, 0, {}},
+                    CasoErro{"BadHexDigit", "$1g 1", Erro::Convert, "'$1g" + kInteiro, 0, 0, {}},
+                    CasoErro{"CountCutAfter32", k32Zeros + "1x 1", Erro::Convert, "'1x" + kInteiro, 0, 0, {}},
+                    CasoErro{"SignAlone", "3 1 1 - 3", Erro::Convert, "'-" + kReal, 3, 1, {1}},
+                    CasoErro{"PointAlone", "3 1 1 2 .", Erro::Convert, "'." + kReal, 3, 1, {1, 2}},
+                    CasoErro{"ExponentWithoutDigits", "2 2 4 5e", Erro::Convert, "'5e" + kReal, 2, 2, {4}},
+                    CasoErro{"ExponentSignAlone", "1 1 5e+", Erro::Convert, "'5e+" + kReal, 1, 1, {}},
+                    CasoErro{"ExponentAlone", "1 1 e5", Erro::Convert, "'e5" + kReal, 1, 1, {}},
+                    CasoErro{"TwoPoints", "1 1 1.2.3", Erro::Convert, "'1.2.3" + kReal, 1, 1, {}},
+                    CasoErro{"HexNumber", "1 1 0x10", Erro::Convert, "'0x10" + kReal, 1, 1, {}},
+                    CasoErro{"Infinity", "1 1 inf", Erro::Convert, "'inf" + kReal, 1, 1, {}},
+                    CasoErro{"NotANumber", "1 1 NaN", Erro::Convert, "'NaN" + kReal, 1, 1, {}},
+                    CasoErro{"Latin1Token", "1 1 5\xBA", Erro::Convert, "'5\u00BA" + kReal, 1, 1, {}},
+                    CasoErro{"NumberCutAfter64",
+                             "1 2 " + std::string(64, '1') + "x",
+                             Erro::Convert,
+                             "'x" + kReal,
+                             1,
+                             2,
+                             {1.1111111111111111e63}},
+                    CasoErro{"TooLargeForDouble", "2 1 1 1e400", Erro::Overflow, "Floating point overflow", 2, 1, {1}},
+                    CasoErro{
+                        "TooLargeForExtended", "1 1 -1e5000", Erro::Overflow, "Floating point overflow", 1, 1, {}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(LeTextoMatrizUsada, ASecondReadStartsFromZeros)
@@ -272,8 +299,8 @@ TEST(LeTextoLocale, ThePointIsTheSeparatorWhateverTheLocale)
 bool Escreve(const QString& caminho, const std::string& conteudo)
 {
     QFile f(caminho);
-    return f.open(QIODevice::WriteOnly)
-        && f.write(conteudo.data(), static_cast<qint64>(conteudo.size())) == static_cast<qint64>(conteudo.size());
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(conteudo.data(), static_cast<qint64>(conteudo.size())) == static_cast<qint64>(conteudo.size());
 }
 
 TEST(LeArquivo, ReadsAFile)
@@ -306,8 +333,8 @@ TEST(LeArquivo, AFileThatCannotBeOpenedNamesTheFileAndTheReason)
     }
 }
 
-const char* const kArquivos[] = {"W1.txt",   "W2.txt",   "W3.txt",   "b1.txt",   "b2.txt", "b3.txt",
-                                 "tn.txt",   "minp.txt", "maxp.txt", "mint.txt", "maxt.txt", "sp_alt.txt"};
+const char* const kArquivos[] = {"W1.txt", "W2.txt",   "W3.txt",   "b1.txt",   "b2.txt",   "b3.txt",
+                                 "tn.txt", "minp.txt", "maxp.txt", "mint.txt", "maxt.txt", "sp_alt.txt"};
 
 std::vector<const TMatriz*> Matrizes(const ParametrosRede& p)
 {
@@ -325,17 +352,14 @@ std::string ConteudoBom(int k)
 
 struct CasoCarga {
     const char* nome;
-    int arquivo;                   // the file that is changed; -1: none
-    const char* conteudo;          // nullptr: the file is missing
-    bool falha;                    // loading stops at that file
-    std::int32_t linhas, colunas;  // what it leaves in that file's matrix
-    std::vector<double> lidos;     // its elements before the failing position
+    int arquivo;                  // the file that is changed; -1: none
+    const char* conteudo;         // nullptr: the file is missing
+    bool falha;                   // loading stops at that file
+    std::int32_t linhas, colunas; // what it leaves in that file's matrix
+    std::vector<double> lidos;    // its elements before the failing position
 };
 
-void PrintTo(const CasoCarga& c, std::ostream* os)
-{
-    *os << c.nome;
-}
+void PrintTo(const CasoCarga& c, std::ostream* os) { *os << c.nome; }
 
 class Carga : public testing::TestWithParam<CasoCarga> {};
 
@@ -385,16 +409,24 @@ TEST_P(Carga, LoadsInOrderAndStopsAtTheFirstFailure)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Carga, testing::Values(
-    CasoCarga{"AllFiles", -1, nullptr, false, 0, 0, {}},
-    CasoCarga{"MissingW1LeavesAllEmpty", 0, nullptr, true, 0, 0, {}},
-    CasoCarga{"MissingMaxt", 10, nullptr, true, 0, 0, {}},
-    CasoCarga{"DecimalCommaInTnStopsTheRest", 6, "2 1 1.5 0,5", true, 2, 1, {1.5}},
-    CasoCarga{"NegativeCountInB2", 4, "-1 1 7", true, 0, 0, {}},
-    CasoCarga{"ByteOrderMarkInW2", 1, "\xEF\xBB\xBF" "2 2 1 2 3 4", true, 0, 0, {}},
-    CasoCarga{"BadNumberInTheGrid", 11, "2 3 100 200 3O0 400", true, 2, 3, {100, 200}},
-    CasoCarga{"EmptyMinpLoadsEmptyAndGoesOn", 7, "", false, 0, 0, {}},
-    CasoCarga{"EarlyEndInMintGoesOn", 8, "3 1\r\n-1\r\n", false, 3, 1, {-1, 0, 0}}),
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Carga,
+    testing::Values(CasoCarga{"AllFiles", -1, nullptr, false, 0, 0, {}},
+                    CasoCarga{"MissingW1LeavesAllEmpty", 0, nullptr, true, 0, 0, {}},
+                    CasoCarga{"MissingMaxt", 10, nullptr, true, 0, 0, {}},
+                    CasoCarga{"DecimalCommaInTnStopsTheRest", 6, "2 1 1.5 0,5", true, 2, 1, {1.5}},
+                    CasoCarga{"NegativeCountInB2", 4, "-1 1 7", true, 0, 0, {}},
+                    CasoCarga{"ByteOrderMarkInW2",
+                              1,
+                              "\xEF\xBB\xBF"
+                              "2 2 1 2 3 4",
+                              true,
+                              0,
+                              0,
+                              {}},
+                    CasoCarga{"BadNumberInTheGrid", 11, "2 3 100 200 3O0 400", true, 2, 3, {100, 200}},
+                    CasoCarga{"EmptyMinpLoadsEmptyAndGoesOn", 7, "", false, 0, 0, {}},
+                    CasoCarga{"EarlyEndInMintGoesOn", 8, "3 1\r\n-1\r\n", false, 3, 1, {-1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
-#include <random>
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,10 +55,7 @@ struct CasoDimensiona {
     std::vector<double> esperados;
 };
 
-void PrintTo(const CasoDimensiona& c, std::ostream* os)
-{
-    *os << c.nome;
-}
+void PrintTo(const CasoDimensiona& c, std::ostream* os) { *os << c.nome; }
 
 class Dimensiona : public testing::TestWithParam<CasoDimensiona> {};
 
@@ -71,15 +68,16 @@ TEST_P(Dimensiona, KeepsTheOverlapAndZeroesTheRest)
     EXPECT_EQ(m.Vazia(), c.linhasEsperadas == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Dimensiona, testing::Values(
-    CasoDimensiona{"NewIsEmpty", {}, 0, 0, 0, 0, {}},
-    CasoDimensiona{"RowsOfLengthZero", {}, 3, 0, 3, 0, {}},
-    CasoDimensiona{"ZeroRowsIgnoresColumns", {{1, 2}}, 0, 5, 0, 0, {}},
-    CasoDimensiona{"Enlarge", {{1, 2}, {3, 4}}, 3, 3, 3, 3, {1, 2, 0, 3, 4, 0, 0, 0, 0}},
-    CasoDimensiona{"Shrink", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 2, 2, 2, 2, {1, 2, 4, 5}},
-    CasoDimensiona{"MoreRowsSameColumns", {{1, 2}, {3, 4}}, 3, 2, 3, 2, {1, 2, 3, 4, 0, 0}},
-    CasoDimensiona{"FewerColumnsMoreRows", {{1, 2, 3}, {4, 5, 6}}, 3, 1, 3, 1, {1, 4, 0}},
-    CasoDimensiona{"EmptyThenSized", {}, 2, 2, 2, 2, {0, 0, 0, 0}}),
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Dimensiona,
+    testing::Values(CasoDimensiona{"NewIsEmpty", {}, 0, 0, 0, 0, {}},
+                    CasoDimensiona{"RowsOfLengthZero", {}, 3, 0, 3, 0, {}},
+                    CasoDimensiona{"ZeroRowsIgnoresColumns", {{1, 2}}, 0, 5, 0, 0, {}},
+                    CasoDimensiona{"Enlarge", {{1, 2}, {3, 4}}, 3, 3, 3, 3, {1, 2, 0, 3, 4, 0, 0, 0, 0}},
+                    CasoDimensiona{"Shrink", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 2, 2, 2, 2, {1, 2, 4, 5}},
+                    CasoDimensiona{"MoreRowsSameColumns", {{1, 2}, {3, 4}}, 3, 2, 3, 2, {1, 2, 3, 4, 0, 0}},
+                    CasoDimensiona{"FewerColumnsMoreRows", {{1, 2, 3}, {4, 5, 6}}, 3, 1, 3, 1, {1, 4, 0}},
+                    CasoDimensiona{"EmptyThenSized", {}, 2, 2, 2, 2, {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoContagemNegativa {
@@ -101,9 +99,10 @@ TEST_P(DimensionaNegativa, IsRefusedAndChangesNothing)
     EXPECT_EQ(m, antes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, DimensionaNegativa, testing::Values(
-    CasoContagemNegativa{-1, 2}, CasoContagemNegativa{2, -1}, CasoContagemNegativa{0, -1},
-    CasoContagemNegativa{std::numeric_limits<std::int32_t>::min(), 0}));
+INSTANTIATE_TEST_SUITE_P(Casos, DimensionaNegativa,
+                         testing::Values(CasoContagemNegativa{-1, 2}, CasoContagemNegativa{2, -1},
+                                         CasoContagemNegativa{0, -1},
+                                         CasoContagemNegativa{std::numeric_limits<std::int32_t>::min(), 0}));
 
 TEST(DimensionaMemoria, AShapeBeyondMemoryIsAnAllocationFailure)
 {
@@ -136,10 +135,12 @@ TEST_P(Elemento, IsCheckedOnBothIndices)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Elemento, testing::Values(
-    CasoElemento{1, 2, nullptr}, CasoElemento{0, 0, nullptr},
-    CasoElemento{2, 0, "List index out of bounds (2)"}, CasoElemento{-1, 0, "List index out of bounds (-1)"},
-    CasoElemento{0, 3, "List index out of bounds (3)"}, CasoElemento{1, -5, "List index out of bounds (-5)"}));
+INSTANTIATE_TEST_SUITE_P(Casos, Elemento,
+                         testing::Values(CasoElemento{1, 2, nullptr}, CasoElemento{0, 0, nullptr},
+                                         CasoElemento{2, 0, "List index out of bounds (2)"},
+                                         CasoElemento{-1, 0, "List index out of bounds (-1)"},
+                                         CasoElemento{0, 3, "List index out of bounds (3)"},
+                                         CasoElemento{1, -5, "List index out of bounds (-5)"}));
 
 TEST(ElementoVazia, EveryIndexIsOutside)
 {
@@ -159,10 +160,7 @@ struct CasoOperacao {
     std::vector<double> esperados;
 };
 
-void PrintTo(const CasoOperacao& c, std::ostream* os)
-{
-    *os << c.nome;
-}
+void PrintTo(const CasoOperacao& c, std::ostream* os) { *os << c.nome; }
 
 class Operacao : public testing::TestWithParam<CasoOperacao> {};
 
@@ -177,37 +175,94 @@ TEST_P(Operacao, GivesTheExactResult)
 
 const double k2m30 = std::ldexp(1.0, -30);
 
-INSTANTIATE_TEST_SUITE_P(Casos, Operacao, testing::Values(
-    CasoOperacao{"SomaShapesDiffer", [] { return Matriz({{1}, {2}}).Soma(Matriz({{1}, {2}, {3}})); }, false, 0, 0, {}},
-    CasoOperacao{"SomaColumnsDiffer", [] { return Matriz({{1, 2}}).Soma(Matriz({{1}})); }, false, 0, 0, {}},
-    CasoOperacao{"Soma", [] { return Matriz({{1}, {2}, {3}}).Soma(Matriz({{10}, {20}, {-3}})); }, true, 3, 1, {11, 22, 0}},
-    CasoOperacao{"SomaEmpty", [] { return TMatriz().Soma(TMatriz()); }, true, 0, 0, {}},
-    CasoOperacao{"SomaUnderflowIsSilent",
-                 [] { return Matriz({{std::numeric_limits<double>::denorm_min()}}).Soma(Matriz({{0}})); }, true, 1, 1,
-                 {std::numeric_limits<double>::denorm_min()}},
-    CasoOperacao{"Multiplica5x3By3x1",
-                 [] {
-                     return Matriz({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, 0, 1}, {0.5, 0.25, 0}})
-                         .Multiplica(Matriz({{1}, {10}, {100}}));
-                 },
-                 true, 5, 1, {321, 654, 987, 99, 3}},
-    CasoOperacao{"Multiplica2x2By2x3", [] { return Matriz({{1, 2}, {3, 4}}).Multiplica(Matriz({{1, 0, 2}, {0, 1, 3}})); },
-                 true, 2, 3, {1, 2, 8, 3, 4, 18}},
-    CasoOperacao{"MultiplicaMismatch", [] { return Matriz({{1, 2, 3}, {4, 5, 6}}).Multiplica(Matriz({{1}, {2}})); },
-                 false, 0, 0, {}},
-    // 1e16 + 1 is stored as 1e16 before the next term: the running sum is a double.
-    CasoOperacao{"MultiplicaRoundsRunningSum",
-                 [] { return Matriz({{1e16, 1, -1e16}}).Multiplica(Matriz({{1}, {1}, {1}})); }, true, 1, 1, {0.0}},
-    // Each term is formed in extended precision: (1 + 2^-30)^2 - 1 keeps its 2^-60.
-    CasoOperacao{"MultiplicaTermInExtended",
-                 [] { return Matriz({{-1, 1 + k2m30}}).Multiplica(Matriz({{1}, {1 + k2m30}})); }, true, 1, 1,
-                 {std::ldexp(1.0, -29) + std::ldexp(1.0, -60)}},
-    CasoOperacao{"MultiplicaEmpty", [] { return TMatriz().Multiplica(TMatriz()); }, true, 0, 0, {}},
-    CasoOperacao{"MultiplicaInnerZero", [] {
-                     TMatriz a;
-                     a.Dimensiona(2, 0);
-                     return a.Multiplica(TMatriz());
-                 }, true, 2, 0, {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Operacao,
+    testing::Values(CasoOperacao{"SomaShapesDiffer",
+                                 [] {
+                                     return Matriz({{1}, {2}}).Soma(Matriz({{1}, {2}, {3}}));
+                                 },
+                                 false,
+                                 0,
+                                 0,
+                                 {}},
+                    CasoOperacao{"SomaColumnsDiffer",
+                                 [] {
+                                     return Matriz({{1, 2}}).Soma(Matriz({{1}}));
+                                 },
+                                 false,
+                                 0,
+                                 0,
+                                 {}},
+                    CasoOperacao{"Soma",
+                                 [] {
+                                     return Matriz({{1}, {2}, {3}}).Soma(Matriz({{10}, {20}, {-3}}));
+                                 },
+                                 true,
+                                 3,
+                                 1,
+                                 {11, 22, 0}},
+                    CasoOperacao{"SomaEmpty", [] { return TMatriz().Soma(TMatriz()); }, true, 0, 0, {}},
+                    CasoOperacao{
+                        "SomaUnderflowIsSilent",
+                        [] { return Matriz({{std::numeric_limits<double>::denorm_min()}}).Soma(Matriz({{0}})); },
+                        true,
+                        1,
+                        1,
+                        {std::numeric_limits<double>::denorm_min()}},
+                    CasoOperacao{"Multiplica5x3By3x1",
+                                 [] {
+                                     return Matriz({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, 0, 1}, {0.5, 0.25, 0}})
+                                         .Multiplica(Matriz({{1}, {10}, {100}}));
+                                 },
+                                 true,
+                                 5,
+                                 1,
+                                 {321, 654, 987, 99, 3}},
+                    CasoOperacao{"Multiplica2x2By2x3",
+                                 [] {
+                                     return Matriz({{1, 2}, {3, 4}}).Multiplica(Matriz({{1, 0, 2}, {0, 1, 3}}));
+                                 },
+                                 true,
+                                 2,
+                                 3,
+                                 {1, 2, 8, 3, 4, 18}},
+                    CasoOperacao{"MultiplicaMismatch",
+                                 [] {
+                                     return Matriz({{1, 2, 3}, {4, 5, 6}}).Multiplica(Matriz({{1}, {2}}));
+                                 },
+                                 false,
+                                 0,
+                                 0,
+                                 {}},
+                    // 1e16 + 1 is stored as 1e16 before the next term: the running sum is a double.
+                    CasoOperacao{"MultiplicaRoundsRunningSum",
+                                 [] {
+                                     return Matriz({{1e16, 1, -1e16}}).Multiplica(Matriz({{1}, {1}, {1}}));
+                                 },
+                                 true,
+                                 1,
+                                 1,
+                                 {0.0}},
+                    // Each term is formed in extended precision: (1 + 2^-30)^2 - 1 keeps its 2^-60.
+                    CasoOperacao{"MultiplicaTermInExtended",
+                                 [] {
+                                     return Matriz({{-1, 1 + k2m30}}).Multiplica(Matriz({{1}, {1 + k2m30}}));
+                                 },
+                                 true,
+                                 1,
+                                 1,
+                                 {std::ldexp(1.0, -29) + std::ldexp(1.0, -60)}},
+                    CasoOperacao{"MultiplicaEmpty", [] { return TMatriz().Multiplica(TMatriz()); }, true, 0, 0, {}},
+                    CasoOperacao{"MultiplicaInnerZero",
+                                 [] {
+                                     TMatriz a;
+                                     a.Dimensiona(2, 0);
+                                     return a.Multiplica(TMatriz());
+                                 },
+                                 true,
+                                 2,
+                                 0,
+                                 {}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(Operandos, AreNeverChanged)
@@ -231,10 +286,7 @@ struct CasoElementar {
     std::vector<double> esperados;
 };
 
-void PrintTo(const CasoElementar& c, std::ostream* os)
-{
-    *os << c.nome;
-}
+void PrintTo(const CasoElementar& c, std::ostream* os) { *os << c.nome; }
 
 class Elementar : public testing::TestWithParam<CasoElementar> {};
 
@@ -244,30 +296,66 @@ TEST_P(Elementar, GivesTheExactResult)
     EsperaIgual(c.funcao(), c.linhas, c.colunas, c.esperados);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Elementar, testing::Values(
-    CasoElementar{"SigmoidIsTanh", [] { return TangenteSigmoide(Matriz({{0}, {1}, {-1}})); }, 3, 1,
-                  {0.0, 0.7615941559557649, -0.7615941559557649}},
-    // e^(-2m) underflows silently for large m; just above the overflow threshold it still fits.
-    CasoElementar{"SigmoidSaturates", [] { return TangenteSigmoide(Matriz({{20000, 1e300, -5678, -20}})); }, 1, 4,
-                  {1, 1, -1, -1}},
-    CasoElementar{"SigmoidEmpty", [] { return TangenteSigmoide(TMatriz()); }, 0, 0, {}},
-    CasoElementar{"NormalizaEnds",
-                  [] { return NormalizaEntrada(Matriz({{-22.5, 46.25, 1000}}), Matriz({{-22.5, 44, 0}}), Matriz({{-20, 53, 2000}})); },
-                  1, 3, {-1, -0.5, 0}},
-    CasoElementar{"NormalizaMaxGivesOne", [] { return NormalizaEntrada(Matriz({{3}, {7}}), Matriz({{1}, {-7}}), Matriz({{3}, {7}})); },
-                  2, 1, {1, 1}},
-    // Min and Max larger than X: the positions of X are read, nothing else.
-    CasoElementar{"NormalizaLargerBounds",
-                  [] { return NormalizaEntrada(Matriz({{2}}), Matriz({{0, 99}, {99, 99}}), Matriz({{4, -99}, {-99, -99}})); },
-                  1, 1, {0}},
-    CasoElementar{"NormalizaEmpty", [] { return NormalizaEntrada(TMatriz(), TMatriz(), TMatriz()); }, 0, 0, {}},
-    CasoElementar{"DesnormalizaEnds",
-                  [] { return DesnormalizaSaida(Matriz({{-1, 1, 0}}), Matriz({{200, 200, 200}}), Matriz({{12000, 12000, 12000}})); },
-                  1, 3, {200, 12000, 6100}},
-    // Max == Min divides by nothing: Min itself.
-    CasoElementar{"DesnormalizaFlatRange", [] { return DesnormalizaSaida(Matriz({{0.3}}), Matriz({{5}}), Matriz({{5}})); }, 1, 1,
-                  {5}},
-    CasoElementar{"DesnormalizaEmpty", [] { return DesnormalizaSaida(TMatriz(), Matriz({{1}}), Matriz({{2}})); }, 0, 0, {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Elementar,
+    testing::Values(
+        CasoElementar{"SigmoidIsTanh",
+                      [] {
+                          return TangenteSigmoide(Matriz({{0}, {1}, {-1}}));
+                      },
+                      3,
+                      1,
+                      {0.0, 0.7615941559557649, -0.7615941559557649}},
+        // e^(-2m) underflows silently for large m; just above the overflow threshold it still fits.
+        CasoElementar{"SigmoidSaturates",
+                      [] {
+                          return TangenteSigmoide(Matriz({{20000, 1e300, -5678, -20}}));
+                      },
+                      1,
+                      4,
+                      {1, 1, -1, -1}},
+        CasoElementar{"SigmoidEmpty", [] { return TangenteSigmoide(TMatriz()); }, 0, 0, {}},
+        CasoElementar{"NormalizaEnds",
+                      [] {
+                          return NormalizaEntrada(Matriz({{-22.5, 46.25, 1000}}), Matriz({{-22.5, 44, 0}}),
+                                                  Matriz({{-20, 53, 2000}}));
+                      },
+                      1,
+                      3,
+                      {-1, -0.5, 0}},
+        CasoElementar{"NormalizaMaxGivesOne",
+                      [] {
+                          return NormalizaEntrada(Matriz({{3}, {7}}), Matriz({{1}, {-7}}), Matriz({{3}, {7}}));
+                      },
+                      2,
+                      1,
+                      {1, 1}},
+        // Min and Max larger than X: the positions of X are read, nothing else.
+        CasoElementar{
+            "NormalizaLargerBounds",
+            [] {
+                return NormalizaEntrada(Matriz({{2}}), Matriz({{0, 99}, {99, 99}}), Matriz({{4, -99}, {-99, -99}}));
+            },
+            1,
+            1,
+            {0}},
+        CasoElementar{"NormalizaEmpty", [] { return NormalizaEntrada(TMatriz(), TMatriz(), TMatriz()); }, 0, 0, {}},
+        CasoElementar{"DesnormalizaEnds",
+                      [] {
+                          return DesnormalizaSaida(Matriz({{-1, 1, 0}}), Matriz({{200, 200, 200}}),
+                                                   Matriz({{12000, 12000, 12000}}));
+                      },
+                      1,
+                      3,
+                      {200, 12000, 6100}},
+        // Max == Min divides by nothing: Min itself.
+        CasoElementar{"DesnormalizaFlatRange",
+                      [] { return DesnormalizaSaida(Matriz({{0.3}}), Matriz({{5}}), Matriz({{5}})); },
+                      1,
+                      1,
+                      {5}},
+        CasoElementar{
+            "DesnormalizaEmpty", [] { return DesnormalizaSaida(TMatriz(), Matriz({{1}}), Matriz({{2}})); }, 0, 0, {}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The sigmoid's exponential is the library's in all but speed: over the range where the
@@ -289,7 +377,8 @@ TEST(TangenteSigmoidePrecisao, AgreesWithTheFormulaOnTheLibraryExponential)
     for (std::int32_t i = 0; i < m.Linhas(); ++i) {
         const long double e = std::exp(-2.0L * static_cast<long double>(m(i, 0)));
         const double esperado = static_cast<double>(2.0L / (e + 1.0L) - 1.0L);
-        const double tolerancia = std::max(std::nextafter(std::fabs(esperado), kInf) - std::fabs(esperado), std::ldexp(1.0, -62));
+        const double tolerancia =
+            std::max(std::nextafter(std::fabs(esperado), kInf) - std::fabs(esperado), std::ldexp(1.0, -62));
         ASSERT_LE(std::fabs(r(i, 0) - esperado), tolerancia) << "m = " << m(i, 0);
         diferentes += r(i, 0) != esperado;
     }
@@ -314,10 +403,7 @@ struct CasoErro {
     Erro erro;
 };
 
-void PrintTo(const CasoErro& c, std::ostream* os)
-{
-    *os << c.nome;
-}
+void PrintTo(const CasoErro& c, std::ostream* os) { *os << c.nome; }
 
 class ErroAritmetico : public testing::TestWithParam<CasoErro> {};
 
@@ -344,25 +430,54 @@ TEST_P(ErroAritmetico, RaisesTheRunTimeError)
     EXPECT_NO_THROW((void)Matriz({{1}}).Soma(Matriz({{1}})));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ErroAritmetico, testing::Values(
-    CasoErro{"SigmoidOverflowsBelowMinus5678", [] { (void)TangenteSigmoide(Matriz({{0, -5679}})); }, Erro::Overflow},
-    CasoErro{"SigmoidHugeNegative", [] { (void)TangenteSigmoide(Matriz({{-1e300}})); }, Erro::Overflow},
-    CasoErro{"NormalizaFlatRange", [] { (void)NormalizaEntrada(Matriz({{2}}), Matriz({{1}}), Matriz({{1}})); }, Erro::ZeroDivide},
-    CasoErro{"NormalizaFlatRangeAtMin", [] { (void)NormalizaEntrada(Matriz({{1}}), Matriz({{1}}), Matriz({{1}})); }, Erro::InvalidOp},
-    // The first failing element decides, as an element-at-a-time evaluation would.
-    CasoErro{"FirstFailureWinsZeroDivide",
-             [] { (void)NormalizaEntrada(Matriz({{0, 2, 1}}), Matriz({{-1, 1, 1}}), Matriz({{1, 1, 1}})); }, Erro::ZeroDivide},
-    CasoErro{"FirstFailureWinsInvalid",
-             [] { (void)NormalizaEntrada(Matriz({{0, 1, 2}}), Matriz({{-1, 1, 1}}), Matriz({{1, 1, 1}})); }, Erro::InvalidOp},
-    // Fits in extended precision, not in a double once rounded.
-    CasoErro{"SomaOverflowsOnRounding", [] { (void)Matriz({{kMaxDouble}}).Soma(Matriz({{kMaxDouble}})); }, Erro::Overflow},
-    CasoErro{"SomaInfinities", [] { (void)Matriz({{kInf}}).Soma(Matriz({{-kInf}})); }, Erro::InvalidOp},
-    CasoErro{"MultiplicaOverflows", [] { (void)Matriz({{1e200, 0}}).Multiplica(Matriz({{1e200}, {1}})); }, Erro::Overflow},
-    CasoErro{"DesnormalizaOverflows",
-             [] { (void)DesnormalizaSaida(Matriz({{3}}), Matriz({{-kMaxDouble}}), Matriz({{kMaxDouble}})); }, Erro::Overflow},
-    CasoErro{"NormalizaMinTooSmall", [] { (void)NormalizaEntrada(Matriz({{1}, {2}}), Matriz({{0}}), Matriz({{3}, {3}})); }, Erro::Range},
-    CasoErro{"NormalizaMaxTooNarrow", [] { (void)NormalizaEntrada(Matriz({{1, 2}}), Matriz({{0, 0}}), Matriz({{3}})); }, Erro::Range},
-    CasoErro{"DesnormalizaMaxEmpty", [] { (void)DesnormalizaSaida(Matriz({{1}}), Matriz({{0}}), TMatriz()); }, Erro::Range}),
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ErroAritmetico,
+    testing::Values(
+        CasoErro{"SigmoidOverflowsBelowMinus5678",
+                 [] {
+                     (void)TangenteSigmoide(Matriz({{0, -5679}}));
+                 },
+                 Erro::Overflow},
+        CasoErro{"SigmoidHugeNegative", [] { (void)TangenteSigmoide(Matriz({{-1e300}})); }, Erro::Overflow},
+        CasoErro{"NormalizaFlatRange", [] { (void)NormalizaEntrada(Matriz({{2}}), Matriz({{1}}), Matriz({{1}})); },
+                 Erro::ZeroDivide},
+        CasoErro{"NormalizaFlatRangeAtMin", [] { (void)NormalizaEntrada(Matriz({{1}}), Matriz({{1}}), Matriz({{1}})); },
+                 Erro::InvalidOp},
+        // The first failing element decides, as an element-at-a-time evaluation would.
+        CasoErro{"FirstFailureWinsZeroDivide",
+                 [] {
+                     (void)NormalizaEntrada(Matriz({{0, 2, 1}}), Matriz({{-1, 1, 1}}), Matriz({{1, 1, 1}}));
+                 },
+                 Erro::ZeroDivide},
+        CasoErro{"FirstFailureWinsInvalid",
+                 [] {
+                     (void)NormalizaEntrada(Matriz({{0, 1, 2}}), Matriz({{-1, 1, 1}}), Matriz({{1, 1, 1}}));
+                 },
+                 Erro::InvalidOp},
+        // Fits in extended precision, not in a double once rounded.
+        CasoErro{"SomaOverflowsOnRounding", [] { (void)Matriz({{kMaxDouble}}).Soma(Matriz({{kMaxDouble}})); },
+                 Erro::Overflow},
+        CasoErro{"SomaInfinities", [] { (void)Matriz({{kInf}}).Soma(Matriz({{-kInf}})); }, Erro::InvalidOp},
+        CasoErro{"MultiplicaOverflows",
+                 [] {
+                     (void)Matriz({{1e200, 0}}).Multiplica(Matriz({{1e200}, {1}}));
+                 },
+                 Erro::Overflow},
+        CasoErro{"DesnormalizaOverflows",
+                 [] { (void)DesnormalizaSaida(Matriz({{3}}), Matriz({{-kMaxDouble}}), Matriz({{kMaxDouble}})); },
+                 Erro::Overflow},
+        CasoErro{"NormalizaMinTooSmall",
+                 [] {
+                     (void)NormalizaEntrada(Matriz({{1}, {2}}), Matriz({{0}}), Matriz({{3}, {3}}));
+                 },
+                 Erro::Range},
+        CasoErro{"NormalizaMaxTooNarrow",
+                 [] {
+                     (void)NormalizaEntrada(Matriz({{1, 2}}), Matriz({{0, 0}}), Matriz({{3}}));
+                 },
+                 Erro::Range},
+        CasoErro{"DesnormalizaMaxEmpty", [] { (void)DesnormalizaSaida(Matriz({{1}}), Matriz({{0}}), TMatriz()); },
+                 Erro::Range}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(FlagsAlheios, StaleFlagsFromElsewhereDoNotFailASoundOperation)

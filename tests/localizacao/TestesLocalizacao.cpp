@@ -35,14 +35,17 @@ struct CasoGraus {
 };
 class Graus : public ::testing::TestWithParam<CasoGraus> {};
 
-TEST_P(Graus, DoTexto) { EXPECT_EQ(GrausDoTexto(GetParam().texto), GetParam().graus) << GetParam().texto.toStdString(); }
+TEST_P(Graus, DoTexto)
+{
+    EXPECT_EQ(GrausDoTexto(GetParam().texto), GetParam().graus) << GetParam().texto.toStdString();
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Textos, Graus,
-    ::testing::Values(CasoGraus{"22°30'00\"", 22.5}, CasoGraus{"22°30'10\"", 22.502777777777776},
-                      CasoGraus{"22°75'00\"", 23.25}, CasoGraus{" 5° 5'5 \"", 5 + 5 / 60.0 + 5 / 3600.0},
-                      CasoGraus{"19°38'51\"", 19.6475}, CasoGraus{"+5°-3'+0\"", 4.95},
-                      CasoGraus{"00°00'00", 0.0} /* eight characters are enough */));
+INSTANTIATE_TEST_SUITE_P(Textos, Graus,
+                         ::testing::Values(CasoGraus{"22°30'00\"", 22.5}, CasoGraus{"22°30'10\"", 22.502777777777776},
+                                           CasoGraus{"22°75'00\"", 23.25},
+                                           CasoGraus{" 5° 5'5 \"", 5 + 5 / 60.0 + 5 / 3600.0},
+                                           CasoGraus{"19°38'51\"", 19.6475}, CasoGraus{"+5°-3'+0\"", 4.95},
+                                           CasoGraus{"00°00'00", 0.0} /* eight characters are enough */));
 
 struct CasoErro {
     QString texto;
@@ -55,14 +58,13 @@ TEST_P(GrausErro, Conversao)
     EXPECT_EQ(Mensagem([] { GrausDoTexto(GetParam().texto); }), GetParam().mensagem);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Textos, GrausErro,
-    ::testing::Values(CasoErro{"  °  '  \"", "'  ' is not a valid floating point value"},
-                      CasoErro{"22°3a'00\"", "'3a' is not a valid floating point value"},
-                      CasoErro{"22°30'--\"", "'--' is not a valid floating point value"},
-                      CasoErro{"22°30'0", "'0' is not a valid floating point value"},
-                      CasoErro{"22°3", "'3' is not a valid floating point value"},
-                      CasoErro{"", "'' is not a valid floating point value"}));
+INSTANTIATE_TEST_SUITE_P(Textos, GrausErro,
+                         ::testing::Values(CasoErro{"  °  '  \"", "'  ' is not a valid floating point value"},
+                                           CasoErro{"22°3a'00\"", "'3a' is not a valid floating point value"},
+                                           CasoErro{"22°30'--\"", "'--' is not a valid floating point value"},
+                                           CasoErro{"22°30'0", "'0' is not a valid floating point value"},
+                                           CasoErro{"22°3", "'3' is not a valid floating point value"},
+                                           CasoErro{"", "'' is not a valid floating point value"}));
 
 // ---- the text of degrees -----------------------------------------------------------
 
@@ -75,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Graus, TextoGraus,
                                            std::pair{23.25, QString("23°15'00\"")},
                                            std::pair{22.502777777777776, QString("22°30'09\"")},
                                            std::pair{GrausDoTexto(u"44°05'01\""), QString("44°05'00\"")},
-                                           std::pair{22.5, QString("22°30'00\"")},
-                                           std::pair{5.5, QString("5°30'00\"")},
+                                           std::pair{22.5, QString("22°30'00\"")}, std::pair{5.5, QString("5°30'00\"")},
                                            std::pair{123.0, QString("12°00'00\"")},
                                            std::pair{-5.5, QString("-5°-3'00\"")}));
 
@@ -104,7 +105,8 @@ TEST_P(InteiroErro, Recusa)
 }
 INSTANTIATE_TEST_SUITE_P(Textos, InteiroErro,
                          ::testing::Values(QString("-"), QString(""), QString("12 "), QString("1.5"),
-                                           QString("2147483648"), QString("-2147483649"), QString("99999999999999999999")));
+                                           QString("2147483648"), QString("-2147483649"),
+                                           QString("99999999999999999999")));
 
 // ---- bounds and the location state -------------------------------------------------
 
@@ -139,13 +141,13 @@ TEST_P(Limites, InclusivosComMensagem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SaoPaulo, Limites,
-    ::testing::Values(CasoLimite{true, "19°38'50\"", false}, CasoLimite{true, "19°38'51\"", true},
-                      CasoLimite{true, "25°23'25\"", true}, CasoLimite{true, "25°23'26\"", false},
-                      CasoLimite{false, "44°05'00\"", false}, CasoLimite{false, "44°05'01\"", true},
-                      CasoLimite{false, "53°08'34\"", true}, CasoLimite{false, "53°08'35\"", false},
-                      CasoLimite{true, "22° 5'3 \"", true}));
+INSTANTIATE_TEST_SUITE_P(SaoPaulo, Limites,
+                         ::testing::Values(CasoLimite{true, "19°38'50\"", false}, CasoLimite{true, "19°38'51\"", true},
+                                           CasoLimite{true, "25°23'25\"", true}, CasoLimite{true, "25°23'26\"", false},
+                                           CasoLimite{false, "44°05'00\"", false},
+                                           CasoLimite{false, "44°05'01\"", true}, CasoLimite{false, "53°08'34\"", true},
+                                           CasoLimite{false, "53°08'35\"", false},
+                                           CasoLimite{true, "22° 5'3 \"", true}));
 
 TEST(Localizacao, LimitesZeradosRecusamTudo)
 {
@@ -286,12 +288,11 @@ TEST_P(Localidade, CelulaPelasDimensoesDaGrade)
 
 const double LatMeio = L.LatMin + 2.5 / 4 * (L.LatMax - L.LatMin); // row 2.5
 
-INSTANTIATE_TEST_SUITE_P(
-    Cantos, Localidade,
-    ::testing::Values(CasoCelula{"noroeste", L.LatMin, L.LonMax, {0, 0}},
-                      CasoCelula{"sudeste", L.LatMax, L.LonMin, {4, 8}},
-                      CasoCelula{"linhaMeiaParaPar", LatMeio, L.LonMax, {2, 0}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Cantos, Localidade,
+                         ::testing::Values(CasoCelula{"noroeste", L.LatMin, L.LonMax, {0, 0}},
+                                           CasoCelula{"sudeste", L.LatMax, L.LonMin, {4, 8}},
+                                           CasoCelula{"linhaMeiaParaPar", LatMeio, L.LonMax, {2, 0}}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(Grade, MetadeNaAltitudeVaiParaPar)
 {

@@ -50,9 +50,9 @@ inline void Escreve(const QString& pasta, const std::vector<Forma>& formas, int 
             }
         }
         SHPObject* obj = forma.empty()
-            ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
-            : SHPCreateObject(tipo, -1, static_cast<int>(partes.size()), partes.data(), nullptr,
-                              static_cast<int>(xs.size()), xs.data(), ys.data(), nullptr, nullptr);
+                             ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
+                             : SHPCreateObject(tipo, -1, static_cast<int>(partes.size()), partes.data(), nullptr,
+                                               static_cast<int>(xs.size()), xs.data(), ys.data(), nullptr, nullptr);
         SHPWriteObject(shp, -1, obj);
         SHPDestroyObject(obj);
         DBFWriteIntegerAttribute(dbf, id, 0, id + 1);

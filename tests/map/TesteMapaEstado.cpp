@@ -20,10 +20,7 @@ using namespace camada_teste;
 namespace {
 
 // Rounds halves to even, as the query window does.
-double Round(double v)
-{
-    return std::nearbyint(v);
-}
+double Round(double v) { return std::nearbyint(v); }
 
 // ---------------------------------------------------------------- conversions
 
@@ -47,13 +44,14 @@ TEST_P(ConversaoEixo, CalibrationPointsGiveTheirPixelsAndBack)
     EXPECT_EQ(Round(x), pixel);
     EXPECT_NEAR(eixo == Eixo::Longitude ? c.Longitude(x) : c.Latitude(x), graus, 1e-12);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Mapa, ConversaoEixo,
-    ::testing::Values(CasoEixo{Eixo::Longitude, 44.26043459, 443}, CasoEixo{Eixo::Longitude, 53.06965657, 2},
-                      CasoEixo{Eixo::Longitude, 47.0, 306}, CasoEixo{Eixo::Longitude, 44.16, 448},
-                      CasoEixo{Eixo::Longitude, 53.1096, 0}, CasoEixo{Eixo::Latitude, 22.66548095, 230},
-                      CasoEixo{Eixo::Latitude, 22.58557871, 226}, CasoEixo{Eixo::Latitude, 22.0, 197},
-                      CasoEixo{Eixo::Latitude, 18.0711, 0}));
+INSTANTIATE_TEST_SUITE_P(Mapa, ConversaoEixo,
+                         ::testing::Values(CasoEixo{Eixo::Longitude, 44.26043459, 443},
+                                           CasoEixo{Eixo::Longitude, 53.06965657, 2},
+                                           CasoEixo{Eixo::Longitude, 47.0, 306}, CasoEixo{Eixo::Longitude, 44.16, 448},
+                                           CasoEixo{Eixo::Longitude, 53.1096, 0},
+                                           CasoEixo{Eixo::Latitude, 22.66548095, 230},
+                                           CasoEixo{Eixo::Latitude, 22.58557871, 226},
+                                           CasoEixo{Eixo::Latitude, 22.0, 197}, CasoEixo{Eixo::Latitude, 18.0711, 0}));
 
 TEST(Conversao, ScaleIsTheSameOnBothAxes)
 {
@@ -83,12 +81,12 @@ TEST_P(PontoDoPixel, MapPointGoesBackToItsPixel)
     EXPECT_EQ(Round(ConversaoSaoPaulo.PixelY(p.Latitude())), c.y);
 }
 const double Livre = std::nan("");
-INSTANTIATE_TEST_SUITE_P(
-    Mapa, PontoDoPixel,
-    ::testing::Values(CasoPixel{443, 230, 22.66548095, 44.26043459}, CasoPixel{2, 226, 22.58557871, 53.06965657},
-                      CasoPixel{0, 0, 18.0711, 53.1096}, CasoPixel{447, 0, Livre, Livre},
-                      CasoPixel{0, 447, Livre, Livre}, CasoPixel{447, 447, Livre, Livre},
-                      CasoPixel{-2, 452, Livre, Livre}, CasoPixel{306, 197, Livre, Livre}));
+INSTANTIATE_TEST_SUITE_P(Mapa, PontoDoPixel,
+                         ::testing::Values(CasoPixel{443, 230, 22.66548095, 44.26043459},
+                                           CasoPixel{2, 226, 22.58557871, 53.06965657},
+                                           CasoPixel{0, 0, 18.0711, 53.1096}, CasoPixel{447, 0, Livre, Livre},
+                                           CasoPixel{0, 447, Livre, Livre}, CasoPixel{447, 447, Livre, Livre},
+                                           CasoPixel{-2, 452, Livre, Livre}, CasoPixel{306, 197, Livre, Livre}));
 
 TEST(Conversao, EveryMapPixelComesBack)
 {
@@ -145,10 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
     Mapa, Dentro,
     ::testing::Values(CasoDentro{"outside", 50, 50, false}, CasoDentro{"inside", 120, 120, true},
                       CasoDentro{"inside near the edge", 101, 299, true},
-                      CasoDentro{"outside near the edge", 99, 200, false},
-                      CasoDentro{"in the hole", 160, 160, false}, CasoDentro{"on the island", 200, 200, true},
-                      CasoDentro{"first part", 340, 340, true}, CasoDentro{"second part", 400, 400, true},
-                      CasoDentro{"between the parts", 370, 370, false},
+                      CasoDentro{"outside near the edge", 99, 200, false}, CasoDentro{"in the hole", 160, 160, false},
+                      CasoDentro{"on the island", 200, 200, true}, CasoDentro{"first part", 340, 340, true},
+                      CasoDentro{"second part", 400, 400, true}, CasoDentro{"between the parts", 370, 370, false},
                       CasoDentro{"beyond the map", -300, 600, false},
                       CasoDentro{"far beyond the map", 1e7f, -1e7f, false}));
 
@@ -375,10 +372,7 @@ struct CasoQuebrado {
 };
 void PrintTo(const CasoQuebrado& c, std::ostream* os) { *os << c.nome; }
 
-QString Em(const QString& pasta, const char* nome)
-{
-    return QDir(pasta).filePath(QString::fromLatin1(nome));
-}
+QString Em(const QString& pasta, const char* nome) { return QDir(pasta).filePath(QString::fromLatin1(nome)); }
 
 class CamadaQuebrada : public ::testing::TestWithParam<CasoQuebrado> {};
 TEST_P(CamadaQuebrada, IsAnErrorNamingTheFileAndKeepsThePreviousLayer)
@@ -418,15 +412,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasoQuebrado{"dbf is not a table", "sp_lim.dbf",
                      [](const QString& d) { Sobrescreve(Em(d, "sp_lim.dbf"), QByteArray(10, 'x')); }},
         CasoQuebrado{"points instead of polygons", "sp_lim.shp",
-                     [](const QString& d) { Escreve(d, {{Anel{{10, 10}}}}, SHPT_POINT); }},
-        CasoQuebrado{"only null records", "sp_lim.shp", [](const QString& d) { Escreve(d, {{}, {}}); }},
+                     [](const QString& d) {
+                         Escreve(d, {{Anel{{10, 10}}}}, SHPT_POINT);
+                     }},
+        CasoQuebrado{"only null records", "sp_lim.shp",
+                     [](const QString& d) {
+                         Escreve(d, {{}, {}});
+                     }},
         CasoQuebrado{"no records", "sp_lim.shp", [](const QString& d) { Escreve(d, {}); }},
         CasoQuebrado{"ring of two vertices", "sp_lim.shp",
-                     [](const QString& d) { Escreve(d, {{Anel{{10, 10}, {20, 20}}}}); }},
+                     [](const QString& d) {
+                         Escreve(d, {{Anel{{10, 10}, {20, 20}}}});
+                     }},
         CasoQuebrado{"projected coordinates", "sp_lim.shp",
                      [](const QString& d) {
-                         Escreve(d, CamadaExemplo(), SHPT_POLYGON,
-                                 ConversaoTela(0, 0, 1, -5000, 0, 0, 1, -5000));
+                         Escreve(d, CamadaExemplo(), SHPT_POLYGON, ConversaoTela(0, 0, 1, -5000, 0, 0, 1, -5000));
                      }},
         CasoQuebrado{"table shorter than the shapes", "sp_lim.dbf", [](const QString& d) {
                          QTemporaryDir outra;

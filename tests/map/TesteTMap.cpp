@@ -29,8 +29,8 @@ private:
 void TesteTMap::init()
 {
     QVERIFY(dir_.isValid());
-    camada_teste::Escreve(dir_.path(), {{camada_teste::Quadrado(100, 100, 300, 300),
-                                         camada_teste::Quadrado(150, 150, 250, 250)}});
+    camada_teste::Escreve(dir_.path(),
+                          {{camada_teste::Quadrado(100, 100, 300, 300), camada_teste::Quadrado(150, 150, 250, 250)}});
     mapa_ = new TMap;
     QVERIFY(mapa_->OpenDataFolder(dir_.path()));
     mapa_->AddStateLayer();

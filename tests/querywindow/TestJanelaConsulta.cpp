@@ -5,8 +5,8 @@
 
 #include "Consulta.h"
 
-#include "JanelaAjuda.h"
 #include "Ajuda.h"
+#include "JanelaAjuda.h"
 
 #include "ParametrosRede.h"
 #include "RelatorioErros.h"
@@ -94,8 +94,8 @@ void EscreveBD(const QString& caminho, bool comEstacoes = true, bool comLocalida
     bd += Bytes<quint16>(comEstacoes ? std::size(Estacoes) : 0);
     for (const Estacao& e : Estacoes)
         if (comEstacoes)
-            bd += Texto1252(e.nome, 68) + Bytes(e.erosividade) + Bytes(e.altitude) + Texto1252(e.lat, 9)
-                  + Texto1252(e.lon, 9);
+            bd += Texto1252(e.nome, 68) + Bytes(e.erosividade) + Bytes(e.altitude) + Texto1252(e.lat, 9) +
+                  Texto1252(e.lon, 9);
     bd += Bytes<quint16>(comLocalidades ? std::size(Localidades) : 0);
     for (const Localidade& l : Localidades)
         if (comLocalidades)
@@ -163,8 +163,7 @@ public:
         EscreveRede(dados);
         EscreveContorno(dados);
         if (conteudo != Conteudo::SemBD)
-            EscreveBD(dados + "/ERSP.bin", conteudo != Conteudo::SemEstacoes,
-                      conteudo != Conteudo::SemLocalidades);
+            EscreveBD(dados + "/ERSP.bin", conteudo != Conteudo::SemEstacoes, conteudo != Conteudo::SemLocalidades);
     }
     QString Caminho() const { return dir_.path(); }
     QString Dados() const { return dir_.path() + "/Dados"; }
@@ -320,9 +319,8 @@ private slots:
         QCOMPARE(janela->PanelLon->text(), QString("47°27'29\""));
 
         QTest::mouseClick(janela->Autor, Qt::LeftButton);
-        QCOMPARE(mostrados_.last(),
-                 QString("info:Informação|Interpolação realizada utilizando Rede Neural Artificial. "
-                         "Maiores informações consultar o sistema de Ajuda do programa."));
+        QCOMPARE(mostrados_.last(), QString("info:Informação|Interpolação realizada utilizando Rede Neural Artificial. "
+                                            "Maiores informações consultar o sistema de Ajuda do programa."));
         ClicaItem(janela->LBEstacao, "Campinas");
         QTest::mouseClick(janela->Autor, Qt::LeftButton);
         QVERIFY(mostrados_.last().startsWith(
@@ -349,10 +347,18 @@ private slots:
         QTest::addColumn<QString>("latitude");
         QTest::addColumn<QString>("longitude");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("latitude ao norte") << "193850" << "470000" << "  Latitude 19°38'50\" não definida.  ";
-        QTest::newRow("latitude ao sul") << "252326" << "470000" << "  Latitude 25°23'26\" não definida.  ";
-        QTest::newRow("longitude a leste") << "220000" << "440500" << "  Longitude 44°05'00\" não definida.  ";
-        QTest::newRow("latitude vazia") << "" << "470000" << "'  ' is not a valid floating point value.";
+        QTest::newRow("latitude ao norte") << "193850"
+                                           << "470000"
+                                           << "  Latitude 19°38'50\" não definida.  ";
+        QTest::newRow("latitude ao sul") << "252326"
+                                         << "470000"
+                                         << "  Latitude 25°23'26\" não definida.  ";
+        QTest::newRow("longitude a leste") << "220000"
+                                           << "440500"
+                                           << "  Longitude 44°05'00\" não definida.  ";
+        QTest::newRow("latitude vazia") << ""
+                                        << "470000"
+                                        << "'  ' is not a valid floating point value.";
     }
     void calcularRecusaForaDosLimites()
     {
@@ -378,10 +384,14 @@ private slots:
     {
         QTest::addColumn<QString>("teclas");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("completo") << "223010" << "22°30'10\"";
-        QTest::newRow("vazio") << "" << "  °  '  \"";
-        QTest::newRow("brancos digitados") << "22 5 0" << "22° 5' 0\"";
-        QTest::newRow("sinal") << "-2" << "-2°  '  \"";
+        QTest::newRow("completo") << "223010"
+                                  << "22°30'10\"";
+        QTest::newRow("vazio") << ""
+                               << "  °  '  \"";
+        QTest::newRow("brancos digitados") << "22 5 0"
+                                           << "22° 5' 0\"";
+        QTest::newRow("sinal") << "-2"
+                               << "-2°  '  \"";
     }
     void campoDeCoordenadaDaNoveCaracteres()
     {
@@ -571,8 +581,8 @@ private slots:
         QCOMPARE(janela->LBLocalidade->count(), 0);
         QVERIFY(!janela->Map1->isEnabled());
         for (QWidget* w : std::initializer_list<QWidget*>{janela->Calculalalo, janela->BtnRelat, janela->LBEstacao,
-                                                         janela->LBLocalidade, janela->PrecErosiv, janela->Autor,
-                                                         janela->PrecLaAux, janela->PrecLoAux, janela->spbAlt})
+                                                          janela->LBLocalidade, janela->PrecErosiv, janela->Autor,
+                                                          janela->PrecLaAux, janela->PrecLoAux, janela->spbAlt})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(!janela->Relatrio1->isEnabled());
         QVERIFY(janela->BtnOk->isEnabled());

@@ -87,19 +87,18 @@ TEST_P(ArquivoDoRelatorio, IgualAoEscritoAMao)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ArquivoDoRelatorio,
-    testing::Values(
-        CasoArquivo{"estacao.html",
-                    {QStringLiteral("Campinas"), QStringLiteral("22°54'00\""), QStringLiteral("47°05'00\""),
-                     QStringLiteral("669"), 6842.3, 232, 244}},
-        CasoArquivo{"localidade_acentuada.html",
-                    {QStringLiteral("São Luiz do Paraitinga"), QStringLiteral("23°13'19\""),
-                     QStringLiteral("45°18'36\""), QStringLiteral("741"), 7300.6, 395, 262}},
-        // No place chosen yet: empty texts, value 0.
-        CasoArquivo{"sem_local.html", {}},
-        // Half rounds away from zero; markup in the name is written unchanged.
-        CasoArquivo{"valor_6125.html",
-                    {QStringLiteral("Sítio <Boa Vista> & Cia"), QStringLiteral("21°10'00\""),
-                     QStringLiteral("50°25'00\""), QStringLiteral("398"), 612.5, 150, 130}}));
+    testing::Values(CasoArquivo{"estacao.html",
+                                {QStringLiteral("Campinas"), QStringLiteral("22°54'00\""), QStringLiteral("47°05'00\""),
+                                 QStringLiteral("669"), 6842.3, 232, 244}},
+                    CasoArquivo{"localidade_acentuada.html",
+                                {QStringLiteral("São Luiz do Paraitinga"), QStringLiteral("23°13'19\""),
+                                 QStringLiteral("45°18'36\""), QStringLiteral("741"), 7300.6, 395, 262}},
+                    // No place chosen yet: empty texts, value 0.
+                    CasoArquivo{"sem_local.html", {}},
+                    // Half rounds away from zero; markup in the name is written unchanged.
+                    CasoArquivo{"valor_6125.html",
+                                {QStringLiteral("Sítio <Boa Vista> & Cia"), QStringLiteral("21°10'00\""),
+                                 QStringLiteral("50°25'00\""), QStringLiteral("398"), 612.5, 150, 130}}));
 
 struct CasoValor {
     double valor;
@@ -116,8 +115,8 @@ TEST_P(ValorNoRelatorio, FormatoInteiro)
     GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
     const QList<QByteArray> linhas = Linhas(Le(dir.filePath("Relat.html")));
     ASSERT_EQ(linhas.size(), 47);
-    EXPECT_EQ(linhas[31], QByteArray("<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;") + GetParam().texto
-                              + " MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>\r");
+    EXPECT_EQ(linhas[31], QByteArray("<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;") + GetParam().texto +
+                              " MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ValorNoRelatorio,
@@ -138,8 +137,8 @@ TEST_P(TamanhoDaFigura, CortadoEmQuatroCaracteres)
     GeraRelatorio({}, ExportaBranco(GetParam().largura, GetParam().altura), dir.path());
     const QList<QByteArray> linhas = Linhas(Le(dir.filePath("Relat.html")));
     ASSERT_EQ(linhas.size(), 47);
-    EXPECT_EQ(linhas[40], "<CENTER><IMG SRC=\"" + PastaNativa(dir) + "imagemSP.bmp\" " + GetParam().linha41
-                              + "></CENTER>\r");
+    EXPECT_EQ(linhas[40],
+              "<CENTER><IMG SRC=\"" + PastaNativa(dir) + "imagemSP.bmp\" " + GetParam().linha41 + "></CENTER>\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TamanhoDaFigura,

@@ -57,17 +57,14 @@ TEST_P(TextoCoordenadaTeste, ArredondaAoSegundoMaisProximo)
     EXPECT_EQ(TextoCoordenada(GetParam().graus), QString::fromUtf8(GetParam().texto));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, TextoCoordenadaTeste,
-    testing::Values(CasoTexto{23.083333333333332, "23°05'00\""}, // just below 5 minutes in binary
-                    CasoTexto{47.083333333333336, "47°05'00\""},
-                    CasoTexto{22.9, "22°54'00\""},
-                    CasoTexto{21.116666666666667, "21°07'00\""},
-                    CasoTexto{45.9999, "46°00'00\""},             // 59.64 s carries into the degree
-                    CasoTexto{20.0001, "20°00'00\""},             // 0.36 s
-                    CasoTexto{22.50025, "22°30'01\""},            // 0.9 s
-                    CasoTexto{0.0, "00°00'00\""},
-                    CasoTexto{5.5, "05°30'00\""}));
+INSTANTIATE_TEST_SUITE_P(Casos, TextoCoordenadaTeste,
+                         testing::Values(CasoTexto{23.083333333333332, "23°05'00\""}, // just below 5 minutes in binary
+                                         CasoTexto{47.083333333333336, "47°05'00\""}, CasoTexto{22.9, "22°54'00\""},
+                                         CasoTexto{21.116666666666667, "21°07'00\""},
+                                         CasoTexto{45.9999, "46°00'00\""},  // 59.64 s carries into the degree
+                                         CasoTexto{20.0001, "20°00'00\""},  // 0.36 s
+                                         CasoTexto{22.50025, "22°30'01\""}, // 0.9 s
+                                         CasoTexto{0.0, "00°00'00\""}, CasoTexto{5.5, "05°30'00\""}));
 
 TEST(TextoCoordenada, RecusaOQueNaoCabeEmDoisDigitos)
 {
@@ -99,7 +96,7 @@ TEST_P(EntradaRedeTeste, SegueAConvencaoDaConsulta)
 INSTANTIATE_TEST_SUITE_P(
     Casos, EntradaRedeTeste,
     testing::Values(CasoEntrada{-22.9, -47.083333333333336, 663.25, {-21.1, -46.0 - 55.0 / 60.0, 663.0}}, // Campinas
-                    CasoEntrada{-22.5, -45.0, 2.5, {-21.5, -45.0, 2.0}},   // halves to even
+                    CasoEntrada{-22.5, -45.0, 2.5, {-21.5, -45.0, 2.0}}, // halves to even
                     CasoEntrada{-22.0, -44.25, 3.5, {-22.0, -43.75, 4.0}},
                     CasoEntrada{-24.716666666666665, -47.55, 2.66, {-23.0 - 17.0 / 60.0, -46.45, 3.0}}));
 
@@ -163,7 +160,8 @@ TEST_P(TabelaRuimTeste, ERecusada)
 INSTANTIATE_TEST_SUITE_P(
     Casos, TabelaRuimTeste,
     testing::Values(
-        CasoTabelaRuim{"SemColunaDez", "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov\n"},
+        CasoTabelaRuim{"SemColunaDez",
+                       "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov\n"},
         CasoTabelaRuim{"VirgulaDecimal", CABECALHO "1;A;SP;-22,5;-47;600;1;1;1;1;1;1;1;1;1;1;1;1\n"},
         CasoTabelaRuim{"CampoVazio", CABECALHO "1;A;SP;-22.5;;600;1;1;1;1;1;1;1;1;1;1;1;1\n"},
         CasoTabelaRuim{"FaltaCampo", CABECALHO "1;A;SP;-22.5;-47;600;1;1;1;1;1;1;1;1;1;1;1\n"},
@@ -231,10 +229,14 @@ TEST(Validacao, MedidasDeUmCasoFeitoAMao)
 TEST(Validacao, BasesDeixamAEstacaoDeFora)
 {
     std::vector<Estacao> e(4);
-    e[0].latitude = -22.0; e[0].longitude = -47.0;
-    e[1].latitude = -23.0; e[1].longitude = -47.0; // 1 degree from station 0
-    e[2].latitude = -22.0; e[2].longitude = -49.0; // 2 degrees from station 0
-    e[3].latitude = -23.0; e[3].longitude = -47.0; // same place as station 1
+    e[0].latitude = -22.0;
+    e[0].longitude = -47.0;
+    e[1].latitude = -23.0;
+    e[1].longitude = -47.0; // 1 degree from station 0
+    e[2].latitude = -22.0;
+    e[2].longitude = -49.0; // 2 degrees from station 0
+    e[3].latitude = -23.0;
+    e[3].longitude = -47.0; // same place as station 1
     const std::vector<double> r{100.0, 200.0, 400.0, 300.0};
     EXPECT_EQ(LooMedia(r, {0, 2}), (std::vector<double>{300.0, 200.0}));
     const auto idw = LooIdw(e, r, {0, 1});
@@ -257,18 +259,18 @@ TEST_P(EscolheTeste, PenalidadePelaMedianaDepoisOTamanho)
 
 ResultadoLoo R(int h1, double penalidade, double rmse) { return {{h1, 2, penalidade}, {rmse, 0.0, 0.0}}; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, EscolheTeste,
-    testing::Values(
-        // One lucky size under a weak penalty does not win over a penalty good at every size.
-        CasoEscolha{"AcasoNaoVence",
-                    {R(2, 0.01, 1300), R(2, 0.1, 850), R(3, 0.01, 700), R(3, 0.1, 800), R(4, 0.01, 1900),
-                     R(4, 0.1, 900)},
-                    3},
-        CasoEscolha{"MedianaPar", {R(2, 1.0, 1000), R(3, 1.0, 1000), R(2, 0.1, 500), R(3, 0.1, 1400)}, 2},
-        CasoEscolha{"EmpateFicaComOPrimeiro", {R(2, 0.1, 800), R(3, 0.1, 800)}, 0},
-        CasoEscolha{"UmSo", {R(5, 0.3, 1234)}, 0}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, EscolheTeste,
+                         testing::Values(
+                             // One lucky size under a weak penalty does not win over a penalty good at every size.
+                             CasoEscolha{"AcasoNaoVence",
+                                         {R(2, 0.01, 1300), R(2, 0.1, 850), R(3, 0.01, 700), R(3, 0.1, 800),
+                                          R(4, 0.01, 1900), R(4, 0.1, 900)},
+                                         3},
+                             CasoEscolha{
+                                 "MedianaPar", {R(2, 1.0, 1000), R(3, 1.0, 1000), R(2, 0.1, 500), R(3, 0.1, 1400)}, 2},
+                             CasoEscolha{"EmpateFicaComOPrimeiro", {R(2, 0.1, 800), R(3, 0.1, 800)}, 0},
+                             CasoEscolha{"UmSo", {R(5, 0.3, 1234)}, 0}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------- files and round trip
 
@@ -299,8 +301,8 @@ TEST(ArquivosRede, IdaEVoltaPeloCarregadorEPelaConsulta)
     for (std::size_t n = 0; n < estacoes.size(); ++n) {
         const Estacao& e = estacoes[n];
         consulta.Calcula(nenhuma, TextoCoordenada(-e.latitude), TextoCoordenada(-e.longitude),
-                         static_cast<std::int32_t>(x[n][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp,
-                         p.maxp, p.mint, p.maxt);
+                         static_cast<std::int32_t>(x[n][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp, p.maxp, p.mint,
+                         p.maxt);
         EXPECT_NEAR(consulta.Erosividade, r.Preve(x[n]), 1e-9 * t[n]) << qPrintable(e.nome);
     }
 }
@@ -349,9 +351,8 @@ TEST(ArquivosRede, OTreinadorReproduzOsArquivosDistribuidos)
 {
     QTemporaryDir dir;
     QProcess treina;
-    treina.start(QStringLiteral(PLUVIAR_TREINA_EXE),
-                 {QStringLiteral("treinar"), QStringLiteral("--estacoes"), kTabela, QStringLiteral("--saida"),
-                  dir.path()});
+    treina.start(QStringLiteral(PLUVIAR_TREINA_EXE), {QStringLiteral("treinar"), QStringLiteral("--estacoes"), kTabela,
+                                                      QStringLiteral("--saida"), dir.path()});
     ASSERT_TRUE(treina.waitForFinished(-1));
     ASSERT_EQ(treina.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(treina.exitCode(), 0) << treina.readAllStandardError().toStdString();

@@ -237,7 +237,8 @@ int Estimar(Dados& d, bool exato, Saida& saida)
             saida.Escreve(exato ? Exato(consulta.Erosividade) : FormataRelatorio(consulta.Erosividade).toStdString());
             saida.Escreve(std::string_view(consulta.Fonte() == TConsulta::TFonte::Estacao ? ";estacao\n" : ";rede\n"));
         } catch (const std::exception& e) {
-            saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") + SemBrancos(e.what()) + u'\n');
+            saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") +
+                          SemBrancos(e.what()) + u'\n');
             resultado = LinhaComErro;
         }
     }

@@ -57,8 +57,8 @@ std::vector<LugarMarble> LeLugaresMarble(const QString& arquivo)
         QString papel, aux1, aux2;
         double lonRad = 0, latRad = 0, altitude = 0, area = 0;
         quint8 b1 = 0, b2 = 0, b3 = 0;
-        in >> l.nome >> lonRad >> latRad >> altitude >> papel >> aux1 >> l.pais >> aux2 >> area
-            >> l.populacao >> b1 >> b2 >> b3;
+        in >> l.nome >> lonRad >> latRad >> altitude >> papel >> aux1 >> l.pais >> aux2 >> area >> l.populacao >> b1 >>
+            b2 >> b3;
         if (in.status() != QDataStream::Ok)
             throw EInOutError(Utf8(QStringLiteral("%1: truncated at record %2").arg(arquivo).arg(lugares.size() + 1)));
         constexpr double grausPorRadiano = 180.0 / 3.14159265358979323846;
@@ -125,8 +125,7 @@ void Contagem(QByteArray& saida, std::size_t n)
 void OrdenaPorNome(std::vector<RegistroEstacao>& estacoes) { Ordena(estacoes); }
 void OrdenaPorNome(std::vector<RegistroLocalidade>& localidades) { Ordena(localidades); }
 
-QByteArray MontaERSP(const std::vector<RegistroEstacao>& estacoes,
-                     const std::vector<RegistroLocalidade>& localidades)
+QByteArray MontaERSP(const std::vector<RegistroEstacao>& estacoes, const std::vector<RegistroLocalidade>& localidades)
 {
     QByteArray saida;
     saida.append('\0'); // reserved byte
@@ -149,15 +148,18 @@ QByteArray MontaERSP(const std::vector<RegistroEstacao>& estacoes,
 
 QByteArray TextoGrade(const std::vector<double>& valores, int linhas, int colunas)
 {
-    if (linhas < 0 || colunas < 0 || valores.size() != static_cast<std::size_t>(linhas) * static_cast<std::size_t>(colunas))
-        throw ERangeError(Utf8(QStringLiteral("%1 values for a %2 x %3 grid").arg(valores.size()).arg(linhas).arg(colunas)));
+    if (linhas < 0 || colunas < 0 ||
+        valores.size() != static_cast<std::size_t>(linhas) * static_cast<std::size_t>(colunas))
+        throw ERangeError(
+            Utf8(QStringLiteral("%1 values for a %2 x %3 grid").arg(valores.size()).arg(linhas).arg(colunas)));
     QByteArray saida = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
     saida.reserve(saida.size() + valores.size() * 5);
     for (int i = 0; i < linhas; ++i) {
         for (int j = 0; j < colunas; ++j) {
             const double v = valores[static_cast<std::size_t>(i) * colunas + j];
             if (!std::isfinite(v))
-                throw ERangeError(Utf8(QStringLiteral("grid value at row %1, column %2 is not a number").arg(i).arg(j)));
+                throw ERangeError(
+                    Utf8(QStringLiteral("grid value at row %1, column %2 is not a number").arg(i).arg(j)));
             if (j > 0)
                 saida.append(' ');
             saida.append(QByteArray::number(static_cast<qlonglong>(std::nearbyint(v))));
@@ -177,7 +179,8 @@ std::vector<double> LeNumeros(const QString& arquivo)
         bool ok = false;
         const double v = token.toDouble(&ok);
         if (!ok)
-            throw EConvertError(Utf8(QStringLiteral("%1: '%2' is not a valid floating point value").arg(arquivo, QString::fromLatin1(token))));
+            throw EConvertError(Utf8(QStringLiteral("%1: '%2' is not a valid floating point value")
+                                         .arg(arquivo, QString::fromLatin1(token))));
         valores.push_back(v);
     }
     return valores;
@@ -193,7 +196,8 @@ std::vector<Anel> LeSegmentosContorno(const QString& arquivo)
             return;
         Anel& a = aneis.back();
         if (a.x.size() < 3)
-            throw EConvertError(Utf8(QStringLiteral("%1:%2: a segment of fewer than three points").arg(arquivo).arg(linha)));
+            throw EConvertError(
+                Utf8(QStringLiteral("%1:%2: a segment of fewer than three points").arg(arquivo).arg(linha)));
         if (a.x.front() != a.x.back() || a.y.front() != a.y.back()) {
             a.x.push_back(a.x.front());
             a.y.push_back(a.y.front());
@@ -267,8 +271,8 @@ void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QS
         throw falha(".dbf");
     DBFSetLastModifiedDate(dbf, 95, 7, 26); // fixed, so that a rebuild gives the same bytes
     const QByteArray texto = Windows1252(nome);
-    const bool ok = DBFAddField(dbf, "NOME", FTString, 40, 0) == 0
-        && DBFWriteStringAttribute(dbf, 0, 0, texto.constData());
+    const bool ok =
+        DBFAddField(dbf, "NOME", FTString, 40, 0) == 0 && DBFWriteStringAttribute(dbf, 0, 0, texto.constData());
     DBFClose(dbf);
     if (!ok)
         throw falha(".dbf");

@@ -25,7 +25,7 @@ std::int16_t AltitudeInteira(double metros);
 // A town of the placemark cache.
 struct LugarMarble {
     QString nome;
-    QString pais;        // ISO country code
+    QString pais;           // ISO country code
     double latitude = 0.0;  // negative south
     double longitude = 0.0; // negative west
     qint64 populacao = 0;
@@ -60,8 +60,7 @@ void OrdenaPorNome(std::vector<RegistroLocalidade>& localidades);
 // names in Windows-1252, unused bytes of each field zero). ERangeError for more than
 // 65535 records or a text longer than its field; EConvertError for a name without a
 // Windows-1252 encoding.
-QByteArray MontaERSP(const std::vector<RegistroEstacao>& estacoes,
-                     const std::vector<RegistroLocalidade>& localidades);
+QByteArray MontaERSP(const std::vector<RegistroEstacao>& estacoes, const std::vector<RegistroLocalidade>& localidades);
 
 // The altitude grid as a text matrix: "rows cols", then one row per line, whole metres
 // (halves to even). `valores` holds rows x cols numbers, row 0 first, each row west to

@@ -13,8 +13,8 @@
 #include "Localizacao.h"
 #include "MapaEstado.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 #include <cmath>
@@ -34,7 +34,11 @@ int Contorno(const QString& segmentos, const QString& base)
             const auto [x0, x1] = std::minmax_element(a.x.begin(), a.x.end());
             const auto [y0, y1] = std::minmax_element(a.y.begin(), a.y.end());
             Diz(QStringLiteral("contorno: anel de %1 vértices fora dos limites deixado de lado (%2..%3, %4..%5)")
-                    .arg(a.x.size()).arg(*x0).arg(*x1).arg(*y0).arg(*y1));
+                    .arg(a.x.size())
+                    .arg(*x0)
+                    .arg(*x1)
+                    .arg(*y0)
+                    .arg(*y1));
             continue;
         }
         vertices += a.x.size();
@@ -74,8 +78,8 @@ int Ersp(const QString& tabela, const QString& cache, const QString& pasta)
     for (const Estacao& e : LeTabelaEstacoes(tabela)) {
         if (e.uf != u"SP")
             continue;
-        RegistroEstacao r{e.nome, ErosividadeAnual(e.chuva), AltitudeInteira(e.altitude),
-                          TextoCoordenada(-e.latitude), TextoCoordenada(-e.longitude)};
+        RegistroEstacao r{e.nome, ErosividadeAnual(e.chuva), AltitudeInteira(e.altitude), TextoCoordenada(-e.latitude),
+                          TextoCoordenada(-e.longitude)};
         bool noContorno = false;
         if (!dentro(r.latitude, r.longitude, &noContorno))
             throw ERangeError(QStringLiteral("station %1 lies outside the state's bounds").arg(e.nome).toStdString());
@@ -120,9 +124,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pluviar-dados: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr,
-                 "uso: pluviar-dados contorno SEGMENTOS BASE\n"
-                 "     pluviar-dados grade NUMEROS SAIDA\n"
-                 "     pluviar-dados ersp ESTACOES CACHE PASTA\n");
+    std::fprintf(stderr, "uso: pluviar-dados contorno SEGMENTOS BASE\n"
+                         "     pluviar-dados grade NUMEROS SAIDA\n"
+                         "     pluviar-dados ersp ESTACOES CACHE PASTA\n");
     return 2;
 }

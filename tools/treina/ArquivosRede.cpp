@@ -29,8 +29,8 @@ void EscreveMatriz(const QString& arquivo, int linhas, int colunas, const double
         s += '\n';
     }
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(s.data(), static_cast<qint64>(s.size())) != static_cast<qint64>(s.size())
-        || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(s.data(), static_cast<qint64>(s.size())) != static_cast<qint64>(s.size()) || !f.commit())
         throw EInOutError((arquivo + QStringLiteral(": ") + f.errorString()).toUtf8().toStdString());
 }
 

@@ -19,10 +19,8 @@ double Numero(const QString& campo, const QString& arquivo, int linha)
     bool ok = false;
     const double v = campo.trimmed().toDouble(&ok); // always the C locale: "." as decimal point
     if (!ok || !std::isfinite(v))
-        throw EConvertError(Utf8(QStringLiteral("%1:%2: '%3' is not a valid floating point value")
-                                     .arg(arquivo)
-                                     .arg(linha)
-                                     .arg(campo)));
+        throw EConvertError(
+            Utf8(QStringLiteral("%1:%2: '%3' is not a valid floating point value").arg(arquivo).arg(linha).arg(campo)));
     return v;
 }
 
@@ -69,11 +67,8 @@ std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo)
             continue;
         const QStringList c = linha.split(u';');
         if (c.size() <= maior)
-            throw EConvertError(Utf8(QStringLiteral("%1:%2: %3 fields, %4 expected")
-                                         .arg(arquivo)
-                                         .arg(n + 1)
-                                         .arg(c.size())
-                                         .arg(maior + 1)));
+            throw EConvertError(Utf8(
+                QStringLiteral("%1:%2: %3 fields, %4 expected").arg(arquivo).arg(n + 1).arg(c.size()).arg(maior + 1)));
         Estacao e;
         e.codigo = c[iCodigo].trimmed();
         e.nome = c[iNome].trimmed();

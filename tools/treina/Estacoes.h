@@ -12,9 +12,9 @@ struct Estacao {
     QString codigo;
     QString nome;
     QString uf;
-    double latitude = 0.0;  // decimal degrees, negative south
-    double longitude = 0.0; // decimal degrees, negative west
-    double altitude = 0.0;  // metres
+    double latitude = 0.0;          // decimal degrees, negative south
+    double longitude = 0.0;         // decimal degrees, negative west
+    double altitude = 0.0;          // metres
     std::array<double, 12> chuva{}; // mean rain of each month, January first, mm
 };
 

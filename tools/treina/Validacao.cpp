@@ -65,8 +65,7 @@ std::vector<double> LooIdw(const std::vector<Estacao>& estacoes, const std::vect
 }
 
 std::vector<double> LooRede(const std::vector<Entrada>& entradas, const std::vector<double>& alvo,
-                            const std::vector<int>& avaliadas, const Hiperparametros& h,
-                            const OpcoesTreino& opcoes)
+                            const std::vector<int>& avaliadas, const Hiperparametros& h, const OpcoesTreino& opcoes)
 {
     std::vector<double> r;
     for (int k : avaliadas) {
@@ -102,8 +101,8 @@ std::size_t Escolhe(const std::vector<ResultadoLoo>& resultados)
         }
     std::size_t escolhido = resultados.size();
     for (std::size_t i = 0; i < resultados.size(); ++i)
-        if (resultados[i].h.penalidade == penalidade
-            && (escolhido == resultados.size() || resultados[i].m.rmse < resultados[escolhido].m.rmse))
+        if (resultados[i].h.penalidade == penalidade &&
+            (escolhido == resultados.size() || resultados[i].m.rmse < resultados[escolhido].m.rmse))
             escolhido = i;
     return escolhido;
 }

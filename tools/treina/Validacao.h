@@ -26,8 +26,7 @@ std::vector<double> LooIdw(const std::vector<Estacao>& estacoes, const std::vect
                            const std::vector<int>& avaliadas);
 // The network trained on the other stations (scaling ranges included).
 std::vector<double> LooRede(const std::vector<Entrada>& entradas, const std::vector<double>& alvo,
-                            const std::vector<int>& avaliadas, const Hiperparametros& h,
-                            const OpcoesTreino& opcoes);
+                            const std::vector<int>& avaliadas, const Hiperparametros& h, const OpcoesTreino& opcoes);
 
 // One point of the search grid and its leave-one-out figures.
 struct ResultadoLoo {

@@ -49,10 +49,7 @@ Dados Carrega(const QString& arquivo)
 }
 
 // printf pads by bytes; names with accents are padded by characters here.
-QByteArray Coluna(const QString& texto, int largura)
-{
-    return texto.leftJustified(largura).toUtf8();
-}
+QByteArray Coluna(const QString& texto, int largura) { return texto.leftJustified(largura).toUtf8(); }
 
 void Linha(const QString& nome, const Medidas& m)
 {
@@ -72,8 +69,8 @@ int Validar(const Dados& d, const QString& uf, const OpcoesTreino& opcoes)
         std::fprintf(stderr, "pluviar-treina: menos de duas estações com uf %s\n", qPrintable(uf));
         return 1;
     }
-    std::printf("%zu estações na tabela, %zu avaliadas (uf %s), cada uma estimada pelas demais\n\n",
-                d.estacoes.size(), avaliadas.size(), qPrintable(uf));
+    std::printf("%zu estações na tabela, %zu avaliadas (uf %s), cada uma estimada pelas demais\n\n", d.estacoes.size(),
+                avaliadas.size(), qPrintable(uf));
     std::printf("%-4s %-4s %-10s %8s %8s %8s\n", "H1", "H2", "penalidade", "RMSE", "MAPE%", "R2");
 
     std::vector<ResultadoLoo> resultados;
@@ -96,20 +93,20 @@ int Validar(const Dados& d, const QString& uf, const OpcoesTreino& opcoes)
 
     const std::vector<double> media = LooMedia(d.alvos, avaliadas);
     const std::vector<double> idw = LooIdw(d.estacoes, d.alvos, avaliadas);
-    std::printf("\n%s %8s %8s %8s\n", Coluna(QStringLiteral("deixando uma estação de fora"), 34).constData(),
-                "RMSE", "MAPE%", "R2");
+    std::printf("\n%s %8s %8s %8s\n", Coluna(QStringLiteral("deixando uma estação de fora"), 34).constData(), "RMSE",
+                "MAPE%", "R2");
     Linha(QStringLiteral("rede 3-%1-%2-1, penalidade %3").arg(melhor.h1).arg(melhor.h2).arg(melhor.penalidade),
           mMelhor);
     Linha(QStringLiteral("média das demais estações"), Mede(observado, media));
     Linha(QStringLiteral("inverso da distância ao quadrado"), Mede(observado, idw));
 
-    std::printf("\n%s %8s %8s %8s %8s\n", Coluna(QStringLiteral("estação"), 30).constData(), "R", "rede",
-                "média", "IDW");
+    std::printf("\n%s %8s %8s %8s %8s\n", Coluna(QStringLiteral("estação"), 30).constData(), "R", "rede", "média",
+                "IDW");
     for (std::size_t n = 0; n < avaliadas.size(); ++n)
-        std::printf("%s %8.0f %8.0f %8.0f %8.0f\n", Coluna(d.estacoes[avaliadas[n]].nome, 30).constData(),
-                    observado[n], previstoMelhor[n], media[n], idw[n]);
-    std::printf("\npara gravar: pluviar-treina treinar --h1 %d --h2 %d --penalidade %g ...\n", melhor.h1,
-                melhor.h2, melhor.penalidade);
+        std::printf("%s %8.0f %8.0f %8.0f %8.0f\n", Coluna(d.estacoes[avaliadas[n]].nome, 30).constData(), observado[n],
+                    previstoMelhor[n], media[n], idw[n]);
+    std::printf("\npara gravar: pluviar-treina treinar --h1 %d --h2 %d --penalidade %g ...\n", melhor.h1, melhor.h2,
+                melhor.penalidade);
     return 0;
 }
 
@@ -119,15 +116,15 @@ int Validar(const Dados& d, const QString& uf, const OpcoesTreino& opcoes)
 double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
 {
     ParametrosRede p;
-    CarregaRede(p, pasta); // the altitude grid may be missing here: only the network counts
+    CarregaRede(p, pasta);                       // the altitude grid may be missing here: only the network counts
     const TBDErosividade::ListaEstacoes nenhuma; // so that every place is estimated
     TConsulta consulta;
     double maior = 0.0;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
         consulta.Calcula(nenhuma, TextoCoordenada(-e.latitude), TextoCoordenada(-e.longitude),
-                         static_cast<std::int32_t>(d.entradas[i][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3,
-                         p.minp, p.maxp, p.mint, p.maxt);
+                         static_cast<std::int32_t>(d.entradas[i][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp,
+                         p.maxp, p.mint, p.maxt);
         const double proprio = r.Preve(d.entradas[i]);
         maior = std::max(maior, std::abs(consulta.Erosividade - proprio) / std::abs(proprio));
     }
@@ -143,8 +140,8 @@ int Treinar(const Dados& d, const Hiperparametros& h, const OpcoesTreino& opcoes
     double maior = 0.0;
     for (std::size_t i = 0; i < d.alvos.size(); ++i)
         maior = std::max(maior, std::abs(r.Preve(d.entradas[i]) - d.alvos[i]));
-    std::printf("rede 3-%d-%d-1, penalidade %g, %zu estações; maior erro de ajuste %.0f\n", h.h1, h.h2,
-                h.penalidade, d.alvos.size(), maior);
+    std::printf("rede 3-%d-%d-1, penalidade %g, %zu estações; maior erro de ajuste %.0f\n", h.h1, h.h2, h.penalidade,
+                d.alvos.size(), maior);
 
     const double diferenca = ConfereComAConsulta(d, r, saida);
     if (!(diferenca < 1e-9)) {
@@ -163,10 +160,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("pluviar-treina"));
 
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral(
-        "Treina a rede neural de erosividade a partir de uma tabela de estações.\n"
-        "  validar  validação cruzada deixando uma estação de fora; escolhe tamanhos e penalidade\n"
-        "  treinar  ajuste final com todas as estações; grava os onze arquivos da rede em --saida"));
+    p.setApplicationDescription(
+        QStringLiteral("Treina a rede neural de erosividade a partir de uma tabela de estações.\n"
+                       "  validar  validação cruzada deixando uma estação de fora; escolhe tamanhos e penalidade\n"
+                       "  treinar  ajuste final com todas as estações; grava os onze arquivos da rede em --saida"));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("modo"), QStringLiteral("validar ou treinar"));
     const QCommandLineOption estacoes(QStringLiteral("estacoes"), QStringLiteral("Tabela de estações (CSV com ';')."),
@@ -175,16 +172,24 @@ int main(int argc, char* argv[])
                                    QStringLiteral("pasta"));
     const QCommandLineOption uf(QStringLiteral("uf"), QStringLiteral("Estações avaliadas na validação (padrão SP)."),
                                 QStringLiteral("uf"), QStringLiteral("SP"));
-    const QCommandLineOption h1(QStringLiteral("h1"), QStringLiteral("Neurônios da 1ª camada oculta (padrão %1).").arg(kRedePadrao.h1),
+    const QCommandLineOption h1(QStringLiteral("h1"),
+                                QStringLiteral("Neurônios da 1ª camada oculta (padrão %1).").arg(kRedePadrao.h1),
                                 QStringLiteral("n"), QString::number(kRedePadrao.h1));
-    const QCommandLineOption h2(QStringLiteral("h2"), QStringLiteral("Neurônios da 2ª camada oculta (padrão %1).").arg(kRedePadrao.h2),
+    const QCommandLineOption h2(QStringLiteral("h2"),
+                                QStringLiteral("Neurônios da 2ª camada oculta (padrão %1).").arg(kRedePadrao.h2),
                                 QStringLiteral("n"), QString::number(kRedePadrao.h2));
-    const QCommandLineOption pen(QStringLiteral("penalidade"), QStringLiteral("Penalidade L2 sobre os pesos (padrão %1).").arg(kRedePadrao.penalidade),
-                                 QStringLiteral("valor"), QString::number(kRedePadrao.penalidade));
-    const QCommandLineOption semente(QStringLiteral("semente"), QStringLiteral("Semente dos pesos iniciais (padrão %1).").arg(OpcoesTreino{}.semente),
-                                     QStringLiteral("n"), QString::number(OpcoesTreino{}.semente));
-    const QCommandLineOption reinicios(QStringLiteral("reinicios"), QStringLiteral("Pontos de partida por treino (padrão %1).").arg(OpcoesTreino{}.reinicios),
-                                       QStringLiteral("n"), QString::number(OpcoesTreino{}.reinicios));
+    const QCommandLineOption pen(
+        QStringLiteral("penalidade"),
+        QStringLiteral("Penalidade L2 sobre os pesos (padrão %1).").arg(kRedePadrao.penalidade),
+        QStringLiteral("valor"), QString::number(kRedePadrao.penalidade));
+    const QCommandLineOption semente(
+        QStringLiteral("semente"),
+        QStringLiteral("Semente dos pesos iniciais (padrão %1).").arg(OpcoesTreino{}.semente), QStringLiteral("n"),
+        QString::number(OpcoesTreino{}.semente));
+    const QCommandLineOption reinicios(
+        QStringLiteral("reinicios"),
+        QStringLiteral("Pontos de partida por treino (padrão %1).").arg(OpcoesTreino{}.reinicios), QStringLiteral("n"),
+        QString::number(OpcoesTreino{}.reinicios));
     p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios});
     p.process(app);
 
