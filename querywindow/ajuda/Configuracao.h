@@ -1,6 +1,6 @@
 #pragma once
 // The program's built-in settings, kept in one place: the two web pages of the help menu
-// and the credit line for the erosivity data. There is no settings file by design.
+// and the source of the stations' erosivity.
 
 #include <QString>
 
@@ -11,11 +11,13 @@ inline const QString EnderecoNLTV = QStringLiteral("https://nltv.example.org/");
 // "&QOR na web": the agronomic research institute, provider of the data.
 inline const QString EnderecoQOR = QStringLiteral("https://qor.example.org/");
 
-// Follows "Informações da erosividade da chuva para o estado de São Paulo foram
-// fornecidas pelo " in the station's credit.
-inline const QString CreditoDados =
-    QStringLiteral("Instituto Nacional de Meteorologia (INMET), Normais Climatológicas do Brasil 1961–1990, "
-                   "Brasília, DF");
+// The source of a station's value: the caption of the source button and what it tells.
+inline const QString FonteEstacoes = QStringLiteral("INMET");
+inline const QString TextoFonteEstacoes =
+    QStringLiteral("O valor de uma estação é um fator R calculado pelo Pluviar SP a partir das normais "
+                   "climatológicas mensais de chuva de 1961–1990 do Instituto Nacional de Meteorologia (INMET), "
+                   "com a equação de Lombardi Neto & Moldenhauer (1992): EI30 mensal = 67,355 (r²/P)^0,85, "
+                   "somado nos doze meses.");
 
 // Hands the address to the desktop's default handler. Whether one opened it is not
 // reported: a missing browser is not an error of this program.

@@ -6,20 +6,20 @@
 #include "RelatorioErros.h"
 #include "Sobre.h"
 #include "TMap.h"
-#include "UnMatriz.h"
 #include "uBD.h"
-#include "uConsulta.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCollator>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -27,13 +27,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -46,14 +47,13 @@ const QString MascaraCoordenada = QStringLiteral("##°##'##\";_");
 const QChar BrancoMascara = QLatin1Char('_');
 
 const QString CaptionInterpolacao = QStringLiteral("Interpolação");
-const QString CaptionEstacao = QStringLiteral("Aurelio Brandt");
-const QString NomePontoMapa = QStringLiteral("Não definida");
 const QString TituloInformacao = QStringLiteral("Informação");
 const QString TextoInterpolacao =
     QStringLiteral("Interpolação realizada utilizando Rede Neural Artificial. Maiores informações "
                    "consultar o sistema de Ajuda do programa.");
-const QString InicioCredito =
-    QStringLiteral("Informações da erosividade da chuva para o estado de São Paulo foram fornecidas pelo ");
+const QString DicaIntervalo = QStringLiteral(
+    "Meia largura do intervalo de 90 %: o valor verdadeiro deve ficar entre o valor mostrado menos e mais "
+    "este número em cerca de 9 de cada 10 lugares (calibrado deixando cada estação de fora).");
 
 // The busy cursor for the whole application while the data loads, taken back however
 // the loading ends.
@@ -71,74 +71,68 @@ QFont Negrito(QFont fonte)
     return fonte;
 }
 
-QLabel* Rotulo(QWidget* pai, const QString& texto, QPoint posicao, const QString& nome)
+QLabel* Rotulo(const QString& texto, const QString& nome, bool negrito = false)
 {
-    auto* rotulo = new QLabel(texto, pai);
+    auto* rotulo = new QLabel(texto);
     rotulo->setObjectName(nome);
-    rotulo->move(posicao);
-    rotulo->adjustSize();
+    if (negrito)
+        rotulo->setFont(Negrito(rotulo->font()));
     return rotulo;
 }
 
-QPushButton* Botao(QWidget* pai, const QString& texto, QRect geometria, const QString& nome)
+QPushButton* Botao(const QString& texto, const QString& nome)
 {
-    auto* botao = new QPushButton(texto, pai);
+    auto* botao = new QPushButton(texto);
     botao->setObjectName(nome);
-    botao->setGeometry(geometria);
-    // As on a dialog: Enter presses the focused button; elsewhere it goes to "&Fechar".
-    botao->setAutoDefault(true);
+    botao->setAutoDefault(false);
     return botao;
 }
 
-// One line of the cross-hair: a black strip over the map.
-QFrame* LinhaMarca(QWidget* pai, QRect geometria, const QString& nome)
+// One line of the cross-hair: a black strip over the map that the pointer passes through.
+QFrame* LinhaMarca(QWidget* mapa, const QString& nome)
 {
-    auto* linha = new QFrame(pai);
+    auto* linha = new QFrame(mapa);
     linha->setObjectName(nome);
-    linha->setGeometry(geometria);
     linha->setAutoFillBackground(true);
     QPalette paleta = linha->palette();
     paleta.setColor(QPalette::Window, Qt::black);
     linha->setPalette(paleta);
-    // The lines lie over the map; the pointer must still reach it through them.
     linha->setAttribute(Qt::WA_TransparentForMouseEvents);
+    linha->hide();
     return linha;
 }
 
-// A coordinate tag of the marker: white, no bevel, bold 11-pixel text.
-QLabel* EtiquetaMarca(QWidget* pai, QRect geometria, const QString& nome, const QFont& base)
+// A coordinate tag of the marker: white, bold 11-pixel text, wide enough for its text.
+QLabel* EtiquetaMarca(QWidget* mapa, const QString& nome)
 {
-    auto* etiqueta = new QLabel(pai);
+    auto* etiqueta = new QLabel(mapa);
     etiqueta->setObjectName(nome);
-    etiqueta->setGeometry(geometria);
     etiqueta->setAlignment(Qt::AlignCenter);
     etiqueta->setAutoFillBackground(true);
     QPalette paleta = etiqueta->palette();
     paleta.setColor(QPalette::Window, Qt::white);
     paleta.setColor(QPalette::WindowText, Qt::black);
     etiqueta->setPalette(paleta);
-    QFont fonte = Negrito(base);
+    QFont fonte = Negrito(etiqueta->font());
     fonte.setPixelSize(11);
-    // A coordinate text must fit whole in the tag's 55 pixels, whatever the desktop's
-    // sans-serif is: narrow the face rather than cut the text.
-    for (int largura = 100; largura > 60; largura -= 5) {
-        fonte.setStretch(largura);
-        if (QFontMetrics(fonte).horizontalAdvance(TextoZero) <= geometria.width() - 2)
-            break;
-    }
     etiqueta->setFont(fonte);
+    const QFontMetrics medidas(fonte);
+    etiqueta->resize(medidas.horizontalAdvance(TextoZero) + 6, medidas.height() + 2);
     etiqueta->setAttribute(Qt::WA_TransparentForMouseEvents);
+    etiqueta->hide();
     return etiqueta;
 }
 
-QLineEdit* CampoCoordenada(QWidget* pai, QRect geometria, const QString& nome, const QString& dica)
+QLineEdit* CampoCoordenada(const QString& nome, const QString& dica)
 {
-    auto* campo = new QLineEdit(pai);
+    auto* campo = new QLineEdit;
     campo->setObjectName(nome);
-    campo->setGeometry(geometria);
     campo->setInputMask(MascaraCoordenada);
     campo->setMaxLength(9);
     campo->setToolTip(dica);
+    // Room for the nine characters whatever the font.
+    const QFontMetrics medidas(campo->font());
+    campo->setMinimumWidth(medidas.horizontalAdvance(QStringLiteral("00°00'00\"")) + 4 * medidas.averageCharWidth());
     return campo;
 }
 
@@ -149,423 +143,21 @@ int LinhaSelecionada(const QListWidget& lista)
     return selecionados.isEmpty() ? -1 : lista.row(selecionados.first());
 }
 
-bool CelulaNaGrade(const TMatriz& grade, TCelula celula)
-{
-    return celula.Linha >= 0 && celula.Linha < grade.Linhas() && celula.Coluna >= 0 && celula.Coluna < grade.Colunas();
-}
-
-} // namespace
-
-TFConsulta::TFConsulta(const QString& pastaExecutavel, QWidget* parent)
-    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath())
-{
-    setObjectName(QStringLiteral("FConsulta"));
-    setWindowTitle(TituloPrograma);
-    // Fixed single border, system menu and minimise box; no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-
-    MostraSobre = [this] {
-        TFSobreErosividade sobre(this);
-        sobre.exec();
-    };
-    MostraRelatorio = [this](const DadosRelatorio& dados) {
-        TFRelatorioErosividade relatorio(this, dados, Map1->Mapa(), pastaExecutavel_);
-        relatorio.setWindowState(relatorio.windowState() | Qt::WindowMaximized);
-        relatorio.exec();
-    };
-    MostraInformacao = [this](const QString& titulo, const QString& texto) {
-        QMessageBox caixa(QMessageBox::NoIcon, titulo, texto, QMessageBox::Ok, this);
-        caixa.exec();
-    };
-
-    CriaControles();
-    CriaMenu();
-    // The client area stays 746 x 553 below the menu bar, whatever the menu bar's height.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), tela->availableGeometry()));
-
-    FormCreate();
-}
-
-TFConsulta::~TFConsulta() { FormDestroy(); }
-
-QString TFConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
-
-void TFConsulta::CriaControles()
-{
-    auto* cliente = new QWidget(this);
-    cliente->setObjectName(QStringLiteral("Cliente"));
-    cliente->setFixedSize(746, 553);
-    setCentralWidget(cliente);
-
-    const QFont fonte = font();
-    const QFont negrito = Negrito(fonte);
-
-    // The map in its frame, the marker's tags over the map.
-    Panel3 = new QFrame(cliente);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setGeometry(4, 6, 450, 450);
-    Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel3->setLineWidth(1);
-    Map1 = new TMap(Panel3);
-    Map1->setObjectName(QStringLiteral("Map1"));
-    Map1->setGeometry(1, 1, 448, 448);
-    connect(Map1, &TMap::MouseMove, this, &TFConsulta::Map1MouseMove);
-    connect(Map1, &TMap::MouseUp, this, [this](Qt::MouseButton, int x, int y) { Map1MouseUp(x, y); });
-    PanelLat = EtiquetaMarca(Panel3, QRect(4, 1, 55, 15), QStringLiteral("PanelLat"), fonte);
-    PanelLon = EtiquetaMarca(Panel3, QRect(4, 30, 55, 15), QStringLiteral("PanelLon"), fonte);
-
-    // The lists, the value and its source.
-    Panel4 = new QFrame(cliente);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setGeometry(464, 6, 278, 450);
-    Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel4->setLineWidth(1);
-    LEstacoes = Rotulo(Panel4, QStringLiteral("Es&tações:"), QPoint(4, 11), QStringLiteral("LEstacoes"));
-    LEstacoes->setFont(negrito);
-    LEstacoes->adjustSize();
-    LBEstacao = new QListWidget(Panel4);
-    LBEstacao->setObjectName(QStringLiteral("LBEstacao"));
-    LBEstacao->setGeometry(4, 27, 269, 126);
-    LBEstacao->setToolTip(QStringLiteral("Estações"));
-    LEstacoes->setBuddy(LBEstacao);
-    LLocalidades = Rotulo(Panel4, QStringLiteral("&Localidades:"), QPoint(4, 159), QStringLiteral("LLocalidades"));
-    LLocalidades->setFont(negrito);
-    LLocalidades->adjustSize();
-    LBLocalidade = new QListWidget(Panel4);
-    LBLocalidade->setObjectName(QStringLiteral("LBLocalidade"));
-    LBLocalidade->setGeometry(4, 176, 269, 168);
-    LBLocalidade->setToolTip(QStringLiteral("Localidades"));
-    LLocalidades->setBuddy(LBLocalidade);
-    for (QListWidget* lista : {LBEstacao, LBLocalidade}) {
-        lista->setSelectionMode(QAbstractItemView::SingleSelection);
-        lista->setUniformItemSizes(true);
-    }
-    // Only the user's choice runs the handlers: the program changes the selections with
-    // the lists' signals blocked. A change that leaves nothing selected chooses nothing.
-    connect(LBEstacao, &QListWidget::itemSelectionChanged, this, [this] {
-        if (LinhaSelecionada(*LBEstacao) >= 0)
-            LBEstacaoClick();
-    });
-    connect(LBLocalidade, &QListWidget::itemSelectionChanged, this, [this] {
-        if (LinhaSelecionada(*LBLocalidade) >= 0)
-            LBLocalidadeClick();
-    });
-    Label1 =
-        Rotulo(Panel4, QStringLiteral("Valor da erosividade da chuva:"), QPoint(27, 355), QStringLiteral("Label1"));
-    Label1->setFont(negrito);
-    Label1->adjustSize();
-    PrecErosiv = new QLineEdit(Panel4);
-    PrecErosiv->setObjectName(QStringLiteral("PrecErosiv"));
-    PrecErosiv->setGeometry(27, 372, 93, 21);
-    PrecErosiv->setReadOnly(true);
-    Autor = Botao(Panel4, QString(), QRect(60, 414, 157, 25), QStringLiteral("Autor"));
-    connect(Autor, &QPushButton::clicked, this, &TFConsulta::AutorClick);
-
-    // The typed place.
-    GroupBox2 = new QGroupBox(QStringLiteral(" Valores de entrada:"), cliente);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(4, 464, 450, 83);
-    GroupBox2->setFont(negrito);
-    Label18 = Rotulo(GroupBox2, QStringLiteral("Latit&ude:"), QPoint(24, 25), QStringLiteral("Label18"));
-    PrecLaAux =
-        CampoCoordenada(GroupBox2, QRect(24, 44, 71, 21), QStringLiteral("PrecLaAux"), QStringLiteral("Latitude"));
-    Label18->setBuddy(PrecLaAux);
-    PrecLaAux->installEventFilter(this);
-    Label17 = Rotulo(GroupBox2, QStringLiteral("L&ongitude:"), QPoint(120, 25), QStringLiteral("Label17"));
-    PrecLoAux =
-        CampoCoordenada(GroupBox2, QRect(120, 44, 71, 21), QStringLiteral("PrecLoAux"), QStringLiteral("Longitude"));
-    Label17->setBuddy(PrecLoAux);
-    PrecLoAux->installEventFilter(this);
-    Label2 = Rotulo(GroupBox2, QStringLiteral("&Altitude:"), QPoint(216, 25), QStringLiteral("Label2"));
-    spbAlt = new QSpinBox(GroupBox2);
-    spbAlt->setObjectName(QStringLiteral("spbAlt"));
-    spbAlt->setGeometry(216, 44, 71, 22);
-    spbAlt->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    spbAlt->setSingleStep(1);
-    spbAlt->setValue(0);
-    Label2->setBuddy(spbAlt);
-    // On every change of the text, as the user types, not only when a value is complete.
-    connect(spbAlt, &QSpinBox::textChanged, this, &TFConsulta::spbAltChange);
-    Calculalalo = Botao(GroupBox2, QStringLiteral("&Calcular"), QRect(323, 37, 96, 28), QStringLiteral("Calculalalo"));
-    // Its hint is not shown as a tooltip; screen readers still get it.
-    Calculalalo->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
-    connect(Calculalalo, &QPushButton::clicked, this, &TFConsulta::CalculalaloClick);
-    // The group box's caption is bold, its contents are not.
-    for (QWidget* filho :
-         {static_cast<QWidget*>(Label18), static_cast<QWidget*>(PrecLaAux), static_cast<QWidget*>(Label17),
-          static_cast<QWidget*>(PrecLoAux), static_cast<QWidget*>(Label2), static_cast<QWidget*>(spbAlt),
-          static_cast<QWidget*>(Calculalalo)})
-        filho->setFont(fonte);
-    for (QLabel* rotulo : {Label18, Label17, Label2})
-        rotulo->adjustSize();
-
-    BtnRelat = Botao(cliente, QStringLiteral("&Relatório"), QRect(493, 491, 96, 28), QStringLiteral("BtnRelat"));
-    // Alt+R belongs to the menu command "&Relatório", which does the same; the button keeps
-    // showing the letter, but a second owner of the key would leave it ambiguous.
-    BtnRelat->setShortcut(QKeySequence());
-    connect(BtnRelat, &QPushButton::clicked, this, &TFConsulta::BtnRelatClick);
-    BtnOk = Botao(cliente, QStringLiteral("&Fechar"), QRect(635, 491, 96, 28), QStringLiteral("BtnOk"));
-    BtnOk->setDefault(true);
-    connect(BtnOk, &QPushButton::clicked, this, &TFConsulta::BtnOkClick);
-
-    // The cross-hair's lines lie over the map frame.
-    Ey = LinhaMarca(cliente, QRect(4, 4, 450, 1), QStringLiteral("Ey"));
-    Ex = LinhaMarca(cliente, QRect(4, 6, 1, 450), QStringLiteral("Ex"));
-    Ey->raise();
-    Ex->raise();
-
-    setTabOrder(PrecLaAux, PrecLoAux);
-    setTabOrder(PrecLoAux, spbAlt);
-    setTabOrder(spbAlt, Calculalalo);
-    setTabOrder(Calculalalo, BtnRelat);
-    setTabOrder(BtnRelat, LBEstacao);
-    setTabOrder(LBEstacao, LBLocalidade);
-    setTabOrder(LBLocalidade, PrecErosiv);
-    setTabOrder(PrecErosiv, Autor);
-    setTabOrder(Autor, BtnOk);
-    setTabOrder(BtnOk, Map1);
-
-    auto* ajudaF1 = new QShortcut(QKeySequence::HelpContents, this);
-    ajudaF1->setContext(Qt::WindowShortcut);
-    connect(ajudaF1, &QShortcut::activated, this, &TFConsulta::AjudaContexto);
-
-    HabilitaEntradas(false);
-}
-
-void TFConsulta::CriaMenu()
-{
-    QMenuBar* barra = menuBar();
-    barra->setObjectName(QStringLiteral("MainMenu1"));
-    barra->setNativeMenuBar(false);
-
-    Relatrio1 = barra->addAction(QStringLiteral("&Relatório"));
-    Relatrio1->setObjectName(QStringLiteral("Relatrio1"));
-    // Queued, so that the menu bar lets go of the command before the modal report opens;
-    // otherwise it stays highlighted behind the report window.
-    connect(Relatrio1, &QAction::triggered, this, &TFConsulta::BtnRelatClick, Qt::QueuedConnection);
-
-    A = barra->addMenu(QStringLiteral("&Ajuda"));
-    A->setObjectName(QStringLiteral("A"));
-    Contedo1 = A->addAction(QStringLiteral("&Conteúdo"), this, &TFConsulta::Contedo1Click);
-    Contedo1->setObjectName(QStringLiteral("Contedo1"));
-    ObterAjudaSobre = A->addAction(QStringLiteral("&Obter Ajuda Sobre"), this, &TFConsulta::ObterAjudaSobreClick);
-    ObterAjudaSobre->setObjectName(QStringLiteral("ObterAjudaSobre"));
-    A->addSeparator();
-    NLTV = A->addAction(QStringLiteral("&NLTV na web"), this, &TFConsulta::NLTVClick);
-    NLTV->setObjectName(QStringLiteral("NLTV"));
-    QOR = A->addAction(QStringLiteral("&QOR na web"), this, &TFConsulta::QORClick);
-    QOR->setObjectName(QStringLiteral("QOR"));
-    A->addSeparator();
-    Sobre1 = A->addAction(QStringLiteral("&Sobre"), this, &TFConsulta::Sobre1Click);
-    Sobre1->setObjectName(QStringLiteral("Sobre1"));
-}
-
-void TFConsulta::HabilitaEntradas(bool habilita)
-{
-    Calculalalo->setEnabled(habilita);
-    BtnRelat->setEnabled(habilita);
-    if (Relatrio1)
-        Relatrio1->setEnabled(habilita);
-    LBEstacao->setEnabled(habilita);
-    LBLocalidade->setEnabled(habilita);
-    PrecErosiv->setEnabled(habilita);
-    Autor->setEnabled(habilita);
-    PrecLaAux->setEnabled(habilita);
-    PrecLoAux->setEnabled(habilita);
-    spbAlt->setEnabled(habilita);
-}
-
-// ---------------------------------------------------------------------------------------
-// Start-up and shut-down
-
-void TFConsulta::FormCreate()
-{
-    PrimeiraAtivacao = true;
-    setWindowIcon(QApplication::windowIcon());
-    ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
-    consultaErosiv_ = std::make_unique<TConsulta>();
-    bdErosividade_ = std::make_unique<TBDErosividade>();
-    // Every file is addressed by its full path; the executable's folder is made the
-    // current directory only for whatever else may still rely on it, so a failure is
-    // reported and the window goes on.
-    RelatorioErros::Protege(this, [&] {
-        if (!QDir::setCurrent(pastaExecutavel_))
-            throw EInOutError(QStringLiteral("Não foi possível usar a pasta %1 como pasta atual.")
-                                  .arg(QDir::toNativeSeparators(pastaExecutavel_))
-                                  .toStdString());
-    });
-    CarregaRede(rede_, PastaDados());
-}
-
-void TFConsulta::showEvent(QShowEvent* evento)
-{
-    QMainWindow::showEvent(evento);
-    // The activation runs once, after the window is on screen, so that the about box it
-    // shows lies above the window.
-    if (!ativacaoPedida_) {
-        ativacaoPedida_ = true;
-        QMetaObject::invokeMethod(this, &TFConsulta::FormActivate, Qt::QueuedConnection);
-    }
-}
-
-void TFConsulta::FormActivate()
-{
-    RelatorioErros::Protege(this, [&] {
-        if (!Map1->OpenDataFolder(PastaDados())) {
-            if (PrimeiraAtivacao) {
-                MostraSobreModal();
-                PrimeiraAtivacao = false;
-            }
-            Map1->setEnabled(false);
-            HabilitaEntradas(false);
-            RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
-            return;
-        }
-        Map1->setEnabled(true);
-        HabilitaEntradas(true);
-        Map1->AddStateLayer();
-        Local.DefineLimites(LimitesSaoPaulo);
-        calibracao_ = CalibracaoSaoPaulo;
-        DefinePonteiro(TPonteiro::Padrao);
-        {
-            CursorOcupado ocupado;
-            LimpaTela();
-            bdErosividade_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
-            PreencheListas();
-        }
-        EscolheEstacao();
-        if (PrimeiraAtivacao) {
-            MostraSobreModal();
-            PrimeiraAtivacao = false;
-        }
-    });
-}
-
-void TFConsulta::LimpaTela()
-{
-    Ex->hide();
-    Ey->hide();
-    PanelLat->clear();
-    PanelLon->clear();
-    PanelLat->hide();
-    PanelLon->hide();
-    PrecErosiv->clear();
-    PrecLaAux->setText(TextoZero);
-    PrecLoAux->setText(TextoZero);
-}
-
-void TFConsulta::FormDestroy()
-{
-    bdErosividade_.reset();
-    consultaErosiv_.reset();
-}
-
-void TFConsulta::BtnOkClick() { close(); }
-
-void TFConsulta::keyPressEvent(QKeyEvent* evento)
-{
-    // "&Fechar" is the window's default button: Enter that no control took presses it.
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
-        (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && BtnOk->isEnabled()) {
-        evento->accept();
-        BtnOk->click();
-        return;
-    }
-    QMainWindow::keyPressEvent(evento);
-}
-
-// ---------------------------------------------------------------------------------------
-// Location fields
-
-bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
-{
-    // A blank is a valid entry in a coordinate position (" 5" reads as 5), but Qt's mask
-    // takes only its own blank character for it: the space bar types that one.
-    if ((objeto == PrecLaAux || objeto == PrecLoAux) && evento->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (tecla->key() == Qt::Key_Space && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            static_cast<QLineEdit*>(objeto)->insert(QString(BrancoMascara));
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(objeto, evento);
-}
-
-QString TFConsulta::TextoDoCampo(const QLineEdit& campo)
-{
-    // text() leaves out the positions nobody filled; what the field shows has all nine.
-    QString texto = campo.displayText();
-    texto.replace(BrancoMascara, QLatin1Char(' '));
-    return texto;
-}
-
-std::int32_t TFConsulta::ValorAltitude() const
-{
-    bool ok = false;
-    const int valor = spbAlt->locale().toInt(spbAlt->cleanText(), &ok);
-    return ok ? valor : 0;
-}
-
-void TFConsulta::spbAltChange()
-{
-    if (ValorAltitude() < 0)
-        spbAlt->setValue(0);
-}
-
-// ---------------------------------------------------------------------------------------
-// Marker
-
-void TFConsulta::PosicionaMarca(int x, int y)
-{
-    const TPosicaoMarca posicao = PosicaoDaMarca(x, y);
-    Ex->move(posicao.ExEsquerda, Ex->y());
-    Ey->move(Ey->x(), posicao.EyTopo);
-    PanelLon->move(posicao.PanelLonEsquerda, posicao.PanelLonTopo);
-    PanelLat->move(posicao.PanelLatEsquerda, posicao.PanelLatTopo);
-    Ex->show();
-    Ey->show();
-    PanelLon->show();
-    PanelLat->show();
-}
-
-void TFConsulta::MostraValor(double valor) { PrecErosiv->setText(FormataValor(valor)); }
-
-DadosRelatorio TFConsulta::DadosDoRelatorio() const
-{
-    DadosRelatorio dados;
-    dados.NomeLocal = Local.NomeLocal;
-    dados.TxtLatitude = Local.TxtLatitude();
-    dados.TxtLongitude = Local.TxtLongitude();
-    dados.TxtAltitude = Local.TxtAltitude();
-    dados.Erosividade = consultaErosiv_ ? consultaErosiv_->Erosividade : 0.0;
-    dados.ExEsquerda = Ex->x();
-    dados.EyTopo = Ey->y();
-    return dados;
-}
-
-// ---------------------------------------------------------------------------------------
-// Station and locality lists
-
-void TFConsulta::LimpaSelecao(QListWidget* lista)
+void LimpaSelecao(QListWidget* lista)
 {
     const QSignalBlocker bloqueio(lista);
     lista->clearSelection();
     lista->setCurrentItem(nullptr);
 }
 
-std::uint16_t TFConsulta::RegistroDaLinha(const QListWidget& lista, int linha)
+// The record index an entry of a list stands for.
+std::uint16_t RegistroDaLinha(const QListWidget& lista, int linha)
 {
     const QListWidgetItem* item = lista.item(linha);
     if (!item)
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(linha).toStdString());
+        throw EListError(QStringLiteral("  Nenhum item na posição %1 da lista.  ").arg(linha).toStdString());
     return static_cast<std::uint16_t>(item->data(Qt::UserRole).toUInt());
 }
-
-namespace {
 
 // Fills a list with the names in Portuguese alphabetical order; each entry keeps the
 // index of its record, so that the order of the file does not matter.
@@ -587,139 +179,610 @@ void PreencheLista(QListWidget* lista, const std::vector<QString>& nomes)
     lista->setCurrentRow(0);
 }
 
+// A name as a search compares it: without accents, in lower case.
+QString ChaveDeBusca(const QString& texto)
+{
+    const QString decomposto = texto.normalized(QString::NormalizationForm_KD);
+    QString chave;
+    chave.reserve(decomposto.size());
+    for (QChar c : decomposto)
+        if (c.category() != QChar::Mark_NonSpacing)
+            chave.append(c.toCaseFolded());
+    return chave;
+}
+
 } // namespace
 
-void TFConsulta::PreencheListas()
+TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWidget* parent)
+    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), modais_(std::move(modais)),
+      bd_(std::make_unique<TBDErosividade>())
 {
-    const auto& localidades = bdErosividade_->Localidades();
-    if (!localidades.empty()) {
-        LBLocalidade->setVisible(true);
-        LLocalidades->setVisible(true);
-        std::vector<QString> nomes;
-        nomes.reserve(localidades.size());
-        for (const auto& registro : localidades)
-            nomes.push_back(registro->Nome());
-        PreencheLista(LBLocalidade, nomes);
-    } else {
-        LBLocalidade->setVisible(false);
-        LLocalidades->setVisible(false);
+    setObjectName(QStringLiteral("FConsulta"));
+    setWindowTitle(TituloPrograma);
+    setWindowIcon(QApplication::windowIcon());
+    // Fixed single border, system menu and minimise box; no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    if (!modais_.sobre)
+        modais_.sobre = [this] {
+            TFSobreErosividade sobre(this);
+            sobre.exec();
+        };
+    if (!modais_.relatorio)
+        modais_.relatorio = [this](const DadosRelatorio& dados) {
+            TFRelatorioErosividade relatorio(this, dados, mapa_->Mapa(), pastaExecutavel_);
+            relatorio.setWindowState(relatorio.windowState() | Qt::WindowMaximized);
+            relatorio.exec();
+        };
+    if (!modais_.informacao)
+        modais_.informacao = [this](const QString& titulo, const QString& texto) {
+            QMessageBox caixa(QMessageBox::NoIcon, titulo, texto, QMessageBox::Ok, this);
+            caixa.exec();
+        };
+
+    CriaControles();
+    CriaMenu();
+    // The window fits its contents at any font size and is not resized by hand.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    const QSettings preferencias;
+    if (!restoreGeometry(preferencias.value(QStringLiteral("janela/geometria")).toByteArray()))
+        if (QScreen* tela = QGuiApplication::primaryScreen())
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), tela->availableGeometry()));
+
+    ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
+    CarregaRede(rede_, PastaDados());
+    consulta_ = std::make_unique<ConsultaLocal>(*bd_, rede_, mapa_->Mapa());
+}
+
+TFConsulta::~TFConsulta() = default;
+
+QString TFConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
+
+void TFConsulta::CriaControles()
+{
+    auto* cliente = new QWidget(this);
+    cliente->setObjectName(QStringLiteral("Cliente"));
+    setCentralWidget(cliente);
+
+    // The map in its frame; the marker's lines and tags lie over the map.
+    auto* quadroMapa = new QFrame;
+    quadroMapa->setObjectName(QStringLiteral("Panel3"));
+    quadroMapa->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    quadroMapa->setLineWidth(1);
+    mapa_ = new TMap;
+    mapa_->setObjectName(QStringLiteral("Map1"));
+    mapa_->setFixedSize(448, 448);
+    mapa_->installEventFilter(this);
+    connect(mapa_, &TMap::MouseMove, this, &TFConsulta::MovePonteiro);
+    connect(mapa_, &TMap::MouseUp, this, [this](Qt::MouseButton, int x, int y) { SoltaBotao(x, y); });
+    auto* layoutMapa = new QVBoxLayout(quadroMapa);
+    layoutMapa->setContentsMargins(1, 1, 1, 1);
+    layoutMapa->addWidget(mapa_);
+    linhaMarcaVertical_ = LinhaMarca(mapa_, QStringLiteral("Ex"));
+    linhaMarcaHorizontal_ = LinhaMarca(mapa_, QStringLiteral("Ey"));
+    etiquetaLatitude_ = EtiquetaMarca(mapa_, QStringLiteral("PanelLat"));
+    etiquetaLongitude_ = EtiquetaMarca(mapa_, QStringLiteral("PanelLon"));
+
+    // The lists, the value and its source.
+    auto* painelLista = new QFrame;
+    painelLista->setObjectName(QStringLiteral("Panel4"));
+    painelLista->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    painelLista->setLineWidth(1);
+    rotuloEstacoes_ = Rotulo(QStringLiteral("Es&tações:"), QStringLiteral("LEstacoes"), true);
+    listaEstacoes_ = new QListWidget;
+    listaEstacoes_->setObjectName(QStringLiteral("LBEstacao"));
+    listaEstacoes_->setToolTip(QStringLiteral("Estações"));
+    rotuloEstacoes_->setBuddy(listaEstacoes_);
+    rotuloLocalidades_ = Rotulo(QStringLiteral("&Localidades:"), QStringLiteral("LLocalidades"), true);
+    buscaLocalidade_ = new QLineEdit;
+    buscaLocalidade_->setObjectName(QStringLiteral("BuscaLocalidade"));
+    buscaLocalidade_->setPlaceholderText(QStringLiteral("Buscar localidade…"));
+    buscaLocalidade_->setClearButtonEnabled(true);
+    buscaLocalidade_->setToolTip(QStringLiteral("Digite parte do nome; acentos e maiúsculas não importam"));
+    connect(buscaLocalidade_, &QLineEdit::textChanged, this, &TFConsulta::FiltraLocalidades);
+    listaLocalidades_ = new QListWidget;
+    listaLocalidades_->setObjectName(QStringLiteral("LBLocalidade"));
+    listaLocalidades_->setToolTip(QStringLiteral("Localidades"));
+    rotuloLocalidades_->setBuddy(buscaLocalidade_);
+    for (QListWidget* lista : {listaEstacoes_, listaLocalidades_}) {
+        lista->setSelectionMode(QAbstractItemView::SingleSelection);
+        lista->setUniformItemSizes(true);
+        lista->setMinimumWidth(QFontMetrics(lista->font()).averageCharWidth() * 34);
     }
-
-    const auto& estacoes = bdErosividade_->Estacoes();
-    {
-        const QSignalBlocker bloqueio(LBEstacao);
-        LBEstacao->clear();
-    }
-    // The station list must not stay empty: asking for its first record gives the
-    // database's own index error.
-    if (estacoes.empty())
-        bdErosividade_->Estacao(0);
-    std::vector<QString> nomes;
-    nomes.reserve(estacoes.size());
-    for (const auto& registro : estacoes)
-        nomes.push_back(registro->Nome());
-    PreencheLista(LBEstacao, nomes);
-}
-
-void TFConsulta::LBEstacaoClick()
-{
-    RelatorioErros::Protege(this, [&] { EscolheEstacao(); });
-}
-
-void TFConsulta::EscolheEstacao()
-{
-    const int linha = LinhaSelecionada(*LBEstacao);
-    IdxEstacao = static_cast<std::int16_t>(linha);
-    LimpaSelecao(LBLocalidade);
-    const TRegEstacao registro = bdErosividade_->Estacao(RegistroDaLinha(*LBEstacao, linha));
-    Local.NomeLocal = registro.Nome();
-    Local.DefineLatitude(registro.LatitudeGMS());
-    Local.DefineLongitude(registro.LongitudeGMS());
-    Local.DefineAltitude(registro.Altitude());
-    consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(), Local.Altitude(),
-                             rede_);
-    MarcaX = XDaLongitude(GrausDoTexto(Local.TxtLongitude()));
-    MarcaY = YDaLatitude(GrausDoTexto(Local.TxtLatitude()));
-    PrecLaAux->setText(Local.TxtLatitude());
-    PrecLoAux->setText(Local.TxtLongitude());
-    spbAlt->setValue(InteiroDoTexto(Local.TxtAltitude()));
-    // The chosen record's own value, even when an earlier station shares its coordinates.
-    MostraValor(registro.Erosividade());
-    PanelLat->setText(Local.TxtLatitude());
-    PanelLon->setText(Local.TxtLongitude());
-    PosicionaMarca(Arredonda(MarcaX), Arredonda(MarcaY));
-    Autor->setText(CaptionEstacao);
-}
-
-void TFConsulta::LBLocalidadeClick()
-{
-    RelatorioErros::Protege(this, [&] {
-        const int linha = LinhaSelecionada(*LBLocalidade);
-        IdxLocalidade = static_cast<std::int16_t>(linha);
-        LimpaSelecao(LBEstacao);
-        const TRegLocalidade registro = bdErosividade_->Localidade(RegistroDaLinha(*LBLocalidade, linha));
-        Local.NomeLocal = registro.Nome();
-        Local.DefineLatitude(registro.LatitudeGMS());
-        Local.DefineLongitude(registro.LongitudeGMS());
-        const double lat = GrausDoTexto(Local.TxtLatitude());
-        const double lon = GrausDoTexto(Local.TxtLongitude());
-        MarcaX = XDaLongitude(lon);
-        MarcaY = YDaLatitude(lat);
-        // Refuses an empty grid or a cell outside it, reading nothing there.
-        Local.DefineAltitude(
-            AltitudeDaCelula(rede_.GradeAltitude, CelulaDaLocalidade(rede_.GradeAltitude, lat, lon, Local.Limites())));
-        consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(),
-                                 Local.Altitude(), rede_);
-        PrecLaAux->setText(Local.TxtLatitude());
-        PrecLoAux->setText(Local.TxtLongitude());
-        spbAlt->setValue(InteiroDoTexto(Local.TxtAltitude()));
-        MostraValor(consultaErosiv_->Erosividade);
-        PanelLat->setText(Local.TxtLatitude());
-        PanelLon->setText(Local.TxtLongitude());
-        PosicionaMarca(Arredonda(MarcaX), Arredonda(MarcaY));
-        Autor->setText(CaptionInterpolacao);
+    listaEstacoes_->setMinimumHeight(QFontMetrics(listaEstacoes_->font()).height() * 7);
+    listaLocalidades_->setMinimumHeight(QFontMetrics(listaLocalidades_->font()).height() * 8);
+    // Only the user's choice runs the handlers: the program changes the selections with
+    // the lists' signals blocked. A change that leaves nothing selected chooses nothing.
+    connect(listaEstacoes_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (LinhaSelecionada(*listaEstacoes_) >= 0)
+            RelatorioErros::Protege(this, [&] { EscolheEstacao(); });
     });
+    connect(listaLocalidades_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (LinhaSelecionada(*listaLocalidades_) >= 0)
+            RelatorioErros::Protege(this, [&] { EscolheLocalidade(); });
+    });
+    auto* rotuloValor = Rotulo(QStringLiteral("Valor da erosividade da chuva:"), QStringLiteral("Label1"), true);
+    caixaValor_ = new QLineEdit;
+    caixaValor_->setObjectName(QStringLiteral("PrecErosiv"));
+    caixaValor_->setReadOnly(true);
+    caixaValor_->setMinimumWidth(QFontMetrics(caixaValor_->font()).horizontalAdvance(QStringLiteral("000000")) + 12);
+    caixaValor_->setMaximumWidth(caixaValor_->minimumWidth() + 30);
+    caixaValor_->installEventFilter(this);
+    rotuloIntervalo_ = Rotulo(QString(), QStringLiteral("RotuloIntervalo"));
+    rotuloIntervalo_->setToolTip(DicaIntervalo);
+    auto* unidade = Rotulo(QStringLiteral("MJ mm/(ha h ano)"), QStringLiteral("RotuloUnidade"));
+    rotuloAvisos_ = Rotulo(QString(), QStringLiteral("RotuloAvisos"));
+    rotuloAvisos_->setWordWrap(true);
+    rotuloAvisos_->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+    rotuloAvisos_->hide();
+    botaoFonte_ = Botao(QString(), QStringLiteral("Autor"));
+    botaoFonte_->setToolTip(QStringLiteral("De onde vem o valor"));
+    // Wide enough for either caption, so that changing it never waits for a new layout.
+    for (const QString& legenda : {CaptionInterpolacao, Configuracao::FonteEstacoes}) {
+        botaoFonte_->setText(legenda);
+        botaoFonte_->setMinimumWidth(std::max(botaoFonte_->minimumWidth(), botaoFonte_->sizeHint().width() + 24));
+    }
+    botaoFonte_->setText(QString());
+    connect(botaoFonte_, &QPushButton::clicked, this, &TFConsulta::MostraFonte);
+
+    auto* linhaValor = new QHBoxLayout;
+    linhaValor->addWidget(caixaValor_);
+    linhaValor->addWidget(rotuloIntervalo_);
+    linhaValor->addWidget(unidade);
+    linhaValor->addStretch();
+    auto* layoutLista = new QVBoxLayout(painelLista);
+    layoutLista->addWidget(rotuloEstacoes_);
+    layoutLista->addWidget(listaEstacoes_, 3);
+    layoutLista->addWidget(rotuloLocalidades_);
+    layoutLista->addWidget(buscaLocalidade_);
+    layoutLista->addWidget(listaLocalidades_, 4);
+    layoutLista->addSpacing(6);
+    layoutLista->addWidget(rotuloValor);
+    layoutLista->addLayout(linhaValor);
+    layoutLista->addWidget(rotuloAvisos_);
+    layoutLista->addWidget(botaoFonte_, 0, Qt::AlignHCenter);
+
+    // The typed place.
+    auto* grupoEntrada = new QGroupBox(QStringLiteral(" Valores de entrada:"));
+    grupoEntrada->setObjectName(QStringLiteral("GroupBox2"));
+    grupoEntrada->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
+    auto* rotuloLatitude = Rotulo(QStringLiteral("Latit&ude:"), QStringLiteral("Label18"));
+    campoLatitude_ = CampoCoordenada(QStringLiteral("PrecLaAux"), QStringLiteral("Latitude (graus ao sul)"));
+    rotuloLatitude->setBuddy(campoLatitude_);
+    auto* rotuloLongitude = Rotulo(QStringLiteral("L&ongitude:"), QStringLiteral("Label17"));
+    campoLongitude_ = CampoCoordenada(QStringLiteral("PrecLoAux"), QStringLiteral("Longitude (graus a oeste)"));
+    rotuloLongitude->setBuddy(campoLongitude_);
+    for (QLineEdit* campo : {campoLatitude_, campoLongitude_}) {
+        campo->installEventFilter(this);
+        connect(campo, &QLineEdit::textEdited, this, [this] { camposAntesDoPonteiro_.reset(); });
+    }
+    auto* rotuloAltitude = Rotulo(QStringLiteral("&Altitude:"), QStringLiteral("Label2"));
+    campoAltitude_ = new QSpinBox;
+    campoAltitude_->setObjectName(QStringLiteral("spbAlt"));
+    campoAltitude_->setRange(AltitudeMinima, AltitudeMaxima);
+    campoAltitude_->setSuffix(QStringLiteral(" m"));
+    campoAltitude_->setToolTip(QStringLiteral("Altitude em metros"));
+    rotuloAltitude->setBuddy(campoAltitude_);
+    botaoCalcular_ = Botao(QStringLiteral("&Calcular"), QStringLiteral("Calculalalo"));
+    // Its hint is not shown as a tooltip; screen readers still get it.
+    botaoCalcular_->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
+    connect(botaoCalcular_, &QPushButton::clicked, this, [this] { RelatorioErros::Protege(this, [&] { Calcula(); }); });
+    auto* layoutEntrada = new QGridLayout(grupoEntrada);
+    layoutEntrada->addWidget(rotuloLatitude, 0, 0, 1, 2);
+    layoutEntrada->addWidget(campoLatitude_, 1, 0);
+    layoutEntrada->addWidget(Rotulo(QStringLiteral("S"), QStringLiteral("RotuloSul")), 1, 1);
+    layoutEntrada->addWidget(rotuloLongitude, 0, 2, 1, 2);
+    layoutEntrada->addWidget(campoLongitude_, 1, 2);
+    layoutEntrada->addWidget(Rotulo(QStringLiteral("O"), QStringLiteral("RotuloOeste")), 1, 3);
+    layoutEntrada->addWidget(rotuloAltitude, 0, 4);
+    layoutEntrada->addWidget(campoAltitude_, 1, 4);
+    layoutEntrada->addWidget(botaoCalcular_, 1, 5);
+    layoutEntrada->setColumnMinimumWidth(1, 14);
+    layoutEntrada->setColumnMinimumWidth(3, 14);
+    layoutEntrada->setColumnStretch(6, 1);
+    for (QLabel* rotulo : grupoEntrada->findChildren<QLabel*>())
+        rotulo->setStyleSheet(QStringLiteral("font-weight: normal;"));
+    for (QWidget* filho : grupoEntrada->findChildren<QWidget*>())
+        filho->setStyleSheet(filho->styleSheet() + QStringLiteral(" font-weight: normal;"));
+
+    botaoRelatorio_ = Botao(QStringLiteral("&Relatório"), QStringLiteral("BtnRelat"));
+    // Alt+R belongs to the menu command "&Relatório", which does the same; the button keeps
+    // showing the letter, but a second owner of the key would leave it ambiguous.
+    botaoRelatorio_->setShortcut(QKeySequence());
+    connect(botaoRelatorio_, &QPushButton::clicked, this, &TFConsulta::AbreRelatorio);
+    botaoFechar_ = Botao(QStringLiteral("&Fechar"), QStringLiteral("BtnOk"));
+    botaoFechar_->setDefault(true);
+    connect(botaoFechar_, &QPushButton::clicked, this, &TFConsulta::close);
+    auto* linhaBotoes = new QHBoxLayout;
+    linhaBotoes->addStretch();
+    linhaBotoes->addWidget(botaoRelatorio_);
+    linhaBotoes->addStretch();
+    linhaBotoes->addWidget(botaoFechar_);
+    linhaBotoes->addStretch();
+
+    quadroMapa->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* colunaMapa = new QVBoxLayout;
+    colunaMapa->addWidget(quadroMapa);
+    colunaMapa->addWidget(grupoEntrada);
+    colunaMapa->addStretch();
+    auto* colunaLista = new QVBoxLayout;
+    colunaLista->addWidget(painelLista, 1);
+    colunaLista->addLayout(linhaBotoes);
+    auto* colunas = new QHBoxLayout(cliente);
+    colunas->setContentsMargins(4, 6, 4, 6);
+    colunas->setSpacing(10);
+    colunas->addLayout(colunaMapa);
+    colunas->addLayout(colunaLista);
+
+    setTabOrder(campoLatitude_, campoLongitude_);
+    setTabOrder(campoLongitude_, campoAltitude_);
+    setTabOrder(campoAltitude_, botaoCalcular_);
+    setTabOrder(botaoCalcular_, botaoRelatorio_);
+    setTabOrder(botaoRelatorio_, listaEstacoes_);
+    setTabOrder(listaEstacoes_, buscaLocalidade_);
+    setTabOrder(buscaLocalidade_, listaLocalidades_);
+    setTabOrder(listaLocalidades_, caixaValor_);
+    setTabOrder(caixaValor_, botaoFonte_);
+    setTabOrder(botaoFonte_, botaoFechar_);
+    setTabOrder(botaoFechar_, mapa_);
+
+    auto* ajudaF1 = new QShortcut(QKeySequence::HelpContents, this);
+    ajudaF1->setContext(Qt::WindowShortcut);
+    connect(ajudaF1, &QShortcut::activated, this,
+            [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraContexto(Ajuda::ContextoConsulta); }); });
+
+    HabilitaEntradas(false);
 }
 
-void TFConsulta::AutorClick()
+void TFConsulta::CriaMenu()
 {
-    if (Autor->text() == CaptionInterpolacao)
-        MostraInformacao(TituloInformacao, TextoInterpolacao);
-    else
-        MostraInformacao(TituloInformacao, InicioCredito + Configuracao::CreditoDados);
+    QMenuBar* barra = menuBar();
+    barra->setObjectName(QStringLiteral("MainMenu1"));
+    barra->setNativeMenuBar(false);
+
+    QMenu* arquivo = barra->addMenu(QStringLiteral("Ar&quivo"));
+    arquivo->setObjectName(QStringLiteral("MenuArquivo"));
+    acaoRelatorio_ = new QAction(QStringLiteral("&Relatório"), this);
+    acaoRelatorio_->setObjectName(QStringLiteral("Relatrio1"));
+    acaoRelatorio_->setShortcut(QKeySequence::Print);
+    // Queued, so that the menu bar lets go of the command before the modal report opens;
+    // otherwise it stays highlighted behind the report window.
+    connect(acaoRelatorio_, &QAction::triggered, this, &TFConsulta::AbreRelatorio, Qt::QueuedConnection);
+    arquivo->addAction(acaoRelatorio_);
+    acaoCopiar_ = arquivo->addAction(QStringLiteral("&Copiar valor"), this, &TFConsulta::Copia);
+    acaoCopiar_->setObjectName(QStringLiteral("Copiar"));
+    acaoCopiar_->setShortcut(QKeySequence::Copy);
+    acaoCopiar_->setShortcutContext(Qt::WindowShortcut);
+    acaoColar_ = arquivo->addAction(QStringLiteral("C&olar coordenadas"), this,
+                                    [this] { RelatorioErros::Protege(this, [&] { ColaCoordenadas(); }); });
+    acaoColar_->setObjectName(QStringLiteral("ColarCoordenadas"));
+    acaoColar_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    arquivo->addSeparator();
+    QAction* sair = arquivo->addAction(QStringLiteral("Sai&r"), this, &TFConsulta::close);
+    sair->setObjectName(QStringLiteral("Sair"));
+    sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The report also stands on the menu bar by itself, as it always did.
+    barra->addAction(acaoRelatorio_);
+
+    QMenu* menuAjuda = barra->addMenu(QStringLiteral("&Ajuda"));
+    menuAjuda->setObjectName(QStringLiteral("A"));
+    const auto protegido = [this](void (Ajuda::*comando)()) {
+        return [this, comando] { RelatorioErros::Protege(this, [&] { (ajuda_.get()->*comando)(); }); };
+    };
+    menuAjuda->addAction(QStringLiteral("&Conteúdo"), this, protegido(&Ajuda::MostraConteudo))
+        ->setObjectName(QStringLiteral("Contedo1"));
+    menuAjuda->addAction(QStringLiteral("&Obter Ajuda Sobre"), this, protegido(&Ajuda::MostraIndice))
+        ->setObjectName(QStringLiteral("ObterAjudaSobre"));
+    menuAjuda->addSeparator();
+    menuAjuda
+        ->addAction(QStringLiteral("&NLTV na web"), this,
+                    [] { Configuracao::AbreEndereco(Configuracao::EnderecoNLTV); })
+        ->setObjectName(QStringLiteral("NLTV"));
+    menuAjuda
+        ->addAction(QStringLiteral("&QOR na web"), this, [] { Configuracao::AbreEndereco(Configuracao::EnderecoQOR); })
+        ->setObjectName(QStringLiteral("QOR"));
+    menuAjuda->addSeparator();
+    menuAjuda->addAction(QStringLiteral("&Sobre"), this, [this] { RelatorioErros::Protege(this, modais_.sobre); })
+        ->setObjectName(QStringLiteral("Sobre1"));
+}
+
+void TFConsulta::HabilitaEntradas(bool habilita)
+{
+    for (QWidget* controle : std::initializer_list<QWidget*>{
+             botaoCalcular_, botaoRelatorio_, listaEstacoes_, buscaLocalidade_, listaLocalidades_, caixaValor_,
+             botaoFonte_, campoLatitude_, campoLongitude_, campoAltitude_})
+        controle->setEnabled(habilita);
+    for (QAction* acao : {acaoRelatorio_, acaoCopiar_, acaoColar_})
+        if (acao)
+            acao->setEnabled(habilita);
 }
 
 // ---------------------------------------------------------------------------------------
-// Typed coordinates
+// Start-up and shut-down
 
-void TFConsulta::CalculalaloClick()
+void TFConsulta::showEvent(QShowEvent* evento)
 {
-    RelatorioErros::Protege(this, [&] {
-        LimpaSelecao(LBEstacao);
-        LimpaSelecao(LBLocalidade);
-        Local.DefineLatitude(TextoDoCampo(*PrecLaAux));
-        Local.DefineLongitude(TextoDoCampo(*PrecLoAux));
-        Local.DefineAltitudeTexto(QString::number(ValorAltitude()));
-        PanelLat->setText(Local.TxtLatitude());
-        PanelLon->setText(Local.TxtLongitude());
-        consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(),
-                                 Local.Altitude(), rede_);
-        Local.LongitudeDeGraus(GrausDoTexto(Local.TxtLongitude()));
-        MarcaX = XDaLongitude(Local.Longitude());
-        Local.LatitudeDeGraus(GrausDoTexto(Local.TxtLatitude()));
-        MarcaY = YDaLatitude(Local.Latitude());
-        PosicionaMarca(Arredonda(MarcaX), Arredonda(MarcaY));
-        if (!Map1->IsInsideState(static_cast<float>(MarcaX), static_cast<float>(MarcaY))) {
-            Ey->hide();
-            Ex->hide();
-            PanelLon->hide();
-            PanelLat->hide();
-            PrecErosiv->setText(QStringLiteral(" "));
-            throw ECoordNaoExiste("  Coordenada não definida.  ");
+    QMainWindow::showEvent(evento);
+    // The activation runs once, after the window is on screen, so that the about box it
+    // shows lies above the window.
+    if (!ativacaoPedida_) {
+        ativacaoPedida_ = true;
+        QMetaObject::invokeMethod(this, &TFConsulta::Ativa, Qt::QueuedConnection);
+    }
+}
+
+void TFConsulta::Ativa()
+{
+    const auto sobreNaPrimeiraVez = [this] {
+        if (primeiraAtivacao_) {
+            primeiraAtivacao_ = false;
+            modais_.sobre();
         }
-        MostraValor(consultaErosiv_->Erosividade);
-        Autor->setText(CaptionInterpolacao);
+    };
+    RelatorioErros::Protege(this, [&] {
+        if (!mapa_->OpenDataFolder(PastaDados())) {
+            sobreNaPrimeiraVez();
+            mapa_->setEnabled(false);
+            HabilitaEntradas(false);
+            RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
+            return;
+        }
+        mapa_->setEnabled(true);
+        HabilitaEntradas(true);
+        mapa_->AddStateLayer();
+        DefinePonteiro(TPonteiro::Padrao);
+        {
+            CursorOcupado ocupado;
+            EscondeMarca();
+            caixaValor_->clear();
+            campoLatitude_->setText(TextoZero);
+            campoLongitude_->setText(TextoZero);
+            bd_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
+            PreencheListas();
+        }
+        EscolheEstacao();
+        sobreNaPrimeiraVez();
     });
+    // Said once, here: every estimate would otherwise fail with the same words.
+    if (!rede_.Falha.isEmpty() && bd_->Estacoes().size() > 0)
+        RelatorioErros::Mostra(this, QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1\n\n"
+                                                    "Os valores das estações continuam disponíveis, mas nenhum "
+                                                    "outro lugar pode ser estimado.")
+                                         .arg(rede_.Falha.trimmed()));
+}
+
+void TFConsulta::PreencheListas()
+{
+    const auto& localidades = bd_->Localidades();
+    const bool temLocalidades = !localidades.empty();
+    for (QWidget* controle : {static_cast<QWidget*>(listaLocalidades_), static_cast<QWidget*>(rotuloLocalidades_),
+                              static_cast<QWidget*>(buscaLocalidade_)})
+        controle->setVisible(temLocalidades);
+    std::vector<QString> nomes;
+    nomes.reserve(localidades.size());
+    for (const auto& registro : localidades)
+        nomes.push_back(registro->Nome());
+    PreencheLista(listaLocalidades_, nomes);
+    LimpaSelecao(listaLocalidades_);
+
+    const auto& estacoes = bd_->Estacoes();
+    {
+        const QSignalBlocker bloqueio(listaEstacoes_);
+        listaEstacoes_->clear();
+    }
+    if (estacoes.empty())
+        throw EListError(
+            ("  O arquivo " + QDir::toNativeSeparators(PastaDados() + "/ERSP.bin") + " não tem nenhuma estação.  ")
+                .toStdString());
+    nomes.clear();
+    for (const auto& registro : estacoes)
+        nomes.push_back(registro->Nome());
+    PreencheLista(listaEstacoes_, nomes);
+}
+
+void TFConsulta::FiltraLocalidades(const QString& busca)
+{
+    const QString chave = ChaveDeBusca(busca.trimmed());
+    QListWidgetItem* primeiro = nullptr;
+    for (int i = 0; i < listaLocalidades_->count(); ++i) {
+        QListWidgetItem* item = listaLocalidades_->item(i);
+        const bool mostra = chave.isEmpty() || ChaveDeBusca(item->text()).contains(chave);
+        item->setHidden(!mostra);
+        if (mostra && !primeiro)
+            primeiro = item;
+    }
+    if (primeiro)
+        listaLocalidades_->scrollToItem(primeiro);
+}
+
+void TFConsulta::closeEvent(QCloseEvent* evento)
+{
+    GuardaPreferencias();
+    QMainWindow::closeEvent(evento);
+}
+
+void TFConsulta::GuardaPreferencias() const
+{
+    QSettings preferencias;
+    preferencias.setValue(QStringLiteral("janela/geometria"), saveGeometry());
+}
+
+void TFConsulta::keyPressEvent(QKeyEvent* evento)
+{
+    // Enter in the place's fields calculates; elsewhere "&Fechar", the window's default
+    // button, takes an Enter that no control took.
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+        (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QWidget* foco = QApplication::focusWidget();
+        const bool noLocal = foco && (foco == campoLatitude_ || foco == campoLongitude_ || foco == campoAltitude_ ||
+                                      campoAltitude_->isAncestorOf(foco));
+        QPushButton* botao = noLocal ? botaoCalcular_ : botaoFechar_;
+        if (botao->isEnabled()) {
+            evento->accept();
+            botao->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(evento);
+}
+
+bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // A blank is a valid entry in a coordinate position (" 5" reads as 5), but Qt's mask
+    // takes only its own blank character for it: the space bar types that one.
+    if ((objeto == campoLatitude_ || objeto == campoLongitude_) && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Space && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            static_cast<QLineEdit*>(objeto)->insert(QString(BrancoMascara));
+            camposAntesDoPonteiro_.reset();
+            return true;
+        }
+    }
+    // Ctrl+C in the value box copies the whole place, as everywhere else in the window.
+    if (objeto == caixaValor_ && evento->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Copy))
+        return true;
+    if (objeto == mapa_ && evento->type() == QEvent::Leave)
+        RestauraCampos();
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+QString TFConsulta::TextoDoCampo(const QLineEdit& campo) const
+{
+    // text() leaves out the positions nobody filled; what the field shows has all nine.
+    QString texto = campo.displayText();
+    texto.replace(BrancoMascara, QLatin1Char(' '));
+    return texto;
+}
+
+int TFConsulta::ValorAltitude() const { return campoAltitude_->value(); }
+
+// ---------------------------------------------------------------------------------------
+// The current place
+
+void TFConsulta::Mostra(const ResultadoLocal& resultado)
+{
+    atual_ = resultado;
+    camposAntesDoPonteiro_.reset();
+    campoLatitude_->setText(resultado.txtLatitude);
+    campoLongitude_->setText(resultado.txtLongitude);
+    campoAltitude_->setValue(resultado.altitude);
+    caixaValor_->setText(FormataValor(resultado.valor));
+    if (resultado.meiaLargura90) {
+        rotuloIntervalo_->setText(QStringLiteral("± ") + FormataRelatorio(*resultado.meiaLargura90));
+        rotuloIntervalo_->show();
+    } else {
+        rotuloIntervalo_->clear();
+        rotuloIntervalo_->hide();
+    }
+    rotuloAvisos_->setText(resultado.avisos.join(u'\n'));
+    rotuloAvisos_->setVisible(!resultado.avisos.isEmpty());
+    botaoFonte_->setText(resultado.fonte == FonteValor::Estacao ? Configuracao::FonteEstacoes : CaptionInterpolacao);
+    etiquetaLatitude_->setText(resultado.txtLatitude);
+    etiquetaLongitude_->setText(resultado.txtLongitude);
+    PosicionaMarca(resultado.pixelMarca);
+}
+
+void TFConsulta::PosicionaMarca(QPoint pixel)
+{
+    const int largura = mapa_->width();
+    const int altura = mapa_->height();
+    linhaMarcaVertical_->setGeometry(pixel.x(), 0, 1, altura);
+    linhaMarcaHorizontal_->setGeometry(0, pixel.y(), largura, 1);
+    // The tags keep clear of the map's edges and of the marker's lines.
+    const int larguraEtiqueta = etiquetaLongitude_->width();
+    etiquetaLongitude_->move(
+        pixel.x() + larguraEtiqueta + 4 > largura ? pixel.x() - larguraEtiqueta - 2 : pixel.x() + 3, 3);
+    etiquetaLatitude_->move(pixel.x() > larguraEtiqueta + 8 ? 1 : largura - larguraEtiqueta - 1,
+                            pixel.y() - etiquetaLatitude_->height() / 2);
+    for (QWidget* peca : {static_cast<QWidget*>(linhaMarcaVertical_), static_cast<QWidget*>(linhaMarcaHorizontal_),
+                          static_cast<QWidget*>(etiquetaLatitude_), static_cast<QWidget*>(etiquetaLongitude_)}) {
+        peca->show();
+        peca->raise();
+    }
+}
+
+void TFConsulta::EscondeMarca()
+{
+    for (QWidget* peca : {static_cast<QWidget*>(linhaMarcaVertical_), static_cast<QWidget*>(linhaMarcaHorizontal_),
+                          static_cast<QWidget*>(etiquetaLatitude_), static_cast<QWidget*>(etiquetaLongitude_)})
+        peca->hide();
+}
+
+DadosRelatorio TFConsulta::DadosDoRelatorio() const
+{
+    DadosRelatorio dados;
+    if (!atual_)
+        return dados;
+    dados.NomeLocal = atual_->nome;
+    dados.TxtLatitude = atual_->txtLatitude;
+    dados.TxtLongitude = atual_->txtLongitude;
+    dados.TxtAltitude = QString::number(atual_->altitude);
+    dados.Erosividade = atual_->valor;
+    // The report places its dot by the marker's lines as the window once placed them.
+    dados.ExEsquerda = atual_->pixelMarca.x() + 5;
+    dados.EyTopo = atual_->pixelMarca.y() + 8;
+    return dados;
+}
+
+// ---------------------------------------------------------------------------------------
+// Ways of choosing a place
+
+void TFConsulta::EscolheEstacao()
+{
+    const int linha = LinhaSelecionada(*listaEstacoes_);
+    const ResultadoLocal resultado = consulta_->DaEstacao(RegistroDaLinha(*listaEstacoes_, linha));
+    LimpaSelecao(listaLocalidades_);
+    Mostra(resultado);
+}
+
+void TFConsulta::EscolheLocalidade()
+{
+    const int linha = LinhaSelecionada(*listaLocalidades_);
+    const ResultadoLocal resultado = consulta_->DaLocalidade(RegistroDaLinha(*listaLocalidades_, linha));
+    LimpaSelecao(listaEstacoes_);
+    Mostra(resultado);
+}
+
+void TFConsulta::Calcula()
+{
+    const ResultadoLocal resultado =
+        consulta_->DosTextos(TextoDoCampo(*campoLatitude_), TextoDoCampo(*campoLongitude_), ValorAltitude());
+    LimpaSelecao(listaEstacoes_);
+    LimpaSelecao(listaLocalidades_);
+    Mostra(resultado);
+}
+
+void TFConsulta::ColaCoordenadas()
+{
+    const CoordenadasColadas coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
+    const ResultadoLocal resultado = consulta_->DosTextos(TextoDeSegundos(coladas.latitudeSegundos),
+                                                          TextoDeSegundos(coladas.longitudeSegundos), std::nullopt);
+    LimpaSelecao(listaEstacoes_);
+    LimpaSelecao(listaLocalidades_);
+    Mostra(resultado);
+}
+
+void TFConsulta::MostraFonte()
+{
+    if (!atual_)
+        return;
+    if (atual_->fonte == FonteValor::Estacao)
+        modais_.informacao(TituloInformacao, Configuracao::TextoFonteEstacoes);
+    else
+        modais_.informacao(TituloInformacao, TextoInterpolacao);
+}
+
+void TFConsulta::Copia()
+{
+    if (!atual_)
+        return;
+    const QString fonte = atual_->fonte == FonteValor::Estacao ? Configuracao::FonteEstacoes : CaptionInterpolacao;
+    QGuiApplication::clipboard()->setText(QStringList{atual_->nome, atual_->txtLatitude, atual_->txtLongitude,
+                                                      QString::number(atual_->altitude),
+                                                      FormataRelatorio(atual_->valor), fonte}
+                                              .join(QStringLiteral("; ")));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -744,94 +807,58 @@ void TFConsulta::DefinePonteiro(TPonteiro forma)
     }
 }
 
-void TFConsulta::Map1MouseMove(int x, int y)
+void TFConsulta::MovePonteiro(int x, int y)
 {
     RelatorioErros::Protege(this, [&] {
-        const PontoMapa ponto = Map1->ScreenToMapPoint(static_cast<float>(x), static_cast<float>(y));
-        if (!Map1->IsInsideState(static_cast<float>(x), static_cast<float>(y))) {
-            PrecLaAux->setText(TextoZero);
-            PrecLoAux->setText(TextoZero);
+        if (!camposAntesDoPonteiro_)
+            camposAntesDoPonteiro_ = CamposDigitados{campoLatitude_->text(), campoLongitude_->text(), ValorAltitude()};
+        const std::optional<PontoSobPonteiro> ponto = consulta_->SobPonteiro({double(x), double(y)});
+        if (!ponto) {
+            campoLatitude_->setText(TextoZero);
+            campoLongitude_->setText(TextoZero);
+            campoAltitude_->setValue(0);
             DefinePonteiro(TPonteiro::Seta);
-            spbAlt->setValue(0);
             return;
         }
         DefinePonteiro(TPonteiro::Mao);
-        // A move never writes the location state: a coordinate beyond the bounds shows the
-        // current place's instead.
-        const TLimites& limites = Local.Limites();
-        const double lat = limites.LatitudeDentro(ponto.Latitude()) ? ponto.Latitude() : Local.Latitude();
-        const double lon = limites.LongitudeDentro(ponto.Longitude()) ? ponto.Longitude() : Local.Longitude();
-        const TCelula celula = CelulaDoMapa(lat, lon, limites, calibracao_);
-        PrecLaAux->setText(TextoDeGraus(lat));
-        PrecLoAux->setText(TextoDeGraus(lon));
-        // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
-        spbAlt->setValue(CelulaNaGrade(rede_.GradeAltitude, celula) ? AltitudeDaCelula(rede_.GradeAltitude, celula)
-                                                                    : 0);
+        campoLatitude_->setText(ponto->txtLatitude);
+        campoLongitude_->setText(ponto->txtLongitude);
+        campoAltitude_->setValue(ponto->altitude.value_or(0));
     });
 }
 
-void TFConsulta::Map1MouseUp(int x, int y)
+void TFConsulta::RestauraCampos()
+{
+    if (!camposAntesDoPonteiro_)
+        return;
+    const CamposDigitados campos = *camposAntesDoPonteiro_;
+    camposAntesDoPonteiro_.reset();
+    campoLatitude_->setText(campos.latitude);
+    campoLongitude_->setText(campos.longitude);
+    campoAltitude_->setValue(campos.altitude);
+}
+
+void TFConsulta::SoltaBotao(int x, int y)
 {
     if (ponteiro_ != TPonteiro::Mao)
         return;
     RelatorioErros::Protege(this, [&] {
-        const PontoMapa ponto = Map1->ScreenToMapPoint(static_cast<float>(x), static_cast<float>(y));
         // The pointer may have left the state after the last move was handled: such a
         // release picks nothing, as over the arrow.
-        if (!Map1->IsInsideState(static_cast<float>(x), static_cast<float>(y)))
+        const std::optional<ResultadoLocal> resultado = consulta_->DoPixel({double(x), double(y)});
+        if (!resultado)
             return;
-        Local.NomeLocal = NomePontoMapa;
-        LimpaSelecao(LBEstacao);
-        LimpaSelecao(LBLocalidade);
-        Local.LatitudeDeGraus(ponto.Latitude());
-        Local.LongitudeDeGraus(ponto.Longitude());
-        const TCelula celula = CelulaDoMapa(Local.Latitude(), Local.Longitude(), Local.Limites(), calibracao_);
-        PrecLaAux->setText(Local.TxtLatitude());
-        PanelLat->setText(Local.TxtLatitude());
-        PrecLoAux->setText(Local.TxtLongitude());
-        PanelLon->setText(Local.TxtLongitude());
-        Local.DefineAltitude(AltitudeDaCelula(rede_.GradeAltitude, celula));
-        consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(),
-                                 Local.Altitude(), rede_);
-        MarcaX = XDaLongitude(Local.Longitude());
-        MarcaY = YDaLatitude(Local.Latitude());
-        PosicionaMarca(Arredonda(MarcaX), Arredonda(MarcaY));
-        MostraValor(consultaErosiv_->Erosividade);
-        Autor->setText(CaptionInterpolacao);
+        LimpaSelecao(listaEstacoes_);
+        LimpaSelecao(listaLocalidades_);
+        Mostra(*resultado);
         DefinePonteiro(TPonteiro::Cruz);
     });
 }
 
 // ---------------------------------------------------------------------------------------
-// Report, help, web pages and about box
+// Report
 
-void TFConsulta::BtnRelatClick()
+void TFConsulta::AbreRelatorio()
 {
-    RelatorioErros::Protege(this, [&] { MostraRelatorio(DadosDoRelatorio()); });
+    RelatorioErros::Protege(this, [&] { modais_.relatorio(DadosDoRelatorio()); });
 }
-
-void TFConsulta::MostraSobreModal() { MostraSobre(); }
-
-void TFConsulta::Sobre1Click()
-{
-    RelatorioErros::Protege(this, [&] { MostraSobreModal(); });
-}
-
-void TFConsulta::Contedo1Click()
-{
-    RelatorioErros::Protege(this, [&] { ajuda_->MostraConteudo(); });
-}
-
-void TFConsulta::ObterAjudaSobreClick()
-{
-    RelatorioErros::Protege(this, [&] { ajuda_->MostraIndice(); });
-}
-
-void TFConsulta::AjudaContexto()
-{
-    RelatorioErros::Protege(this, [&] { ajuda_->MostraContexto(Ajuda::ContextoConsulta); });
-}
-
-void TFConsulta::NLTVClick() { Configuracao::AbreEndereco(Configuracao::EnderecoNLTV); }
-
-void TFConsulta::QORClick() { Configuracao::AbreEndereco(Configuracao::EnderecoQOR); }

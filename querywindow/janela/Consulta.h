@@ -1,38 +1,42 @@
 #pragma once
 // The query window: the map with its cross-hair marker, the station and locality lists,
-// the value box and its source button, the typed latitude, longitude and altitude, the
-// report button and the help menu. Every way of choosing a place ends in the same road:
-// the location state, the erosivity query, the marker and the value box.
+// the value box with its interval and source, the typed latitude, longitude and altitude,
+// the report and the help. Every way of choosing a place goes through ConsultaLocal; the
+// window only shows the one result it gives, and keeps the last one that succeeded.
 //
-// Handlers are ordinary public members named after the control and the event, so that
-// the tests drive the window through them as well as through its widgets. Each one runs
-// its body under RelatorioErros::Protege: an error ends the handler, is shown, and what
-// the handler had already changed stays changed.
+// Each handler runs under RelatorioErros::Protege: an error ends it and is shown once, and
+// a failed action changes nothing that the window shows about the current place.
 
-#include "Localizacao.h"
+#include "ConsultaLocal.h"
 #include "ParametrosRede.h"
 #include "URelatErosiv.h"
 
 #include <QMainWindow>
 #include <QString>
 
-#include <cstdint>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Ajuda;
 class QAction;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QPushButton;
 class QSpinBox;
 class TBDErosividade;
-class TConsulta;
 class TMap;
+
+// The modal windows the query window opens. An empty function opens the real window;
+// tests put their own in, so that nothing blocks on a modal window.
+struct JanelasModais {
+    std::function<void()> sobre;
+    std::function<void(const DadosRelatorio& dados)> relatorio;
+    std::function<void(const QString& titulo, const QString& texto)> informacao;
+};
 
 class TFConsulta : public QMainWindow {
     Q_OBJECT
@@ -42,127 +46,90 @@ public:
     enum class TPonteiro { Padrao, Mao, Seta, Cruz };
 
     // pastaExecutavel: the executable's folder. The data folder is its subfolder "Dados",
-    // the help collection and the report lie beside it.
-    explicit TFConsulta(const QString& pastaExecutavel, QWidget* parent = nullptr);
+    // the help collection lies beside it.
+    explicit TFConsulta(const QString& pastaExecutavel, JanelasModais modais = {}, QWidget* parent = nullptr);
     ~TFConsulta() override;
 
-    // Modal windows go through these, so that a test can see what would be shown instead
-    // of blocking on it. Each starts with the real window.
-    std::function<void()> MostraSobre;                                                 // a new about box, modal
-    std::function<void(const DadosRelatorio& dados)> MostraRelatorio;                  // a new report window, modal
-    std::function<void(const QString& titulo, const QString& texto)> MostraInformacao; // no icon, OK
-
-    // Handlers.
-    void FormCreate();
-    void FormActivate();
-    void FormDestroy();
-    void LimpaTela();
-    void PreencheListas();
-    void LBEstacaoClick();
-    void LBLocalidadeClick();
-    void AutorClick();
-    void CalculalaloClick();
-    void Map1MouseMove(int x, int y);
-    void Map1MouseUp(int x, int y);
-    void spbAltChange();
-    void BtnOkClick();
-    void BtnRelatClick();
-    void Contedo1Click();
-    void ObterAjudaSobreClick();
-    void NLTVClick();
-    void QORClick();
-    void Sobre1Click();
-    void AjudaContexto();
-
-    // Degrees to map pixels and to cells of the altitude grid; zero calibration until the
-    // data folder opens.
-    double XDaLongitude(double lon) const { return calibracao_.XDaLongitude(lon); }
-    double YDaLatitude(double lat) const { return calibracao_.YDaLatitude(lat); }
-    std::int32_t LinhaDaLatitude(double lat) const { return calibracao_.LinhaDaLatitude(lat, Local.Limites()); }
-    std::int32_t ColunaDaLongitude(double lon) const { return calibracao_.ColunaDaLongitude(lon, Local.Limites()); }
-    // Places and shows the cross-hair at map pixel (x, y).
-    void PosicionaMarca(int x, int y);
-
-    // The nine-character coordinate text a masked field holds, blanks as spaces.
-    static QString TextoDoCampo(const QLineEdit& campo);
-    // The altitude field's value: the integer written in it, 0 when it holds none.
-    std::int32_t ValorAltitude() const;
-
-    // What the report prints: the current place, the last result, the marker's lines.
-    DadosRelatorio DadosDoRelatorio() const;
-
-    // The current place and the results, for the report and the tests.
-    TLocalizacao Local;
-    double MarcaX = 0.0;
-    double MarcaY = 0.0;
-    std::int16_t IdxEstacao = -1;
-    std::int16_t IdxLocalidade = -1;
-    bool PrimeiraAtivacao = true;
-
+    // The place whose value is shown, empty before the first one.
+    const std::optional<ResultadoLocal>& LocalAtual() const { return atual_; }
     TPonteiro Ponteiro() const { return ponteiro_; }
-    const TConsulta* ConsultaErosiv() const { return consultaErosiv_.get(); }
-    const TBDErosividade* BDErosividade() const { return bdErosividade_.get(); }
-    const ParametrosRede& Rede() const { return rede_; }
-    const QString& PastaExecutavel() const { return pastaExecutavel_; }
     Ajuda* AjudaDoPrograma() const { return ajuda_.get(); }
-    QString PastaDados() const;
-
-    // Controls, named as on the form.
-    QFrame* Panel3 = nullptr;
-    TMap* Map1 = nullptr;
-    QLabel* PanelLat = nullptr;
-    QLabel* PanelLon = nullptr;
-    QFrame* Ex = nullptr;
-    QFrame* Ey = nullptr;
-    QFrame* Panel4 = nullptr;
-    QLabel* LEstacoes = nullptr;
-    QListWidget* LBEstacao = nullptr;
-    QLabel* LLocalidades = nullptr;
-    QListWidget* LBLocalidade = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* PrecErosiv = nullptr;
-    QPushButton* Autor = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QLabel* Label18 = nullptr;
-    QLineEdit* PrecLaAux = nullptr;
-    QLabel* Label17 = nullptr;
-    QLineEdit* PrecLoAux = nullptr;
-    QLabel* Label2 = nullptr;
-    QSpinBox* spbAlt = nullptr;
-    QPushButton* Calculalalo = nullptr;
-    QPushButton* BtnRelat = nullptr;
-    QPushButton* BtnOk = nullptr;
-    QAction* Relatrio1 = nullptr;
-    QMenu* A = nullptr;
-    QAction* Contedo1 = nullptr;
-    QAction* ObterAjudaSobre = nullptr;
-    QAction* NLTV = nullptr;
-    QAction* QOR = nullptr;
-    QAction* Sobre1 = nullptr;
+    // What the report prints: the current place, its value and the marker's position.
+    DadosRelatorio DadosDoRelatorio() const;
 
 protected:
     void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void CriaControles();
     void CriaMenu();
+    void Ativa();
     void HabilitaEntradas(bool habilita);
-    void DefinePonteiro(TPonteiro forma);
-    void LimpaSelecao(QListWidget* lista);
-    void MostraValor(double valor);
-    void MostraSobreModal();
+    void PreencheListas();
+    void FiltraLocalidades(const QString& busca);
+
     void EscolheEstacao();
-    // The record index an entry of a list stands for.
-    static std::uint16_t RegistroDaLinha(const QListWidget& lista, int linha);
+    void EscolheLocalidade();
+    void Calcula();
+    void MovePonteiro(int x, int y);
+    void SoltaBotao(int x, int y);
+    void RestauraCampos();
+    void MostraFonte();
+    void AbreRelatorio();
+    void Copia();
+    void ColaCoordenadas();
+
+    void Mostra(const ResultadoLocal& resultado);
+    void PosicionaMarca(QPoint pixel);
+    void EscondeMarca();
+    void DefinePonteiro(TPonteiro forma);
+    void GuardaPreferencias() const;
+
+    QString PastaDados() const;
+    QString TextoDoCampo(const QLineEdit& campo) const;
+    int ValorAltitude() const;
 
     QString pastaExecutavel_;
-    std::unique_ptr<TConsulta> consultaErosiv_;
-    std::unique_ptr<TBDErosividade> bdErosividade_;
+    JanelasModais modais_;
+    std::unique_ptr<TBDErosividade> bd_;
     ParametrosRede rede_;
-    TCalibracao calibracao_{};
+    std::unique_ptr<ConsultaLocal> consulta_;
+    std::optional<ResultadoLocal> atual_;
+    // What the coordinate fields held before the pointer began to write over them.
+    struct CamposDigitados {
+        QString latitude, longitude;
+        int altitude = 0;
+    };
+    std::optional<CamposDigitados> camposAntesDoPonteiro_;
     TPonteiro ponteiro_ = TPonteiro::Padrao;
     std::unique_ptr<Ajuda> ajuda_;
     bool ativacaoPedida_ = false;
+    bool primeiraAtivacao_ = true;
+
+    TMap* mapa_ = nullptr;
+    QFrame* linhaMarcaVertical_ = nullptr;
+    QFrame* linhaMarcaHorizontal_ = nullptr;
+    QLabel* etiquetaLatitude_ = nullptr;
+    QLabel* etiquetaLongitude_ = nullptr;
+    QLabel* rotuloEstacoes_ = nullptr;
+    QListWidget* listaEstacoes_ = nullptr;
+    QLabel* rotuloLocalidades_ = nullptr;
+    QLineEdit* buscaLocalidade_ = nullptr;
+    QListWidget* listaLocalidades_ = nullptr;
+    QLineEdit* caixaValor_ = nullptr;
+    QLabel* rotuloIntervalo_ = nullptr;
+    QLabel* rotuloAvisos_ = nullptr;
+    QPushButton* botaoFonte_ = nullptr;
+    QLineEdit* campoLatitude_ = nullptr;
+    QLineEdit* campoLongitude_ = nullptr;
+    QSpinBox* campoAltitude_ = nullptr;
+    QPushButton* botaoCalcular_ = nullptr;
+    QPushButton* botaoRelatorio_ = nullptr;
+    QPushButton* botaoFechar_ = nullptr;
+    QAction* acaoRelatorio_ = nullptr;
+    QAction* acaoCopiar_ = nullptr;
+    QAction* acaoColar_ = nullptr;
 };

@@ -124,23 +124,37 @@ TEST_P(CliEstimar, UmaLinha)
 INSTANTIATE_TEST_SUITE_P(
     Linhas, CliEstimar,
     ::testing::Values(
-        CasoEstimar{"textosDeEstacao", "22°53'00\";47°04'00\";500", "22°53'00\";47°04'00\";500;6789;estacao"},
+        CasoEstimar{"textosDeEstacao", "22°53'00\";47°04'00\";500", "22°53'00\";47°04'00\";500;6789;estacao;;"},
         CasoEstimar{"grausDecimaisComSinal", "-22.5;-47,0;500",
-                    "22°30'00\";47°00'00\";500;" + Arredondado(Esperado(-21.5, -47.0, 500)) + ";rede"},
+                    "22°30'00\";47°00'00\";500;" + Arredondado(Esperado(-21.5, -47.0, 500)) + ";rede;;"},
+        CasoEstimar{"decimalDeEstacaoAoSegundo", "22.883333;47.066667;500", "22°53'00\";47°04'00\";500;6789;estacao;;"},
         CasoEstimar{"textoDigitadoNaoTruncado", "22°30'10\";47°00'00\";0",
                     "22°30'10\";47°00'00\";0;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 0)) +
-                        ";rede"},
-        CasoEstimar{"foraDosLimites", "26;47;0", "26°00'00\";47°00'00\";0;;erro: Latitude 26°00'00\" não definida."},
+                        ";rede;;"},
+        CasoEstimar{"altitudeVaziaVemDaGrade", "22°30'10\";47°00'00\";",
+                    "22°30'10\";47°00'00\";2;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 2)) +
+                        ";rede;;"},
+        CasoEstimar{"altitudeFracionariaArredondada", "22°30'10\";47°00'00\";2.6",
+                    "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
+                        ";rede;;"},
+        CasoEstimar{"foraDosLimites", "26;47;0", "26;47;0;;erro: Latitude 26°00'00\" não definida.;;"},
         CasoEstimar{"longitudeForaDosLimites", "22.5;44°05'00\";0",
-                    "22°30'00\";44°05'00\";0;;erro: Longitude 44°05'00\" não definida."},
+                    "22.5;44°05'00\";0;;erro: Longitude 44°05'00\" não definida.;;"},
         CasoEstimar{"foraDoContorno", "20°00'00\";47°00'00\";0",
-                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida."},
-        CasoEstimar{"pecaSemNumero", "  °30'00\";47°00'00\";0",
-                    "  °30'00\";47°00'00\";0;;erro: '  ' is not a valid floating point value"},
-        CasoEstimar{"altitudeInvalida", "22.5;47;1,5",
-                    "22°30'00\";47°00'00\";1,5;;erro: '1,5' is not a valid integer value"},
-        CasoEstimar{"doisCampos", "22.5;47",
-                    "22.5;47;;;erro: A linha deve ter três campos: latitude;longitude;altitude."}),
+                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida.;;"},
+        CasoEstimar{"semSeparadores", "215;47;0",
+                    "215;47;0;;erro: Latitude: \"215\" não é uma coordenada. Escreva graus, minutos e segundos "
+                    "(22°54'00\") ou graus decimais (22.9).;;"},
+        CasoEstimar{"minutos60", "22°60'00\";47;0",
+                    "22°60'00\";47;0;;erro: Latitude: os minutos (60) devem ficar "
+                    "entre 0 e 59.;;"},
+        CasoEstimar{"altitudeAlta", "22.5;47;3001",
+                    "22.5;47;3001;;erro: Altitude 3001 m fora da faixa aceita (de -100 a 3000 m).;;"},
+        CasoEstimar{"altitudeInvalida", "22.5;47;alta",
+                    "22.5;47;alta;;erro: Altitude: \"alta\" não é um número de metros.;;"},
+        CasoEstimar{"umCampo", "22.5",
+                    "22.5;;;;erro: A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
+                    "altitude (que pode ficar vazia).;;"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cli, VariasLinhasSeguemAposUmErro)
@@ -148,8 +162,8 @@ TEST_F(Cli, VariasLinhasSeguemAposUmErro)
     const Resultado r = Estimar("\xEF\xBB\xBF"
                                 "26;47;0\r\n\r\n22°53'00\";47°04'00\";1\r\n");
     EXPECT_EQ(r.codigo, 1);
-    EXPECT_EQ(r.saida, "26°00'00\";47°00'00\";0;;erro: Latitude 26°00'00\" não definida.\n"
-                       "22°53'00\";47°04'00\";1;6789;estacao\n");
+    EXPECT_EQ(r.saida, "26;47;0;;erro: Latitude 26°00'00\" não definida.;;\n"
+                       "22°53'00\";47°04'00\";1;6789;estacao;;\n");
 }
 
 TEST_F(Cli, Exato)
@@ -158,9 +172,9 @@ TEST_F(Cli, Exato)
     EXPECT_EQ(r.codigo, 0);
     const QStringList linhas = r.saida.split('\n');
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789.25;estacao");
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789.25;estacao;;");
     const QStringList campos = linhas[1].split(';');
-    ASSERT_EQ(campos.size(), 5);
+    ASSERT_EQ(campos.size(), 7);
     EXPECT_NEAR(campos[3].toDouble(), Esperado(-21.5, -47.0, 500), 1e-9);
     EXPECT_EQ(QString::number(campos[3].toDouble(), 'g', 17).toDouble(), campos[3].toDouble());
 }
@@ -169,11 +183,12 @@ TEST_F(Cli, RedeQueNaoCarregouDizPorQue)
 {
     ASSERT_TRUE(QFile::remove(QDir(dados).filePath("W2.txt")));
     const Resultado r = Estimar("22°53'00\";47°04'00\";1\n22.5;47;500\n");
-    EXPECT_EQ(r.codigo, 1);
+    // Stations still answer; no estimate is possible, and the exit status says so.
+    EXPECT_EQ(r.codigo, 2);
     const QStringList linhas = r.saida.split('\n');
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789;estacao");
-    EXPECT_TRUE(linhas[1].startsWith("22°30'00\";47°00'00\";500;;erro: ")) << linhas[1].toStdString();
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789;estacao;;");
+    EXPECT_TRUE(linhas[1].startsWith("22.5;47;500;;erro: ")) << linhas[1].toStdString();
     EXPECT_TRUE(linhas[1].contains("W2")) << linhas[1].toStdString();
 }
 
@@ -256,14 +271,52 @@ TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
         const QStringList estacao = linhas[i].split(';');
         const QStringList saida = saidas[i].split(';');
         SCOPED_TRACE(linhas[i].toStdString() + " -> " + saidas[i].toStdString());
-        ASSERT_EQ(saida.size(), 5);
+        ASSERT_EQ(saida.size(), 7);
         if (saida[4] == "erro: Coordenada não definida.") {
             EXPECT_TRUE(costeiras.contains(estacao[0]));
             continue;
         }
         EXPECT_EQ(saida[3], estacao[4]);
         EXPECT_EQ(saida[4], "estacao");
+        EXPECT_EQ(saida[5], QString()); // a stored value has no interval
     }
+}
+
+// Output that cannot be written is an error, not a silent success.
+TEST_F(Cli, SaidaCheiaFalhaComMensagem)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "sem /dev/full";
+    QProcess p;
+    p.setStandardOutputFile("/dev/full");
+    p.start(Executavel, {"--dados", dados, "estimar"});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("22.5;47;500\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("não foi possível escrever a saída"));
+}
+
+// Each answer leaves as soon as it exists, and a line too long to hold is refused
+// without reading it into memory.
+TEST_F(Cli, RespondeLinhaALinhaComMemoriaLimitada)
+{
+    QProcess p;
+    p.start(Executavel, {"--dados", dados, "estimar"});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("22°53'00\";47°04'00\";1\n");
+    ASSERT_TRUE(p.waitForReadyRead(60000));
+    QByteArray saida = p.readLine();
+    while (!saida.endsWith('\n') && p.waitForReadyRead(60000))
+        saida += p.readLine();
+    EXPECT_EQ(QString::fromUtf8(saida), "22°53'00\";47°04'00\";1;6789;estacao;;\n");
+    p.write(QByteArray(200000, '4') + "\n22°53'00\";47°04'00\";1\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+              ";;;;erro: linha com mais de 65536 bytes;;\n22°53'00\";47°04'00\";1;6789;estacao;;\n");
 }
 
 } // namespace

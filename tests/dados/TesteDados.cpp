@@ -6,6 +6,7 @@
 #include "FontesDados.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
+#include "TransformacaoMapa.h"
 #include "ParametrosRede.h"
 #include "UnMatriz.h"
 #include "uBD.h"
@@ -43,8 +44,8 @@ void Grava(const QString& arquivo, const QByteArray& bytes)
 // The marker pixel the window gives a place, and the map core's answer there.
 bool DentroDoContorno(const MapaEstado& mapa, const QString& lat, const QString& lon)
 {
-    return mapa.IsInsideState(static_cast<float>(CalibracaoSaoPaulo.XDaLongitude(GrausDoTexto(lon))),
-                              static_cast<float>(CalibracaoSaoPaulo.YDaLatitude(GrausDoTexto(lat))));
+    return mapa.IsInsideState(Arredonda(TransformacaoSaoPaulo.x(GrausDoTexto(lon))),
+                              Arredonda(TransformacaoSaoPaulo.y(GrausDoTexto(lat))));
 }
 
 bool DentroDosLimites(const QString& lat, const QString& lon)

@@ -1,20 +1,22 @@
 // The query window driven as a user drives it, over a data folder written by the test:
-// four stations and three localities stored out of alphabetical order, a tiny network, a
+// four stations and five localities stored out of alphabetical order, a tiny network, a
 // 12 x 40 altitude grid whose cell (i, j) holds 100 i + j, and a rectangular "state"
-// that leaves out everything east of 46° W.
+// that leaves out everything east of 46° W. Widgets are found by their names and driven
+// with the mouse and the keyboard; the window's own state is read only through what it
+// shows.
 
 #include "Consulta.h"
 
 #include "Ajuda.h"
+#include "CamadaTeste.h"
+#include "EscritorERSP.h"
 #include "JanelaAjuda.h"
-
-#include "ParametrosRede.h"
 #include "RelatorioErros.h"
 #include "TMap.h"
-#include "uBD.h"
-#include "uConsulta.h"
+#include "TransformacaoMapa.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,41 +25,29 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <shapefil.h>
-
-#include <cstring>
 #include <memory>
 
 namespace {
 
-struct Estacao {
-    const char* nome;
-    double erosividade;
-    qint16 altitude;
-    const char* lat;
-    const char* lon;
-};
-struct Localidade {
-    const char* nome;
-    const char* lat;
-    const char* lon;
-};
-
 // File order on purpose: the lists show them in Portuguese alphabetical order.
-const Estacao Estacoes[] = {
+const std::vector<ersp::Estacao> Estacoes = {
     {"Campinas", 6666.4, 669, "22°53'00\"", "47°05'00\""},
     {"Bauru", 5800.5, 526, "22°19'00\"", "49°04'00\""},
     {"Águas de São Pedro", 7123.4, 580, "22°36'00\"", "47°53'00\""},
     {"Assis", 6000.0, -12, "22°40'00\"", "50°25'00\""},
 };
-const Localidade Localidades[] = {
+const std::vector<ersp::Localidade> Localidades = {
     {"Sorocaba", "23°30'06\"", "47°27'29\""},
     {"Presidente Prudente", "22°07'32\"", "51°23'20\""},
+    {"São José do Rio Preto", "20°49'11\"", "49°22'46\""},
     {"Ubatuba", "23°26'00\"", "45°04'00\""},
+    {"São José dos Campos", "23°10'44\"", "45°53'13\""},
 };
 
 // Map pixels of the rectangle state: (10, 80) lies inside, on grid cell (3, 37) of the
@@ -66,52 +56,15 @@ const QPoint PixelDentro(10, 80);
 const QPoint PixelForaDaGrade(10, 300);
 const QPoint PixelFora(406, 230);
 
-QByteArray Texto1252(const char* utf8, int capacidade)
-{
-    const QByteArray bytes = QString::fromUtf8(utf8).toLatin1();
-    QByteArray campo(capacidade + 1, '\0');
-    campo[0] = static_cast<char>(bytes.size());
-    std::memcpy(campo.data() + 1, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return campo;
-}
-
-template <typename T>
-QByteArray Bytes(T valor)
-{
-    return QByteArray(reinterpret_cast<const char*>(&valor), sizeof valor); // little-endian host
-}
-
-void EscreveArquivo(const QString& caminho, const QByteArray& conteudo)
-{
-    QFile arquivo(caminho);
-    QVERIFY2(arquivo.open(QIODevice::WriteOnly), qPrintable(caminho));
-    arquivo.write(conteudo);
-}
-
-void EscreveBD(const QString& caminho, bool comEstacoes = true, bool comLocalidades = true)
-{
-    QByteArray bd(1, '\x7f');
-    bd += Bytes<quint16>(comEstacoes ? std::size(Estacoes) : 0);
-    for (const Estacao& e : Estacoes)
-        if (comEstacoes)
-            bd += Texto1252(e.nome, 68) + Bytes(e.erosividade) + Bytes(e.altitude) + Texto1252(e.lat, 9) +
-                  Texto1252(e.lon, 9);
-    bd += Bytes<quint16>(comLocalidades ? std::size(Localidades) : 0);
-    for (const Localidade& l : Localidades)
-        if (comLocalidades)
-            bd += Texto1252(l.nome, 68) + Texto1252(l.lat, 9) + Texto1252(l.lon, 9);
-    EscreveArquivo(caminho, bd);
-}
-
 void EscreveMatriz(const QString& caminho, int linhas, int colunas, const QList<double>& valores)
 {
     QByteArray texto = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
     for (double v : valores)
         texto += QByteArray::number(v, 'g', 17) + ' ';
-    EscreveArquivo(caminho, texto + '\n');
+    ersp::Grava(caminho, texto + '\n');
 }
 
-// A 3-1-1-1 network whose value grows with the altitude.
+// A 3-1-1-1 network whose value grows with the altitude: 1000 + 4000 (1 + tanh(alt/1000 - 1)).
 void EscreveRede(const QString& dados)
 {
     EscreveMatriz(dados + "/W1.txt", 1, 3, {0, 0, 1});
@@ -130,26 +83,14 @@ void EscreveRede(const QString& dados)
     EscreveMatriz(dados + "/sp_alt.txt", 12, 40, grade);
 }
 
-void EscreveContorno(const QString& dados)
+QString ValorDaRede(int altitude)
 {
-    const QByteArray base = QFile::encodeName(dados + "/sp_lim");
-    SHPHandle shp = SHPCreate(base.constData(), SHPT_POLYGON);
-    QVERIFY(shp);
-    // Clockwise, as outer rings are stored.
-    double x[] = {-53.2, -46.0, -46.0, -53.2, -53.2};
-    double y[] = {-19.5, -19.5, -25.5, -25.5, -19.5};
-    SHPObject* forma = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, nullptr);
-    SHPWriteObject(shp, -1, forma);
-    SHPDestroyObject(forma);
-    SHPClose(shp);
-    DBFHandle dbf = DBFCreate(base.constData());
-    QVERIFY(dbf);
-    DBFAddField(dbf, "NOME", FTString, 20, 0);
-    DBFWriteStringAttribute(dbf, 0, 0, "SP");
-    DBFClose(dbf);
+    const double a1 = std::tanh(2.0 * altitude / 2000.0 - 1.0);
+    const double a2 = std::tanh(a1);
+    return QString::number(std::round((a2 + 1) * 0.5 * 8000.0 + 1000.0), 'f', 0);
 }
 
-enum class Conteudo { Completo, SemDados, SemBD, SemEstacoes, SemLocalidades };
+enum class Conteudo { Completo, SemDados, SemBD, SemEstacoes, SemLocalidades, SemRede };
 
 // The executable's folder of one test, with its data folder.
 class PastaTeste {
@@ -161,9 +102,15 @@ public:
         QDir(dir_.path()).mkdir("Dados");
         const QString dados = Dados();
         EscreveRede(dados);
-        EscreveContorno(dados);
+        if (conteudo == Conteudo::SemRede)
+            QFile::remove(dados + "/W2.txt");
+        const TransformacaoMapa& t = TransformacaoSaoPaulo;
+        camada_teste::Escreve(dados, {{camada_teste::Quadrado(t.x(53.2), t.y(19.5), t.x(46.0), t.y(25.5))}});
         if (conteudo != Conteudo::SemBD)
-            EscreveBD(dados + "/ERSP.bin", conteudo != Conteudo::SemEstacoes, conteudo != Conteudo::SemLocalidades);
+            ersp::Grava(
+                dados + "/ERSP.bin",
+                ersp::Monta(conteudo == Conteudo::SemEstacoes ? std::vector<ersp::Estacao>{} : Estacoes,
+                            conteudo == Conteudo::SemLocalidades ? std::vector<ersp::Localidade>{} : Localidades));
     }
     QString Caminho() const { return dir_.path(); }
     QString Dados() const { return dir_.path() + "/Dados"; }
@@ -177,53 +124,91 @@ QStringList* Mostrados = nullptr;
 
 std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
 {
-    auto janela = std::make_unique<TFConsulta>(pasta.Caminho());
-    janela->MostraSobre = [] { *Mostrados << "sobre"; };
-    janela->MostraRelatorio = [](const DadosRelatorio& d) { *Mostrados << "relatorio:" + d.NomeLocal; };
-    janela->MostraInformacao = [](const QString& titulo, const QString& texto) {
+    JanelasModais modais;
+    modais.sobre = [] { *Mostrados << "sobre"; };
+    modais.relatorio = [](const DadosRelatorio& d) {
+        *Mostrados << "relatorio:" + d.NomeLocal + "|" + d.TxtLatitude + "|" + d.TxtLongitude + "|" + d.TxtAltitude;
+    };
+    modais.informacao = [](const QString& titulo, const QString& texto) {
         *Mostrados << "info:" + titulo + "|" + texto;
     };
+    auto janela = std::make_unique<TFConsulta>(pasta.Caminho(), modais);
     janela->show();
     // The activation is queued by the first showing: let it run.
     QCoreApplication::processEvents();
     return janela;
 }
 
+template <typename T = QWidget>
+T* Controle(const TFConsulta& janela, const char* nome)
+{
+    T* controle = janela.findChild<T*>(QString::fromLatin1(nome));
+    if (!controle)
+        qFatal("sem o controle %s", nome);
+    return controle;
+}
+
+QString Texto(const TFConsulta& janela, const char* nome)
+{
+    if (auto* campo = janela.findChild<QLineEdit*>(QString::fromLatin1(nome)))
+        return campo->text();
+    return Controle<QAbstractButton>(janela, nome)->text();
+}
+
+QStringList Itens(const QListWidget* lista, bool soVisiveis = false)
+{
+    QStringList nomes;
+    for (int i = 0; i < lista->count(); ++i)
+        if (!soVisiveis || !lista->item(i)->isHidden())
+            nomes << lista->item(i)->text();
+    return nomes;
+}
+
 void ClicaItem(QListWidget* lista, const QString& nome)
 {
     const QList<QListWidgetItem*> itens = lista->findItems(nome, Qt::MatchExactly);
     QCOMPARE(itens.size(), 1);
+    lista->scrollToItem(itens.first());
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(itens.first()).center());
 }
 
-void Digita(QLineEdit* campo, const QString& digitos)
+void Digita(QWidget* campo, const QString& teclas)
 {
-    campo->clear();
-    campo->setCursorPosition(0);
-    QTest::keyClicks(campo, digitos);
+    campo->setFocus();
+    if (auto* linha = qobject_cast<QLineEdit*>(campo)) {
+        linha->clear();
+        linha->setCursorPosition(0);
+    } else if (auto* numero = qobject_cast<QAbstractSpinBox*>(campo)) {
+        numero->selectAll();
+    }
+    QTest::keyClicks(campo, teclas);
 }
 
-void MovePonteiro(TMap* mapa, QPoint p)
+void MovePonteiro(QWidget* mapa, QPoint p)
 {
     QMouseEvent evento(QEvent::MouseMove, p, mapa->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(mapa, &evento);
 }
 
-void SoltaBotao(TMap* mapa, QPoint p, Qt::MouseButton botao = Qt::LeftButton)
+void SaiDoMapa(QWidget* mapa)
+{
+    QEvent saida(QEvent::Leave);
+    QCoreApplication::sendEvent(mapa, &saida);
+}
+
+void SoltaBotao(QWidget* mapa, QPoint p, Qt::MouseButton botao = Qt::LeftButton)
 {
     QMouseEvent evento(QEvent::MouseButtonRelease, p, mapa->mapToGlobal(p), botao, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(mapa, &evento);
 }
 
-double ValorEsperado(const PastaTeste& pasta, const QString& lat, const QString& lon, int altitude)
+// The place the marker's lines cross, in map pixels.
+QPoint Marca(const TFConsulta& janela) { return {Controle(janela, "Ex")->x(), Controle(janela, "Ey")->y()}; }
+
+bool MarcaVisivel(const TFConsulta& janela)
 {
-    ParametrosRede rede;
-    CarregaRede(rede, pasta.Dados());
-    TBDErosividade bd;
-    bd.Carrega(pasta.Dados() + "/ERSP.bin");
-    TConsulta consulta;
-    consulta.Calcula(bd.Estacoes(), lat, lon, altitude, rede);
-    return consulta.Erosividade;
+    return Controle(janela, "Ex")->isVisible() && Controle(janela, "Ey")->isVisible() &&
+           Controle(janela, "PanelLat")->isVisible();
 }
 
 } // namespace
@@ -234,44 +219,40 @@ class TestJanelaConsulta : public QObject {
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true);
         Mostrados = &mostrados_;
         RelatorioErros::InstalaDestino([](QWidget*, const QString& texto) { *Mostrados << "erro:" + texto; });
     }
-    void init() { mostrados_.clear(); }
+    void init()
+    {
+        QSettings().clear();
+        mostrados_.clear();
+    }
 
     void inicioMostraAPrimeiraEstacao()
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         QCOMPARE(mostrados_, QStringList{"sobre"});
-        QVERIFY(!janela->PrimeiraAtivacao);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
-        QStringList estacoes;
-        for (int i = 0; i < janela->LBEstacao->count(); ++i)
-            estacoes << janela->LBEstacao->item(i)->text();
-        QCOMPARE(estacoes, (QStringList{"Águas de São Pedro", "Assis", "Bauru", "Campinas"}));
-        QCOMPARE(janela->LBEstacao->currentRow(), 0);
-        QVERIFY(janela->LBLocalidade->selectedItems().isEmpty());
-        // Selecting by program ran no locality handler.
-        QCOMPARE(janela->IdxLocalidade, -1);
+        auto* estacoes = Controle<QListWidget>(*janela, "LBEstacao");
+        QCOMPARE(Itens(estacoes), (QStringList{"Águas de São Pedro", "Assis", "Bauru", "Campinas"}));
+        QCOMPARE(estacoes->currentRow(), 0);
+        QVERIFY(Controle<QListWidget>(*janela, "LBLocalidade")->selectedItems().isEmpty());
 
-        // Record 2 of the file, with its own value.
-        QCOMPARE(janela->Local.NomeLocal, QString("Águas de São Pedro"));
-        QCOMPARE(janela->Local.TxtLatitude(), QString("22°36'00\""));
-        QCOMPARE(janela->PrecLaAux->text(), QString("22°36'00\""));
-        QCOMPARE(janela->PrecLoAux->text(), QString("47°53'00\""));
-        QCOMPARE(janela->spbAlt->value(), 580);
-        QCOMPARE(janela->PrecErosiv->text(), QString("7123"));
-        QCOMPARE(janela->Autor->text(), QString("Aurelio Brandt"));
-        QCOMPARE(janela->PanelLat->text(), QString("22°36'00\""));
-        QVERIFY(janela->Ex->isVisible() && janela->Ey->isVisible() && janela->PanelLat->isVisible());
-        QCOMPARE(janela->Ex->x(), qRound(janela->MarcaX) + 5);
-        QCOMPARE(janela->Ey->y(), qRound(janela->MarcaY) + 8);
-        QVERIFY(janela->Calculalalo->isEnabled() && janela->Relatrio1->isEnabled() && janela->Map1->isEnabled());
-        // Fixed size, with the 746 x 553 client area below the menu bar.
-        QCOMPARE(janela->centralWidget()->size(), QSize(746, 553));
-        QCOMPARE(janela->minimumSize(), janela->maximumSize());
+        // Record 2 of the file, with its own value and its source.
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°36'00\""));
+        QCOMPARE(Texto(*janela, "PrecLoAux"), QString("47°53'00\""));
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 580);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "Autor"), QString("INMET"));
+        QVERIFY(!Controle(*janela, "RotuloIntervalo")->isVisible());
+        QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("22°36'00\""));
+        QVERIFY(MarcaVisivel(*janela));
+        const TransformacaoMapa& t = TransformacaoSaoPaulo;
+        QCOMPARE(Marca(*janela), QPoint(qRound(t.x(47 + 53 / 60.0)), qRound(t.y(22.6))));
+        QVERIFY(Controle(*janela, "Calculalalo")->isEnabled() && Controle(*janela, "Map1")->isEnabled());
 
         // The about box is not shown again by a later showing.
         janela->hide();
@@ -285,17 +266,13 @@ private slots:
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         // Down from "Águas de São Pedro" to "Assis": stored altitude -12.
-        QTest::keyClick(janela->LBEstacao, Qt::Key_Down);
-        QCOMPARE(janela->Local.NomeLocal, QString("Assis"));
-        QCOMPARE(janela->IdxEstacao, 1);
-        QCOMPARE(janela->Local.TxtAltitude(), QString("-12"));
-        QCOMPARE(janela->Local.Altitude(), -12);
-        QCOMPARE(janela->spbAlt->value(), 0);
-        QCOMPARE(janela->PrecErosiv->text(), QString("6000"));
+        QTest::keyClick(Controle(*janela, "LBEstacao"), Qt::Key_Down);
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), -12);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("6000"));
 
-        ClicaItem(janela->LBEstacao, "Bauru");
-        QCOMPARE(janela->PrecErosiv->text(), QString("5801"));
-        QCOMPARE(janela->Local.TxtLongitude(), QString("49°04'00\""));
+        ClicaItem(Controle<QListWidget>(*janela, "LBEstacao"), "Bauru");
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("5801"));
+        QCOMPARE(Texto(*janela, "PrecLoAux"), QString("49°04'00\""));
         QVERIFY(mostrados_.filter("erro:").isEmpty());
     }
 
@@ -303,46 +280,39 @@ private slots:
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
-        ClicaItem(janela->LBLocalidade, "Sorocaba");
+        ClicaItem(Controle<QListWidget>(*janela, "LBLocalidade"), "Sorocaba");
 
-        QCOMPARE(janela->Local.NomeLocal, QString("Sorocaba"));
-        QCOMPARE(janela->IdxLocalidade, 1);
-        QVERIFY(janela->LBEstacao->selectedItems().isEmpty());
+        QVERIFY(Controle<QListWidget>(*janela, "LBEstacao")->selectedItems().isEmpty());
         // Row Round(11 * 0.6711) = 7, column Round(39 * 0.6275) = 24.
-        QCOMPARE(janela->Local.Altitude(), 724);
-        QCOMPARE(janela->spbAlt->value(), 724);
-        const double valor = ValorEsperado(pasta, "23°30'06\"", "47°27'29\"", 724);
-        QCOMPARE(janela->ConsultaErosiv()->Erosividade, valor);
-        QCOMPARE(janela->PrecErosiv->text(), FormataValor(valor));
-        QVERIFY(!janela->PrecErosiv->text().isEmpty());
-        QCOMPARE(janela->Autor->text(), QString("Interpolação"));
-        QCOMPARE(janela->PanelLon->text(), QString("47°27'29\""));
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 724);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(724));
+        QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
+        QCOMPARE(Controle<QLabel>(*janela, "PanelLon")->text(), QString("47°27'29\""));
 
-        QTest::mouseClick(janela->Autor, Qt::LeftButton);
+        QTest::mouseClick(Controle(*janela, "Autor"), Qt::LeftButton);
         QCOMPARE(mostrados_.last(), QString("info:Informação|Interpolação realizada utilizando Rede Neural Artificial. "
                                             "Maiores informações consultar o sistema de Ajuda do programa."));
-        ClicaItem(janela->LBEstacao, "Campinas");
-        QTest::mouseClick(janela->Autor, Qt::LeftButton);
-        QVERIFY(mostrados_.last().startsWith(
-            "info:Informação|Informações da erosividade da chuva para o estado de São Paulo foram "
-            "fornecidas pelo "));
+        // A station's source is what the value really is: an R factor from INMET normals.
+        ClicaItem(Controle<QListWidget>(*janela, "LBEstacao"), "Campinas");
+        QTest::mouseClick(Controle(*janela, "Autor"), Qt::LeftButton);
+        QVERIFY(mostrados_.last().contains("normais climatológicas"));
+        QVERIFY(mostrados_.last().contains("INMET"));
     }
 
-    void localidadeSemGradeTerminaComErro()
+    void buscaDeLocalidadeIgnoraAcentos()
     {
         PastaTeste pasta;
-        QFile::remove(pasta.Dados() + "/sp_alt.txt");
         auto janela = AbreJanela(pasta);
-        mostrados_.clear();
-        ClicaItem(janela->LBLocalidade, "Sorocaba");
-        QCOMPARE(mostrados_.size(), 1);
-        QVERIFY(mostrados_.first().startsWith("erro:"));
-        // The fields still show the station chosen at start.
-        QCOMPARE(janela->PrecErosiv->text(), QString("7123"));
-        QCOMPARE(janela->Autor->text(), QString("Aurelio Brandt"));
+        auto* lista = Controle<QListWidget>(*janela, "LBLocalidade");
+        Digita(Controle(*janela, "BuscaLocalidade"), "sao jose");
+        QCOMPARE(Itens(lista, true), (QStringList{"São José do Rio Preto", "São José dos Campos"}));
+        Digita(Controle(*janela, "BuscaLocalidade"), "PRUDENTE");
+        QCOMPARE(Itens(lista, true), QStringList{"Presidente Prudente"});
+        Digita(Controle(*janela, "BuscaLocalidade"), "");
+        QCOMPARE(Itens(lista, true).size(), 5);
     }
 
-    void calcularRecusaForaDosLimites_data()
+    void falhaNaoMudaOLugar_data()
     {
         QTest::addColumn<QString>("latitude");
         QTest::addColumn<QString>("longitude");
@@ -350,174 +320,133 @@ private slots:
         QTest::newRow("latitude ao norte") << "193850"
                                            << "470000"
                                            << "  Latitude 19°38'50\" não definida.  ";
-        QTest::newRow("latitude ao sul") << "252326"
-                                         << "470000"
-                                         << "  Latitude 25°23'26\" não definida.  ";
         QTest::newRow("longitude a leste") << "220000"
                                            << "440500"
                                            << "  Longitude 44°05'00\" não definida.  ";
+        QTest::newRow("fora do contorno") << "220000"
+                                          << "450000"
+                                          << "  Coordenada não definida.  ";
+        QTest::newRow("minutos 60") << "226000"
+                                    << "470000"
+                                    << "  Latitude: os minutos (60) devem ficar entre 0 e 59.  ";
         QTest::newRow("latitude vazia") << ""
                                         << "470000"
-                                        << "'  ' is not a valid floating point value.";
+                                        << "  Latitude: \"  °  '  \"\" não é uma coordenada. Escreva graus, minutos "
+                                           "e segundos (22°54'00\") ou graus decimais (22.9).  ";
     }
-    void calcularRecusaForaDosLimites()
+    void falhaNaoMudaOLugar()
     {
         QFETCH(QString, latitude);
         QFETCH(QString, longitude);
         QFETCH(QString, mensagem);
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
+        const QPoint marca = Marca(*janela);
         mostrados_.clear();
-        Digita(janela->PrecLaAux, latitude);
-        Digita(janela->PrecLoAux, longitude);
-        QTest::mouseClick(janela->Calculalalo, Qt::LeftButton);
+        Digita(Controle(*janela, "PrecLaAux"), latitude);
+        Digita(Controle(*janela, "PrecLoAux"), longitude);
+        QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
 
         QCOMPARE(mostrados_, QStringList{"erro:" + mensagem});
-        QVERIFY(janela->LBEstacao->selectedItems().isEmpty());
-        QVERIFY(janela->LBLocalidade->selectedItems().isEmpty());
-        QCOMPARE(janela->Local.NomeLocal, QString("Águas de São Pedro"));
-        QCOMPARE(janela->PrecErosiv->text(), QString("7123"));
-        QVERIFY(janela->Ex->isVisible());
+        // The value, its source, the marker and the report still belong to one place.
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "Autor"), QString("INMET"));
+        QVERIFY(MarcaVisivel(*janela));
+        QCOMPARE(Marca(*janela), marca);
+        QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
+        QCOMPARE(mostrados_.last(), QString("relatorio:Águas de São Pedro|22°36'00\"|47°53'00\"|580"));
     }
 
-    void campoDeCoordenadaDaNoveCaracteres_data()
-    {
-        QTest::addColumn<QString>("teclas");
-        QTest::addColumn<QString>("texto");
-        QTest::newRow("completo") << "223010"
-                                  << "22°30'10\"";
-        QTest::newRow("vazio") << ""
-                               << "  °  '  \"";
-        QTest::newRow("brancos digitados") << "22 5 0"
-                                           << "22° 5' 0\"";
-        QTest::newRow("sinal") << "-2"
-                               << "-2°  '  \"";
-    }
-    void campoDeCoordenadaDaNoveCaracteres()
-    {
-        QFETCH(QString, teclas);
-        QFETCH(QString, texto);
-        PastaTeste pasta;
-        auto janela = AbreJanela(pasta);
-        Digita(janela->PrecLaAux, teclas);
-        QCOMPARE(TFConsulta::TextoDoCampo(*janela->PrecLaAux), texto);
-    }
-
-    void calcularGuardaOsBrancos()
+    void calcularLeOsBrancosENaoPerdeSegundos()
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         mostrados_.clear();
-        Digita(janela->PrecLaAux, "22 5 0");
-        Digita(janela->PrecLoAux, "480000");
-        QTest::mouseClick(janela->Calculalalo, Qt::LeftButton);
+        Digita(Controle(*janela, "PrecLaAux"), "22 5 0");
+        Digita(Controle(*janela, "PrecLoAux"), "473800");
+        Digita(Controle(*janela, "spbAlt"), "600");
+        QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
         QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
-        // " 5" and " 0" read as 5 and 0; the panel keeps the text as typed.
-        QCOMPARE(janela->PanelLat->text(), QString("22° 5' 0\""));
-        QCOMPARE(janela->Local.TxtLatitude(), TextoDeGraus(22.0 + 5.0 / 60));
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°05'00\""));
+        QCOMPARE(Texto(*janela, "PrecLoAux"), QString("47°38'00\""));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(600));
+        QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
+        QCOMPARE(Marca(*janela).x(), qRound(TransformacaoSaoPaulo.x(47 + 38 / 60.0)));
+
+        // A station's own texts give its stored value and its name.
+        Digita(Controle(*janela, "PrecLaAux"), "225300");
+        Digita(Controle(*janela, "PrecLoAux"), "470500");
+        QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("6666"));
+        QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
+        QCOMPARE(mostrados_.last(), QString("relatorio:Campinas|22°53'00\"|47°05'00\"|600"));
     }
 
-    void calcularForaDoContorno()
+    void relatorioDeLugarDigitadoNaoLevaONomeAnterior()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        ClicaItem(Controle<QListWidget>(*janela, "LBLocalidade"), "Sorocaba");
+        Digita(Controle(*janela, "PrecLaAux"), "223010");
+        Digita(Controle(*janela, "PrecLoAux"), "480000");
+        QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
+        QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
+        QCOMPARE(mostrados_.last(), QString("relatorio:Não definida|22°30'10\"|48°00'00\"|724"));
+    }
+
+    void enterCalculaNosCamposEFechaNoResto_data()
+    {
+        QTest::addColumn<QString>("foco");
+        QTest::addColumn<bool>("fecha");
+        QTest::newRow("latitude") << "PrecLaAux" << false;
+        QTest::newRow("altitude") << "spbAlt" << false;
+        QTest::newRow("estacoes") << "LBEstacao" << true;
+    }
+    void enterCalculaNosCamposEFechaNoResto()
+    {
+        QFETCH(QString, foco);
+        QFETCH(bool, fecha);
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        Digita(Controle(*janela, "PrecLaAux"), "223010");
+        Digita(Controle(*janela, "PrecLoAux"), "480000");
+        QWidget* controle = janela->findChild<QWidget*>(foco);
+        QVERIFY(controle);
+        controle->setFocus();
+        QTest::keyClick(controle, Qt::Key_Return);
+        QCOMPARE(janela->isVisible(), !fecha);
+        if (!fecha)
+            QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("22°30'10\""));
+    }
+
+    void ponteiroEscreveNosCamposESaidaOsDevolve()
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         mostrados_.clear();
-        Digita(janela->PrecLaAux, "220000");
-        Digita(janela->PrecLoAux, "450000");
-        QTest::mouseClick(janela->Calculalalo, Qt::LeftButton);
+        QWidget* mapa = Controle(*janela, "Map1");
+        // Half-typed text that was not calculated yet.
+        Digita(Controle(*janela, "PrecLaAux"), "2130");
 
-        QCOMPARE(mostrados_, QStringList{"erro:  Coordenada não definida.  "});
-        QVERIFY(!janela->Ex->isVisible() && !janela->Ey->isVisible());
-        QVERIFY(!janela->PanelLat->isVisible() && !janela->PanelLon->isVisible());
-        QCOMPARE(janela->PrecErosiv->text(), QString(" "));
-        // The refused point is the current place all the same; its name is the previous one.
-        QCOMPARE(janela->Local.TxtLongitude(), QString("45°00'00\""));
-        QCOMPARE(janela->Local.NomeLocal, QString("Águas de São Pedro"));
-        QCOMPARE(janela->Autor->text(), QString("Aurelio Brandt"));
-    }
-
-    void calcularGuardaOTextoDigitado()
-    {
-        PastaTeste pasta;
-        auto janela = AbreJanela(pasta);
-        mostrados_.clear();
-        Digita(janela->PrecLaAux, "223010");
-        Digita(janela->PrecLoAux, "480000");
-        janela->spbAlt->setValue(600);
-        QTest::mouseClick(janela->Calculalalo, Qt::LeftButton);
-
-        QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
-        QCOMPARE(janela->PrecLaAux->text(), QString("22°30'10\""));
-        QCOMPARE(janela->PanelLat->text(), QString("22°30'10\""));
-        QCOMPARE(janela->Local.TxtLatitude(), QString("22°30'09\""));
-        QCOMPARE(janela->Local.Altitude(), 600);
-        QCOMPARE(janela->Autor->text(), QString("Interpolação"));
-        QCOMPARE(janela->PrecErosiv->text(), FormataValor(ValorEsperado(pasta, "22°30'10\"", "48°00'00\"", 600)));
-        QVERIFY(janela->Ex->isVisible());
-        QCOMPARE(janela->Ex->x(), qRound(janela->XDaLongitude(48.0)) + 5);
-
-        // A station's own texts give its stored value, named as an interpolation.
-        Digita(janela->PrecLaAux, "225300");
-        Digita(janela->PrecLoAux, "470500");
-        QTest::mouseClick(janela->Calculalalo, Qt::LeftButton);
-        QCOMPARE(janela->PrecErosiv->text(), QString("6666"));
-        QCOMPARE(janela->Autor->text(), QString("Interpolação"));
-    }
-
-    void altitudeNegativaOuIncompletaValeZero_data()
-    {
-        QTest::addColumn<QString>("digitado");
-        QTest::addColumn<int>("valor");
-        QTest::newRow("negativa") << "-5" << 0;
-        QTest::newRow("so o sinal") << "-" << 0;
-        QTest::newRow("positiva") << "812" << 812;
-    }
-    void altitudeNegativaOuIncompletaValeZero()
-    {
-        QFETCH(QString, digitado);
-        QFETCH(int, valor);
-        PastaTeste pasta;
-        auto janela = AbreJanela(pasta);
-        janela->spbAlt->setFocus();
-        janela->spbAlt->selectAll();
-        QTest::keyClicks(janela->spbAlt, digitado);
-        QCOMPARE(janela->ValorAltitude(), valor);
-    }
-
-    void ponteiroDentroEFora()
-    {
-        PastaTeste pasta;
-        auto janela = AbreJanela(pasta);
-        mostrados_.clear();
-        const QString latAntes = janela->Local.TxtLatitude();
-
-        MovePonteiro(janela->Map1, PixelDentro);
+        MovePonteiro(mapa, PixelDentro);
         QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
         QCOMPARE(janela->cursor().shape(), Qt::PointingHandCursor);
-        const double lat = janela->Map1->ScreenToMapPoint(PixelDentro.x(), PixelDentro.y()).Latitude();
-        QCOMPARE(janela->PrecLaAux->text(), TextoDeGraus(lat));
-        QCOMPARE(janela->spbAlt->value(), 337); // grid cell (3, 37)
-        // A move never changes the place.
-        QCOMPARE(janela->Local.TxtLatitude(), latAntes);
-        QCOMPARE(janela->PrecErosiv->text(), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecLaAux"), TextoDeGraus(TransformacaoSaoPaulo.latitude(PixelDentro.y())));
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337); // grid cell (3, 37)
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
 
-        MovePonteiro(janela->Map1, PixelFora);
+        MovePonteiro(mapa, PixelFora);
         QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Seta);
-        QCOMPARE(janela->cursor().shape(), Qt::ArrowCursor);
-        QCOMPARE(janela->PrecLaAux->text(), QString("00°00'00\""));
-        QCOMPARE(janela->PrecLoAux->text(), QString("00°00'00\""));
-        QCOMPARE(janela->spbAlt->value(), 0);
-
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("00°00'00\""));
         // Beyond the loaded grid a move shows 0 and says nothing.
-        MovePonteiro(janela->Map1, PixelForaDaGrade);
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
-        QCOMPARE(janela->spbAlt->value(), 0);
+        MovePonteiro(mapa, PixelForaDaGrade);
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 0);
         QVERIFY(mostrados_.isEmpty());
 
-        // A release over the arrow picks nothing.
-        MovePonteiro(janela->Map1, PixelFora);
-        SoltaBotao(janela->Map1, PixelFora);
-        QCOMPARE(janela->Local.NomeLocal, QString("Águas de São Pedro"));
+        SaiDoMapa(mapa);
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("21°30'\"")); // what was typed, blanks unfilled
+        QCOMPARE(Texto(*janela, "PrecLoAux"), QString("47°53'00\""));
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 580);
     }
 
     void escolhaNoMapa_data()
@@ -532,31 +461,30 @@ private slots:
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         mostrados_.clear();
-        MovePonteiro(janela->Map1, PixelDentro);
-        SoltaBotao(janela->Map1, PixelDentro, botao);
+        QWidget* mapa = Controle(*janela, "Map1");
+        // A release over the arrow picks nothing.
+        MovePonteiro(mapa, PixelFora);
+        SoltaBotao(mapa, PixelFora, botao);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
 
+        MovePonteiro(mapa, PixelDentro);
+        SoltaBotao(mapa, PixelDentro, botao);
         QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
-        QCOMPARE(janela->Local.NomeLocal, QString("Não definida"));
-        QVERIFY(janela->LBEstacao->selectedItems().isEmpty());
-        QVERIFY(janela->LBLocalidade->selectedItems().isEmpty());
-        QCOMPARE(janela->IdxEstacao, 0);
-        QCOMPARE(janela->Local.Altitude(), 337);
-        QCOMPARE(janela->Autor->text(), QString("Interpolação"));
+        QVERIFY(Controle<QListWidget>(*janela, "LBEstacao")->selectedItems().isEmpty());
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337);
+        QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(337));
         QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Cruz);
         // The marker stands on the picked pixel.
-        QCOMPARE(janela->Ex->x(), PixelDentro.x() + 5);
-        QCOMPARE(janela->Ey->y(), PixelDentro.y() + 8);
-        QCOMPARE(janela->PanelLat->text(), janela->Local.TxtLatitude());
-        const double valor = ValorEsperado(pasta, janela->Local.TxtLatitude(), janela->Local.TxtLongitude(), 337);
-        QCOMPARE(janela->PrecErosiv->text(), FormataValor(valor));
+        QCOMPARE(Marca(*janela), PixelDentro);
+        QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
+        QVERIFY(mostrados_.last().startsWith("relatorio:Não definida|"));
 
-        // Over the cross a second release picks nothing; a move inside leaves the place.
-        const QString latEscolhida = janela->Local.TxtLatitude();
-        SoltaBotao(janela->Map1, PixelForaDaGrade);
-        QVERIFY(mostrados_.isEmpty());
-        MovePonteiro(janela->Map1, PixelForaDaGrade);
-        QCOMPARE(janela->Local.TxtLatitude(), latEscolhida);
-        QCOMPARE(janela->Local.NomeLocal, QString("Não definida"));
+        // Over the cross a second release picks nothing; leaving the map keeps the pick.
+        SoltaBotao(mapa, PixelForaDaGrade);
+        SaiDoMapa(mapa);
+        QCOMPARE(Marca(*janela), PixelDentro);
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337);
     }
 
     void escolhaForaDaGradeTerminaComErro()
@@ -564,12 +492,39 @@ private slots:
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         mostrados_.clear();
-        MovePonteiro(janela->Map1, PixelForaDaGrade);
-        SoltaBotao(janela->Map1, PixelForaDaGrade);
+        MovePonteiro(Controle(*janela, "Map1"), PixelForaDaGrade);
+        SoltaBotao(Controle(*janela, "Map1"), PixelForaDaGrade);
         QCOMPARE(mostrados_.size(), 1);
-        QVERIFY(mostrados_.first().startsWith("erro:"));
+        QVERIFY(mostrados_.first().startsWith("erro:  Altitude indisponível"));
         QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
-        QCOMPARE(janela->PrecErosiv->text(), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+    }
+
+    void colarECopiar()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        janela->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(janela.get()));
+        mostrados_.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("-22.5, -48.0"));
+        QTest::keyClick(janela.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°30'00\""));
+        QCOMPARE(Texto(*janela, "PrecLoAux"), QString("48°00'00\""));
+        // The altitude comes from the grid, as for a locality.
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 522); // grid cell (5, 22)
+
+        Controle(*janela, "PrecErosiv")->setFocus();
+        QTest::keyClick(Controle(*janela, "PrecErosiv"), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 "Não definida; 22°30'00\"; 48°00'00\"; 522; " + ValorDaRede(522) + "; Interpolação");
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("Campinas"));
+        QTest::keyClick(janela.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(mostrados_.size(), 1);
+        QVERIFY(mostrados_.first().contains("Formas aceitas"));
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°30'00\""));
     }
 
     void semPastaDeDados()
@@ -577,17 +532,14 @@ private slots:
         PastaTeste pasta(Conteudo::SemDados);
         auto janela = AbreJanela(pasta);
         QCOMPARE(mostrados_, (QStringList{"sobre", "erro:Erro ao abrir a pasta Dados."}));
-        QCOMPARE(janela->LBEstacao->count(), 0);
-        QCOMPARE(janela->LBLocalidade->count(), 0);
-        QVERIFY(!janela->Map1->isEnabled());
-        for (QWidget* w : std::initializer_list<QWidget*>{janela->Calculalalo, janela->BtnRelat, janela->LBEstacao,
-                                                          janela->LBLocalidade, janela->PrecErosiv, janela->Autor,
-                                                          janela->PrecLaAux, janela->PrecLoAux, janela->spbAlt})
-            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(!janela->Relatrio1->isEnabled());
-        QVERIFY(janela->BtnOk->isEnabled());
-        QVERIFY(janela->Contedo1->isEnabled());
-        QTest::mouseClick(janela->BtnOk, Qt::LeftButton);
+        QCOMPARE(Controle<QListWidget>(*janela, "LBEstacao")->count(), 0);
+        QVERIFY(!Controle(*janela, "Map1")->isEnabled());
+        for (const char* nome : {"Calculalalo", "BtnRelat", "LBEstacao", "LBLocalidade", "PrecErosiv", "Autor",
+                                 "PrecLaAux", "PrecLoAux", "spbAlt"})
+            QVERIFY2(!Controle(*janela, nome)->isEnabled(), nome);
+        QVERIFY(!Controle<QAction>(*janela, "Relatrio1")->isEnabled());
+        QVERIFY(Controle<QAction>(*janela, "Contedo1")->isEnabled());
+        QTest::mouseClick(Controle(*janela, "BtnOk"), Qt::LeftButton);
         QVERIFY(!janela->isVisible());
     }
 
@@ -595,13 +547,12 @@ private slots:
     {
         PastaTeste pasta(Conteudo::SemBD);
         auto janela = AbreJanela(pasta);
-        const QString arquivo = QDir(pasta.Caminho()).absolutePath() + "/Dados/ERSP.bin";
-        QCOMPARE(mostrados_, QStringList{"erro:   O arquivo " + arquivo + " não existe.   "});
+        QCOMPARE(mostrados_.size(), 1);
+        QVERIFY(mostrados_.first().startsWith("erro:"));
+        QVERIFY(mostrados_.first().contains("ERSP.bin"));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QCOMPARE(janela->LBEstacao->count(), 0);
-        QVERIFY(janela->Calculalalo->isEnabled() && janela->spbAlt->isEnabled());
-        QVERIFY(janela->Map1->Mapa().TemCamada());
-        QVERIFY(janela->PrimeiraAtivacao);
+        QCOMPARE(Controle<QListWidget>(*janela, "LBEstacao")->count(), 0);
+        QVERIFY(Controle(*janela, "Calculalalo")->isEnabled());
     }
 
     void bancoSemLocalidades()
@@ -609,40 +560,33 @@ private slots:
         PastaTeste pasta(Conteudo::SemLocalidades);
         auto janela = AbreJanela(pasta);
         QCOMPARE(mostrados_, QStringList{"sobre"});
-        QVERIFY(!janela->LBLocalidade->isVisible() && !janela->LLocalidades->isVisible());
-        QCOMPARE(janela->PrecErosiv->text(), QString("7123"));
+        QVERIFY(!Controle(*janela, "LBLocalidade")->isVisible() && !Controle(*janela, "LLocalidades")->isVisible());
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
     }
 
     void bancoSemEstacoes()
     {
         PastaTeste pasta(Conteudo::SemEstacoes);
         auto janela = AbreJanela(pasta);
-        // The database's own index error; no place is shown and no about box.
-        QCOMPARE(mostrados_, QStringList{"erro:List index out of bounds (0)"});
+        QCOMPARE(mostrados_.size(), 1);
+        QVERIFY2(mostrados_.first().contains("não tem nenhuma estação"), qPrintable(mostrados_.first()));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QCOMPARE(janela->LBEstacao->count(), 0);
-        QCOMPARE(janela->LBLocalidade->count(), 3);
-        QVERIFY(janela->Local.NomeLocal.isEmpty());
+        QCOMPARE(Controle<QListWidget>(*janela, "LBLocalidade")->count(), 5);
+        QVERIFY(!MarcaVisivel(*janela));
     }
 
-    void enterFecha_data()
+    void redeQueFalhouAvisaUmaVez()
     {
-        QTest::addColumn<QString>("foco");
-        QTest::newRow("latitude") << "PrecLaAux";
-        QTest::newRow("altitude") << "spbAlt";
-        QTest::newRow("estacoes") << "LBEstacao";
-        QTest::newRow("valor") << "PrecErosiv";
-    }
-    void enterFecha()
-    {
-        QFETCH(QString, foco);
-        PastaTeste pasta;
+        PastaTeste pasta(Conteudo::SemRede);
         auto janela = AbreJanela(pasta);
-        QWidget* controle = janela->findChild<QWidget*>(foco);
-        QVERIFY(controle);
-        QVERIFY(janela->isVisible());
-        QTest::keyClick(controle, Qt::Key_Return);
-        QVERIFY(!janela->isVisible());
+        QCOMPARE(mostrados_.size(), 2);
+        QVERIFY2(mostrados_[1].contains("W2.txt"), qPrintable(mostrados_[1]));
+        QVERIFY(mostrados_[1].contains("valores das estações continuam"));
+        // The station still shows its value; an estimate fails and shows no number.
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        ClicaItem(Controle<QListWidget>(*janela, "LBLocalidade"), "Sorocaba");
+        QCOMPARE(mostrados_.size(), 3);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
     }
 
     void altRAbreORelatorio()
@@ -653,9 +597,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(janela.get()));
         mostrados_.clear();
         QTest::keyClick(janela.get(), Qt::Key_R, Qt::AltModifier);
-        QTRY_COMPARE(mostrados_, QStringList{"relatorio:Águas de São Pedro"});
-        QTest::mouseClick(janela->BtnRelat, Qt::LeftButton);
-        QCOMPARE(mostrados_.size(), 2);
+        QTRY_COMPARE(mostrados_.size(), 1);
+        QVERIFY(mostrados_.first().startsWith("relatorio:Águas de São Pedro"));
+        QTest::keyClick(janela.get(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(mostrados_.size(), 2);
     }
 
     void rotulosLevamAoCampo_data()
@@ -674,7 +619,7 @@ private slots:
         auto janela = AbreJanela(pasta);
         janela->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(janela.get()));
-        janela->BtnOk->setFocus();
+        Controle(*janela, "BtnOk")->setFocus();
         QTest::keyClick(janela.get(), tecla, Qt::AltModifier);
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), campo);
@@ -686,11 +631,40 @@ private slots:
         auto janela = AbreJanela(pasta);
         janela->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(janela.get()));
-        janela->spbAlt->setFocus();
+        Controle(*janela, "spbAlt")->setFocus();
         QVERIFY(!janela->AjudaDoPrograma()->Janela());
-        QTest::keyClick(janela->spbAlt, Qt::Key_F1);
+        QTest::keyClick(Controle(*janela, "spbAlt"), Qt::Key_F1);
         QVERIFY(janela->AjudaDoPrograma()->Janela());
         QVERIFY(janela->AjudaDoPrograma()->Janela()->isVisible());
+    }
+
+    void nadaCortadoEmFontesMaiores_data()
+    {
+        QTest::addColumn<int>("pontos");
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("11 pt") << 11;
+        QTest::newRow("12 pt") << 12;
+    }
+    void nadaCortadoEmFontesMaiores()
+    {
+        QFETCH(int, pontos);
+        const QFont antes = QApplication::font();
+        QFont fonte = antes;
+        fonte.setPointSize(pontos);
+        QApplication::setFont(fonte);
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        QApplication::setFont(antes);
+        // The map keeps its size and calibration whatever the font.
+        QCOMPARE(Controle(*janela, "Map1")->size(), QSize(448, 448));
+        for (QWidget* w : janela->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->objectName().isEmpty() || w->parentWidget() == Controle(*janela, "Map1"))
+                continue;
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                qobject_cast<QAbstractSpinBox*>(w))
+                QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+                         qPrintable(w->objectName()));
+        }
     }
 
 private:
@@ -698,4 +672,5 @@ private:
 };
 
 QTEST_MAIN(TestJanelaConsulta)
+
 #include "TestJanelaConsulta.moc"

@@ -1,25 +1,30 @@
 // pluviar-cli: the erosivity database and the erosivity query for scripts and batch work,
 // on the same libraries as the window program. See TextoAjuda below.
 
+#include "ConsultaLocal.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
 #include "ParametrosRede.h"
 #include "uBD.h"
-#include "uConsulta.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,20 +47,25 @@ Comandos:
   estimar       Lê da entrada padrão linhas
                   latitude;longitude;altitude
                 e escreve, para cada uma,
-                  latitude;longitude;altitude;erosividade;fonte
+                  latitude;longitude;altitude;erosividade;fonte;intervalo;avisos
                 Latitude e longitude são textos de coordenada como se digitam na
                 janela (22°30'10") ou graus decimais (22.5 ou 22,5); sul e oeste são
                 positivos, e um sinal de menos também é lido como sul ou oeste.
-                Graus decimais viram o texto que o programa escreve para eles
-                (minutos e segundos truncados). A altitude é um número inteiro de metros.
+                Graus decimais viram o segundo inteiro mais próximo (22.9 dá
+                22°54'00"); minutos e segundos vão de 0 a 59. A altitude é um número
+                de metros (arredondado), de -100 a 3000; vazia, vem da grade de
+                altitudes, como ao escolher uma localidade. A saída mostra a
+                altitude usada.
                 Cada lugar passa pelos mesmos testes do botão Calcular: os limites do
                 estado e o contorno do mapa.
                 A erosividade sai arredondada como no relatório; com --exato, com todos
                 os algarismos. A fonte é "estacao" quando os textos são os de uma estação
-                e "rede" quando a rede neural estimou o valor.
+                e "rede" quando o valor é estimado. "intervalo" é a meia largura do
+                intervalo de 90 % da estimativa (vazio para uma estação ou quando os
+                dados não a fornecem); "avisos" diz quando a estimativa merece cautela.
                 Uma linha que falha sai como
-                  latitude;longitude;altitude;;erro: MENSAGEM
-                e as demais linhas continuam.
+                  latitude;longitude;altitude;;erro: MENSAGEM;;
+                e as demais linhas continuam. Cada resposta sai assim que fica pronta.
 
 Opções:
   --dados PASTA Pasta de dados (ERSP.bin, matrizes da rede, sp_lim). Padrão: a pasta
@@ -64,14 +74,20 @@ Opções:
   --help        Mostra esta ajuda.
 
 Saída em UTF-8. Código de saída: 0 quando todas as linhas deram certo, 1 quando alguma
-linha falhou, 2 para erro de uso ou pasta de dados que não pôde ser carregada (mensagem
-na saída de erros).
+linha falhou, 2 para erro de uso, pasta de dados que não pôde ser carregada ou que não
+permite estimar, e erro de leitura ou de escrita (mensagem na saída de erros).
 )";
 
-// Output is gathered and written in large pieces: estimar may write 100,000 lines.
+// Output goes out in large pieces into a file, line by line into a pipe or a terminal, so
+// that a reader sees each answer as soon as it exists. Every write is checked: a full disk
+// or a closed output must not end in a successful exit.
 class Saida {
 public:
-    ~Saida() { Descarrega(); }
+    Saida()
+    {
+        struct stat info {};
+        interativa_ = isatty(fileno(stdout)) || (fstat(fileno(stdout), &info) == 0 && S_ISFIFO(info.st_mode));
+    }
     void Escreve(std::string_view s)
     {
         buffer_.append(s);
@@ -83,15 +99,99 @@ public:
         const QByteArray bytes = s.toUtf8();
         Escreve(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
+    // The end of one answer.
+    void FimDeLinha()
+    {
+        buffer_.push_back('\n');
+        if (interativa_ || buffer_.size() >= (1u << 16))
+            Descarrega();
+    }
     void Descarrega()
     {
-        if (!buffer_.empty())
-            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
+            Falhou();
         buffer_.clear();
+        if (interativa_ && std::fflush(stdout) != 0)
+            Falhou();
+    }
+    // Everything written, flushed and closed; throws when any of it failed.
+    void Fecha()
+    {
+        Descarrega();
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            Falhou();
+        if (std::fclose(stdout) != 0)
+            Falhou();
     }
 
 private:
+    [[noreturn]] static void Falhou()
+    {
+        throw EInOutError(QStringLiteral("não foi possível escrever a saída: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(errno)))
+                              .toStdString());
+    }
+
     std::string buffer_;
+    bool interativa_ = false;
+};
+
+// Lines of standard input with bounded memory: a line longer than MaxLinha is skipped to
+// its end and reported, never held.
+class Entrada {
+public:
+    static constexpr std::size_t MaxLinha = 1 << 16;
+
+    // False at the end of the input. `longa` tells that the line was cut.
+    bool Proxima(std::string& linha, bool& longa)
+    {
+        linha.clear();
+        longa = false;
+        bool leuAlgo = false;
+        for (;;) {
+            if (pos_ == fim_ && !Enche())
+                return leuAlgo;
+            leuAlgo = true;
+            const char* inicio = buffer_ + pos_;
+            const auto* quebra = static_cast<const char*>(std::memchr(inicio, '\n', fim_ - pos_));
+            const std::size_t n = quebra ? static_cast<std::size_t>(quebra - inicio) : fim_ - pos_;
+            if (!longa) {
+                if (linha.size() + n > MaxLinha) {
+                    longa = true;
+                    linha.clear();
+                } else {
+                    linha.append(inicio, n);
+                }
+            }
+            pos_ += n;
+            if (quebra) {
+                ++pos_;
+                return true;
+            }
+        }
+    }
+
+private:
+    bool Enche()
+    {
+        pos_ = 0;
+        // read() hands over what has arrived, so that a line is answered before the next one
+        // is typed; fread() would wait for a whole buffer.
+        ssize_t lidos = 0;
+        do
+            lidos = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+        while (lidos < 0 && errno == EINTR);
+        fim_ = lidos > 0 ? static_cast<std::size_t>(lidos) : 0;
+        if (lidos < 0)
+            throw EInOutError(QStringLiteral("não foi possível ler a entrada: %1")
+                                  .arg(QString::fromLocal8Bit(std::strerror(errno)))
+                                  .toStdString());
+        return fim_ > 0;
+    }
+
+    char buffer_[1 << 16];
+    std::size_t pos_ = 0;
+    std::size_t fim_ = 0;
 };
 
 void Erro(const QString& mensagem)
@@ -111,43 +211,6 @@ std::string Exato(double valor)
 // output does without them.
 QString SemBrancos(const char* mensagem) { return QString::fromUtf8(mensagem).trimmed(); }
 
-// Decimal degrees: an optional sign, digits and at most one "." or ",". The sign only
-// repeats the hemisphere, so the value is taken without it.
-std::optional<double> GrausDecimais(QStringView campo)
-{
-    const QString t = campo.trimmed().toString().replace(u',', u'.');
-    if (t.isEmpty())
-        return std::nullopt;
-    qsizetype i = (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
-    bool digito = false;
-    bool ponto = false;
-    for (qsizetype j = i; j < t.size(); ++j) {
-        if (t[j].isDigit() && t[j].unicode() < 128)
-            digito = true;
-        else if (t[j] == u'.' && !ponto)
-            ponto = true;
-        else
-            return std::nullopt;
-    }
-    if (!digito)
-        return std::nullopt;
-    const QByteArray bytes = t.sliced(i).toLatin1();
-    double valor = 0.0;
-    const auto r = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), valor);
-    if (r.ec != std::errc() || r.ptr != bytes.constData() + bytes.size())
-        return std::nullopt;
-    return valor;
-}
-
-// The coordinate text a field stands for: a typed text as it is, decimal degrees as the
-// text the window writes for them.
-QString TextoDaCoordenada(QStringView campo)
-{
-    if (const auto graus = GrausDecimais(campo))
-        return TextoDeGraus(*graus);
-    return campo.toString();
-}
-
 struct Dados {
     TBDErosividade bd;
     ParametrosRede rede;
@@ -160,45 +223,63 @@ int Estacoes(const TBDErosividade& bd, Saida& saida)
         saida.Escreve(e->Nome() + u';' + e->LatitudeGMS() + u';' + e->LongitudeGMS() + u';' +
                       QString::number(e->Altitude()) + u';');
         saida.Escreve(Exato(e->Erosividade()));
-        saida.Escreve(std::string_view("\n"));
+        saida.FimDeLinha();
     }
     return Sucesso;
 }
 
 int Localidades(const TBDErosividade& bd, Saida& saida)
 {
-    for (const auto& l : bd.Localidades())
-        saida.Escreve(l->Nome() + u';' + l->LatitudeGMS() + u';' + l->LongitudeGMS() + u'\n');
+    for (const auto& l : bd.Localidades()) {
+        saida.Escreve(l->Nome() + u';' + l->LatitudeGMS() + u';' + l->LongitudeGMS());
+        saida.FimDeLinha();
+    }
     return Sucesso;
 }
 
-std::string LeTudo(std::FILE* f)
+// The altitude column: empty takes the altitude grid's value; a number of metres is
+// rounded to whole metres.
+std::optional<double> AltitudeDoCampo(QStringView campo)
 {
-    std::string tudo;
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        tudo.append(buf, n);
-    return tudo;
+    const QStringView t = campo.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double valor = t.toString().replace(u',', u'.').toDouble(&ok);
+    if (!ok)
+        throw EConvertError(
+            QStringLiteral("  Altitude: \"%1\" não é um número de metros.  ").arg(t.left(40)).toStdString());
+    return valor;
+}
+
+QString MeiaLargura(const ResultadoLocal& r, bool exato)
+{
+    if (!r.meiaLargura90)
+        return {};
+    return exato ? QString::fromStdString(Exato(*r.meiaLargura90)) : FormataRelatorio(*r.meiaLargura90);
 }
 
 int Estimar(Dados& d, bool exato, Saida& saida)
 {
-    TLocalizacao local;
-    local.DefineLimites(LimitesSaoPaulo);
-    TConsulta consulta;
+    const ConsultaLocal consulta(d.bd, d.rede, d.mapa);
     int resultado = Sucesso;
-
-    const std::string entrada = LeTudo(stdin);
-    std::string_view resto(entrada);
-    if (resto.substr(0, 3) == "\xEF\xBB\xBF")
-        resto.remove_prefix(3);
-    while (!resto.empty()) {
-        const std::size_t fim = resto.find('\n');
-        std::string_view linha = resto.substr(0, fim);
-        resto.remove_prefix(fim == std::string_view::npos ? resto.size() : fim + 1);
+    Entrada entrada;
+    std::string bruta;
+    bool longa = false;
+    bool primeira = true;
+    while (entrada.Proxima(bruta, longa)) {
+        std::string_view linha(bruta);
+        if (primeira && linha.substr(0, 3) == "\xEF\xBB\xBF")
+            linha.remove_prefix(3);
+        primeira = false;
         if (!linha.empty() && linha.back() == '\r')
             linha.remove_suffix(1);
+        if (longa) {
+            saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;").arg(Entrada::MaxLinha));
+            saida.FimDeLinha();
+            resultado = LinhaComErro;
+            continue;
+        }
         if (linha.empty())
             continue;
 
@@ -208,39 +289,24 @@ int Estimar(Dados& d, bool exato, Saida& saida)
         QString longitude = campos.value(1).toString();
         QString altitude = campos.value(2).toString();
         try {
-            if (campos.size() != 3)
-                throw Exception("  A linha deve ter três campos: latitude;longitude;altitude.  ");
-            latitude = TextoDaCoordenada(campos[0]);
-            longitude = TextoDaCoordenada(campos[1]);
-            // The same road as the Calcular button: bounds, altitude, query, then the
-            // outline test on the marker's pixel.
-            local.DefineLatitude(latitude);
-            local.DefineLongitude(longitude);
-            local.DefineAltitude(InteiroDoTexto(altitude.trimmed()));
-            altitude = local.TxtAltitude();
-            consulta.Calcula(d.bd.Estacoes(), latitude, longitude, local.Altitude(), d.rede);
-            // The button rewrites the texts from their degrees before it places the
-            // marker; the degrees stay those DefineLatitude/DefineLongitude set, and the
-            // rewritten texts are not part of this output, so the marker comes from them
-            // directly.
-            const double marcaX = CalibracaoSaoPaulo.XDaLongitude(local.Longitude());
-            const double marcaY = CalibracaoSaoPaulo.YDaLatitude(local.Latitude());
-            const bool dentro = d.mapa.IsInsideState(static_cast<float>(marcaX), static_cast<float>(marcaY));
-            saida.Escreve(latitude + u';' + longitude + u';' + altitude + u';');
-            // Points outside the outline are common in a batch; they are answered without
-            // the cost of an exception.
-            if (!dentro) {
-                saida.Escreve(";erro: " + SemBrancos("  Coordenada não definida.  ") + u'\n');
-                resultado = LinhaComErro;
-                continue;
-            }
-            saida.Escreve(exato ? Exato(consulta.Erosividade) : FormataRelatorio(consulta.Erosividade).toStdString());
-            saida.Escreve(std::string_view(consulta.Fonte() == TConsulta::TFonte::Estacao ? ";estacao\n" : ";rede\n"));
+            if (campos.size() < 2 || campos.size() > 3)
+                throw Exception("  A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
+                                "altitude (que pode "
+                                "ficar vazia).  ");
+            const ResultadoLocal r = consulta.DosTextos(campos[0], campos[1], AltitudeDoCampo(campos.value(2)));
+            saida.Escreve(r.txtLatitude + u';' + r.txtLongitude + u';' + QString::number(r.altitude) + u';');
+            saida.Escreve(exato ? Exato(r.valor) : FormataRelatorio(r.valor).toStdString());
+            saida.Escreve((r.fonte == FonteValor::Estacao ? QStringLiteral(";estacao;") : QStringLiteral(";rede;")) +
+                          MeiaLargura(r, exato) + u';' + r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
         } catch (const std::exception& e) {
+            if (d.rede.Falha.isEmpty() == false)
+                resultado = ErroDeUso;
+            else if (resultado == Sucesso)
+                resultado = LinhaComErro;
             saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") +
-                          SemBrancos(e.what()) + u'\n');
-            resultado = LinhaComErro;
+                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;"));
         }
+        saida.FimDeLinha();
     }
     return resultado;
 }
@@ -299,10 +365,19 @@ int main(int argc, char** argv)
         return ErroDeUso;
     }
 
-    Saida saida;
-    if (comando == "estacoes")
-        return Estacoes(d.bd, saida);
-    if (comando == "localidades")
-        return Localidades(d.bd, saida);
-    return Estimar(d, exato, saida);
+    try {
+        Saida saida;
+        int codigo = Sucesso;
+        if (comando == "estacoes")
+            codigo = Estacoes(d.bd, saida);
+        else if (comando == "localidades")
+            codigo = Localidades(d.bd, saida);
+        else
+            codigo = Estimar(d, exato, saida);
+        saida.Fecha();
+        return codigo;
+    } catch (const std::exception& e) {
+        Erro(SemBrancos(e.what()));
+        return ErroDeUso;
+    }
 }

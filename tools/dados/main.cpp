@@ -12,6 +12,7 @@
 #include "Excecoes.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
+#include "TransformacaoMapa.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,8 +70,8 @@ int Ersp(const QString& tabela, const QString& cache, const QString& pasta)
         const double graus[2] = {GrausDoTexto(lat), GrausDoTexto(lon)};
         if (!LimitesSaoPaulo.LatitudeDentro(graus[0]) || !LimitesSaoPaulo.LongitudeDentro(graus[1]))
             return false;
-        *noContorno = mapa.IsInsideState(static_cast<float>(CalibracaoSaoPaulo.XDaLongitude(graus[1])),
-                                         static_cast<float>(CalibracaoSaoPaulo.YDaLatitude(graus[0])));
+        *noContorno = mapa.IsInsideState(Arredonda(TransformacaoSaoPaulo.x(graus[1])),
+                                         Arredonda(TransformacaoSaoPaulo.y(graus[0])));
         return true;
     };
 

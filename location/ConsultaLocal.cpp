@@ -1,0 +1,159 @@
+#include "ConsultaLocal.h"
+
+#include "MapaEstado.h"
+#include "ParametrosRede.h"
+#include "uBD.h"
+#include "uConsulta.h"
+
+#include <cmath>
+
+namespace {
+
+void ConfereLimite(bool dentro, Eixo eixo, const QString& texto)
+{
+    if (!dentro)
+        throw ECoordNaoExiste(
+            ((eixo == Eixo::Latitude ? "  Latitude " : "  Longitude ") + texto + " não definida.  ").toStdString());
+}
+
+std::int32_t AltitudeDigitada(double altitude)
+{
+    if (!std::isfinite(altitude) || altitude < AltitudeMinima - 0.5 || altitude >= AltitudeMaxima + 0.5)
+        throw ERangeError(QStringLiteral("  Altitude %1 m fora da faixa aceita (de %2 a %3 m).  ")
+                              .arg(altitude, 0, 'f', 0)
+                              .arg(AltitudeMinima)
+                              .arg(AltitudeMaxima)
+                              .toStdString());
+    return static_cast<std::int32_t>(std::lround(altitude));
+}
+
+} // namespace
+
+ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ParametrosRede& rede, const MapaEstado& mapa,
+                             const TLimites& limites, const TransformacaoMapa& transformacao)
+    : bd_(bd), rede_(rede), mapa_(mapa), limites_(limites), transformacao_(transformacao),
+      consulta_(std::make_unique<TConsulta>())
+{
+}
+
+ConsultaLocal::~ConsultaLocal() = default;
+
+void ConsultaLocal::Conclui(ResultadoLocal& r) const
+{
+    r.marca = transformacao_.transform({r.latitude(), r.longitude()});
+    r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
+}
+
+void ConsultaLocal::Estima(ResultadoLocal& r) const
+{
+    consulta_->Calcula(bd_.Estacoes(), r.txtLatitude, r.txtLongitude, r.altitude, rede_);
+    r.valor = consulta_->Erosividade;
+    r.fonte = consulta_->Fonte() == TConsulta::TFonte::Estacao ? FonteValor::Estacao : FonteValor::Estimativa;
+}
+
+QString ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString& longitude) const
+{
+    for (const auto& estacao : bd_.Estacoes())
+        if (estacao->LatitudeGMS() == latitude && estacao->LongitudeGMS() == longitude)
+            return estacao->Nome();
+    for (const auto& localidade : bd_.Localidades())
+        if (localidade->LatitudeGMS() == latitude && localidade->LongitudeGMS() == longitude)
+            return localidade->Nome();
+    return NomeSemLocal;
+}
+
+std::int32_t ConsultaLocal::AltitudeDaGrade(TCelula celula) const
+{
+    return AltitudeDaCelula(rede_.GradeAltitude, celula);
+}
+
+ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
+{
+    const TRegEstacao estacao = bd_.Estacao(registro);
+    ResultadoLocal r;
+    r.nome = estacao.Nome();
+    r.latitudeSegundos = SegundosDoTexto(estacao.LatitudeGMS(), Eixo::Latitude);
+    r.longitudeSegundos = SegundosDoTexto(estacao.LongitudeGMS(), Eixo::Longitude);
+    r.txtLatitude = TextoDeSegundos(r.latitudeSegundos);
+    r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
+    r.altitude = estacao.Altitude();
+    // The chosen record's own value, even when an earlier station shares its coordinates.
+    r.valor = estacao.Erosividade();
+    r.fonte = FonteValor::Estacao;
+    Conclui(r);
+    return r;
+}
+
+ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
+{
+    const TRegLocalidade localidade = bd_.Localidade(registro);
+    ResultadoLocal r;
+    r.nome = localidade.Nome();
+    r.latitudeSegundos = SegundosDoTexto(localidade.LatitudeGMS(), Eixo::Latitude);
+    r.longitudeSegundos = SegundosDoTexto(localidade.LongitudeGMS(), Eixo::Longitude);
+    r.txtLatitude = TextoDeSegundos(r.latitudeSegundos);
+    r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
+    ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
+    ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
+    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(rede_.GradeAltitude, r.latitude(), r.longitude(), limites_));
+    Estima(r);
+    Conclui(r);
+    return r;
+}
+
+ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longitude,
+                                        std::optional<double> altitude) const
+{
+    ResultadoLocal r;
+    r.latitudeSegundos = SegundosDoTexto(latitude, Eixo::Latitude);
+    r.txtLatitude = TextoDeSegundos(r.latitudeSegundos);
+    ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
+    r.longitudeSegundos = SegundosDoTexto(longitude, Eixo::Longitude);
+    r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
+    ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
+    r.altitude = altitude
+                     ? AltitudeDigitada(*altitude)
+                     : AltitudeDaGrade(CelulaDaLocalidade(rede_.GradeAltitude, r.latitude(), r.longitude(), limites_));
+    Conclui(r);
+    if (!mapa_.IsInsideState(r.pixelMarca.x(), r.pixelMarca.y()))
+        throw ECoordNaoExiste("  Coordenada não definida.  ");
+    r.nome = NomeDasCoordenadas(r.txtLatitude, r.txtLongitude);
+    Estima(r);
+    return r;
+}
+
+std::optional<ResultadoLocal> ConsultaLocal::DoPixel(PontoPixel pixel) const
+{
+    if (!mapa_.IsInsideState(pixel.x, pixel.y))
+        return std::nullopt;
+    const PontoGraus graus = transformacao_.toMapCoordinates(pixel);
+    if (!limites_.LatitudeDentro(graus.latitude) || !limites_.LongitudeDentro(graus.longitude))
+        return std::nullopt;
+    ResultadoLocal r;
+    r.nome = NomeSemLocal;
+    r.txtLatitude = TextoDeGraus(graus.latitude);
+    r.txtLongitude = TextoDeGraus(graus.longitude);
+    r.latitudeSegundos = SegundosDoTexto(r.txtLatitude, Eixo::Latitude);
+    r.longitudeSegundos = SegundosDoTexto(r.txtLongitude, Eixo::Longitude);
+    r.altitude = AltitudeDaGrade(CelulaDoMapa(graus.latitude, graus.longitude, limites_));
+    Estima(r);
+    Conclui(r);
+    return r;
+}
+
+std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) const
+{
+    if (!mapa_.IsInsideState(pixel.x, pixel.y))
+        return std::nullopt;
+    const PontoGraus graus = transformacao_.toMapCoordinates(pixel);
+    if (!limites_.LatitudeDentro(graus.latitude) || !limites_.LongitudeDentro(graus.longitude))
+        return std::nullopt;
+    PontoSobPonteiro p;
+    p.txtLatitude = TextoDeGraus(graus.latitude);
+    p.txtLongitude = TextoDeGraus(graus.longitude);
+    const TCelula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
+    // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
+    if (CelulaNaGrade(rede_.GradeAltitude, celula))
+        p.altitude = AltitudeDaGrade(celula);
+    return p;
+}

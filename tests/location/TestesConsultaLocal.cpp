@@ -1,0 +1,221 @@
+// The one road from a place to its value, through each of its entry points, on a small
+// data folder written by the test: two stations, one locality, a tiny network, a 600 x 970
+// altitude grid and a square "state" (map pixels 100 to 400 both ways).
+
+#include "ConsultaLocal.h"
+
+#include "CamadaTeste.h"
+#include "EscritorERSP.h"
+#include "MapaEstado.h"
+#include "ParametrosRede.h"
+#include "uBD.h"
+#include "uConsulta.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace {
+
+void GravaMatriz(const QString& pasta, const char* nome, int linhas, int colunas, std::vector<double> valores)
+{
+    QByteArray texto = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
+    for (double v : valores)
+        texto += QByteArray::number(v, 'g', 17) + ' ';
+    ersp::Grava(QDir(pasta).filePath(nome), texto + '\n');
+}
+
+class Pasta {
+public:
+    Pasta()
+    {
+        const QString d = dir_.path();
+        ersp::Grava(QDir(d).filePath("ERSP.bin"), ersp::Monta({{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
+                                                               {"Cananéia", 4100.0, 8, "25°01'00\"", "47°56'00\""}},
+                                                              {{"Itu", "23°15'51\"", "47°17'57\""}}));
+        GravaMatriz(d, "W1.txt", 1, 3, {0.5, 0.25, 0.125});
+        GravaMatriz(d, "W2.txt", 1, 1, {2.0});
+        GravaMatriz(d, "W3.txt", 1, 1, {3.0});
+        GravaMatriz(d, "b1.txt", 1, 1, {0.1});
+        GravaMatriz(d, "b2.txt", 1, 1, {-0.2});
+        GravaMatriz(d, "b3.txt", 1, 1, {0.05});
+        GravaMatriz(d, "tn.txt", 1, 1, {0.0});
+        GravaMatriz(d, "minp.txt", 3, 1, {-26.0, -54.0, 0.0});
+        GravaMatriz(d, "maxp.txt", 3, 1, {-19.0, -44.0, 2000.0});
+        GravaMatriz(d, "mint.txt", 1, 1, {2000.0});
+        GravaMatriz(d, "maxt.txt", 1, 1, {14000.0});
+        // Cell (i, j) holds i + j metres.
+        std::vector<double> grade;
+        for (int i = 0; i < 600; ++i)
+            for (int j = 0; j < 970; ++j)
+                grade.push_back(i + j);
+        GravaMatriz(d, "sp_alt.txt", 600, 970, grade);
+        camada_teste::Escreve(d, {{camada_teste::Quadrado(100, 100, 400, 400)}});
+        bd.Carrega(QDir(d).filePath("ERSP.bin"));
+        CarregaRede(rede, d);
+        mapa.OpenDataFolder(d);
+        mapa.AddStateLayer();
+    }
+
+    // The network's value at texts, as the query gives it.
+    double Rede(const QString& lat, const QString& lon, int altitude)
+    {
+        TConsulta consulta;
+        consulta.Calcula({}, lat, lon, altitude, rede);
+        return consulta.Erosividade;
+    }
+
+    QTemporaryDir dir_;
+    TBDErosividade bd;
+    ParametrosRede rede;
+    MapaEstado mapa;
+};
+
+Pasta& Dados()
+{
+    static Pasta pasta;
+    return pasta;
+}
+
+using Consulta = std::function<std::optional<ResultadoLocal>(const ConsultaLocal&)>;
+
+struct Caso {
+    const char* nome;
+    Consulta consulta;
+    // Expected: a place (name, latitude, longitude, altitude, source), nothing, or an error.
+    QString nomeLocal;
+    QString latitude, longitude;
+    int altitude = 0;
+    FonteValor fonte = FonteValor::Estimativa;
+    std::string erro; // part of the message; a non-empty one means a refusal
+    bool nenhum = false;
+};
+
+Caso Lugar(const char* nome, Consulta consulta, QString nomeLocal, QString lat, QString lon, int altitude,
+           FonteValor fonte = FonteValor::Estimativa)
+{
+    return Caso{nome, std::move(consulta), nomeLocal, lat, lon, altitude, fonte, std::string(), false};
+}
+
+Caso Recusa(const char* nome, Consulta consulta, std::string erro)
+{
+    return Caso{nome, std::move(consulta), {}, {}, {}, 0, FonteValor::Estimativa, std::move(erro), false};
+}
+
+Caso Nenhum(const char* nome, Consulta consulta)
+{
+    return Caso{nome, std::move(consulta), {}, {}, {}, 0, FonteValor::Estimativa, std::string(), true};
+}
+
+Consulta Textos(QString lat, QString lon, std::optional<double> alt)
+{
+    return [=](const ConsultaLocal& c) { return std::optional(c.DosTextos(lat, lon, alt)); };
+}
+
+class EntradaDeLugar : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(EntradaDeLugar, UmResultadoOuUmaRecusa)
+{
+    const Caso& c = GetParam();
+    Pasta& p = Dados();
+    const ConsultaLocal consulta(p.bd, p.rede, p.mapa);
+    std::optional<ResultadoLocal> r;
+    try {
+        r = c.consulta(consulta);
+    } catch (const std::exception& e) {
+        ASSERT_FALSE(c.erro.empty()) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
+        return;
+    }
+    ASSERT_TRUE(c.erro.empty()) << "aceito";
+    if (c.nenhum) {
+        EXPECT_FALSE(r.has_value());
+        return;
+    }
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->nome, c.nomeLocal);
+    EXPECT_EQ(r->txtLatitude, c.latitude);
+    EXPECT_EQ(r->txtLongitude, c.longitude);
+    EXPECT_EQ(r->altitude, c.altitude);
+    EXPECT_EQ(r->fonte, c.fonte);
+    if (c.fonte == FonteValor::Estimativa)
+        EXPECT_EQ(r->valor, p.Rede(r->txtLatitude, r->txtLongitude, r->altitude));
+    else
+        EXPECT_FALSE(r->meiaLargura90.has_value());
+    // The marker stands on the place, by the one transform.
+    const PontoPixel pixel = consulta.Transformacao().transform({r->latitude(), r->longitude()});
+    EXPECT_EQ(r->pixelMarca, QPoint(Arredonda(pixel.x), Arredonda(pixel.y)));
+}
+
+const QString SemNome = QStringLiteral("Não definida");
+// Map pixel (200, 150) of the square state, and the texts of its degrees.
+const PontoPixel PixelDentro{200, 150};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lugares, EntradaDeLugar,
+    ::testing::Values(
+        Lugar(
+            "estacao", [](const ConsultaLocal& c) { return std::optional(c.DaEstacao(0)); }, "Campinas", "22°53'00\"",
+            "47°04'00\"", 669, FonteValor::Estacao),
+        // Grid row Round(599 * 0.6298) = 377, column Round(969 * 0.6450) = 625.
+        Lugar(
+            "localidade", [](const ConsultaLocal& c) { return std::optional(c.DaLocalidade(0)); }, "Itu", "23°15'51\"",
+            "47°17'57\"", 1002),
+        Lugar("textosDeEstacao", Textos("22°53'00\"", "47°04'00\"", 500), "Campinas", "22°53'00\"", "47°04'00\"", 500,
+              FonteValor::Estacao),
+        Lugar("decimaisDeEstacao", Textos("-22.883333", "-47.066667", 500), "Campinas", "22°53'00\"", "47°04'00\"", 500,
+              FonteValor::Estacao),
+        Lugar("textosDeLocalidade", Textos("23°15'51\"", "47°17'57\"", std::nullopt), "Itu", "23°15'51\"", "47°17'57\"",
+              1002),
+        Lugar("textosQuaisquer", Textos("22° 5' 0\"", "48°00'00\"", 612.6), SemNome, "22°05'00\"", "48°00'00\"", 613),
+        Recusa("foraDoContorno", Textos("20°00'00\"", "47°00'00\"", 0), "Coordenada não definida"),
+        Recusa("foraDosLimites", Textos("26", "47", 0), "Latitude 26°00'00\" não definida"),
+        Recusa("longitudeForaDosLimites", Textos("22.5", "44°05'00\"", 0), "Longitude 44°05'00\" não definida"),
+        Recusa("textoRuim", Textos("22°3a'00\"", "47", 0), "Latitude: \"22°3a'00\"\""),
+        Recusa("altitudeAlta", Textos("22.5", "47", 3001), "fora da faixa"),
+        Recusa("altitudeBaixa", Textos("22.5", "47", -101), "fora da faixa"),
+        Lugar(
+            "pixelDentro", [](const ConsultaLocal& c) { return c.DoPixel(PixelDentro); }, SemNome,
+            TextoDeGraus(TransformacaoSaoPaulo.latitude(150)), TextoDeGraus(TransformacaoSaoPaulo.longitude(200)),
+            147 + 437),
+        Nenhum("pixelFora",
+               [](const ConsultaLocal& c) {
+                   return c.DoPixel({50, 50});
+               }),
+        Recusa(
+            "estacaoInexistente", [](const ConsultaLocal& c) { return std::optional(c.DaEstacao(7)); }, "7")),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
+{
+    Pasta& p = Dados();
+    const ConsultaLocal consulta(p.bd, p.rede, p.mapa);
+    EXPECT_FALSE(consulta.SobPonteiro({50, 50}).has_value());
+    const auto ponto = consulta.SobPonteiro(PixelDentro);
+    ASSERT_TRUE(ponto.has_value());
+    EXPECT_EQ(ponto->txtLatitude, TextoDeGraus(TransformacaoSaoPaulo.latitude(150)));
+    EXPECT_EQ(ponto->altitude, std::optional<std::int32_t>(147 + 437)); // the map's own grid cell
+    // In the state's far south-east, beyond the grid's rows, there is no altitude to show.
+    EXPECT_FALSE(consulta.SobPonteiro({390, 390})->altitude.has_value());
+}
+
+TEST(Transformacao, IdaEVoltaNoMapaInteiro)
+{
+    const TransformacaoMapa& t = TransformacaoSaoPaulo;
+    for (int x = 0; x < 448; x += 7)
+        for (int y = 0; y < 448; y += 7) {
+            const PontoGraus g = t.toMapCoordinates({double(x), double(y)});
+            const PontoPixel p = t.transform(g);
+            ASSERT_NEAR(p.x, x, 1e-9);
+            ASSERT_NEAR(p.y, y, 1e-9);
+            ASSERT_EQ(Arredonda(p.x), x);
+        }
+}
+
+} // namespace
