@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -134,32 +135,60 @@ void DistribuicaoMensal::Define(std::vector<EstacaoMensal> estacoes)
     pontos_ = std::move(pontos);
 }
 
-ValoresMensais DistribuicaoMensal::Fracoes(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const
+std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
+                                              std::int32_t longitudeSegundosOeste) const
 {
     if (pontos_.empty())
         throw ERangeError("no stations loaded for the monthly distribution");
-
-    ValoresMensais soma{};
-    int noLugar = 0;
-    for (const Ponto& p : pontos_) {
-        if (p.latitudeSegundos == latitudeSegundosSul && p.longitudeSegundos == longitudeSegundosOeste) {
-            for (int m = 0; m < MesesDoAno; ++m)
-                soma[m] += p.fracoes[m];
-            ++noLugar;
+    std::vector<double> pesos(pontos_.size(), 0.0);
+    bool noLugar = false;
+    for (std::size_t i = 0; i < pontos_.size(); ++i) {
+        if (pontos_[i].latitudeSegundos == latitudeSegundosSul &&
+            pontos_[i].longitudeSegundos == longitudeSegundosOeste) {
+            pesos[i] = 1.0;
+            noLugar = true;
         }
     }
-    if (noLugar > 0)
-        return Normaliza(soma);
+    if (noLugar)
+        return pesos;
 
     const double lat = Radianos(-latitudeSegundosSul / 3600.0), lon = Radianos(-longitudeSegundosOeste / 3600.0);
-    for (const Ponto& p : pontos_) {
-        const double angulo = Angulo(lat, lon, p.latitudeRad, p.longitudeRad);
+    for (std::size_t i = 0; i < pontos_.size(); ++i) {
+        const double angulo = Angulo(lat, lon, pontos_[i].latitudeRad, pontos_[i].longitudeRad);
         // Never zero: a station within half a second of the place was taken above.
-        const double peso = 1.0 / (angulo * angulo);
-        for (int m = 0; m < MesesDoAno; ++m)
-            soma[m] += peso * p.fracoes[m];
+        pesos[i] = 1.0 / (angulo * angulo);
     }
-    return Normaliza(soma);
+    return pesos;
+}
+
+ValoresMensais DistribuicaoMensal::Fracoes(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const
+{
+    return Faixa(latitudeSegundosSul, longitudeSegundosOeste).fracoes;
+}
+
+FaixaMensal DistribuicaoMensal::Faixa(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const
+{
+    const std::vector<double> pesos = Pesos(latitudeSegundosSul, longitudeSegundosOeste);
+    double somaPesos = 0.0;
+    ValoresMensais soma{};
+    for (std::size_t i = 0; i < pontos_.size(); ++i) {
+        somaPesos += pesos[i];
+        for (int m = 0; m < MesesDoAno; ++m)
+            soma[m] += pesos[i] * pontos_[i].fracoes[m];
+    }
+    FaixaMensal faixa;
+    faixa.fracoes = Normaliza(soma);
+    for (int m = 0; m < MesesDoAno; ++m) {
+        double variancia = 0.0;
+        for (std::size_t i = 0; i < pontos_.size(); ++i) {
+            const double desvio = pontos_[i].fracoes[m] - faixa.fracoes[m];
+            variancia += pesos[i] * desvio * desvio;
+        }
+        const double meiaLargura = 1.645 * std::sqrt(variancia / somaPesos);
+        faixa.inferior[m] = std::max(0.0, faixa.fracoes[m] - meiaLargura);
+        faixa.superior[m] = std::min(1.0, faixa.fracoes[m] + meiaLargura);
+    }
+    return faixa;
 }
 
 const EstacaoMensal* DistribuicaoMensal::Estacao(const QString& codigoOuNome) const

@@ -3,7 +3,8 @@
 // values come from a text file (Dados/mensal.txt); anywhere else the shares of the year
 // are interpolated from the stations' shares by inverse-distance weighting (power 2,
 // great-circle distance), so that they are never negative and add up to 1. A month's
-// EI30 at a place is its R factor times the month's share.
+// EI30 at a place is its R factor times the month's share. Altitude plays no part: the
+// weighting by distance alone did as well as the alternatives tried, leaving stations out.
 
 #include <QString>
 
@@ -27,6 +28,15 @@ struct EstacaoMensal {
     ValoresMensais Fracoes() const;
 };
 
+// The shares of a place and a band about each: the weighted spread of the stations' shares
+// under the same weights, times 1.645 (a 90 % band were the spread normal), cut to [0, 1].
+// Leaving each station of São Paulo out, it held the true share 88.5 % of the time.
+struct FaixaMensal {
+    ValoresMensais fracoes{};
+    ValoresMensais inferior{};
+    ValoresMensais superior{};
+};
+
 class DistribuicaoMensal {
 public:
     // Reads the station file: lines starting with '#' are comments, then the header
@@ -47,6 +57,9 @@ public:
     // station's shares, averaged when several stations share it. ERangeError when no
     // stations are loaded.
     ValoresMensais Fracoes(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
+    // The same shares with their band; at a station's own position the band holds only the
+    // spread among the stations at that very second (none for a single station).
+    FaixaMensal Faixa(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
 
     // The station whose code or name (exactly, names as in the station list) is given;
     // nullptr when there is none.
@@ -58,6 +71,8 @@ private:
         double latitudeRad, longitudeRad;
         ValoresMensais fracoes;
     };
+    std::vector<double> Pesos(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
+
     std::vector<EstacaoMensal> estacoes_;
     std::vector<Ponto> pontos_;
 };

@@ -643,6 +643,9 @@ TEST_F(MensalTxt, ValidacaoMelhorQueAMediaDoEstado)
     const ErroFracoes media = MedeFracoes(observadas, LooFracoes(estacoes, sp, MetodoFracoes::MediaDoEstado));
     EXPECT_LT(idw.medio, media.medio);
     EXPECT_LT(idw.porMes[idw.piorMes], media.porMes[media.piorMes]);
+    // The band is meant to hold 90 % of the true shares: neither far too narrow nor too wide.
+    EXPECT_GT(idw.cobertura, 80.0);
+    EXPECT_LT(idw.cobertura, 97.0);
 }
 
 TEST(ValidacaoMensal, MedeEmPontosPercentuais)
@@ -651,10 +654,18 @@ TEST(ValidacaoMensal, MedeEmPontosPercentuais)
     a[0] = 1.0;
     b[0] = 0.9;
     b[3] = 0.1;
-    const ErroFracoes e = MedeFracoes({a, a}, {a, b});
+    // The second prediction's band holds January's true share but not April's.
+    FaixaMensal certa{a, a, a}, errada{b, b, b};
+    errada.inferior[0] = 0.8;
+    errada.superior[0] = 1.0;
+    const ErroFracoes e = MedeFracoes({a, a}, {certa, errada});
     EXPECT_NEAR(e.porMes[0], 5.0, 1e-12);
     EXPECT_NEAR(e.medio, 20.0 / 24.0, 1e-12);
     EXPECT_NEAR(e.maximo, 10.0, 1e-12);
+    EXPECT_NEAR(e.rmse, std::sqrt(200.0 / 24.0), 1e-12);
+    EXPECT_NEAR(e.vies[0], -5.0, 1e-12);
+    EXPECT_NEAR(e.vies[3], 5.0, 1e-12);
+    EXPECT_NEAR(e.cobertura, 100.0 * 23.0 / 24.0, 1e-12);
     EXPECT_TRUE(e.piorMes == 0 || e.piorMes == 3);
     EXPECT_THROW(MedeFracoes({a}, {}), ERangeError);
 }
@@ -676,7 +687,9 @@ TEST(ValidacaoMensal, PadraoUnicoSemErro)
          {MetodoFracoes::MediaDoEstado, MetodoFracoes::EstacaoMaisProxima, MetodoFracoes::DistanciaInversa}) {
         const auto previstas = LooFracoes(estacoes, QStringLiteral("SP"), m);
         ASSERT_EQ(previstas.size(), 3u);
-        EXPECT_LT(MedeFracoes({3, estacoes[0].Fracoes()}, previstas).maximo, 1e-12);
+        const ErroFracoes e = MedeFracoes({3, estacoes[0].Fracoes()}, previstas);
+        EXPECT_LT(e.maximo, 1e-12);
+        EXPECT_EQ(e.cobertura, 100.0);
     }
     EXPECT_THROW(LooFracoes(estacoes, QStringLiteral("MG"), MetodoFracoes::MediaDoEstado), ERangeError);
 }

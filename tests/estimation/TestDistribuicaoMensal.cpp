@@ -174,6 +174,27 @@ TEST(DistribuicaoMensal, FracoesSomamUmEmQualquerLugar)
         }
 }
 
+// The band surrounds the shares, stays within [0, 1], is empty at a lone station and widens
+// where stations of different seasons weigh alike.
+TEST(DistribuicaoMensal, Faixa)
+{
+    DistribuicaoMensal d;
+    d.Define({Estacao("A", -22.0, -47.0, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}),
+              Estacao("B", -22.0, -48.0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
+    const FaixaMensal naEstacao = d.Faixa(22 * 3600, 47 * 3600);
+    EXPECT_EQ(naEstacao.inferior, naEstacao.fracoes);
+    EXPECT_EQ(naEstacao.superior, naEstacao.fracoes);
+    const FaixaMensal meio = d.Faixa(22 * 3600, 47 * 3600 + 1800);
+    EXPECT_EQ(meio.fracoes, d.Fracoes(22 * 3600, 47 * 3600 + 1800));
+    for (int m = 0; m < 12; ++m) {
+        SCOPED_TRACE(m);
+        // Equal weights: the spread is half the difference of the two stations' shares.
+        EXPECT_NEAR(meio.superior[m] - meio.fracoes[m], 1.645 * std::abs(11 - 2 * m) / 2.0 / 78.0, 1e-6);
+        EXPECT_GE(meio.inferior[m], 0.0);
+        EXPECT_LE(meio.inferior[m], meio.fracoes[m]);
+    }
+}
+
 TEST(DistribuicaoMensal, Recusa)
 {
     DistribuicaoMensal d;

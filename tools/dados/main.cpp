@@ -144,25 +144,31 @@ int ValidarMensal(const QString& arquivo, const QString& uf)
         {MetodoFracoes::MediaDoEstado, "média das outras estações do estado"},
         {MetodoFracoes::EstacaoMaisProxima, "estação mais próxima"}};
     Imprime(QStringLiteral("Frações mensais deixando de fora cada uma das %1 estações de %2 "
-                           "(erro absoluto, pontos percentuais):")
+                           "(erros em pontos percentuais; faixa nominal de 90 %):")
                 .arg(avaliadas.size())
                 .arg(uf));
-    std::vector<ValoresMensais> doPrograma;
+    const auto porMes = [](const ValoresMensais& valores) {
+        QStringList textos;
+        for (double v : valores)
+            textos << QString::number(v, 'f', 2);
+        return textos.join(u' ');
+    };
+    std::vector<FaixaMensal> doPrograma;
     for (const auto& [metodo, nome] : metodos) {
-        const std::vector<ValoresMensais> previstas = LooFracoes(estacoes, uf, metodo);
+        const std::vector<FaixaMensal> previstas = LooFracoes(estacoes, uf, metodo);
         if (metodo == MetodoFracoes::DistanciaInversa)
             doPrograma = previstas;
         const ErroFracoes e = MedeFracoes(observadas, previstas);
-        QStringList porMes;
-        for (int m = 0; m < 12; ++m)
-            porMes << QString::number(e.porMes[m], 'f', 2);
-        Imprime(QStringLiteral("  %1: médio %2, pior mês %3 (%4), máximo %5\n    por mês: %6")
+        Imprime(QStringLiteral("  %1: erro absoluto médio %2, pior mês %3 (%4), máximo %5; RMSE %6; cobertura %7\n"
+                               "    erro absoluto por mês: %8\n    viés por mês: %9")
                     .arg(QString::fromUtf8(nome))
                     .arg(e.medio, 0, 'f', 2)
                     .arg(QString::fromLatin1(meses[e.piorMes]))
                     .arg(e.porMes[e.piorMes], 0, 'f', 2)
                     .arg(e.maximo, 0, 'f', 2)
-                    .arg(porMes.join(u' ')));
+                    .arg(e.rmse, 0, 'f', 2)
+                    .arg(TemFaixa(metodo) ? QStringLiteral("%1 %").arg(e.cobertura, 0, 'f', 1) : QStringLiteral("—"))
+                    .arg(porMes(e.porMes), porMes(e.vies)));
     }
     Imprime(QStringLiteral("Por estação (frações em %, observada / prevista pelo programa):"));
     for (std::size_t i = 0; i < avaliadas.size(); ++i) {
@@ -170,7 +176,7 @@ int ValidarMensal(const QString& arquivo, const QString& uf)
         for (int m = 0; m < 12; ++m)
             meses12 << QStringLiteral("%1/%2")
                            .arg(100.0 * observadas[i][m], 0, 'f', 1)
-                           .arg(100.0 * doPrograma[i][m], 0, 'f', 1);
+                           .arg(100.0 * doPrograma[i].fracoes[m], 0, 'f', 1);
         Imprime(QStringLiteral("  %1: %2").arg(avaliadas[i]->nome, meses12.join(u' ')));
     }
     return 0;
