@@ -4,7 +4,8 @@
 // are interpolated from the stations' shares by inverse-distance weighting (power 2,
 // great-circle distance), so that they are never negative and add up to 1. A month's
 // EI30 at a place is its R factor times the month's share. Altitude plays no part: the
-// weighting by distance alone did as well as the alternatives tried, leaving stations out.
+// alternatives tried that used it gained little, and only once tuned on the validation
+// folds.
 
 #include <QString>
 

@@ -505,10 +505,10 @@ TEST(Municipios, LeTabela)
     QTemporaryDir dir;
     const QString arquivo = Em(dir.path(), "m.csv");
     Grava(arquivo, "codigo_ibge;nome;latitude;longitude\n3500303;Aguaí;-22.0572;-46.9735\n\n"
-                   "3529203;Mirandópolis;-21.1313;-51.1035\n");
+                   "3530102;Mirandópolis;-21.1313;-51.1035\n");
     const std::vector<Municipio> m = LeMunicipios(arquivo);
     ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(m[1].codigo, QStringLiteral("3529203"));
+    EXPECT_EQ(m[1].codigo, QStringLiteral("3530102"));
     EXPECT_EQ(m[1].nome, QStringLiteral("Mirandópolis"));
     EXPECT_EQ(m[1].latitude, -21.1313);
     EXPECT_EQ(m[1].longitude, -51.1035);
