@@ -1,6 +1,7 @@
 // The shipped data folder, read through the program's own readers, and the conversion
 // steps that rebuild it.
 
+#include "DistribuicaoMensal.h"
 #include "Estacoes.h"
 #include "Excecoes.h"
 #include "FontesDados.h"
@@ -9,11 +10,11 @@
 #include "TransformacaoMapa.h"
 #include "ParametrosRede.h"
 #include "UnMatriz.h"
+#include "ValidacaoMensal.h"
 #include "uBD.h"
 #include "uConsulta.h"
 
 #include <QCollator>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -25,12 +26,14 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace {
 
 const QString Dados = QStringLiteral(PLUVIAR_DADOS_DIR);
 const QString TabelaEstacoes = QStringLiteral(PLUVIAR_TABELA_ESTACOES);
+const QString TabelaMunicipios = QStringLiteral(PLUVIAR_TABELA_MUNICIPIOS);
 
 QString Em(const QString& pasta, const char* nome) { return QDir(pasta).filePath(QString::fromUtf8(nome)); }
 
@@ -172,12 +175,35 @@ TEST_F(PastaDados, ConsultaDevolveOValorDaEstacao)
     }
 }
 
-TEST_F(PastaDados, LocalidadesDentroDoContornoEOrdenadas)
+// The localities are the 645 municipalities, under their IBGE names, each at its seat
+// rounded to the second.
+TEST_F(PastaDados, LocalidadesSaoOsMunicipios)
 {
-    ASSERT_GE(bd_->Localidades().size(), 200u);
+    ASSERT_EQ(bd_->Localidades().size(), 645u);
     VerificaTabela(bd_->Localidades());
+    std::map<QString, std::pair<QString, QString>> daTabela;
+    for (const Municipio& m : LeMunicipios(TabelaMunicipios))
+        daTabela.emplace(m.nome, std::pair{TextoCoordenada(-m.latitude), TextoCoordenada(-m.longitude)});
+    ASSERT_EQ(daTabela.size(), 645u); // names are unique
+    for (const auto& r : bd_->Localidades()) {
+        SCOPED_TRACE(r->Nome().toStdString());
+        const auto it = daTabela.find(r->Nome());
+        ASSERT_NE(it, daTabela.end());
+        EXPECT_EQ(r->LatitudeGMS(), it->second.first);
+        EXPECT_EQ(r->LongitudeGMS(), it->second.second);
+        daTabela.erase(it);
+    }
+    EXPECT_TRUE(daTabela.empty());
+}
+
+// Only the two seats the README names fall off the outline at the map's scale.
+TEST_F(PastaDados, SedesForaDoContorno)
+{
+    std::set<QString> fora;
     for (const auto& r : bd_->Localidades())
-        EXPECT_TRUE(DentroDoContorno(*mapa_, r->LatitudeGMS(), r->LongitudeGMS())) << r->Nome().toStdString();
+        if (!DentroDoContorno(*mapa_, r->LatitudeGMS(), r->LongitudeGMS()))
+            fora.insert(r->Nome());
+    EXPECT_EQ(fora, (std::set<QString>{QStringLiteral("Caconde"), QStringLiteral("Santo Antônio da Alegria")}));
 }
 
 // The outline holds the inland stations; only the three on the coast may fall off it.
@@ -360,59 +386,6 @@ TEST(AltitudeInteira, MetadesParaOPar)
 }
 
 // ---------------------------------------------------------------------------------------
-// The placemark cache
-
-QByteArray Cache(quint32 magica, quint32 versao, int registros)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << magica << versao;
-    for (int i = 0; i < registros; ++i) {
-        const double grau = 3.14159265358979323846 / 180.0;
-        out << QStringLiteral("São Carlos %1").arg(i) << -47.89 * grau << -22.0175 * grau << 856.0
-            << QStringLiteral("PPL") << QString() << QStringLiteral("BR") << QString() << -1.0 << qint64(221950 + i)
-            << quint8(0) << quint8(100) << quint8(100);
-    }
-    return bytes;
-}
-
-TEST(LugaresMarble, Registros)
-{
-    QTemporaryDir dir;
-    const QString arquivo = Em(dir.path(), "c.cache");
-    Grava(arquivo, Cache(0x31415926u, 13, 2));
-    const auto l = LeLugaresMarble(arquivo);
-    ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[1].nome, QStringLiteral("São Carlos 1"));
-    EXPECT_EQ(l[1].pais, QStringLiteral("BR"));
-    EXPECT_EQ(l[1].populacao, 221951);
-    EXPECT_NEAR(l[0].latitude, -22.0175, 1e-12);
-    EXPECT_NEAR(l[0].longitude, -47.89, 1e-12);
-}
-
-struct CasoCache {
-    const char* caso;
-    QByteArray bytes;
-};
-
-class LugaresMarbleRecusa : public ::testing::TestWithParam<CasoCache> {};
-
-TEST_P(LugaresMarbleRecusa, Arquivo)
-{
-    QTemporaryDir dir;
-    const QString arquivo = Em(dir.path(), "c.cache");
-    Grava(arquivo, GetParam().bytes);
-    EXPECT_THROW(LeLugaresMarble(arquivo), EInOutError);
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, LugaresMarbleRecusa,
-                         ::testing::Values(CasoCache{"outraMagica", Cache(0x31415927u, 13, 1)},
-                                           CasoCache{"outraVersao", Cache(0x31415926u, 12, 1)},
-                                           CasoCache{"cortado", Cache(0x31415926u, 13, 2).chopped(2)},
-                                           CasoCache{"vazio", QByteArray()}),
-                         [](const auto& info) { return std::string(info.param.caso); });
-
-// ---------------------------------------------------------------------------------------
 // The outline
 
 TEST(Contorno, SegmentosFechadosELongitudesTrazidas)
@@ -511,6 +484,215 @@ TEST(Contorno, PastaInexistente)
 {
     QTemporaryDir dir;
     EXPECT_THROW(GravaContorno({}, Em(dir.path(), "nao/existe/sp_lim"), QStringLiteral("x")), EInOutError);
+}
+
+// ---------------------------------------------------------------------------------------
+// The municipalities' table
+
+// Every IBGE name fits the record's field in the database file's encoding.
+TEST(Municipios, NomesCabemNoCampoEmWindows1252)
+{
+    const std::vector<Municipio> m = LeMunicipios(TabelaMunicipios);
+    ASSERT_EQ(m.size(), 645u);
+    for (const Municipio& municipio : m) {
+        SCOPED_TRACE(municipio.nome.toStdString());
+        EXPECT_TRUE(municipio.codigo.startsWith(u"35")); // the state's IBGE prefix
+        EXPECT_LE(Windows1252(municipio.nome).size(), 68);
+    }
+}
+
+TEST(Municipios, LeTabela)
+{
+    QTemporaryDir dir;
+    const QString arquivo = Em(dir.path(), "m.csv");
+    Grava(arquivo, "codigo_ibge;nome;latitude;longitude\n3500303;Aguaí;-22.0572;-46.9735\n\n"
+                   "3530102;Mirandópolis;-21.1313;-51.1035\n");
+    const std::vector<Municipio> m = LeMunicipios(arquivo);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].codigo, QStringLiteral("3530102"));
+    EXPECT_EQ(m[1].nome, QStringLiteral("Mirandópolis"));
+    EXPECT_EQ(m[1].latitude, -21.1313);
+    EXPECT_EQ(m[1].longitude, -51.1035);
+}
+
+TEST(Municipios, Recusa)
+{
+    QTemporaryDir dir;
+    const QString arquivo = Em(dir.path(), "m.csv");
+    for (const char* texto : {"", "codigo;nome;latitude;longitude\n", "codigo_ibge;nome;latitude;longitude\n1;A;-22\n",
+                              "codigo_ibge;nome;latitude;longitude\n1;A;-22,5;-47\n",
+                              "codigo_ibge;nome;latitude;longitude\n1;;-22;-47\n"}) {
+        Grava(arquivo, texto);
+        EXPECT_THROW(LeMunicipios(arquivo), EConvertError) << texto;
+    }
+    EXPECT_THROW(LeMunicipios(Em(dir.path(), "falta.csv")), EInOutError);
+}
+
+// ---------------------------------------------------------------------------------------
+// The stations' monthly erosivity
+
+// Summed in order, the months give the trainer's R factor to the last bit, for every
+// station of the table.
+TEST(EI30Mensal, SomaEhOFatorR)
+{
+    for (const Estacao& e : LeTabelaEstacoes(TabelaEstacoes)) {
+        const auto ei30 = EI30Mensal(e.chuva);
+        EXPECT_EQ(std::accumulate(ei30.begin(), ei30.end(), 0.0), ErosividadeAnual(e.chuva)) << e.nome.toStdString();
+    }
+    EXPECT_THROW(EI30Mensal({}), ERangeError);
+    EXPECT_THROW(EI30Mensal({1, -1}), ERangeError);
+}
+
+// Presidente Prudente, worked by hand from its normals: P = 1360.7 mm; January,
+// r = 218.2 mm: r^2 / P = 34.9903, ^0.85 = 20.5284, x 67.355 = 1382.69; August,
+// r = 41.8 mm: r^2 / P = 1.28407, ^0.85 = 1.23681, x 67.355 = 83.305.
+TEST(EI30Mensal, UmaEstacaoAMao)
+{
+    const std::array<double, 12> chuva{218.2, 160.2, 133.2, 65.9, 75, 57.5, 45.2, 41.8, 84.2, 148.4, 137, 194.1};
+    const auto ei30 = EI30Mensal(chuva);
+    EXPECT_NEAR(ei30[0], 1382.69, 0.005);
+    EXPECT_NEAR(ei30[7], 83.305, 0.0005);
+}
+
+class MensalTxt : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        distribuicao_ = new DistribuicaoMensal;
+        distribuicao_->Carrega(Em(Dados, "mensal.txt"));
+    }
+    static void TearDownTestSuite() { delete distribuicao_; }
+    static DistribuicaoMensal* distribuicao_;
+};
+DistribuicaoMensal* MensalTxt::distribuicao_ = nullptr;
+
+// The shipped file is what the rebuild writes from the station table.
+TEST_F(MensalTxt, ReconstruidoDaTabela)
+{
+    QFile f(Em(Dados, "mensal.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), TextoMensal(LeTabelaEstacoes(TabelaEstacoes)));
+}
+
+// All 87 stations, in the table's order; each year sums to the station's R, and for the
+// stations of the state to the value stored in the database file, within the two-decimal
+// rounding of the twelve months.
+TEST_F(MensalTxt, CadaAnoSomaOFatorR)
+{
+    const std::vector<Estacao> tabela = LeTabelaEstacoes(TabelaEstacoes);
+    const std::vector<EstacaoMensal>& mensal = distribuicao_->Estacoes();
+    ASSERT_EQ(mensal.size(), 87u);
+    ASSERT_EQ(tabela.size(), mensal.size());
+    TBDErosividade bd;
+    bd.Carrega(Em(Dados, "ERSP.bin"));
+    std::map<QString, double> armazenado;
+    for (const auto& r : bd.Estacoes())
+        armazenado.emplace(r->Nome(), r->Erosividade());
+    for (std::size_t i = 0; i < tabela.size(); ++i) {
+        SCOPED_TRACE(tabela[i].nome.toStdString());
+        EXPECT_EQ(mensal[i].codigo, tabela[i].codigo);
+        EXPECT_EQ(mensal[i].latitude, tabela[i].latitude);
+        EXPECT_EQ(mensal[i].altitude, tabela[i].altitude);
+        EXPECT_NEAR(mensal[i].Erosividade(), ErosividadeAnual(tabela[i].chuva), 12 * 0.005);
+        if (tabela[i].uf == u"SP") {
+            EXPECT_NEAR(mensal[i].Erosividade(), armazenado.at(mensal[i].nome), 12 * 0.005);
+        }
+    }
+    // Every station of the list is found by its name.
+    for (const auto& r : bd.Estacoes())
+        EXPECT_NE(distribuicao_->Estacao(r->Nome()), nullptr) << r->Nome().toStdString();
+}
+
+// Over the whole state (and at each station's own texts) the shares are a distribution.
+TEST_F(MensalTxt, FracoesEmTodoOEstado)
+{
+    const auto segundos = [](const QString& texto) {
+        return static_cast<std::int32_t>(std::lround(GrausDoTexto(texto) * 3600.0));
+    };
+    const auto verifica = [](const ValoresMensais& f) {
+        for (double v : f)
+            EXPECT_GE(v, 0.0);
+        EXPECT_NEAR(std::accumulate(f.begin(), f.end(), 0.0), 1.0, 1e-12);
+    };
+    for (double lat = 19.65; lat <= 25.4; lat += 0.25)
+        for (double lon = 44.1; lon <= 53.15; lon += 0.25)
+            verifica(
+                distribuicao_->Fracoes(static_cast<std::int32_t>(lat * 3600), static_cast<std::int32_t>(lon * 3600)));
+    TBDErosividade bd;
+    bd.Carrega(Em(Dados, "ERSP.bin"));
+    for (const auto& r : bd.Estacoes()) {
+        SCOPED_TRACE(r->Nome().toStdString());
+        const ValoresMensais f = distribuicao_->Fracoes(segundos(r->LatitudeGMS()), segundos(r->LongitudeGMS()));
+        verifica(f);
+        const ValoresMensais propria = distribuicao_->Estacao(r->Nome())->Fracoes();
+        for (int m = 0; m < 12; ++m) // a station's place gives its own shares
+            EXPECT_NEAR(f[m], propria[m], 1e-15) << m;
+    }
+}
+
+// Leaving each station of the state out, the interpolation must do better than the
+// state's mean shares, the baseline the README compares it with.
+TEST_F(MensalTxt, ValidacaoMelhorQueAMediaDoEstado)
+{
+    const std::vector<EstacaoMensal>& estacoes = distribuicao_->Estacoes();
+    std::vector<ValoresMensais> observadas;
+    for (const EstacaoMensal& e : estacoes)
+        if (e.uf == u"SP")
+            observadas.push_back(e.Fracoes());
+    const QString sp = QStringLiteral("SP");
+    const ErroFracoes idw = MedeFracoes(observadas, LooFracoes(estacoes, sp, MetodoFracoes::DistanciaInversa));
+    const ErroFracoes media = MedeFracoes(observadas, LooFracoes(estacoes, sp, MetodoFracoes::MediaDoEstado));
+    EXPECT_LT(idw.medio, media.medio);
+    EXPECT_LT(idw.porMes[idw.piorMes], media.porMes[media.piorMes]);
+    // The band is meant to hold 90 % of the true shares: neither far too narrow nor too wide.
+    EXPECT_GT(idw.cobertura, 80.0);
+    EXPECT_LT(idw.cobertura, 97.0);
+}
+
+TEST(ValidacaoMensal, MedeEmPontosPercentuais)
+{
+    ValoresMensais a{}, b{};
+    a[0] = 1.0;
+    b[0] = 0.9;
+    b[3] = 0.1;
+    // The second prediction's band holds January's true share but not April's.
+    FaixaMensal certa{a, a, a}, errada{b, b, b};
+    errada.inferior[0] = 0.8;
+    errada.superior[0] = 1.0;
+    const ErroFracoes e = MedeFracoes({a, a}, {certa, errada});
+    EXPECT_NEAR(e.porMes[0], 5.0, 1e-12);
+    EXPECT_NEAR(e.medio, 20.0 / 24.0, 1e-12);
+    EXPECT_NEAR(e.maximo, 10.0, 1e-12);
+    EXPECT_NEAR(e.rmse, std::sqrt(200.0 / 24.0), 1e-12);
+    EXPECT_NEAR(e.vies[0], -5.0, 1e-12);
+    EXPECT_NEAR(e.vies[3], 5.0, 1e-12);
+    EXPECT_NEAR(e.cobertura, 100.0 * 23.0 / 24.0, 1e-12);
+    EXPECT_TRUE(e.piorMes == 0 || e.piorMes == 3);
+    EXPECT_THROW(MedeFracoes({a}, {}), ERangeError);
+}
+
+// With one station's pattern shared by all, every method predicts it exactly.
+TEST(ValidacaoMensal, PadraoUnicoSemErro)
+{
+    std::vector<EstacaoMensal> estacoes;
+    for (int i = 0; i < 4; ++i) {
+        EstacaoMensal e;
+        e.codigo = QString::number(i);
+        e.uf = i < 3 ? QStringLiteral("SP") : QStringLiteral("MG");
+        e.latitude = -21.0 - i;
+        e.longitude = -47.0 - 0.5 * i;
+        e.ei30 = {30, 20, 10, 5, 0, 0, 0, 0, 5, 10, 20, 30};
+        estacoes.push_back(e);
+    }
+    for (MetodoFracoes m :
+         {MetodoFracoes::MediaDoEstado, MetodoFracoes::EstacaoMaisProxima, MetodoFracoes::DistanciaInversa}) {
+        const auto previstas = LooFracoes(estacoes, QStringLiteral("SP"), m);
+        ASSERT_EQ(previstas.size(), 3u);
+        const ErroFracoes e = MedeFracoes({3, estacoes[0].Fracoes()}, previstas);
+        EXPECT_LT(e.maximo, 1e-12);
+        EXPECT_EQ(e.cobertura, 100.0);
+    }
+    EXPECT_THROW(LooFracoes(estacoes, QStringLiteral("MG"), MetodoFracoes::MediaDoEstado), ERangeError);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "FontesDados.h"
 
+#include "Estacoes.h"
 #include "Excecoes.h"
 #include "Localizacao.h"
 
 #include <QCollator>
-#include <QDataStream>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
@@ -43,30 +43,68 @@ std::int16_t AltitudeInteira(double metros)
     return static_cast<std::int16_t>(m);
 }
 
-std::vector<LugarMarble> LeLugaresMarble(const QString& arquivo)
+std::vector<Municipio> LeMunicipios(const QString& arquivo)
 {
-    const QByteArray bytes = LeTudo(arquivo);
-    QDataStream in(bytes); // big-endian, as the cache is written
-    quint32 magica = 0, versao = 0;
-    in >> magica >> versao;
-    if (in.status() != QDataStream::Ok || magica != 0x31415926u || versao != 13)
-        throw EInOutError(Utf8(QStringLiteral("%1: not a version 13 placemark cache").arg(arquivo)));
-    std::vector<LugarMarble> lugares;
-    while (!in.atEnd()) {
-        LugarMarble l;
-        QString papel, aux1, aux2;
-        double lonRad = 0, latRad = 0, altitude = 0, area = 0;
-        quint8 b1 = 0, b2 = 0, b3 = 0;
-        in >> l.nome >> lonRad >> latRad >> altitude >> papel >> aux1 >> l.pais >> aux2 >> area >> l.populacao >> b1 >>
-            b2 >> b3;
-        if (in.status() != QDataStream::Ok)
-            throw EInOutError(Utf8(QStringLiteral("%1: truncated at record %2").arg(arquivo).arg(lugares.size() + 1)));
-        constexpr double grausPorRadiano = 180.0 / 3.14159265358979323846;
-        l.longitude = lonRad * grausPorRadiano;
-        l.latitude = latRad * grausPorRadiano;
-        lugares.push_back(std::move(l));
+    const QStringList linhas = QString::fromUtf8(LeTudo(arquivo)).split(u'\n');
+    auto defeito = [&](qsizetype n, const QString& detalhe) {
+        return EConvertError(Utf8(QStringLiteral("%1:%2: %3").arg(arquivo).arg(n + 1).arg(detalhe)));
+    };
+    if (linhas.isEmpty() || linhas.front().trimmed() != u"codigo_ibge;nome;latitude;longitude")
+        throw defeito(0, QStringLiteral("header 'codigo_ibge;nome;latitude;longitude' expected"));
+    std::vector<Municipio> municipios;
+    for (qsizetype n = 1; n < linhas.size(); ++n) {
+        const QString linha = linhas[n].trimmed();
+        if (linha.isEmpty())
+            continue;
+        const QStringList c = linha.split(u';');
+        if (c.size() != 4)
+            throw defeito(n, QStringLiteral("%1 fields, 4 expected").arg(c.size()));
+        Municipio m{c[0].trimmed(), c[1].trimmed()};
+        if (m.codigo.isEmpty() || m.nome.isEmpty())
+            throw defeito(n, QStringLiteral("empty code or name"));
+        bool okLat = false, okLon = false;
+        m.latitude = c[2].trimmed().toDouble(&okLat);
+        m.longitude = c[3].trimmed().toDouble(&okLon);
+        if (!okLat || !okLon || !std::isfinite(m.latitude) || !std::isfinite(m.longitude))
+            throw defeito(n, QStringLiteral("'%1;%2' is not a valid position").arg(c[2], c[3]));
+        municipios.push_back(std::move(m));
     }
-    return lugares;
+    return municipios;
+}
+
+std::array<double, 12> EI30Mensal(const std::array<double, 12>& chuvaMensal)
+{
+    double anual = 0.0;
+    for (double r : chuvaMensal) {
+        if (!(r >= 0.0))
+            throw ERangeError("monthly rain must not be negative");
+        anual += r;
+    }
+    if (!(anual > 0.0))
+        throw ERangeError("the year has no rain");
+    std::array<double, 12> ei30{};
+    for (int m = 0; m < 12; ++m)
+        ei30[m] = 67.355 * std::pow(chuvaMensal[m] * chuvaMensal[m] / anual, 0.85);
+    return ei30;
+}
+
+QByteArray TextoMensal(const std::vector<Estacao>& estacoes)
+{
+    const auto curto = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    QString texto =
+        QStringLiteral("# Erosividade mensal das estações: EI30 de cada mês, em MJ mm h-1 ha-1, pela equação de\n"
+                       "# Lombardi Neto & Moldenhauer (1992), EI30 = 67,355 (r^2 / P)^0,85, com r a chuva média do\n"
+                       "# mês e P a do ano (mm), a partir das Normais Climatológicas 1961-1990 do INMET. A soma\n"
+                       "# dos doze meses é o fator R da estação. Latitude e longitude em graus decimais\n"
+                       "# (negativas ao sul e a oeste), altitude em metros; texto UTF-8, campos separados por ';'.\n"
+                       "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n");
+    for (const Estacao& e : estacoes) {
+        QStringList campos{e.codigo, e.nome, e.uf, curto(e.latitude), curto(e.longitude), curto(e.altitude)};
+        for (double v : EI30Mensal(e.chuva))
+            campos << QString::number(v, 'f', 2);
+        texto += campos.join(u';') + u'\n';
+    }
+    return texto.toUtf8();
 }
 
 QByteArray Windows1252(const QString& texto)

@@ -1,6 +1,6 @@
 #pragma once
-// The pieces that turn public sources into the data folder: the towns of the placemark
-// cache, Windows-1252 names, Portuguese order, the database file, the altitude grid and
+// The pieces that turn public sources into the data folder: the municipalities' table,
+// the stations' monthly erosivity, Windows-1252 names, Portuguese order, the database file, the altitude grid and
 // the state outline. Qt Core and shapelib only. The station table, its R factors and the
 // coordinate texts come from the network trainer's library, so that stored values and
 // training targets agree; the inside test that picks the towns is the map core's.
@@ -10,8 +10,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+struct Estacao;
 
 // Shape of the altitude grid over the state's bounds: row 0 on LatMin (the northern edge),
 // column 0 on LonMax (the western edge).
@@ -22,18 +25,29 @@ inline constexpr int ColunasGrade = 969;
 // trainer rounds it). ERangeError outside the 16-bit range.
 std::int16_t AltitudeInteira(double metros);
 
-// A town of the placemark cache.
-struct LugarMarble {
+// A municipality: IBGE code, IBGE name and the position of its seat.
+struct Municipio {
+    QString codigo;
     QString nome;
-    QString pais;           // ISO country code
     double latitude = 0.0;  // negative south
     double longitude = 0.0; // negative west
-    qint64 populacao = 0;
 };
 
-// Reads every record of a city placemark cache (big-endian QDataStream, magic 0x31415926,
-// version 13). EInOutError when unreadable, of another kind or version, or truncated.
-std::vector<LugarMarble> LeLugaresMarble(const QString& arquivo);
+// Reads the municipalities' table: UTF-8, ';'-separated, header
+// "codigo_ibge;nome;latitude;longitude". EInOutError when unreadable; EConvertError naming
+// the file and line for another header, a wrong field count, an empty name or a bad number.
+std::vector<Municipio> LeMunicipios(const QString& arquivo);
+
+// Each month's EI30 from monthly rain normals (mm), January first: 67.355 (r^2 / P)^0.85, r
+// the month's rain and P the year's. Summed in order they give the trainer's annual R to
+// the last bit. ERangeError when the year has no rain or a month is negative.
+std::array<double, 12> EI30Mensal(const std::array<double, 12>& chuvaMensal);
+
+// The text of the stations' monthly erosivity file (Dados/mensal.txt): comment lines, the
+// header "codigo;nome;uf;latitude;longitude;altitude;jan;...;dez", then one line per
+// station in the table's order, positions and altitude as the shortest decimal that reads
+// back to the same number, monthly EI30 to two decimals.
+QByteArray TextoMensal(const std::vector<Estacao>& estacoes);
 
 // Windows-1252 bytes of a text. EConvertError naming the text when a character has no
 // Windows-1252 code.

@@ -3,10 +3,15 @@
 //
 //   pluviar-dados contorno SEGMENTOS BASE      outline text -> BASE.shp/.shx/.dbf
 //   pluviar-dados grade NUMEROS SAIDA          resampled grid -> text matrix
-//   pluviar-dados ersp ESTACOES CACHE PASTA    stations + towns -> PASTA/ERSP.bin
+//   pluviar-dados ersp ESTACOES MUNICIPIOS PASTA
+//                                              stations + municipalities -> PASTA/ERSP.bin
 //                                              (PASTA must already hold sp_lim)
+//   pluviar-dados mensal ESTACOES SAIDA        stations' monthly EI30 -> SAIDA (mensal.txt)
+//   pluviar-dados validar-mensal MENSAL [UF]   leave-one-station-out error of the monthly
+//                                              shares of the stations of UF (default SP)
 
 #include "FontesDados.h"
+#include "ValidacaoMensal.h"
 
 #include "Estacoes.h"
 #include "Excecoes.h"
@@ -57,11 +62,10 @@ int Grade(const QString& numeros, const QString& saida)
     return 0;
 }
 
-int Ersp(const QString& tabela, const QString& cache, const QString& pasta)
+int Ersp(const QString& tabela, const QString& tabelaMunicipios, const QString& pasta)
 {
-    // The towns shipped are those the program itself accepts: inside the bounds, and
-    // inside the outline by the map core's test at the marker pixel that the window
-    // computes from the degrees of the town's coordinate texts.
+    // Every place must lie inside the bounds; the outline test, which the list does not
+    // run, only reports the seats and stations that fall off the outline at its scale.
     MapaEstado mapa;
     if (!mapa.OpenDataFolder(pasta))
         throw EInOutError(QStringLiteral("%1: cannot be read").arg(pasta).toStdString());
@@ -92,19 +96,90 @@ int Ersp(const QString& tabela, const QString& cache, const QString& pasta)
     }
 
     std::vector<RegistroLocalidade> localidades;
-    for (const LugarMarble& l : LeLugaresMarble(cache)) {
-        if (l.pais != u"BR" || l.populacao < 15000 || l.latitude > 0.0 || l.longitude > 0.0)
-            continue;
-        RegistroLocalidade r{l.nome, TextoCoordenada(-l.latitude), TextoCoordenada(-l.longitude)};
+    for (const Municipio& m : LeMunicipios(tabelaMunicipios)) {
+        RegistroLocalidade r{m.nome, TextoCoordenada(-m.latitude), TextoCoordenada(-m.longitude)};
         bool noContorno = false;
-        if (dentro(r.latitude, r.longitude, &noContorno) && noContorno)
-            localidades.push_back(std::move(r));
+        if (!dentro(r.latitude, r.longitude, &noContorno))
+            throw ERangeError(
+                QStringLiteral("municipality %1 lies outside the state's bounds").arg(m.nome).toStdString());
+        if (!noContorno)
+            Diz(QStringLiteral("ersp: sede de %1 (%2 %3) fora do contorno nesta escala; mantida")
+                    .arg(r.nome, r.latitude, r.longitude));
+        localidades.push_back(std::move(r));
     }
 
     OrdenaPorNome(estacoes);
     OrdenaPorNome(localidades);
     GravaArquivo(QDir(pasta).filePath(QStringLiteral("ERSP.bin")), MontaERSP(estacoes, localidades));
     Diz(QStringLiteral("ersp: %1 estações, %2 localidades").arg(estacoes.size()).arg(localidades.size()));
+    return 0;
+}
+
+int Mensal(const QString& tabela, const QString& saida)
+{
+    const std::vector<Estacao> estacoes = LeTabelaEstacoes(tabela);
+    GravaArquivo(saida, TextoMensal(estacoes));
+    Diz(QStringLiteral("mensal: %1 estações").arg(estacoes.size()));
+    return 0;
+}
+
+void Imprime(const QString& texto) { std::printf("%s\n", texto.toUtf8().constData()); }
+
+int ValidarMensal(const QString& arquivo, const QString& uf)
+{
+    static const char* const meses[12] = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                          "jul", "ago", "set", "out", "nov", "dez"};
+    DistribuicaoMensal distribuicao;
+    distribuicao.Carrega(arquivo);
+    const std::vector<EstacaoMensal>& estacoes = distribuicao.Estacoes();
+    std::vector<const EstacaoMensal*> avaliadas;
+    std::vector<ValoresMensais> observadas;
+    for (const EstacaoMensal& e : estacoes)
+        if (e.uf == uf) {
+            avaliadas.push_back(&e);
+            observadas.push_back(e.Fracoes());
+        }
+
+    const std::pair<MetodoFracoes, const char*> metodos[] = {
+        {MetodoFracoes::DistanciaInversa, "inverso da distância ao quadrado (o do programa)"},
+        {MetodoFracoes::MediaDoEstado, "média das outras estações do estado"},
+        {MetodoFracoes::EstacaoMaisProxima, "estação mais próxima"}};
+    Imprime(QStringLiteral("Frações mensais deixando de fora cada uma das %1 estações de %2 "
+                           "(erros em pontos percentuais; faixa nominal de 90 %):")
+                .arg(avaliadas.size())
+                .arg(uf));
+    const auto porMes = [](const ValoresMensais& valores) {
+        QStringList textos;
+        for (double v : valores)
+            textos << QString::number(v, 'f', 2);
+        return textos.join(u' ');
+    };
+    std::vector<FaixaMensal> doPrograma;
+    for (const auto& [metodo, nome] : metodos) {
+        const std::vector<FaixaMensal> previstas = LooFracoes(estacoes, uf, metodo);
+        if (metodo == MetodoFracoes::DistanciaInversa)
+            doPrograma = previstas;
+        const ErroFracoes e = MedeFracoes(observadas, previstas);
+        Imprime(QStringLiteral("  %1: erro absoluto médio %2, pior mês %3 (%4), máximo %5; RMSE %6; cobertura %7\n"
+                               "    erro absoluto por mês: %8\n    viés por mês: %9")
+                    .arg(QString::fromUtf8(nome))
+                    .arg(e.medio, 0, 'f', 2)
+                    .arg(QString::fromLatin1(meses[e.piorMes]))
+                    .arg(e.porMes[e.piorMes], 0, 'f', 2)
+                    .arg(e.maximo, 0, 'f', 2)
+                    .arg(e.rmse, 0, 'f', 2)
+                    .arg(TemFaixa(metodo) ? QStringLiteral("%1 %").arg(e.cobertura, 0, 'f', 1) : QStringLiteral("—"))
+                    .arg(porMes(e.porMes), porMes(e.vies)));
+    }
+    Imprime(QStringLiteral("Por estação (frações em %, observada / prevista pelo programa):"));
+    for (std::size_t i = 0; i < avaliadas.size(); ++i) {
+        QStringList meses12;
+        for (int m = 0; m < 12; ++m)
+            meses12 << QStringLiteral("%1/%2")
+                           .arg(100.0 * observadas[i][m], 0, 'f', 1)
+                           .arg(100.0 * doPrograma[i].fracoes[m], 0, 'f', 1);
+        Imprime(QStringLiteral("  %1: %2").arg(avaliadas[i]->nome, meses12.join(u' ')));
+    }
     return 0;
 }
 
@@ -121,12 +196,18 @@ int main(int argc, char** argv)
             return Grade(a[2], a[3]);
         if (a.size() == 5 && a[1] == u"ersp")
             return Ersp(a[2], a[3], a[4]);
+        if (a.size() == 4 && a[1] == u"mensal")
+            return Mensal(a[2], a[3]);
+        if ((a.size() == 3 || a.size() == 4) && a[1] == u"validar-mensal")
+            return ValidarMensal(a[2], a.size() == 4 ? a[3] : QStringLiteral("SP"));
     } catch (const Exception& e) {
         std::fprintf(stderr, "pluviar-dados: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "uso: pluviar-dados contorno SEGMENTOS BASE\n"
                          "     pluviar-dados grade NUMEROS SAIDA\n"
-                         "     pluviar-dados ersp ESTACOES CACHE PASTA\n");
+                         "     pluviar-dados ersp ESTACOES MUNICIPIOS PASTA\n"
+                         "     pluviar-dados mensal ESTACOES SAIDA\n"
+                         "     pluviar-dados validar-mensal MENSAL [UF]\n");
     return 2;
 }

@@ -2,15 +2,18 @@
 # Rebuilds the data folder data/Dados from its public sources, on Debian 12:
 #   sp_lim.shp/.shx/.dbf  state outline      Digital Chart of the World (gmt-dcw), via GMT
 #   sp_alt.txt            altitude grid      ETOPO5 (ferret-datasets), resampled by GMT
-#   ERSP.bin              stations, towns    data/estacoes-inmet-1961-1990.csv and the
-#                                            GeoNames city placemarks of marble-data
+#   ERSP.bin              stations and       data/estacoes-inmet-1961-1990.csv and
+#                         municipalities     data/municipios-sp.csv (IBGE names and seats)
+#   mensal.txt            monthly EI30 of    data/estacoes-inmet-1961-1990.csv
+#                         every station
 #   W1.txt ... maxt.txt, tn.txt  the network, by pluviar-treina from the same station table
 # Installs the packages it needs (through sudo when not root). The same sources give the
 # same bytes on every run. Only needed to rebuild the data, never to build or run the
 # program.
 #
 # Usage: tools/dados/reconstroi.sh [--sem-rede] [BUILD_DIR]
-#   --sem-rede  leaves the network files alone (rebuilds the geography and ERSP.bin only)
+#   --sem-rede  leaves the network files alone (rebuilds the geography, ERSP.bin and
+#               mensal.txt only)
 #   BUILD_DIR   where the tools are built (default: build-dados in the repository)
 set -euo pipefail
 
@@ -21,9 +24,9 @@ build=${1:-$raiz/build-dados}
 mkdir -p "$build" && build=$(cd "$build" && pwd) # the steps below run in a scratch folder
 destino=$raiz/data/Dados
 tabela=$raiz/data/estacoes-inmet-1961-1990.csv
+municipios=$raiz/data/municipios-sp.csv
 
 etopo5=/usr/share/ferret-vis/data/etopo5.cdf
-cidades=/usr/share/marble/data/placemarks/cityplacemarks.cache
 
 # The state's bounds (degrees south and west) and the grid over them.
 lon_min=44.083385 lon_max=53.142858 lat_min=19.647453 lat_max=25.390428
@@ -31,7 +34,7 @@ linhas=592 colunas=969
 
 "$raiz/tools/instala-dependencias.sh"
 faltam=()
-for p in gmt gmt-dcw ferret-datasets marble-data libshp-dev; do
+for p in gmt gmt-dcw ferret-datasets libshp-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$p")
 done
 if [ ${#faltam[@]} -gt 0 ]; then
@@ -73,8 +76,10 @@ gmt grdsample etopo5.nc -R"$oeste/$leste/-$lat_max/-$lat_min" -I"$colunas+n/$lin
 gmt grd2xyz altitude.nc -ZTLa >altitude.txt
 "$dados" grade altitude.txt "$destino/sp_alt.txt"
 
-# Stations and towns; the towns are picked with the outline just written.
-"$dados" ersp "$tabela" "$cidades" "$destino"
+# Stations and municipalities; the outline just written only names the places that fall
+# off it at its scale (they are kept).
+"$dados" ersp "$tabela" "$municipios" "$destino"
+"$dados" mensal "$tabela" "$destino/mensal.txt"
 
 # The network, from the same station table.
 [ $rede -eq 1 ] && "$treina" treinar --estacoes "$tabela" --saida "$destino"

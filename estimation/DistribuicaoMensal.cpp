@@ -1,0 +1,208 @@
+#include "DistribuicaoMensal.h"
+
+#include "Excecoes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+const QString Cabecalho = QStringLiteral("codigo;nome;uf;latitude;longitude;altitude;"
+                                         "jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez");
+constexpr int CamposPorLinha = 6 + MesesDoAno;
+
+double Radianos(double graus) { return graus * std::numbers::pi / 180.0; }
+
+// Great-circle angle between two points, by the haversine formula (well conditioned at the
+// short distances that weigh most).
+double Angulo(double lat1, double lon1, double lat2, double lon2)
+{
+    const double sLat = std::sin((lat2 - lat1) / 2.0), sLon = std::sin((lon2 - lon1) / 2.0);
+    const double h = sLat * sLat + std::cos(lat1) * std::cos(lat2) * sLon * sLon;
+    return 2.0 * std::asin(std::sqrt(std::min(1.0, h)));
+}
+
+// Shares that add up to 1 to the last bits, whatever rounding the sum of the parts left.
+ValoresMensais Normaliza(const ValoresMensais& valores)
+{
+    double soma = 0.0;
+    for (double v : valores)
+        soma += v;
+    ValoresMensais fracoes{};
+    for (int m = 0; m < MesesDoAno; ++m)
+        fracoes[m] = valores[m] / soma;
+    return fracoes;
+}
+
+} // namespace
+
+double EstacaoMensal::Erosividade() const
+{
+    double soma = 0.0;
+    for (double v : ei30)
+        soma += v;
+    return soma;
+}
+
+ValoresMensais EstacaoMensal::Fracoes() const { return Normaliza(ei30); }
+
+void DistribuicaoMensal::Carrega(const QString& arquivo)
+{
+    auto erro = [&](const QString& detalhe) {
+        return EInOutError(QStringLiteral("O arquivo %1 %2").arg(arquivo, detalhe).toStdString());
+    };
+    if (!QFileInfo::exists(arquivo))
+        throw erro(QStringLiteral("não existe."));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw erro(QStringLiteral("não pôde ser aberto: %1.").arg(f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw erro(QStringLiteral("não pôde ser lido: %1.").arg(f.errorString()));
+    const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
+
+    std::vector<EstacaoMensal> estacoes;
+    bool cabecalhoLido = false;
+    for (qsizetype n = 0; n < linhas.size(); ++n) {
+        const QString linha = linhas[n].trimmed();
+        if (linha.isEmpty() || linha.startsWith(u'#'))
+            continue;
+        const auto naLinha = [&](const QString& detalhe) {
+            return erro(QStringLiteral("está com defeito na linha %1: %2").arg(n + 1).arg(detalhe));
+        };
+        if (!cabecalhoLido) {
+            if (linha != Cabecalho)
+                throw naLinha(QStringLiteral("esperava-se o cabeçalho \"%1\".").arg(Cabecalho));
+            cabecalhoLido = true;
+            continue;
+        }
+        const QStringList campos = linha.split(u';');
+        if (campos.size() != CamposPorLinha)
+            throw naLinha(QStringLiteral("%1 campos, %2 esperados.").arg(campos.size()).arg(CamposPorLinha));
+        const auto numero = [&](int indice) {
+            bool ok = false;
+            const double valor = campos[indice].trimmed().toDouble(&ok); // "." as decimal point
+            if (!ok || !std::isfinite(valor))
+                throw naLinha(QStringLiteral("\"%1\" não é um número válido.").arg(campos[indice]));
+            return valor;
+        };
+        EstacaoMensal e;
+        e.codigo = campos[0].trimmed();
+        e.nome = campos[1].trimmed();
+        e.uf = campos[2].trimmed();
+        e.latitude = numero(3);
+        e.longitude = numero(4);
+        e.altitude = numero(5);
+        if (!(std::abs(e.latitude) < 90.0 && std::abs(e.longitude) <= 180.0))
+            throw naLinha(QStringLiteral("posição fora do globo."));
+        for (int m = 0; m < MesesDoAno; ++m) {
+            e.ei30[m] = numero(6 + m);
+            if (e.ei30[m] < 0.0)
+                throw naLinha(QStringLiteral("erosividade mensal negativa (%1).").arg(campos[6 + m]));
+        }
+        if (!(e.Erosividade() > 0.0))
+            throw naLinha(QStringLiteral("a estação não tem erosividade no ano."));
+        estacoes.push_back(std::move(e));
+    }
+    if (estacoes.empty())
+        throw erro(cabecalhoLido ? QStringLiteral("não tem nenhuma estação.")
+                                 : QStringLiteral("está incompleto: falta o cabeçalho \"%1\".").arg(Cabecalho));
+    Define(std::move(estacoes));
+}
+
+void DistribuicaoMensal::Define(std::vector<EstacaoMensal> estacoes)
+{
+    if (estacoes.empty())
+        throw ERangeError("a monthly distribution needs at least one station");
+    std::vector<Ponto> pontos;
+    pontos.reserve(estacoes.size());
+    for (const EstacaoMensal& e : estacoes) {
+        if (!(e.Erosividade() > 0.0 && std::isfinite(e.Erosividade())))
+            throw ERangeError("station " + e.codigo.toStdString() + " has no erosivity to share out");
+        for (double v : e.ei30)
+            if (!(v >= 0.0))
+                throw ERangeError("station " + e.codigo.toStdString() + " has a negative month");
+        pontos.push_back({std::llround(-e.latitude * 3600.0), std::llround(-e.longitude * 3600.0), Radianos(e.latitude),
+                          Radianos(e.longitude), e.Fracoes()});
+    }
+    estacoes_ = std::move(estacoes);
+    pontos_ = std::move(pontos);
+}
+
+std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
+                                              std::int32_t longitudeSegundosOeste) const
+{
+    if (pontos_.empty())
+        throw ERangeError("no stations loaded for the monthly distribution");
+    std::vector<double> pesos(pontos_.size(), 0.0);
+    bool noLugar = false;
+    for (std::size_t i = 0; i < pontos_.size(); ++i) {
+        if (pontos_[i].latitudeSegundos == latitudeSegundosSul &&
+            pontos_[i].longitudeSegundos == longitudeSegundosOeste) {
+            pesos[i] = 1.0;
+            noLugar = true;
+        }
+    }
+    if (noLugar)
+        return pesos;
+
+    const double lat = Radianos(-latitudeSegundosSul / 3600.0), lon = Radianos(-longitudeSegundosOeste / 3600.0);
+    for (std::size_t i = 0; i < pontos_.size(); ++i) {
+        const double angulo = Angulo(lat, lon, pontos_[i].latitudeRad, pontos_[i].longitudeRad);
+        // Never zero: a station within half a second of the place was taken above.
+        pesos[i] = 1.0 / (angulo * angulo);
+    }
+    return pesos;
+}
+
+ValoresMensais DistribuicaoMensal::Fracoes(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const
+{
+    return Faixa(latitudeSegundosSul, longitudeSegundosOeste).fracoes;
+}
+
+FaixaMensal DistribuicaoMensal::Faixa(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const
+{
+    const std::vector<double> pesos = Pesos(latitudeSegundosSul, longitudeSegundosOeste);
+    double somaPesos = 0.0;
+    ValoresMensais soma{};
+    for (std::size_t i = 0; i < pontos_.size(); ++i) {
+        somaPesos += pesos[i];
+        for (int m = 0; m < MesesDoAno; ++m)
+            soma[m] += pesos[i] * pontos_[i].fracoes[m];
+    }
+    FaixaMensal faixa;
+    faixa.fracoes = Normaliza(soma);
+    for (int m = 0; m < MesesDoAno; ++m) {
+        double variancia = 0.0;
+        for (std::size_t i = 0; i < pontos_.size(); ++i) {
+            const double desvio = pontos_[i].fracoes[m] - faixa.fracoes[m];
+            variancia += pesos[i] * desvio * desvio;
+        }
+        const double meiaLargura = 1.645 * std::sqrt(variancia / somaPesos);
+        faixa.inferior[m] = std::max(0.0, faixa.fracoes[m] - meiaLargura);
+        faixa.superior[m] = std::min(1.0, faixa.fracoes[m] + meiaLargura);
+    }
+    return faixa;
+}
+
+const EstacaoMensal* DistribuicaoMensal::Estacao(const QString& codigoOuNome) const
+{
+    for (const EstacaoMensal& e : estacoes_)
+        if (e.codigo == codigoOuNome || e.nome == codigoOuNome)
+            return &e;
+    return nullptr;
+}
+
+ValoresMensais ErosividadeMensal(double erosividadeAnual, const ValoresMensais& fracoes)
+{
+    ValoresMensais valores{};
+    for (int m = 0; m < MesesDoAno; ++m)
+        valores[m] = erosividadeAnual * fracoes[m];
+    return valores;
+}

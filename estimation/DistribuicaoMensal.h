@@ -1,0 +1,82 @@
+#pragma once
+// How the year's erosivity spreads over the twelve months. The stations' monthly EI30
+// values come from a text file (Dados/mensal.txt); anywhere else the shares of the year
+// are interpolated from the stations' shares by inverse-distance weighting (power 2,
+// great-circle distance), so that they are never negative and add up to 1. A month's
+// EI30 at a place is its R factor times the month's share. Altitude plays no part: the
+// alternatives tried that used it gained little, and only once tuned on the validation
+// folds.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+inline constexpr int MesesDoAno = 12;
+using ValoresMensais = std::array<double, MesesDoAno>; // January first
+
+struct EstacaoMensal {
+    QString codigo;
+    QString nome;
+    QString uf;
+    double latitude = 0.0;  // decimal degrees, negative south
+    double longitude = 0.0; // decimal degrees, negative west
+    double altitude = 0.0;  // metres
+    ValoresMensais ei30{};  // MJ mm h-1 ha-1 per month
+
+    double Erosividade() const; // the year's sum, the station's R factor
+    ValoresMensais Fracoes() const;
+};
+
+// The shares of a place and a band about each: the weighted spread of the stations' shares
+// under the same weights, times 1.645 (a 90 % band were the spread normal), cut to [0, 1].
+// Leaving each station of São Paulo out, it held the true share 88.5 % of the time.
+struct FaixaMensal {
+    ValoresMensais fracoes{};
+    ValoresMensais inferior{};
+    ValoresMensais superior{};
+};
+
+class DistribuicaoMensal {
+public:
+    // Reads the station file: lines starting with '#' are comments, then the header
+    // "codigo;nome;uf;latitude;longitude;altitude;jan;...;dez" and one line per station.
+    // EInOutError naming the file when it is missing or unreadable, when the header or a
+    // field is missing, a number is malformed or negative, or a station's year has no
+    // erosivity; on error the previous contents are kept.
+    void Carrega(const QString& arquivo);
+
+    // Takes the stations directly (leave-one-out validation, tests). ERangeError when
+    // the list is empty or a station's values cannot give shares.
+    void Define(std::vector<EstacaoMensal> estacoes);
+
+    const std::vector<EstacaoMensal>& Estacoes() const { return estacoes_; }
+
+    // The twelve shares of the year's erosivity at a place given in whole seconds south
+    // and west (positive). At a station's own position (to the second) they are that
+    // station's shares, averaged when several stations share it. ERangeError when no
+    // stations are loaded.
+    ValoresMensais Fracoes(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
+    // The same shares with their band; at a station's own position the band holds only the
+    // spread among the stations at that very second (none for a single station).
+    FaixaMensal Faixa(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
+
+    // The station whose code or name (exactly, names as in the station list) is given;
+    // nullptr when there is none.
+    const EstacaoMensal* Estacao(const QString& codigoOuNome) const;
+
+private:
+    struct Ponto {
+        std::int64_t latitudeSegundos, longitudeSegundos; // south and west, positive
+        double latitudeRad, longitudeRad;
+        ValoresMensais fracoes;
+    };
+    std::vector<double> Pesos(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
+
+    std::vector<EstacaoMensal> estacoes_;
+    std::vector<Ponto> pontos_;
+};
+
+// The shares scaled to a year's erosivity: the monthly EI30 values of a place.
+ValoresMensais ErosividadeMensal(double erosividadeAnual, const ValoresMensais& fracoes);
