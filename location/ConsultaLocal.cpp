@@ -157,3 +157,13 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
         p.altitude = AltitudeDaGrade(celula);
     return p;
 }
+
+ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
+{
+    if (!TemMensal())
+        throw ERangeError("  Os valores mensais não estão disponíveis nesta pasta de dados.  ");
+    if (r.fonte == FonteValor::Estacao)
+        if (const EstacaoMensal* estacao = mensal_->Estacao(r.nome))
+            return estacao->ei30;
+    return ErosividadeMensal(r.valor, mensal_->Fracoes(r.latitudeSegundos, r.longitudeSegundos));
+}

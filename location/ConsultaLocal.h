@@ -4,6 +4,7 @@
 // ResultadoLocal, or an exception that says, in Portuguese, why there is none. Nothing here
 // knows about widgets; the window only shows what it is given.
 
+#include "DistribuicaoMensal.h"
 #include "Localizacao.h"
 #include "TransformacaoMapa.h"
 
@@ -83,6 +84,14 @@ public:
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }
 
+    // The stations' monthly values, when the data folder has them; null for none.
+    void DefineMensal(const DistribuicaoMensal* mensal) { mensal_ = mensal; }
+    bool TemMensal() const { return mensal_ && !mensal_->Estacoes().empty(); }
+    // The twelve monthly EI30 values of a result (MJ mm h-1 ha-1, January first): a
+    // station's own values, or the annual value times the monthly shares at the place.
+    // ERangeError, in Portuguese, when the data folder has no monthly values.
+    ValoresMensais Mensal(const ResultadoLocal& resultado) const;
+
 private:
     void Conclui(ResultadoLocal& r) const;
     void Estima(ResultadoLocal& r) const;
@@ -95,4 +104,5 @@ private:
     TLimites limites_;
     TransformacaoMapa transformacao_;
     std::unique_ptr<TConsulta> consulta_;
+    const DistribuicaoMensal* mensal_ = nullptr;
 };

@@ -282,6 +282,42 @@ TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
     }
 }
 
+// The monthly columns: a station's own twelve values, anywhere else the annual value
+// spread by the stations' shares; a header names every column.
+TEST_F(Cli, Mensal)
+{
+    const Resultado semArquivo = Estimar("22.5;47;500\n", {"--mensal"});
+    EXPECT_EQ(semArquivo.codigo, 2);
+    EXPECT_TRUE(semArquivo.erros.contains("mensal.txt")) << semArquivo.erros.toStdString();
+
+    ersp::Grava(QDir(dados).filePath("mensal.txt"),
+                "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n"
+                "1;Campinas;SP;-22.883333;-47.066667;669;1000;900;800;700;600;500;400;300;200;100;50;239.25\n"
+                "2;Cananéia;SP;-25.016667;-47.933333;-1;0.1;0;0;0;0;0;0;0;0;0;0;0\n");
+    const Resultado r =
+        Estimar("22°53'00\";47°04'00\";1\n22°30'00\";47°00'00\";500\n", {"--mensal", "--cabecalho", "--exato"});
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[0], "latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;"
+                         "jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez");
+    EXPECT_EQ(linhas[1],
+              "22°53'00\";47°04'00\";1;6789.25;estacao;;;1000;900;800;700;600;500;400;300;200;100;50;239.25");
+    const QStringList campos = linhas[2].split(';');
+    ASSERT_EQ(campos.size(), 19);
+    double soma = 0;
+    for (int mes = 7; mes < 19; ++mes) {
+        EXPECT_GE(campos[mes].toDouble(), 0.0);
+        soma += campos[mes].toDouble();
+    }
+    EXPECT_NEAR(soma, campos[3].toDouble(), 1e-6);
+
+    const Resultado estacoes = Roda({"--dados", dados, "--mensal", "estacoes"});
+    EXPECT_EQ(estacoes.codigo, 0);
+    EXPECT_TRUE(estacoes.saida.startsWith("Campinas;22°53'00\";47°04'00\";669;6789.25;1000;900;"))
+        << estacoes.saida.toStdString();
+}
+
 // Output that cannot be written is an error, not a silent success.
 TEST_F(Cli, SaidaCheiaFalhaComMensagem)
 {

@@ -2,6 +2,7 @@
 // on the same libraries as the window program. See TextoAjuda below.
 
 #include "ConsultaLocal.h"
+#include "DistribuicaoMensal.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
 #include "ParametrosRede.h"
@@ -33,7 +34,7 @@ constexpr int LinhaComErro = 1;
 constexpr int ErroDeUso = 2;
 
 const char* const TextoAjuda =
-    R"(Uso: pluviar-cli [--dados PASTA] [--exato] COMANDO
+    R"(Uso: pluviar-cli [--dados PASTA] [--exato] [--mensal] [--cabecalho] COMANDO
 
 Consulta a erosividade da chuva (MJ mm h-1 ha-1 ano-1) no estado de São Paulo a partir
 dos arquivos da pasta de dados do Pluviar SP.
@@ -71,6 +72,11 @@ Opções:
   --dados PASTA Pasta de dados (ERSP.bin, matrizes da rede, sp_lim). Padrão: a pasta
                 Dados ao lado do executável.
   --exato       Em estimar, escreve a erosividade com todos os algarismos.
+  --mensal      Em estacoes e estimar, acrescenta ao fim de cada linha doze colunas
+                com a erosividade mensal (EI30, MJ mm h-1 ha-1, de janeiro a dezembro):
+                os valores da própria estação, ou a erosividade anual repartida pelas
+                frações mensais interpoladas das estações (arquivo mensal.txt).
+  --cabecalho   Escreve antes de tudo uma linha com o nome de cada coluna.
   --help        Mostra esta ajuda.
 
 Saída em UTF-8. Código de saída: 0 quando todas as linhas deram certo, 1 quando alguma
@@ -215,14 +221,48 @@ struct Dados {
     TBDErosividade bd;
     ParametrosRede rede;
     MapaEstado mapa;
+    DistribuicaoMensal mensal;
 };
 
-int Estacoes(const TBDErosividade& bd, Saida& saida)
+struct Opcoes {
+    bool exato = false;
+    bool mensal = false;
+    bool cabecalho = false;
+};
+
+const QStringList NomesDosMeses = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
+
+// The twelve monthly columns, each after a ";".
+QString ColunasMensais(const ValoresMensais& ei30, bool exato)
 {
-    for (const auto& e : bd.Estacoes()) {
+    QString colunas;
+    for (double valor : ei30)
+        colunas += u';' + (exato ? QString::fromStdString(Exato(valor)) : QString::number(valor, 'f', 1));
+    return colunas;
+}
+
+void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes)
+{
+    if (!opcoes.cabecalho)
+        return;
+    saida.Escreve(colunas + (opcoes.mensal ? u';' + NomesDosMeses.join(u';') : QString()));
+    saida.FimDeLinha();
+}
+
+int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida)
+{
+    Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade"), opcoes);
+    for (const auto& e : d.bd.Estacoes()) {
         saida.Escreve(e->Nome() + u';' + e->LatitudeGMS() + u';' + e->LongitudeGMS() + u';' +
                       QString::number(e->Altitude()) + u';');
         saida.Escreve(Exato(e->Erosividade()));
+        if (opcoes.mensal) {
+            const EstacaoMensal* mensal = d.mensal.Estacao(e->Nome());
+            if (!mensal)
+                throw ERangeError(
+                    ("  A estação " + e->Nome() + " não tem valores mensais em mensal.txt.  ").toStdString());
+            saida.Escreve(ColunasMensais(mensal->ei30, true));
+        }
         saida.FimDeLinha();
     }
     return Sucesso;
@@ -259,9 +299,13 @@ QString MeiaLargura(const ResultadoLocal& r, bool exato)
     return exato ? QString::fromStdString(Exato(*r.meiaLargura90)) : FormataRelatorio(*r.meiaLargura90);
 }
 
-int Estimar(Dados& d, bool exato, Saida& saida)
+int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
 {
-    const ConsultaLocal consulta(d.bd, d.rede, d.mapa);
+    const bool exato = opcoes.exato;
+    ConsultaLocal consulta(d.bd, d.rede, d.mapa);
+    if (opcoes.mensal)
+        consulta.DefineMensal(&d.mensal);
+    Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes);
     int resultado = Sucesso;
     Entrada entrada;
     std::string bruta;
@@ -275,7 +319,8 @@ int Estimar(Dados& d, bool exato, Saida& saida)
         if (!linha.empty() && linha.back() == '\r')
             linha.remove_suffix(1);
         if (longa) {
-            saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;").arg(Entrada::MaxLinha));
+            saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;").arg(Entrada::MaxLinha) +
+                          (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
             saida.FimDeLinha();
             resultado = LinhaComErro;
             continue;
@@ -298,13 +343,16 @@ int Estimar(Dados& d, bool exato, Saida& saida)
             saida.Escreve(exato ? Exato(r.valor) : FormataRelatorio(r.valor).toStdString());
             saida.Escreve((r.fonte == FonteValor::Estacao ? QStringLiteral(";estacao;") : QStringLiteral(";rede;")) +
                           MeiaLargura(r, exato) + u';' + r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
+            if (opcoes.mensal)
+                saida.Escreve(ColunasMensais(consulta.Mensal(r), exato));
         } catch (const std::exception& e) {
             if (d.rede.Falha.isEmpty() == false)
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
             saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") +
-                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;"));
+                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;") +
+                          (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
         }
         saida.FimDeLinha();
     }
@@ -319,7 +367,7 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
 
     QString pasta = QDir(QCoreApplication::applicationDirPath()).filePath("Dados");
-    bool exato = false;
+    Opcoes opcoes;
     QString comando;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -327,7 +375,11 @@ int main(int argc, char** argv)
             std::fputs(TextoAjuda, stdout);
             return Sucesso;
         } else if (a == "--exato") {
-            exato = true;
+            opcoes.exato = true;
+        } else if (a == "--mensal") {
+            opcoes.mensal = true;
+        } else if (a == "--cabecalho") {
+            opcoes.cabecalho = true;
         } else if (a == "--dados") {
             if (++i == args.size()) {
                 Erro("falta a pasta depois de --dados (veja pluviar-cli --help)");
@@ -352,6 +404,8 @@ int main(int argc, char** argv)
     Dados d;
     try {
         d.bd.Carrega(QDir(pasta).filePath("ERSP.bin"));
+        if (opcoes.mensal)
+            d.mensal.Carrega(QDir(pasta).filePath("mensal.txt"));
         if (comando == "estimar") {
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.
@@ -369,11 +423,11 @@ int main(int argc, char** argv)
         Saida saida;
         int codigo = Sucesso;
         if (comando == "estacoes")
-            codigo = Estacoes(d.bd, saida);
+            codigo = Estacoes(d, opcoes, saida);
         else if (comando == "localidades")
             codigo = Localidades(d.bd, saida);
         else
-            codigo = Estimar(d, exato, saida);
+            codigo = Estimar(d, opcoes, saida);
         saida.Fecha();
         return codigo;
     } catch (const std::exception& e) {
