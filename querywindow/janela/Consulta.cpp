@@ -541,7 +541,8 @@ void TFConsulta::Ativa()
             bd_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
             PreencheListas();
         }
-        EscolheEstacao();
+        if (!RestauraUltimoLocal())
+            EscolheEstacao();
         sobreNaPrimeiraVez();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
@@ -606,6 +607,56 @@ void TFConsulta::GuardaPreferencias() const
 {
     QSettings preferencias;
     preferencias.setValue(QStringLiteral("janela/geometria"), saveGeometry());
+    if (!atual_)
+        return;
+    preferencias.setValue(QStringLiteral("local/origem"), static_cast<int>(origem_));
+    preferencias.setValue(QStringLiteral("local/registro"), registroAtual_);
+    preferencias.setValue(QStringLiteral("local/latitude"), atual_->txtLatitude);
+    preferencias.setValue(QStringLiteral("local/longitude"), atual_->txtLongitude);
+    preferencias.setValue(QStringLiteral("local/altitude"), atual_->altitude);
+}
+
+bool TFConsulta::RestauraUltimoLocal()
+{
+    const QSettings preferencias;
+    if (!preferencias.contains(QStringLiteral("local/origem")))
+        return false;
+    const auto origem = static_cast<Origem>(preferencias.value(QStringLiteral("local/origem")).toInt());
+    const int registro = preferencias.value(QStringLiteral("local/registro")).toInt();
+    // A place saved by an earlier run may not exist in today's data: then the first
+    // station is shown, as on a first run.
+    try {
+        QListWidget* lista = origem == Origem::Estacao      ? listaEstacoes_
+                             : origem == Origem::Localidade ? listaLocalidades_
+                                                            : nullptr;
+        if (lista) {
+            for (int linha = 0; linha < lista->count(); ++linha) {
+                if (lista->item(linha)->data(Qt::UserRole).toInt() != registro)
+                    continue;
+                LimpaSelecao(listaEstacoes_);
+                LimpaSelecao(listaLocalidades_);
+                const QSignalBlocker bloqueio(lista);
+                lista->setCurrentRow(linha);
+                lista->scrollToItem(lista->item(linha));
+                const auto indice = static_cast<std::uint16_t>(registro);
+                Mostra(origem == Origem::Estacao ? consulta_->DaEstacao(indice) : consulta_->DaLocalidade(indice));
+                origem_ = origem;
+                registroAtual_ = registro;
+                return true;
+            }
+            return false;
+        }
+        const ResultadoLocal resultado =
+            consulta_->DosTextos(preferencias.value(QStringLiteral("local/latitude")).toString(),
+                                 preferencias.value(QStringLiteral("local/longitude")).toString(),
+                                 preferencias.value(QStringLiteral("local/altitude")).toInt());
+        LimpaSelecao(listaEstacoes_);
+        LimpaSelecao(listaLocalidades_);
+        Mostra(resultado);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void TFConsulta::keyPressEvent(QKeyEvent* evento)
@@ -664,6 +715,8 @@ int TFConsulta::ValorAltitude() const { return campoAltitude_->value(); }
 void TFConsulta::Mostra(const ResultadoLocal& resultado)
 {
     atual_ = resultado;
+    origem_ = Origem::Coordenadas;
+    registroAtual_ = -1;
     camposAntesDoPonteiro_.reset();
     campoLatitude_->setText(resultado.txtLatitude);
     campoLongitude_->setText(resultado.txtLongitude);
@@ -732,17 +785,23 @@ DadosRelatorio TFConsulta::DadosDoRelatorio() const
 void TFConsulta::EscolheEstacao()
 {
     const int linha = LinhaSelecionada(*listaEstacoes_);
-    const ResultadoLocal resultado = consulta_->DaEstacao(RegistroDaLinha(*listaEstacoes_, linha));
+    const std::uint16_t registro = RegistroDaLinha(*listaEstacoes_, linha);
+    const ResultadoLocal resultado = consulta_->DaEstacao(registro);
     LimpaSelecao(listaLocalidades_);
     Mostra(resultado);
+    origem_ = Origem::Estacao;
+    registroAtual_ = registro;
 }
 
 void TFConsulta::EscolheLocalidade()
 {
     const int linha = LinhaSelecionada(*listaLocalidades_);
-    const ResultadoLocal resultado = consulta_->DaLocalidade(RegistroDaLinha(*listaLocalidades_, linha));
+    const std::uint16_t registro = RegistroDaLinha(*listaLocalidades_, linha);
+    const ResultadoLocal resultado = consulta_->DaLocalidade(registro);
     LimpaSelecao(listaEstacoes_);
     Mostra(resultado);
+    origem_ = Origem::Localidade;
+    registroAtual_ = registro;
 }
 
 void TFConsulta::Calcula()

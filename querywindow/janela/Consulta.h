@@ -87,6 +87,7 @@ private:
     void EscondeMarca();
     void DefinePonteiro(TPonteiro forma);
     void GuardaPreferencias() const;
+    bool RestauraUltimoLocal();
 
     QString PastaDados() const;
     QString TextoDoCampo(const QLineEdit& campo) const;
@@ -98,6 +99,10 @@ private:
     ParametrosRede rede_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;
+    // How the current place was chosen, so that the next run can choose it again.
+    enum class Origem { Estacao, Localidade, Coordenadas };
+    Origem origem_ = Origem::Coordenadas;
+    int registroAtual_ = -1;
     // What the coordinate fields held before the pointer began to write over them.
     struct CamposDigitados {
         QString latitude, longitude;

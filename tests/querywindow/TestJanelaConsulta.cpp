@@ -527,6 +527,29 @@ private slots:
         QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°30'00\""));
     }
 
+    void proximaExecucaoVoltaAoUltimoLugar()
+    {
+        PastaTeste pasta;
+        {
+            auto janela = AbreJanela(pasta);
+            ClicaItem(Controle<QListWidget>(*janela, "LBLocalidade"), "Sorocaba");
+            janela->close();
+        }
+        {
+            auto janela = AbreJanela(pasta);
+            QCOMPARE(Controle<QListWidget>(*janela, "LBLocalidade")->currentItem()->text(), QString("Sorocaba"));
+            QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 724);
+            Digita(Controle(*janela, "PrecLaAux"), "223010");
+            Digita(Controle(*janela, "PrecLoAux"), "480000");
+            QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
+            janela->close();
+        }
+        auto janela = AbreJanela(pasta);
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°30'10\""));
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 724);
+        QVERIFY(Controle<QListWidget>(*janela, "LBEstacao")->selectedItems().isEmpty());
+    }
+
     void semPastaDeDados()
     {
         PastaTeste pasta(Conteudo::SemDados);
