@@ -4,6 +4,7 @@
 #include "Localizacao.h"
 #include "MapaEstado.h"
 #include "ParametrosRede.h"
+#include "PastasPrograma.h"
 #include "uBD.h"
 #include "uConsulta.h"
 
@@ -252,7 +253,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
 
-    QString pasta = QDir(QCoreApplication::applicationDirPath()).filePath("Dados");
+    QString pasta = QDir(PastaRecursos()).filePath("Dados");
     bool exato = false;
     QString comando;
     for (qsizetype i = 1; i < args.size(); ++i) {
