@@ -194,7 +194,7 @@ TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio d
     barra->setIconSize(QSize(16, 16));
     toolButton1_ = BotaoBarra(barra, QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"), IconeImpressora());
     bSalvarPdf_ =
-        BotaoBarra(barra, QStringLiteral("Salvar PDF…"), QStringLiteral("Salvar o relatório em PDF"), IconePdf(), 64);
+        BotaoBarra(barra, QStringLiteral("Salvar PDF…"), QStringLiteral("Salvar o relatório em PDF"), IconePdf(), 72);
     bSalvarPdf_->setObjectName(QStringLiteral("BSalvarPdf"));
     bSalvarPdf_->setEnabled(false); // until there is a report to save
     bFechar_ = BotaoBarra(barra, QStringLiteral("Fechar"), QStringLiteral("Fechar"), IconePorta());
