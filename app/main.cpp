@@ -3,12 +3,11 @@
 #include "Consulta.h"
 #include "IconeGota.h"
 #include "PastasPrograma.h"
+#include "TextosQt.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QPixmap>
-#include <QTranslator>
 
 namespace {
 
@@ -18,21 +17,6 @@ QIcon IconePrograma()
     for (int lado : {16, 24, 32, 48, 64, 128, 256})
         icone.addPixmap(QPixmap::fromImage(DesenhaGota(lado)));
     return icone;
-}
-
-// Qt's own texts (standard buttons, file and print dialogs, the help window's search) in
-// Portuguese, whatever the user's locale: the whole program speaks Portuguese. Missing
-// translation files leave those texts in English and are no reason to stop.
-void TraduzTextosDoQt(QApplication& aplicacao)
-{
-    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* catalogo : {"qtbase_pt_BR", "qt_help_pt_BR"}) {
-        auto* tradutor = new QTranslator(&aplicacao);
-        if (tradutor->load(QString::fromLatin1(catalogo), pasta))
-            QApplication::installTranslator(tradutor);
-        else
-            delete tradutor;
-    }
 }
 
 } // namespace
