@@ -6,16 +6,21 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -24,6 +29,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -50,6 +57,32 @@ QIcon IconeImpressora()
     return QIcon(px);
 }
 
+QIcon IconePdf()
+{
+    QPixmap px(16, 16);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0x30, 0x30, 0x30));
+    p.setBrush(Qt::white);
+    QPainterPath folha; // a sheet with its top-right corner folded
+    folha.moveTo(3, 1);
+    folha.lineTo(10, 1);
+    folha.lineTo(13, 4);
+    folha.lineTo(13, 15);
+    folha.lineTo(3, 15);
+    folha.closeSubpath();
+    p.drawPath(folha);
+    p.drawLine(10, 1, 10, 4);
+    p.drawLine(10, 4, 13, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc8, 0x20, 0x20));
+    p.drawRect(1, 8, 11, 5); // the red band of a PDF file
+    p.setPen(QColor(0x60, 0x60, 0x60));
+    p.drawLine(5, 5, 9, 5);
+    return QIcon(px);
+}
+
 QIcon IconePorta()
 {
     QPixmap px(16, 16);
@@ -72,7 +105,7 @@ QIcon IconePorta()
     return QIcon(px);
 }
 
-QToolButton* BotaoBarra(QWidget* pai, const QString& texto, const QString& dica, const QIcon& icone)
+QToolButton* BotaoBarra(QWidget* pai, const QString& texto, const QString& dica, const QIcon& icone, int largura = 48)
 {
     auto* b = new QToolButton(pai);
     b->setText(texto);
@@ -81,13 +114,13 @@ QToolButton* BotaoBarra(QWidget* pai, const QString& texto, const QString& dica,
     b->setIconSize(QSize(16, 16));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setFixedSize(48, 36);
+    b->setFixedSize(largura, 36);
     // The window's small face, shrunk further if needed so that the caption fits under the
-    // icon within the 48 pixels instead of being elided.
+    // icon within the button's width instead of being elided.
     QFont fonte = b->font();
     fonte.setPointSizeF(8.0);
     const QString legenda = QString(texto).remove(QLatin1Char('&'));
-    while (fonte.pointSizeF() > 6.0 && QFontMetrics(fonte).horizontalAdvance(legenda) > 48 - 8)
+    while (fonte.pointSizeF() > 6.0 && QFontMetrics(fonte).horizontalAdvance(legenda) > largura - 8)
         fonte.setPointSizeF(fonte.pointSizeF() - 0.5);
     b->setFont(fonte);
     return b;
@@ -123,18 +156,34 @@ void EmbutePinturas(QTextDocument& documento)
     }
 }
 
+// Lays the document out on the device's sheet. QTextDocument::print lays a screen
+// document out with 2 cm margins around the printable area; with the device's own margins
+// at zero that area is the whole sheet, so the page has exactly 2 cm on every side.
+void ImprimeDocumento(const QTextDocument& documento, QPagedPaintDevice& dispositivo)
+{
+    dispositivo.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    documento.print(&dispositivo);
+}
+
+[[noreturn]] void FalhaGravacao(const QString& caminho)
+{
+    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
+                          .arg(QDir::toNativeSeparators(caminho))
+                          .toStdString());
+}
+
 } // namespace
 
 TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa,
-                                               QString pastaExecutavel)
-    : TFRelatorioErosividade(parent, std::move(dados), ExportacaoDo(mapa), std::move(pastaExecutavel))
+                                               QString pastaPrograma)
+    : TFRelatorioErosividade(parent, std::move(dados), ExportacaoDo(mapa), std::move(pastaPrograma))
 {
 }
 
 TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta,
-                                               QString pastaExecutavel)
+                                               QString pastaPrograma)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      dados_(std::move(dados)), exporta_(std::move(exporta)), pasta_(std::move(pastaExecutavel))
+      dados_(std::move(dados)), exporta_(std::move(exporta)), pasta_(std::move(pastaPrograma))
 {
     setWindowTitle(QStringLiteral("Relatório - Erosividade da chuva para o estado de São Paulo"));
     setSizeGripEnabled(false);
@@ -144,10 +193,16 @@ TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio d
     barra->setFloatable(false);
     barra->setIconSize(QSize(16, 16));
     toolButton1_ = BotaoBarra(barra, QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"), IconeImpressora());
+    bSalvarPdf_ =
+        BotaoBarra(barra, QStringLiteral("Salvar PDF…"), QStringLiteral("Salvar o relatório em PDF"), IconePdf(), 72);
+    bSalvarPdf_->setObjectName(QStringLiteral("BSalvarPdf"));
+    bSalvarPdf_->setEnabled(false); // until there is a report to save
     bFechar_ = BotaoBarra(barra, QStringLiteral("Fechar"), QStringLiteral("Fechar"), IconePorta());
     barra->addWidget(toolButton1_);
+    barra->addWidget(bSalvarPdf_);
     barra->addWidget(bFechar_);
     connect(toolButton1_, &QToolButton::clicked, this, &TFRelatorioErosividade::ToolButton1Click);
+    connect(bSalvarPdf_, &QToolButton::clicked, this, &TFRelatorioErosividade::SalvarPdfClick);
     connect(bFechar_, &QToolButton::clicked, this, &TFRelatorioErosividade::BFecharClick);
 
     viewer_ = new QTextBrowser(this);
@@ -180,6 +235,10 @@ TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio d
         dialogo.setOptions(QAbstractPrintDialog::PrintDialogOptions());
         return dialogo.exec() == QDialog::Accepted;
     };
+    perguntaPdf_ = [](const QString& proposto, QWidget* pai) {
+        return QFileDialog::getSaveFileName(pai, QStringLiteral("Salvar o relatório em PDF"), proposto,
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
 }
 
 TFRelatorioErosividade::~TFRelatorioErosividade()
@@ -188,6 +247,11 @@ TFRelatorioErosividade::~TFRelatorioErosividade()
 }
 
 void TFRelatorioErosividade::DefinePerguntaImpressora(PerguntaImpressora pergunta) { pergunta_ = std::move(pergunta); }
+
+void TFRelatorioErosividade::DefinePerguntaArquivoPdf(PerguntaArquivoPdf pergunta)
+{
+    perguntaPdf_ = std::move(pergunta);
+}
 
 bool TFRelatorioErosividade::event(QEvent* evento)
 {
@@ -213,8 +277,23 @@ void TFRelatorioErosividade::Ativacao()
 
 void TFRelatorioErosividade::FormActivate()
 {
-    GeraRelatorio(dados_, exporta_, pasta_);
-    const QString caminho = ArquivoRelatorio(pasta_).Caminho();
+    // The page and its picture live only in this folder, readable by the user alone and
+    // removed with everything in it when this function ends, errors included: nothing is
+    // left behind, and no other user can plant a link where the report writes.
+    // QDir::tempPath() is empty when TMPDIR names no folder; the folder would then be made
+    // in the current directory, which is not ours to write in.
+    const QString temporarios = QDir::tempPath();
+    std::optional<QTemporaryDir> pastaPrivada;
+    if (!temporarios.isEmpty())
+        pastaPrivada.emplace(QDir(temporarios).filePath(QStringLiteral("pluviar-relatorio-XXXXXX")));
+    if (!pastaPrivada || !pastaPrivada->isValid()) {
+        const QString pedida = qEnvironmentVariable("TMPDIR", temporarios);
+        throw EInOutError(QStringLiteral("   Não foi possível criar a pasta temporária do relatório em %1.   ")
+                              .arg(QDir::toNativeSeparators(pedida))
+                              .toStdString());
+    }
+    GeraRelatorio(dados_, exporta_, pastaPrivada->path());
+    const QString caminho = ArquivoRelatorio(pastaPrivada->path()).Caminho();
 
     auto* documento = new QTextDocument(viewer_);
     QFont fonte(QStringLiteral("Times New Roman"));
@@ -225,8 +304,7 @@ void TFRelatorioErosividade::FormActivate()
     EmbutePinturas(*documento);
     viewer_->setDocument(documento); // the viewer deletes its own empty document
     carregado_ = true;
-
-    QFile::remove(caminho); // the document is in memory now
+    bSalvarPdf_->setEnabled(true);
 }
 
 void TFRelatorioErosividade::ImprimeEm(QPrinter& impressora) const
@@ -235,12 +313,8 @@ void TFRelatorioErosividade::ImprimeEm(QPrinter& impressora) const
         return;
     QTextDocument* documento = viewer_->document();
     impressora.setDocName(documento->metaInformation(QTextDocument::DocumentTitle));
-    // QTextDocument::print lays a screen document out with 2 cm margins around the
-    // printable area; with the printer's own margins at zero that area is the whole sheet,
-    // so the printed page has exactly 2 cm on every side.
     impressora.setFullPage(true);
-    impressora.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    documento->print(&impressora);
+    ImprimeDocumento(*documento, impressora);
     if (impressora.printerState() == QPrinter::Error) {
         const QString destino =
             impressora.printerName().isEmpty() ? impressora.outputFileName() : impressora.printerName();
@@ -255,6 +329,53 @@ void TFRelatorioErosividade::ToolButton1Click()
         if (!pergunta_ || !pergunta_(impressora, this))
             return;
         ImprimeEm(impressora);
+    });
+}
+
+QString TFRelatorioErosividade::NomePdfProposto() const
+{
+    QString local = dados_.NomeLocal.simplified();
+    // Not allowed in file names on one desktop or another; a name is still recognisable
+    // with a dash in their place.
+    static const QString proibidos = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : local) {
+        if (proibidos.contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    }
+    return local.isEmpty() ? QStringLiteral("Erosividade.pdf") : QStringLiteral("Erosividade - %1.pdf").arg(local);
+}
+
+void TFRelatorioErosividade::SalvaPdfEm(const QString& arquivo) const
+{
+    if (!carregado_)
+        return;
+    QSaveFile destino(arquivo);
+    if (!destino.open(QIODevice::WriteOnly))
+        FalhaGravacao(arquivo);
+    {
+        QPdfWriter escritor(&destino);
+        const QTextDocument* documento = viewer_->document();
+        escritor.setTitle(documento->metaInformation(QTextDocument::DocumentTitle));
+        escritor.setCreator(QStringLiteral("Pluviar SP"));
+        escritor.setPageSize(QPageSize(QPageSize::A4));
+        ImprimeDocumento(*documento, escritor);
+    } // the writer ends the PDF when it goes
+    if (!destino.commit())
+        FalhaGravacao(arquivo);
+}
+
+void TFRelatorioErosividade::SalvarPdfClick()
+{
+    RelatorioErros::Protege(this, [this] {
+        if (!carregado_ || !perguntaPdf_)
+            return;
+        QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (pasta.isEmpty() || !QDir(pasta).exists())
+            pasta = QDir::homePath();
+        const QString arquivo = perguntaPdf_(QDir(pasta).filePath(NomePdfProposto()), this);
+        if (arquivo.isEmpty())
+            return;
+        SalvaPdfEm(arquivo);
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The report window: writes the report when it first becomes active, loads the page and
-// its picture completely into memory, deletes "Relat.html" and then shows and prints the
-// document. Opened modally and maximised by the query window.
+// The report window: writes the report when it first becomes active, in a private
+// temporary folder made for that report, loads the page and its picture completely into
+// memory, removes the folder and then shows, prints and saves the document as PDF. Opened
+// modally and maximised by the query window.
 
 #include "URelatErosiv.h"
 
@@ -18,9 +19,11 @@ class QToolButton;
 class TFRelatorioErosividade : public QDialog {
     Q_OBJECT
 public:
-    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa, QString pastaExecutavel);
+    // pastaPrograma: the folder the program reads from; only a stale "Bit.bmp" there is
+    // removed when the window goes. Nothing is written there.
+    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa, QString pastaPrograma);
     // Same, with the map picture produced by the given export instead of the map core.
-    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta, QString pastaExecutavel);
+    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta, QString pastaPrograma);
     ~TFRelatorioErosividade() override;
 
     // Asks the user for a printer; returns false when the user cancels. The default shows
@@ -32,11 +35,28 @@ public:
     // named with the document's title. Prints nothing before a report was loaded.
     void ImprimeEm(QPrinter& impressora) const;
 
+    // Asks the user where to save the PDF, proposing the given path; returns the chosen
+    // path, or an empty text when the user cancels. The default shows QFileDialog; tests
+    // install their own.
+    using PerguntaArquivoPdf = std::function<QString(const QString& proposto, QWidget* pai)>;
+    void DefinePerguntaArquivoPdf(PerguntaArquivoPdf pergunta);
+
+    // The name proposed for the PDF: "Erosividade - PLACE.pdf", with characters that no
+    // file name may hold replaced by "-"; "Erosividade.pdf" before any place was chosen.
+    QString NomePdfProposto() const;
+
+    // Writes the whole loaded document as an A4 PDF with the printed page's margins. The
+    // PDF is written to a temporary file beside the destination and takes its place only
+    // when complete, so a failure leaves an earlier file as it was. Throws EInOutError
+    // naming the file. Writes nothing before a report was loaded.
+    void SalvaPdfEm(const QString& arquivo) const;
+
     QTextBrowser* Viewer() const { return viewer_; }
     bool RelatorioCarregado() const { return carregado_; }
 
 public slots:
     void ToolButton1Click();
+    void SalvarPdfClick();
     void BFecharClick();
 
 protected:
@@ -52,8 +72,10 @@ private:
     QString pasta_;
     QTextBrowser* viewer_ = nullptr;
     QToolButton* toolButton1_ = nullptr;
+    QToolButton* bSalvarPdf_ = nullptr;
     QToolButton* bFechar_ = nullptr;
     PerguntaImpressora pergunta_;
+    PerguntaArquivoPdf perguntaPdf_;
     bool ativado_ = false;
     bool carregado_ = false;
 };

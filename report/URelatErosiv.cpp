@@ -32,11 +32,38 @@ const QString Recuo = QStringLiteral("<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&n
                           .toStdString());
 }
 
+// Creates the file anew: whatever stands at the path is unlinked first (a planted link
+// included, not its target) and the creation is exclusive, so that nothing that appears at
+// the path in between is followed either: the open fails instead.
+std::unique_ptr<QFile> CriaNovo(const QString& caminho)
+{
+    QFile::remove(caminho);
+    auto arquivo = std::make_unique<QFile>(caminho);
+    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        FalhaGravacao(caminho);
+    return arquivo;
+}
+
+// Text written between tags: a name holding "<" or "&" shows as typed.
+QString EscapaTexto(QString texto)
+{
+    texto.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    texto.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    texto.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return texto;
+}
+
+// A value between double quotes: the picture's path.
+QString EscapaAtributo(const QString& texto)
+{
+    return EscapaTexto(texto).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+}
+
 } // namespace
 
-ArquivoRelatorio::ArquivoRelatorio(const QString& pastaExecutavel)
+ArquivoRelatorio::ArquivoRelatorio(const QString& pasta)
 {
-    pasta_ = QDir::toNativeSeparators(QDir(pastaExecutavel).absolutePath());
+    pasta_ = QDir::toNativeSeparators(QDir(pasta).absolutePath());
     if (!pasta_.endsWith(QDir::separator()))
         pasta_ += QDir::separator();
 }
@@ -47,11 +74,8 @@ QString ArquivoRelatorio::Caminho() const { return pasta_ + NomeArquivo; }
 
 void ArquivoRelatorio::Abre()
 {
-    // Truncate: an earlier report is replaced, never appended to.
-    auto arquivo = std::make_unique<QFile>(Caminho());
-    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        FalhaGravacao(Caminho());
-    arquivo_ = std::move(arquivo);
+    // An earlier report is replaced, never appended to.
+    arquivo_ = CriaNovo(Caminho());
 }
 
 void ArquivoRelatorio::Linha(const QString& texto)
@@ -107,7 +131,9 @@ void Paragrafo(ArquivoRelatorio& relatorio) { relatorio.Linha(QStringLiteral("<P
 void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo)
 {
     const QString caminho = relatorio.Pasta() + NomeFigura;
-    // The full path: the current directory is not ours to rely on.
+    // The full path: the current directory is not ours to rely on. An earlier picture (or
+    // a link in its place) goes first, so the export writes a file of its own.
+    QFile::remove(caminho);
     exporta(caminho);
 
     QImage figura; // released on every way out, errors included
@@ -131,11 +157,14 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
     }
     const QString altura = QString::number(figura.height()).left(4);
     const QString largura = QString::number(figura.width()).left(4);
-    if (!figura.save(caminho, "BMP"))
-        FalhaGravacao(caminho);
+    {
+        const auto arquivo = CriaNovo(caminho);
+        if (!figura.save(arquivo.get(), "BMP") || !arquivo->flush())
+            FalhaGravacao(caminho);
+    }
 
-    relatorio.Linha(QStringLiteral("<CENTER><IMG SRC=\"") + caminho + QStringLiteral("\" HEIGHT=") + altura +
-                    QStringLiteral(" WIDTH=") + largura + QStringLiteral("></CENTER>"));
+    relatorio.Linha(QStringLiteral("<CENTER><IMG SRC=\"") + EscapaAtributo(caminho) + QStringLiteral("\" HEIGHT=") +
+                    altura + QStringLiteral(" WIDTH=") + largura + QStringLiteral("></CENTER>"));
 }
 
 void FechaRelatorio(ArquivoRelatorio& relatorio)
@@ -145,29 +174,29 @@ void FechaRelatorio(ArquivoRelatorio& relatorio)
     relatorio.Fecha();
 }
 
-void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QString& pastaExecutavel)
+void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QString& pasta)
 {
-    GeraRelatorio(dados, ExportacaoDo(mapa), pastaExecutavel);
+    GeraRelatorio(dados, ExportacaoDo(mapa), pasta);
 }
 
-void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pastaExecutavel)
+void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pasta)
 {
-    ArquivoRelatorio r(pastaExecutavel);
+    ArquivoRelatorio r(pasta);
     const QString fimCelula = QStringLiteral("</TD>");
     AbreRelatorio(r, TituloRelatorio());
     r.Linha(QStringLiteral("<FONT SIZE=3><B>LOCALIZAÇÃO:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + dados.NomeLocal + fimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.NomeLocal) + fimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + dados.TxtLatitude + fimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.TxtLatitude) + fimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + dados.TxtLongitude + fimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.TxtLongitude) + fimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Altitude: </B>") + dados.TxtAltitude + QStringLiteral(" m</TD>"));
+    r.Linha(Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.TxtAltitude) + QStringLiteral(" m</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     Paragrafo(r);

@@ -1,8 +1,11 @@
 #pragma once
 // The report writer: writes "Relat.html" (Windows-1252, CR LF, no byte-order mark) and
-// its map picture "imagemSP.bmp" into the executable's folder. Texts go into the page as
-// they are, without HTML escaping. Every failure is an exception (EInOutError naming the
-// file, or the map component's own error); nothing is caught here.
+// its map picture "imagemSP.bmp" into the folder it is given, which the report window makes
+// private to one report. Both files are created anew: an entry already at their place, a
+// link included, is removed rather than written through. The place's texts go into the
+// page with "&", "<" and ">" escaped, so that they show as typed. Every failure is an
+// exception (EInOutError naming the file, or the map component's own error); nothing is
+// caught here.
 
 #include <QString>
 
@@ -26,8 +29,8 @@ struct DadosRelatorio {
 // Closing happens also when it is destroyed unfinished (after an error).
 class ArquivoRelatorio {
 public:
-    // pastaExecutavel: the executable's folder, with or without a trailing separator.
-    explicit ArquivoRelatorio(const QString& pastaExecutavel);
+    // pasta: the folder to write into, with or without a trailing separator.
+    explicit ArquivoRelatorio(const QString& pasta);
     ~ArquivoRelatorio();
     ArquivoRelatorio(const ArquivoRelatorio&) = delete;
     ArquivoRelatorio& operator=(const ArquivoRelatorio&) = delete;
@@ -65,6 +68,6 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
 // Writes "</BODY>" and "</HTML>" and closes the file.
 void FechaRelatorio(ArquivoRelatorio& relatorio);
 
-// Writes the whole report for the given place.
-void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QString& pastaExecutavel);
-void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pastaExecutavel);
+// Writes the whole report for the given place into the given folder.
+void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QString& pasta);
+void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pasta);

@@ -9,7 +9,7 @@ pacotes=(
   libgl-dev libxkbcommon-dev
   libshp-dev libeigen3-dev libgdal-dev gdal-bin
   qt6-charts-dev qt6-translations-l10n
-  appstream desktop-file-utils
+  appstream desktop-file-utils dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev libfast-float-dev
   poppler-utils fonts-dejavu-core
   locales

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
@@ -95,10 +96,43 @@ INSTANTIATE_TEST_SUITE_P(
                                  QStringLiteral("45°18'36\""), QStringLiteral("741"), 7300.6, 395, 262}},
                     // No place chosen yet: empty texts, value 0.
                     CasoArquivo{"sem_local.html", {}},
-                    // Half rounds away from zero; markup in the name is written unchanged.
+                    // Half rounds away from zero; markup in the name is escaped, to show as typed.
                     CasoArquivo{"valor_6125.html",
                                 {QStringLiteral("Sítio <Boa Vista> & Cia"), QStringLiteral("21°10'00\""),
                                  QStringLiteral("50°25'00\""), QStringLiteral("398"), 612.5, 150, 130}}));
+
+// A link planted where the report writes is replaced, never written through: its target,
+// present or not, is left as it was, and the report is complete.
+class LinkPlantado : public testing::TestWithParam<bool> {};
+
+TEST_P(LinkPlantado, NaoESeguido)
+{
+    const bool alvoExiste = GetParam();
+    QTemporaryDir dir, outro;
+    ASSERT_TRUE(dir.isValid() && outro.isValid());
+    const QStringList nomes = {QStringLiteral("Relat.html"), QStringLiteral("imagemSP.bmp")};
+    for (const QString& nome : nomes) {
+        if (alvoExiste)
+            Grava(outro.filePath(nome), "alvo");
+        ASSERT_TRUE(QFile::link(outro.filePath(nome), dir.filePath(nome)));
+    }
+
+    MapaEstado mapa;
+    GeraRelatorio({}, mapa, dir.path());
+
+    for (const QString& nome : nomes) {
+        EXPECT_FALSE(QFileInfo(dir.filePath(nome)).isSymLink()) << nome.toStdString();
+        if (alvoExiste)
+            EXPECT_EQ(Le(outro.filePath(nome)), QByteArray("alvo")) << nome.toStdString();
+        else
+            EXPECT_FALSE(QFile::exists(outro.filePath(nome))) << nome.toStdString();
+    }
+    EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))).size(), 47);
+    EXPECT_EQ(QImage(dir.filePath("imagemSP.bmp")).size(), QSize(448, 448));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, LinkPlantado, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "AlvoExiste" : "AlvoAusente"; });
 
 struct CasoValor {
     double valor;

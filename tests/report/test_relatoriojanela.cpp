@@ -1,11 +1,14 @@
-// The report window: what it loads on activation, the file it leaves behind, printing to a
-// PDF read back as text, and the error road. Offscreen; nothing modal is ever shown.
+// The report window: what it loads on activation, the private folder it writes in and
+// leaves nothing of, printing and saving as PDF read back as text, and the error road.
+// Offscreen; nothing modal is ever shown.
 
+#include "Excecoes.h"
 #include "FRelatorioErosividade.h"
 #include "RelatorioErros.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -14,6 +17,9 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -65,6 +71,44 @@ QStringList ImagensDoPdf(const QString& pdf)
     return tamanhos;
 }
 
+// An export that notes the folder it was asked to write into and whether only the user can
+// enter it, then writes as ExportaBranco does.
+struct ExportaAnotada {
+    QString pasta;
+    bool privada = false;
+    ExportaMapa Funcao()
+    {
+        return [this](const QString& arquivo) {
+            pasta = QFileInfo(arquivo).absolutePath();
+            const QFile::Permissions outros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+            privada = (QFileInfo(pasta).permissions() & outros) == 0;
+            ExportaBranco()(arquivo);
+        };
+    }
+};
+
+// Points QDir::tempPath() elsewhere for the lifetime of the object.
+class PastaTemporaria {
+public:
+    explicit PastaTemporaria(const QString& pasta) : pasta_(pasta), anterior_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(pasta));
+    }
+    ~PastaTemporaria()
+    {
+        if (anterior_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", anterior_);
+    }
+    const QString& Pasta() const { return pasta_; }
+
+private:
+    QString pasta_;
+    QByteArray anterior_;
+};
+
 // Captures what the general error report would show.
 class Erros {
 public:
@@ -90,42 +134,68 @@ bool Ativa(QWidget& janela)
 class TesteRelatorioJanela : public QObject {
     Q_OBJECT
 private slots:
-    void ativacaoCarregaEApagaORelatorio();
+    void ativacaoCarregaSemDeixarArquivos_data();
+    void ativacaoCarregaSemDeixarArquivos();
     void imprimeTudoEmPdf();
     void impressaoPeloBotao_data();
     void impressaoPeloBotao();
+    void salvaPdfPeloBotao_data();
+    void salvaPdfPeloBotao();
+    void nomePdfProposto_data();
+    void nomePdfProposto();
+    void falhaAoSalvarPdf_data();
+    void falhaAoSalvarPdf();
+    void falhaNaoCarregaNada_data();
     void falhaNaoCarregaNada();
     void destruicaoApagaBitBmp();
 };
 
-void TesteRelatorioJanela::ativacaoCarregaEApagaORelatorio()
+void TesteRelatorioJanela::ativacaoCarregaSemDeixarArquivos_data()
 {
-    QTemporaryDir dir;
+    QTest::addColumn<QString>("subpastaTemporaria");
+    QTest::newRow("comum") << QString();
+    // The picture's path goes into the page's markup; these must not break it.
+    QTest::newRow("pasta com & e aspas") << QStringLiteral("a & \"b\" <c>");
+}
+
+void TesteRelatorioJanela::ativacaoCarregaSemDeixarArquivos()
+{
+    QFETCH(QString, subpastaTemporaria);
+    QTemporaryDir dir, temporarios;
+    QVERIFY(QDir(temporarios.path()).mkpath(subpastaTemporaria.isEmpty() ? QStringLiteral(".") : subpastaTemporaria));
+    PastaTemporaria tmp(QDir(temporarios.path()).filePath(subpastaTemporaria));
     Erros erros;
-    TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), dir.path());
+    ExportaAnotada exporta;
+    TFRelatorioErosividade janela(nullptr, Campinas(), exporta.Funcao(), dir.path());
     QVERIFY(janela.windowState() & Qt::WindowMaximized);
+    QVERIFY(!janela.findChild<QToolButton*>(QStringLiteral("BSalvarPdf"))->isEnabled());
     QVERIFY(Ativa(janela));
     QTRY_VERIFY(janela.RelatorioCarregado());
-    QVERIFY(erros.textos.isEmpty());
+    QVERIFY2(erros.textos.isEmpty(), qPrintable(erros.textos.join(u'\n')));
+    QVERIFY(janela.findChild<QToolButton*>(QStringLiteral("BSalvarPdf"))->isEnabled());
 
-    QVERIFY(!QFile::exists(dir.filePath("Relat.html")));
-    QVERIFY(QFile::exists(dir.filePath("imagemSP.bmp")));
+    // Written in a folder of its own under the temporary folder, closed to other users,
+    // and gone with everything in it once loaded; the program's folder is left untouched.
+    QCOMPARE(QFileInfo(exporta.pasta).absolutePath(), QFileInfo(tmp.Pasta()).absoluteFilePath());
+    QVERIFY(exporta.privada);
+    QVERIFY(!QFileInfo::exists(exporta.pasta));
+    QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+
     const QString texto = janela.Viewer()->toPlainText();
     QVERIFY2(texto.contains(QStringLiteral("São José dos Campos")), qPrintable(texto));
     QVERIFY(texto.contains(QStringLiteral("RELATÓRIO")));
     QVERIFY(texto.contains(QStringLiteral("7124 MJ mm h")));
     QCOMPARE(janela.Viewer()->documentTitle(), QStringLiteral("Erosividade da Chuva para o Estado de São Paulo"));
-
-    // The picture lives in the document, not in the file: removing it changes nothing.
-    const QString src = QDir::toNativeSeparators(dir.path()) + QDir::separator() + QStringLiteral("imagemSP.bmp");
-    QVERIFY(QFile::remove(dir.filePath("imagemSP.bmp")));
+    // The picture lives in the document, under the name the page gave it.
+    const QString src = QDir::toNativeSeparators(exporta.pasta) + QDir::separator() + QStringLiteral("imagemSP.bmp");
     const QVariant figura = janela.Viewer()->document()->resource(QTextDocument::ImageResource, QUrl(src));
     QCOMPARE(figura.value<QImage>().size(), QSize(448, 448));
 
     // A second activation does not write the report again.
+    const QString primeira = exporta.pasta;
     janela.hide();
     QVERIFY(Ativa(janela));
-    QVERIFY(!QFile::exists(dir.filePath("imagemSP.bmp")));
+    QCOMPARE(exporta.pasta, primeira);
 }
 
 void TesteRelatorioJanela::imprimeTudoEmPdf()
@@ -136,8 +206,6 @@ void TesteRelatorioJanela::imprimeTudoEmPdf()
     QVERIFY(Ativa(janela));
     QTRY_VERIFY(janela.RelatorioCarregado());
 
-    // Printing needs neither the page nor the picture on disk any more.
-    QVERIFY(QFile::remove(dir.filePath("imagemSP.bmp")));
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = dir.filePath("relatorio.pdf");
@@ -184,15 +252,140 @@ void TesteRelatorioJanela::impressaoPeloBotao()
     QVERIFY(erros.textos.isEmpty());
 }
 
+void TesteRelatorioJanela::salvaPdfPeloBotao_data()
+{
+    QTest::addColumn<bool>("confirma");
+    QTest::newRow("cancelado") << false;
+    QTest::newRow("confirmado") << true;
+}
+
+void TesteRelatorioJanela::salvaPdfPeloBotao()
+{
+    QFETCH(bool, confirma);
+    QTemporaryDir dir;
+    Erros erros;
+    TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), dir.path());
+    const QString pdf = dir.filePath("salvo.pdf");
+    // An earlier file of that name is replaced whole.
+    QFile anterior(pdf);
+    QVERIFY(anterior.open(QIODevice::WriteOnly));
+    anterior.write(QByteArray(200000, 'x'));
+    anterior.close();
+    QStringList propostos;
+    janela.DefinePerguntaArquivoPdf([&](const QString& proposto, QWidget*) {
+        propostos << proposto;
+        return confirma ? pdf : QString();
+    });
+    QVERIFY(Ativa(janela));
+    QTRY_VERIFY(janela.RelatorioCarregado());
+    janela.findChild<QToolButton*>(QStringLiteral("BSalvarPdf"))->click();
+
+    QCOMPARE(propostos.size(), 1);
+    QCOMPARE(QFileInfo(propostos.first()).fileName(), QStringLiteral("Erosividade - São José dos Campos.pdf"));
+    QVERIFY(QFileInfo(propostos.first()).isAbsolute());
+    QVERIFY2(erros.textos.isEmpty(), qPrintable(erros.textos.join(u'\n')));
+    // Only the destination in the folder: no temporary file left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("salvo.pdf")});
+    if (!confirma) {
+        QCOMPARE(QFileInfo(pdf).size(), 200000);
+        return;
+    }
+    QFile lido(pdf);
+    QVERIFY(lido.open(QIODevice::ReadOnly));
+    QVERIFY(lido.read(5) == "%PDF-");
+    lido.close();
+    const QString texto = TextoDoPdf(pdf);
+    for (const char* esperado : {"RELATÓRIO", "LOCALIZAÇÃO:", "São José dos Campos", "23°10'45\"", "45°53'13\"",
+                                 "600 m", "7124 MJ mm h", "MAPA DE LOCALIZAÇÃO:"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+    QVERIFY(ImagensDoPdf(pdf).contains(QStringLiteral("448x448")));
+}
+
+void TesteRelatorioJanela::nomePdfProposto_data()
+{
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("sem lugar") << QString() << QStringLiteral("Erosividade.pdf");
+    QTest::newRow("acentos") << QStringLiteral("São Luiz do Paraitinga")
+                             << QStringLiteral("Erosividade - São Luiz do Paraitinga.pdf");
+    QTest::newRow("proibidos") << QStringLiteral(" Sítio A/B: \"C\"  <D>|*?\\ ")
+                               << QStringLiteral("Erosividade - Sítio A-B- -C- -D-----.pdf");
+}
+
+void TesteRelatorioJanela::nomePdfProposto()
+{
+    QFETCH(QString, local);
+    QFETCH(QString, nome);
+    DadosRelatorio dados = Campinas();
+    dados.NomeLocal = local;
+    TFRelatorioErosividade janela(nullptr, dados, ExportaBranco(), QString());
+    QCOMPARE(janela.NomePdfProposto(), nome);
+}
+
+void TesteRelatorioJanela::falhaAoSalvarPdf_data()
+{
+    QTest::addColumn<QString>("destino"); // inside the test's temporary folder
+    QTest::newRow("pasta inexistente") << QStringLiteral("nao/existe/r.pdf");
+    QTest::newRow("destino e uma pasta") << QStringLiteral("pasta.pdf");
+    QTest::newRow("pasta e um arquivo") << QStringLiteral("arquivo-comum/r.pdf");
+}
+
+void TesteRelatorioJanela::falhaAoSalvarPdf()
+{
+    QFETCH(QString, destino);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta.pdf")));
+    QFile comum(dir.filePath("arquivo-comum"));
+    QVERIFY(comum.open(QIODevice::WriteOnly));
+    comum.close();
+    const QStringList antes = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    Erros erros;
+    TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), QString());
+    janela.DefinePerguntaArquivoPdf([&](const QString&, QWidget*) { return dir.filePath(destino); });
+    QVERIFY(Ativa(janela));
+    QTRY_VERIFY(janela.RelatorioCarregado());
+    janela.SalvarPdfClick();
+
+    QCOMPARE(erros.textos.size(), 1);
+    QVERIFY2(erros.textos.first().contains(QDir::toNativeSeparators(dir.filePath(destino))),
+             qPrintable(erros.textos.first()));
+    QVERIFY2(erros.textos.first().contains(QStringLiteral("Não foi possível gravar")),
+             qPrintable(erros.textos.first()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), antes);
+    QVERIFY(QDir(dir.filePath("pasta.pdf")).isEmpty());
+    QVERIFY(janela.isVisible());
+}
+
+void TesteRelatorioJanela::falhaNaoCarregaNada_data()
+{
+    QTest::addColumn<bool>("semPastaTemporaria");
+    QTest::addColumn<QString>("mensagem");
+    // The temporary folder's parent cannot hold folders, even for root.
+    QTest::newRow("sem pasta temporaria") << true << QStringLiteral("pasta temporária do relatório");
+    QTest::newRow("exportacao falha") << false << QStringLiteral("export failed");
+}
+
 void TesteRelatorioJanela::falhaNaoCarregaNada()
 {
+    QFETCH(bool, semPastaTemporaria);
+    QFETCH(QString, mensagem);
     QTemporaryDir dir;
     QFile comum(dir.filePath("arquivo-comum"));
     QVERIFY(comum.open(QIODevice::WriteOnly));
     comum.close();
+    std::optional<PastaTemporaria> tmp;
+    if (semPastaTemporaria)
+        tmp.emplace(dir.filePath("arquivo-comum/sub"));
+    QString pastaDaExportacao;
+    const ExportaMapa exporta = [&](const QString& arquivo) {
+        pastaDaExportacao = QFileInfo(arquivo).absolutePath();
+        throw EInOutError("export failed");
+    };
     Erros erros;
-    const QString pasta = dir.filePath("arquivo-comum/sub"); // cannot hold files, even for root
-    TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), pasta);
+    TFRelatorioErosividade janela(nullptr, Campinas(), exporta, dir.path());
     int perguntas = 0;
     janela.DefinePerguntaImpressora([&](QPrinter& impressora, QWidget*) {
         ++perguntas;
@@ -202,14 +395,20 @@ void TesteRelatorioJanela::falhaNaoCarregaNada()
     });
     QVERIFY(Ativa(janela));
     QTRY_COMPARE(erros.textos.size(), 1);
-    QVERIFY2(erros.textos.first().contains(QStringLiteral("Relat.html")), qPrintable(erros.textos.first()));
+    QVERIFY2(erros.textos.first().contains(mensagem), qPrintable(erros.textos.first()));
     QVERIFY(!janela.RelatorioCarregado());
     QVERIFY(janela.Viewer()->toPlainText().isEmpty());
-    // The print dialog still opens; nothing is printed.
+    // The private folder goes on the error road too.
+    QCOMPARE(pastaDaExportacao.isEmpty(), semPastaTemporaria);
+    if (!semPastaTemporaria)
+        QVERIFY(!QFileInfo::exists(pastaDaExportacao));
+    // The print dialog still opens; nothing is printed. There is nothing to save.
     janela.ToolButton1Click();
     QCOMPARE(perguntas, 1);
     QVERIFY(!QFile::exists(dir.filePath("vazio.pdf")));
+    QVERIFY(!janela.findChild<QToolButton*>(QStringLiteral("BSalvarPdf"))->isEnabled());
     QVERIFY(janela.isVisible()); // the window stays open
+    QCOMPARE(erros.textos.size(), 1);
 }
 
 void TesteRelatorioJanela::destruicaoApagaBitBmp()

@@ -6,6 +6,7 @@
 #include "Localizacao.h"
 #include "MapaEstado.h"
 #include "ParametrosRede.h"
+#include "PastasPrograma.h"
 #include "uBD.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,8 @@ Comandos:
 
 Opções:
   --dados PASTA Pasta de dados (ERSP.bin, matrizes da rede, sp_lim). Padrão: a pasta
-                Dados ao lado do executável.
+                Dados ao lado do executável ou, no programa instalado, em
+                ../share/pluviar-sp/ a partir dele.
   --exato       Em estimar, escreve a erosividade com todos os algarismos.
   --mensal      Em estacoes e estimar, acrescenta ao fim de cada linha doze colunas
                 com a erosividade mensal (EI30, MJ mm h-1 ha-1, de janeiro a dezembro):
@@ -366,7 +368,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
 
-    QString pasta = QDir(QCoreApplication::applicationDirPath()).filePath("Dados");
+    QString pasta = QDir(PastaRecursos()).filePath("Dados");
     Opcoes opcoes;
     QString comando;
     for (qsizetype i = 1; i < args.size(); ++i) {
