@@ -112,7 +112,7 @@ void AbreRelatorio(ArquivoRelatorio& relatorio, const QString& titulo)
     relatorio.Abre();
     relatorio.Linha(QStringLiteral("<HTML>"));
     relatorio.Linha(QStringLiteral("<HEAD>"));
-    relatorio.Linha(QStringLiteral("<META NAME=\"Author\" CONTENT=\"Edmar Quintela\">"));
+    relatorio.Linha(QStringLiteral("<META NAME=\"Author\" CONTENT=\"Pluviar SP\">"));
     relatorio.Linha(QStringLiteral("<TITLE>") + titulo + QStringLiteral("</TITLE>"));
     relatorio.Linha(QStringLiteral("</HEAD>"));
     relatorio.Linha(QStringLiteral("<HR>"));

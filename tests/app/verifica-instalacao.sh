@@ -54,7 +54,7 @@ inesperados=$(cd "$prefixo" && find . -type f \
 
 # The installed command finds its data in the share folder, not beside itself.
 saida=$(printf '22.5;48.1;500\n' | "$prefixo/$bindir/pluviar-cli" estimar) || falha "pluviar-cli estimar instalado"
-[[ "$saida" == "22°30'00\";48°06'00\";500;"*";rede" ]] || falha "pluviar-cli estimar instalado escreveu: $saida"
+[[ "$saida" == "22°30'00\";48°06'00\";500;"*";rede;"* ]] || falha "pluviar-cli estimar instalado escreveu: $saida"
 
 faltam=()
 if [ -n "$validador_desktop" ]; then
