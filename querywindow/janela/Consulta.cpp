@@ -709,7 +709,7 @@ void TFConsulta::CalculalaloClick()
         Local.LatitudeDeGraus(GrausDoTexto(Local.TxtLatitude()));
         MarcaY = YDaLatitude(Local.Latitude());
         PosicionaMarca(Arredonda(MarcaX), Arredonda(MarcaY));
-        if (!Map1->IsInsideState(static_cast<float>(MarcaX), static_cast<float>(MarcaY))) {
+        if (!Map1->IsInsideState(MarcaX, MarcaY)) {
             Ey->hide();
             Ex->hide();
             PanelLon->hide();
@@ -747,8 +747,8 @@ void TFConsulta::DefinePonteiro(TPonteiro forma)
 void TFConsulta::Map1MouseMove(int x, int y)
 {
     RelatorioErros::Protege(this, [&] {
-        const PontoMapa ponto = Map1->ScreenToMapPoint(static_cast<float>(x), static_cast<float>(y));
-        if (!Map1->IsInsideState(static_cast<float>(x), static_cast<float>(y))) {
+        const PontoMapa ponto = Map1->ScreenToMapPoint(x, y);
+        if (!Map1->IsInsideState(x, y)) {
             PrecLaAux->setText(TextoZero);
             PrecLoAux->setText(TextoZero);
             DefinePonteiro(TPonteiro::Seta);
@@ -775,10 +775,10 @@ void TFConsulta::Map1MouseUp(int x, int y)
     if (ponteiro_ != TPonteiro::Mao)
         return;
     RelatorioErros::Protege(this, [&] {
-        const PontoMapa ponto = Map1->ScreenToMapPoint(static_cast<float>(x), static_cast<float>(y));
+        const PontoMapa ponto = Map1->ScreenToMapPoint(x, y);
         // The pointer may have left the state after the last move was handled: such a
         // release picks nothing, as over the arrow.
-        if (!Map1->IsInsideState(static_cast<float>(x), static_cast<float>(y)))
+        if (!Map1->IsInsideState(x, y))
             return;
         Local.NomeLocal = NomePontoMapa;
         LimpaSelecao(LBEstacao);

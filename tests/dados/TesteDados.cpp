@@ -43,8 +43,8 @@ void Grava(const QString& arquivo, const QByteArray& bytes)
 // The marker pixel the window gives a place, and the map core's answer there.
 bool DentroDoContorno(const MapaEstado& mapa, const QString& lat, const QString& lon)
 {
-    return mapa.IsInsideState(static_cast<float>(CalibracaoSaoPaulo.XDaLongitude(GrausDoTexto(lon))),
-                              static_cast<float>(CalibracaoSaoPaulo.YDaLatitude(GrausDoTexto(lat))));
+    return mapa.IsInsideState(CalibracaoSaoPaulo.XDaLongitude(GrausDoTexto(lon)),
+                              CalibracaoSaoPaulo.YDaLatitude(GrausDoTexto(lat)));
 }
 
 bool DentroDosLimites(const QString& lat, const QString& lon)

@@ -225,7 +225,7 @@ int Estimar(Dados& d, bool exato, Saida& saida)
             // directly.
             const double marcaX = CalibracaoSaoPaulo.XDaLongitude(local.Longitude());
             const double marcaY = CalibracaoSaoPaulo.YDaLatitude(local.Latitude());
-            const bool dentro = d.mapa.IsInsideState(static_cast<float>(marcaX), static_cast<float>(marcaY));
+            const bool dentro = d.mapa.IsInsideState(marcaX, marcaY);
             saida.Escreve(latitude + u';' + longitude + u';' + altitude + u';');
             // Points outside the outline are common in a batch; they are answered without
             // the cost of an exception.

@@ -69,8 +69,8 @@ int Ersp(const QString& tabela, const QString& cache, const QString& pasta)
         const double graus[2] = {GrausDoTexto(lat), GrausDoTexto(lon)};
         if (!LimitesSaoPaulo.LatitudeDentro(graus[0]) || !LimitesSaoPaulo.LongitudeDentro(graus[1]))
             return false;
-        *noContorno = mapa.IsInsideState(static_cast<float>(CalibracaoSaoPaulo.XDaLongitude(graus[1])),
-                                         static_cast<float>(CalibracaoSaoPaulo.YDaLatitude(graus[0])));
+        *noContorno =
+            mapa.IsInsideState(CalibracaoSaoPaulo.XDaLongitude(graus[1]), CalibracaoSaoPaulo.YDaLatitude(graus[0]));
         return true;
     };
 
