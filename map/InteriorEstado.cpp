@@ -95,31 +95,38 @@ void InteriorEstado::PreparaMascara(const ContornoEstado& contorno)
         return;
 
     // The map points of the pixel columns and rows, computed as the exact test gets them.
+    // The columns are walked in order of growing x, whichever way the map runs.
     std::array<double, LarguraMapa> xColuna;
     std::array<double, AlturaMapa> yLinha;
     for (int i = 0; i < LarguraMapa; ++i)
         xColuna[i] = PontoDoPixel(transformacao_, {static_cast<double>(i), 0.0}).X;
     for (int j = 0; j < AlturaMapa; ++j)
         yLinha[j] = PontoDoPixel(transformacao_, {0.0, static_cast<double>(j)}).Y;
+    const bool colunasCrescem = xColuna.front() <= xColuna.back();
     const double margem = MargemPixels / transformacao_.pixelsPorGrauX();
+    const double yMinimo = std::min(yLinha.front(), yLinha.back());
+    const double yMaximo = std::max(yLinha.front(), yLinha.back());
 
     std::vector<std::uint8_t> incerto(mascara_.size(), 0);
+    std::size_t incertos = 0;
     std::array<std::vector<double>, AlturaMapa> cruzamentos;
 
     // The crossings of one edge with the rows, by the very rule of QPolygonF::containsPoint:
     // (nearly) horizontal edges are skipped, an edge holds its lower end and not its upper
     // one, and the crossing's x comes from the same expression.
     const auto cruza = [&](QPointF a, QPointF b) {
-        if (qFuzzyCompare(a.y(), b.y()))
-            return;
         if (b.y() < a.y())
             std::swap(a, b);
+        if (b.y() < yMinimo || a.y() > yMaximo || qFuzzyCompare(a.y(), b.y()))
+            return;
         // The rows near the edge's span, found through the transform and then checked one
         // by one against the rule.
         const double ja = transformacao_.y(-a.y());
         const double jb = transformacao_.y(-b.y());
-        const int primeira = std::max(0, static_cast<int>(std::floor(std::min(ja, jb))) - 1);
-        const int ultima = std::min(AlturaMapa - 1, static_cast<int>(std::ceil(std::max(ja, jb))) + 1);
+        // Truncation with a row to spare on each side stands in for floor and ceil, which
+        // are library calls here; the edge lies within a degree-sized int range.
+        const int primeira = std::max(0, static_cast<int>(std::min(ja, jb)) - 2);
+        const int ultima = std::min(AlturaMapa - 1, static_cast<int>(std::max(ja, jb)) + 2);
         for (int j = primeira; j <= ultima; ++j) {
             const double y = yLinha[j];
             if (y >= a.y() && y < b.y())
@@ -142,25 +149,30 @@ void InteriorEstado::PreparaMascara(const ContornoEstado& contorno)
             if (linha.empty())
                 continue;
             std::sort(linha.begin(), linha.end());
-            const std::size_t base = static_cast<std::size_t>(j) * LarguraMapa;
-            for (int i = 0; i < LarguraMapa; ++i) {
-                // The exact test counts the crossings at or left of the point.
-                const auto depois = std::upper_bound(linha.begin(), linha.end(), xColuna[i]);
-                const bool rente = (depois != linha.end() && *depois - xColuna[i] <= margem) ||
-                                   (depois != linha.begin() && xColuna[i] - *(depois - 1) <= margem);
-                if (rente)
-                    incerto[base + i] = 1;
-                else if ((depois - linha.begin()) % 2 != 0)
-                    mascara_[base + i] = 1;
+            // Walking the columns west to east, the exact test counts the crossings at or
+            // left of each point.
+            std::size_t passadas = 0;
+            for (int n = 0; n < LarguraMapa; ++n) {
+                const int i = colunasCrescem ? n : LarguraMapa - 1 - n;
+                const double x = xColuna[i];
+                while (passadas < linha.size() && linha[passadas] <= x)
+                    ++passadas;
+                const bool rente = (passadas < linha.size() && linha[passadas] - x <= margem) ||
+                                   (passadas > 0 && x - linha[passadas - 1] <= margem);
+                const std::size_t k = static_cast<std::size_t>(j) * LarguraMapa + i;
+                if (rente) {
+                    incerto[k] = 1;
+                    ++incertos;
+                } else if (passadas % 2 != 0)
+                    mascara_[k] = 1;
             }
         }
     }
 
-    for (int j = 0; j < AlturaMapa; ++j)
-        for (int i = 0; i < LarguraMapa; ++i) {
-            const std::size_t k = static_cast<std::size_t>(j) * LarguraMapa + i;
-            if (incerto[k])
-                mascara_[k] =
-                    ContemPonto(PontoDoPixel(transformacao_, {static_cast<double>(i), static_cast<double>(j)})) ? 1 : 0;
+    for (std::size_t k = 0; incertos > 0 && k < mascara_.size(); ++k)
+        if (incerto[k]) {
+            const PontoPixel pixel{static_cast<double>(k % LarguraMapa), static_cast<double>(k / LarguraMapa)};
+            mascara_[k] = ContemPonto(PontoDoPixel(transformacao_, pixel)) ? 1 : 0;
+            --incertos;
         }
 }
