@@ -24,7 +24,7 @@ QSize TMap::sizeHint() const { return {MapaEstado::Largura, MapaEstado::Altura};
 
 void TMap::paintEvent(QPaintEvent* evento)
 {
-    // Only the cached picture is drawn; the outline is projected once per layer.
+    // Only the kept picture is copied; it is drawn on the first paint after a layer change.
     QPainter pintor(this);
     pintor.drawImage(evento->rect(), mapa_.Imagem(), evento->rect());
 }

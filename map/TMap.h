@@ -19,8 +19,8 @@ public:
     // The map's operations, repainting where the view changes.
     bool OpenDataFolder(const QString& pasta) { return mapa_.OpenDataFolder(pasta); }
     void AddStateLayer();
-    PontoMapa ScreenToMapPoint(float x, float y) const { return mapa_.ScreenToMapPoint(x, y); }
-    bool IsInsideState(float x, float y) const { return mapa_.IsInsideState(x, y); }
+    PontoMapa ScreenToMapPoint(double x, double y) const { return mapa_.ScreenToMapPoint(x, y); }
+    bool IsInsideState(double x, double y) const { return mapa_.IsInsideState(x, y); }
     void ExportMapPicture(const QString& arquivo) const { mapa_.ExportMapPicture(arquivo); }
 
     QSize sizeHint() const override;

@@ -8,6 +8,10 @@
 // to degrees and back lands on the same pixel once rounded. No Qt: the command-line tool,
 // the map core, the place layer and the window all use it.
 
+// The map's size in pixels.
+inline constexpr int LarguraMapa = 448;
+inline constexpr int AlturaMapa = 448;
+
 struct PontoPixel {
     double x = 0.0;
     double y = 0.0;

@@ -1,6 +1,7 @@
 // The inside test runs on every pointer move over the map, so it has to stay far below a
-// frame; loading the layer and drawing the picture happen once per layer, painting the
-// widget on every expose. Each runs on a synthetic outline of the real layer's size
+// frame; loading the layer happens once per run of every program that judges places
+// (pluviar-cli included), drawing the picture once per layer in a program that shows it,
+// painting the widget on every expose. Each runs on a synthetic outline of the real layer's size
 // (about 44,000 vertices in 80 rings) and, when present, on the shipped layer.
 
 #include "CamadaTeste.h"
@@ -94,7 +95,7 @@ void BM_IsInsideState_Pixel(benchmark::State& estado)
     for (auto _ : estado) {
         const int x = k % MapaEstado::Largura;
         const int y = (k / MapaEstado::Largura) % MapaEstado::Altura;
-        benchmark::DoNotOptimize(mapa.IsInsideState(static_cast<float>(x), static_cast<float>(y)));
+        benchmark::DoNotOptimize(mapa.IsInsideState(x, y));
         k += 7919; // a prime stride visits the map in scattered order
     }
     Rotula(estado);
@@ -109,8 +110,8 @@ void BM_IsInsideState_Fracao(benchmark::State& estado)
         return;
     int k = 0;
     for (auto _ : estado) {
-        const float x = static_cast<float>(k % MapaEstado::Largura) + 0.5f;
-        const float y = static_cast<float>((k / MapaEstado::Largura) % MapaEstado::Altura) + 0.5f;
+        const double x = k % MapaEstado::Largura + 0.5;
+        const double y = (k / MapaEstado::Largura) % MapaEstado::Altura + 0.5;
         benchmark::DoNotOptimize(mapa.IsInsideState(x, y));
         k += 7919;
     }
@@ -118,7 +119,19 @@ void BM_IsInsideState_Fracao(benchmark::State& estado)
 }
 BENCHMARK(BM_IsInsideState_Fracao)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMicrosecond);
 
-// Reading the layer, building the per-pixel table and drawing the picture: once per run.
+// Reading the layer alone: shapelib to rings in degrees.
+void BM_LeContorno(benchmark::State& estado)
+{
+    MapaEstado mapa;
+    if (!Abre(mapa, static_cast<int>(estado.range(0)), estado))
+        return;
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(LeContorno(mapa.PastaDados(), MapaEstado::NomeCamada));
+    Rotula(estado);
+}
+BENCHMARK(BM_LeContorno)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMillisecond);
+
+// Loading the layer: reading it and building the inside mask, no drawing.
 void BM_AddStateLayer(benchmark::State& estado)
 {
     MapaEstado mapa;
@@ -129,6 +142,22 @@ void BM_AddStateLayer(benchmark::State& estado)
     Rotula(estado);
 }
 BENCHMARK(BM_AddStateLayer)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMillisecond);
+
+// The first picture after a load, as a window or a report asks for it.
+void BM_PrimeiraImagem(benchmark::State& estado)
+{
+    MapaEstado mapa;
+    if (!Abre(mapa, static_cast<int>(estado.range(0)), estado))
+        return;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        mapa.AddStateLayer();
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(mapa.Imagem().constBits());
+    }
+    Rotula(estado);
+}
+BENCHMARK(BM_PrimeiraImagem)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMillisecond);
 
 // Drawing the view afresh, projected outline included: what the cached picture saves.
 void BM_Desenha(benchmark::State& estado)

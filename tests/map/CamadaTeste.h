@@ -3,7 +3,7 @@
 // given in map pixels of the state map and stored in signed geographic degrees, as a real
 // layer stores them.
 
-#include "ConversaoTela.h"
+#include "TransformacaoMapa.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ inline Anel Quadrado(double x0, double y0, double x1, double y1)
 
 // Writes pasta/sp_lim.{shp,shx,dbf}. tipo lets a test write a layer of another type.
 inline void Escreve(const QString& pasta, const std::vector<Forma>& formas, int tipo = SHPT_POLYGON,
-                    const ConversaoTela& conversao = ConversaoSaoPaulo)
+                    const TransformacaoMapa& transformacao = TransformacaoSaoPaulo)
 {
     const QByteArray base = QFile::encodeName(QDir(pasta).filePath(QStringLiteral("sp_lim")));
     SHPHandle shp = SHPCreate(base.constData(), tipo);
@@ -45,8 +45,8 @@ inline void Escreve(const QString& pasta, const std::vector<Forma>& formas, int 
         for (const Anel& anel : forma) {
             partes.push_back(static_cast<int>(xs.size()));
             for (const Ponto& p : anel) {
-                xs.push_back(-conversao.Longitude(p.x));
-                ys.push_back(-conversao.Latitude(p.y));
+                xs.push_back(-transformacao.longitude(p.x));
+                ys.push_back(-transformacao.latitude(p.y));
             }
         }
         SHPObject* obj = forma.empty()

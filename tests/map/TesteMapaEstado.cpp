@@ -1,12 +1,14 @@
-// The map core: conversions, reading the outline layer, the inside test, the picture.
+// The map core: reading the outline layer, the inside test, the picture.
 
 #include "CamadaTeste.h"
 #include "Excecoes.h"
 #include "MapaEstado.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
 
@@ -18,85 +20,6 @@
 using namespace camada_teste;
 
 namespace {
-
-// Rounds halves to even, as the query window does.
-double Round(double v) { return std::nearbyint(v); }
-
-// ---------------------------------------------------------------- conversions
-
-enum class Eixo { Longitude, Latitude };
-struct CasoEixo {
-    Eixo eixo;
-    double graus;
-    double pixel;
-};
-void PrintTo(const CasoEixo& c, std::ostream* os)
-{
-    *os << (c.eixo == Eixo::Longitude ? "longitude " : "latitude ") << c.graus;
-}
-
-class ConversaoEixo : public ::testing::TestWithParam<CasoEixo> {};
-TEST_P(ConversaoEixo, CalibrationPointsGiveTheirPixelsAndBack)
-{
-    const auto [eixo, graus, pixel] = GetParam();
-    const ConversaoTela& c = ConversaoSaoPaulo;
-    const double x = eixo == Eixo::Longitude ? c.PixelX(graus) : c.PixelY(graus);
-    EXPECT_EQ(Round(x), pixel);
-    EXPECT_NEAR(eixo == Eixo::Longitude ? c.Longitude(x) : c.Latitude(x), graus, 1e-12);
-}
-INSTANTIATE_TEST_SUITE_P(Mapa, ConversaoEixo,
-                         ::testing::Values(CasoEixo{Eixo::Longitude, 44.26043459, 443},
-                                           CasoEixo{Eixo::Longitude, 53.06965657, 2},
-                                           CasoEixo{Eixo::Longitude, 47.0, 306}, CasoEixo{Eixo::Longitude, 44.16, 448},
-                                           CasoEixo{Eixo::Longitude, 53.1096, 0},
-                                           CasoEixo{Eixo::Latitude, 22.66548095, 230},
-                                           CasoEixo{Eixo::Latitude, 22.58557871, 226},
-                                           CasoEixo{Eixo::Latitude, 22.0, 197}, CasoEixo{Eixo::Latitude, 18.0711, 0}));
-
-TEST(Conversao, ScaleIsTheSameOnBothAxes)
-{
-    EXPECT_NEAR(ConversaoSaoPaulo.PixelsPorGrauX(), 50.0612, 1e-4);
-    EXPECT_NEAR(ConversaoSaoPaulo.PixelsPorGrauY(), 50.0612, 1e-4);
-}
-
-struct CasoPixel {
-    float x, y;
-    double latitude, longitude; // degrees south and west; NaN when not checked
-};
-
-class PontoDoPixel : public ::testing::TestWithParam<CasoPixel> {};
-TEST_P(PontoDoPixel, MapPointGoesBackToItsPixel)
-{
-    const CasoPixel c = GetParam();
-    const MapaEstado mapa;
-    const PontoMapa p = mapa.ScreenToMapPoint(c.x, c.y);
-    // South and west: the point is signed as the layer's coordinates are.
-    EXPECT_LT(p.X, 0);
-    EXPECT_LT(p.Y, 0);
-    if (!std::isnan(c.latitude)) {
-        EXPECT_NEAR(p.Latitude(), c.latitude, 1e-4);
-        EXPECT_NEAR(p.Longitude(), c.longitude, 1e-4);
-    }
-    EXPECT_EQ(Round(ConversaoSaoPaulo.PixelX(p.Longitude())), c.x);
-    EXPECT_EQ(Round(ConversaoSaoPaulo.PixelY(p.Latitude())), c.y);
-}
-const double Livre = std::nan("");
-INSTANTIATE_TEST_SUITE_P(Mapa, PontoDoPixel,
-                         ::testing::Values(CasoPixel{443, 230, 22.66548095, 44.26043459},
-                                           CasoPixel{2, 226, 22.58557871, 53.06965657},
-                                           CasoPixel{0, 0, 18.0711, 53.1096}, CasoPixel{447, 0, Livre, Livre},
-                                           CasoPixel{0, 447, Livre, Livre}, CasoPixel{447, 447, Livre, Livre},
-                                           CasoPixel{-2, 452, Livre, Livre}, CasoPixel{306, 197, Livre, Livre}));
-
-TEST(Conversao, EveryMapPixelComesBack)
-{
-    const MapaEstado mapa;
-    for (int i = 0; i < MapaEstado::Largura; ++i) {
-        const PontoMapa p = mapa.ScreenToMapPoint(static_cast<float>(i), static_cast<float>(i));
-        ASSERT_EQ(Round(ConversaoSaoPaulo.PixelX(p.Longitude())), i);
-        ASSERT_EQ(Round(ConversaoSaoPaulo.PixelY(p.Latitude())), i);
-    }
-}
 
 // ---------------------------------------------------------------- the layer
 
@@ -126,7 +49,7 @@ protected:
 
 struct CasoDentro {
     const char* nome;
-    float x, y;
+    double x, y;
     bool dentro;
 };
 void PrintTo(const CasoDentro& c, std::ostream* os) { *os << c.nome; }
@@ -137,7 +60,7 @@ TEST_P(Dentro, WholeAndFractionalPixelsAgree)
     const CasoDentro c = GetParam();
     EXPECT_EQ(mapa.IsInsideState(c.x, c.y), c.dentro);
     // A fraction takes the exact path instead of the table.
-    EXPECT_EQ(mapa.IsInsideState(c.x + 0.25f, c.y + 0.25f), c.dentro);
+    EXPECT_EQ(mapa.IsInsideState(c.x + 0.25, c.y + 0.25), c.dentro);
 }
 INSTANTIATE_TEST_SUITE_P(
     Mapa, Dentro,
@@ -147,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDentro{"on the island", 200, 200, true}, CasoDentro{"first part", 340, 340, true},
                       CasoDentro{"second part", 400, 400, true}, CasoDentro{"between the parts", 370, 370, false},
                       CasoDentro{"beyond the map", -300, 600, false},
-                      CasoDentro{"far beyond the map", 1e7f, -1e7f, false}));
+                      CasoDentro{"far beyond the map", 1e7, -1e7, false}));
 
 TEST(MapaSemCamada, NothingIsInside)
 {
@@ -194,15 +117,15 @@ TEST_P(MapaTabela, EveryPixelMatchesTheExactTestOfItsMapPoint)
     for (const Anel& anel : {estrela, buraco}) {
         QPolygonF p;
         for (const Ponto& v : anel)
-            p << QPointF(-ConversaoSaoPaulo.Longitude(v.x), -ConversaoSaoPaulo.Latitude(v.y));
+            p << QPointF(-TransformacaoSaoPaulo.longitude(v.x), -TransformacaoSaoPaulo.latitude(v.y));
         referencia.addPolygon(p);
     }
     int dentro = 0;
     for (int y = 0; y < MapaEstado::Altura; y += passo)
         for (int x = 0; x < MapaEstado::Largura; ++x) {
-            for (const float fracao : {0.0f, 0.375f}) {
-                const float px = static_cast<float>(x) + fracao;
-                const float py = static_cast<float>(y) + fracao;
+            for (const double fracao : {0.0, 0.375}) {
+                const double px = x + fracao;
+                const double py = y + fracao;
                 const PontoMapa p = mapa.ScreenToMapPoint(px, py);
                 const bool esperado = referencia.contains(QPointF(p.X, p.Y));
                 ASSERT_EQ(mapa.IsInsideState(px, py), esperado) << "pixel " << px << ", " << py;
@@ -244,8 +167,9 @@ MapaEstado* CamadaEntregue::mapa = nullptr;
 TEST_P(CamadaEntregue, PlaceIsJudgedByItsMarkerPixel)
 {
     const CasoLugar c = GetParam();
-    const auto x = static_cast<float>(Round(ConversaoSaoPaulo.PixelX(c.longitude)));
-    const auto y = static_cast<float>(Round(ConversaoSaoPaulo.PixelY(c.latitude)));
+    // Rounds halves to even, as the query window does.
+    const double x = std::nearbyint(TransformacaoSaoPaulo.x(c.longitude));
+    const double y = std::nearbyint(TransformacaoSaoPaulo.y(c.latitude));
     EXPECT_EQ(mapa->IsInsideState(x, y), c.dentro) << x << ", " << y;
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -277,6 +201,54 @@ TEST_F(CamadaEntregue, WholeStateLiesInTheFrame)
 }
 
 // ---------------------------------------------------------------- the picture
+
+QByteArray Sha256(const QImage& imagem)
+{
+    const QImage rgb = imagem.convertToFormat(QImage::Format_RGB32);
+    QCryptographicHash soma(QCryptographicHash::Sha256);
+    for (int y = 0; y < rgb.height(); ++y)
+        soma.addData(QByteArrayView(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 4));
+    return soma.result().toHex();
+}
+
+// The picture is the very one the program has always drawn, byte for byte (taken with Qt
+// 6.4 on Debian 12): the background alone, the example layer and the shipped layer.
+TEST(Picture, IsByteForByteTheKnownDrawing)
+{
+    const MapaEstado vazio;
+    EXPECT_EQ(Sha256(vazio.Imagem()), "3158234422418e55c61764ccd9fe042c1ab33260effd2e828954479e55d30407");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Escreve(dir.path(), CamadaExemplo());
+    MapaEstado exemplo;
+    ASSERT_TRUE(exemplo.OpenDataFolder(dir.path()));
+    exemplo.AddStateLayer();
+    EXPECT_EQ(Sha256(exemplo.Imagem()), "9c830c81bf7ad5f674c4f31b79523578582dc5b36fdd5bdbfb8d47e664dcd7e9");
+
+    MapaEstado entregue;
+    ASSERT_TRUE(entregue.OpenDataFolder(QStringLiteral(PLUVIAR_DADOS_DIR)));
+    entregue.AddStateLayer();
+    EXPECT_EQ(Sha256(entregue.Imagem()), "962cd60d1f570d959fbf77c256c6f7957b0831faecb6e768d4ab93bf548acf15");
+}
+
+// The kept picture follows the layer: a new layer gives a new picture, and it is the one a
+// fresh drawing gives.
+TEST_F(ComCamada, NewLayerGivesANewPicture)
+{
+    const QImage antes = mapa.Imagem();
+    Escreve(dir.path(), {{Quadrado(20, 20, 60, 60)}});
+    mapa.AddStateLayer();
+    const QImage depois = mapa.Imagem();
+    EXPECT_NE(depois, antes);
+    EXPECT_EQ(depois.pixelColor(40, 40), MapaEstado::CorCamada);
+    EXPECT_NE(depois.pixelColor(120, 120), MapaEstado::CorCamada);
+    QImage nova(MapaEstado::Largura, MapaEstado::Altura, QImage::Format_RGB32);
+    QPainter pintor(&nova);
+    mapa.Desenha(pintor);
+    pintor.end();
+    EXPECT_EQ(nova, depois);
+}
 
 TEST_F(ComCamada, ExportedPictureIsTheViewAsA448Bitmap)
 {
@@ -426,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         CasoQuebrado{"projected coordinates", "sp_lim.shp",
                      [](const QString& d) {
-                         Escreve(d, CamadaExemplo(), SHPT_POLYGON, ConversaoTela(0, 0, 1, -5000, 0, 0, 1, -5000));
+                         Escreve(d, CamadaExemplo(), SHPT_POLYGON, TransformacaoMapa(0, 0, 1, -5000, 0, 0, 1, -5000));
                      }},
         CasoQuebrado{"table shorter than the shapes", "sp_lim.dbf", [](const QString& d) {
                          QTemporaryDir outra;

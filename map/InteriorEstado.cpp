@@ -1,0 +1,178 @@
+#include "InteriorEstado.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Vertices per piece of a long ring.
+constexpr int VerticesPorPedaco = 128;
+
+// Cuts a ring into closed pieces whose odd-even parities add up to the ring's, so that the
+// exact test only walks the pieces near the point instead of the whole ring (the real
+// outline has tens of thousands of vertices). Piece k holds the vertices from cut k to cut
+// k + 1 and is closed by the chord back to cut k; the "skeleton" polygon through the cuts
+// holds those chords again, so each chord is crossed twice and cancels, and its own
+// closing edge is the ring's. QPolygonF::containsPoint judges a segment the same way in
+// either direction, so the cancelling is exact. A piece whose box misses the point adds
+// nothing, being closed.
+void Fatia(const QPolygonF& anel, std::vector<QPolygonF>& partes)
+{
+    const qsizetype n = anel.size();
+    if (n <= 2 * VerticesPorPedaco) {
+        partes.push_back(anel);
+        return;
+    }
+    QPolygonF esqueleto;
+    for (qsizetype inicio = 0; inicio < n - 1; inicio += VerticesPorPedaco) {
+        const qsizetype fim = std::min(inicio + VerticesPorPedaco, n - 1);
+        partes.push_back(anel.mid(inicio, fim - inicio + 1));
+        esqueleto.append(anel[inicio]);
+    }
+    esqueleto.append(anel[n - 1]);
+    partes.push_back(std::move(esqueleto));
+}
+
+// A scanline crossing computed by the exact test's own expression differs from it only by
+// rounding, some 1e-13 pixel; map points closer than this to a crossing are left to the
+// exact test all the same. Hardly any pixel ever falls so close, so the margin costs
+// nothing and guards against a compiler evaluating the expression a little differently.
+constexpr double MargemPixels = 1e-6;
+
+} // namespace
+
+InteriorEstado::InteriorEstado(const TransformacaoMapa& transformacao, const ContornoEstado& contorno)
+    : transformacao_(transformacao)
+{
+    for (const FormaContorno& origem : contorno) {
+        Forma forma;
+        for (const QPolygonF& anel : origem.aneis) {
+            forma.limitesForma |= anel.boundingRect();
+            Fatia(anel, forma.partes);
+        }
+        for (const QPolygonF& parte : forma.partes)
+            forma.limites.push_back(parte.boundingRect());
+        formas_.push_back(std::move(forma));
+    }
+    PreparaMascara(contorno);
+}
+
+bool InteriorEstado::ContemPonto(const PontoMapa& ponto) const
+{
+    const QPointF p(ponto.X, ponto.Y);
+    for (const Forma& forma : formas_) {
+        if (!forma.limitesForma.contains(p))
+            continue;
+        // Odd-even over the shape's rings: crossing counts add up part by part, and a part
+        // whose box misses the point adds none.
+        bool dentro = false;
+        for (std::size_t i = 0; i < forma.partes.size(); ++i)
+            if (forma.limites[i].contains(p) && forma.partes[i].containsPoint(p, Qt::OddEvenFill))
+                dentro = !dentro;
+        if (dentro)
+            return true;
+    }
+    return false;
+}
+
+bool InteriorEstado::Contem(PontoPixel pixel) const
+{
+    if (formas_.empty())
+        return false;
+    const bool inteiro = pixel.x == std::floor(pixel.x) && pixel.y == std::floor(pixel.y);
+    if (inteiro && pixel.x >= 0 && pixel.x < LarguraMapa && pixel.y >= 0 && pixel.y < AlturaMapa)
+        return mascara_[static_cast<std::size_t>(pixel.y) * LarguraMapa + static_cast<std::size_t>(pixel.x)] != 0;
+    return ContemPonto(PontoDoPixel(transformacao_, pixel));
+}
+
+void InteriorEstado::PreparaMascara(const ContornoEstado& contorno)
+{
+    mascara_.assign(static_cast<std::size_t>(LarguraMapa) * AlturaMapa, 0);
+    if (contorno.empty())
+        return;
+
+    // The map points of the pixel columns and rows, computed as the exact test gets them.
+    // The columns are walked in order of growing x, whichever way the map runs.
+    std::array<double, LarguraMapa> xColuna;
+    std::array<double, AlturaMapa> yLinha;
+    for (int i = 0; i < LarguraMapa; ++i)
+        xColuna[i] = PontoDoPixel(transformacao_, {static_cast<double>(i), 0.0}).X;
+    for (int j = 0; j < AlturaMapa; ++j)
+        yLinha[j] = PontoDoPixel(transformacao_, {0.0, static_cast<double>(j)}).Y;
+    const bool colunasCrescem = xColuna.front() <= xColuna.back();
+    const double margem = MargemPixels / transformacao_.pixelsPorGrauX();
+    const double yMinimo = std::min(yLinha.front(), yLinha.back());
+    const double yMaximo = std::max(yLinha.front(), yLinha.back());
+
+    std::vector<std::uint8_t> incerto(mascara_.size(), 0);
+    std::size_t incertos = 0;
+    std::array<std::vector<double>, AlturaMapa> cruzamentos;
+
+    // The crossings of one edge with the rows, by the very rule of QPolygonF::containsPoint:
+    // (nearly) horizontal edges are skipped, an edge holds its lower end and not its upper
+    // one, and the crossing's x comes from the same expression.
+    const auto cruza = [&](QPointF a, QPointF b) {
+        if (b.y() < a.y())
+            std::swap(a, b);
+        if (b.y() < yMinimo || a.y() > yMaximo || qFuzzyCompare(a.y(), b.y()))
+            return;
+        // The rows near the edge's span, found through the transform and then checked one
+        // by one against the rule.
+        const double ja = transformacao_.y(-a.y());
+        const double jb = transformacao_.y(-b.y());
+        // Truncation with a row to spare on each side stands in for floor and ceil, which
+        // are library calls here; the edge lies within a degree-sized int range.
+        const int primeira = std::max(0, static_cast<int>(std::min(ja, jb)) - 2);
+        const int ultima = std::min(AlturaMapa - 1, static_cast<int>(std::max(ja, jb)) + 2);
+        for (int j = primeira; j <= ultima; ++j) {
+            const double y = yLinha[j];
+            if (y >= a.y() && y < b.y())
+                cruzamentos[j].push_back(a.x() + ((b.x() - a.x()) / (b.y() - a.y())) * (y - a.y()));
+        }
+    };
+
+    for (const FormaContorno& forma : contorno) {
+        for (auto& linha : cruzamentos)
+            linha.clear();
+        for (const QPolygonF& anel : forma.aneis) {
+            for (qsizetype k = 1; k < anel.size(); ++k)
+                cruza(anel[k - 1], anel[k]);
+            // QPolygonF closes an open ring by itself.
+            if (anel.last() != anel.first())
+                cruza(anel.last(), anel.first());
+        }
+        for (int j = 0; j < AlturaMapa; ++j) {
+            std::vector<double>& linha = cruzamentos[j];
+            if (linha.empty())
+                continue;
+            std::sort(linha.begin(), linha.end());
+            // Walking the columns west to east, the exact test counts the crossings at or
+            // left of each point.
+            std::size_t passadas = 0;
+            for (int n = 0; n < LarguraMapa; ++n) {
+                const int i = colunasCrescem ? n : LarguraMapa - 1 - n;
+                const double x = xColuna[i];
+                while (passadas < linha.size() && linha[passadas] <= x)
+                    ++passadas;
+                const bool rente = (passadas < linha.size() && linha[passadas] - x <= margem) ||
+                                   (passadas > 0 && x - linha[passadas - 1] <= margem);
+                const std::size_t k = static_cast<std::size_t>(j) * LarguraMapa + i;
+                if (rente) {
+                    incerto[k] = 1;
+                    ++incertos;
+                } else if (passadas % 2 != 0)
+                    mascara_[k] = 1;
+            }
+        }
+    }
+
+    for (std::size_t k = 0; incertos > 0 && k < mascara_.size(); ++k)
+        if (incerto[k]) {
+            const PontoPixel pixel{static_cast<double>(k % LarguraMapa), static_cast<double>(k / LarguraMapa)};
+            mascara_[k] = ContemPonto(PontoDoPixel(transformacao_, pixel)) ? 1 : 0;
+            --incertos;
+        }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Whether a point of the map lies inside the state outline. The rings of one shape follow
+// the odd-even rule (holes are outside, islands in holes inside); a point is inside when
+// any shape holds it.
+//
+// Two ways to the same answer: an exact test of a point against the rings, in the layer's
+// degrees, and a 448 x 448 mask that answers whole map pixels at once, built by a scanline
+// pass over the rings that leaves to the exact test only the pixels an edge passes through.
+// The mask equals the exact test at every pixel's map point.
+
+#include "LeitorContorno.h"
+#include "TransformacaoMapa.h"
+
+#include <QPolygonF>
+#include <QRectF>
+
+#include <cstdint>
+#include <vector>
+
+// The map point of a map pixel (fractions allowed), signed as the layer's coordinates.
+inline PontoMapa PontoDoPixel(const TransformacaoMapa& transformacao, PontoPixel pixel)
+{
+    return {-transformacao.longitude(pixel.x), -transformacao.latitude(pixel.y)};
+}
+
+class InteriorEstado {
+public:
+    // Without an outline nothing is inside.
+    explicit InteriorEstado(const TransformacaoMapa& transformacao, const ContornoEstado& contorno = {});
+
+    bool Vazio() const { return formas_.empty(); }
+
+    // True when the outline holds the map point of the pixel. Whole pixels of the map are
+    // read from the mask; any other pixel takes the exact test.
+    bool Contem(PontoPixel pixel) const;
+
+    // The exact test: QPolygonF's odd-even test over each shape's rings.
+    bool ContemPonto(const PontoMapa& ponto) const;
+
+private:
+    struct Forma {
+        // Closed polygons in degrees whose odd-even parities add up to the shape's: the
+        // rings, long ones cut into pieces, so that a point walks only the pieces near it.
+        std::vector<QPolygonF> partes;
+        std::vector<QRectF> limites; // bounding box of each part
+        QRectF limitesForma;         // bounding box of the shape
+    };
+
+    void PreparaMascara(const ContornoEstado& contorno);
+
+    TransformacaoMapa transformacao_;
+    std::vector<Forma> formas_;
+    // One byte per map pixel, row by row: 1 inside, 0 outside.
+    std::vector<std::uint8_t> mascara_;
+};

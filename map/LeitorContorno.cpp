@@ -1,0 +1,117 @@
+#include "LeitorContorno.h"
+
+#include "Excecoes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <shapefil.h>
+
+#include <memory>
+
+namespace {
+
+QString Nativo(const QString& caminho) { return QDir::toNativeSeparators(caminho); }
+
+[[noreturn]] void ArquivoNaoExiste(const QString& arquivo)
+{
+    throw EInOutError(QStringLiteral("   O arquivo %1 não existe.   ").arg(Nativo(arquivo)).toStdString());
+}
+
+[[noreturn]] void CamadaInvalida(const QString& arquivo, const QString& motivo)
+{
+    throw EInOutError(QStringLiteral("   O arquivo %1 não é uma camada de polígonos válida: %2.   ")
+                          .arg(Nativo(arquivo), motivo)
+                          .toStdString());
+}
+
+struct FechaShp {
+    void operator()(SHPInfo* h) const { SHPClose(h); }
+};
+struct FechaDbf {
+    void operator()(DBFInfo* h) const { DBFClose(h); }
+};
+struct DestroiObjeto {
+    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
+};
+
+// shapelib reports read errors on stderr; the caller gets our own error instead, so its
+// messages are dropped rather than printed behind the user's back.
+SAHooks GanchosSilenciosos()
+{
+    SAHooks ganchos;
+    SASetupDefaultHooks(&ganchos);
+    ganchos.Error = [](const char*) {};
+    return ganchos;
+}
+
+bool EhPoligono(int tipo) { return tipo == SHPT_POLYGON || tipo == SHPT_POLYGONZ || tipo == SHPT_POLYGONM; }
+
+} // namespace
+
+ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada)
+{
+    const QString base = QDir(pasta).filePath(nomeCamada);
+    const QString shp = base + QStringLiteral(".shp");
+    const QString shx = base + QStringLiteral(".shx");
+    const QString dbf = base + QStringLiteral(".dbf");
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        ArquivoNaoExiste(shp);
+    for (const QString& arquivo : {shp, shx, dbf})
+        if (!QFileInfo(arquivo).isFile())
+            ArquivoNaoExiste(arquivo);
+
+    SAHooks ganchos = GanchosSilenciosos();
+    std::unique_ptr<SHPInfo, FechaShp> h(SHPOpenLL(QFile::encodeName(shp).constData(), "rb", &ganchos));
+    if (!h)
+        CamadaInvalida(shp, QStringLiteral("cabeçalho ou índice ilegível"));
+    std::unique_ptr<DBFInfo, FechaDbf> tabela(DBFOpenLL(QFile::encodeName(dbf).constData(), "rb", &ganchos));
+    if (!tabela)
+        CamadaInvalida(dbf, QStringLiteral("tabela de atributos ilegível"));
+
+    int registros = 0;
+    int tipo = SHPT_NULL;
+    SHPGetInfo(h.get(), &registros, &tipo, nullptr, nullptr);
+    if (!EhPoligono(tipo))
+        CamadaInvalida(shp, QStringLiteral("as formas não são polígonos"));
+    if (DBFGetRecordCount(tabela.get()) != registros)
+        CamadaInvalida(dbf, QStringLiteral("o número de registros difere do de formas"));
+
+    ContornoEstado contorno;
+    for (int i = 0; i < registros; ++i) {
+        std::unique_ptr<SHPObject, DestroiObjeto> obj(SHPReadObject(h.get(), i));
+        const QString registro = QStringLiteral("registro %1").arg(i + 1);
+        if (!obj)
+            CamadaInvalida(shp, registro + QStringLiteral(" ilegível"));
+        if (obj->nSHPType == SHPT_NULL)
+            continue;
+        if (!EhPoligono(obj->nSHPType))
+            CamadaInvalida(shp, registro + QStringLiteral(" não é um polígono"));
+        if (obj->nParts < 1 || obj->nVertices < 3 || !obj->panPartStart)
+            CamadaInvalida(shp, registro + QStringLiteral(" sem anéis"));
+
+        FormaContorno forma;
+        forma.aneis.reserve(static_cast<std::size_t>(obj->nParts));
+        for (int p = 0; p < obj->nParts; ++p) {
+            const int inicio = obj->panPartStart[p];
+            const int fim = p + 1 < obj->nParts ? obj->panPartStart[p + 1] : obj->nVertices;
+            if (inicio < 0 || fim > obj->nVertices || fim - inicio < 3)
+                CamadaInvalida(shp, registro + QStringLiteral(" com anel inválido"));
+            QPolygonF anel;
+            anel.reserve(fim - inicio);
+            for (int v = inicio; v < fim; ++v) {
+                const double x = obj->padfX[v];
+                const double y = obj->padfY[v];
+                if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 180.0 || std::fabs(y) > 90.0)
+                    CamadaInvalida(shp, registro + QStringLiteral(" fora de coordenadas geográficas"));
+                anel.append(QPointF(x, y));
+            }
+            forma.aneis.push_back(std::move(anel));
+        }
+        contorno.push_back(std::move(forma));
+    }
+    if (contorno.empty())
+        CamadaInvalida(shp, QStringLiteral("nenhum polígono"));
+    return contorno;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Reads the state-outline layer: an ESRI polygon shapefile in geographic coordinates
+// (x = longitude, y = latitude, decimal degrees, negative west and south), kept as it is
+// stored, ring by ring. Nothing here knows the map's pixels.
+
+#include <QPolygonF>
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
+// A point of the map in the layer's coordinates.
+struct PontoMapa {
+    double X = 0.0; // longitude, degrees east (negative: west)
+    double Y = 0.0; // latitude, degrees north (negative: south)
+
+    double Latitude() const { return std::fabs(Y); }  // degrees south
+    double Longitude() const { return std::fabs(X); } // degrees west
+};
+
+// One polygon record: its rings, closed or not, in the layer's coordinates. The rings of a
+// record follow the odd-even rule, so holes are outside and islands in holes inside.
+struct FormaContorno {
+    std::vector<QPolygonF> aneis;
+};
+
+// The records of the layer that hold a shape, in file order (null records are skipped).
+using ContornoEstado = std::vector<FormaContorno>;
+
+// Reads pasta/nomeCamada.shp, .shx and .dbf. Throws EInOutError naming the file when the
+// folder is empty or missing, a file is missing or the layer is malformed (not polygons,
+// broken records, coordinates that are not geographic, no shape at all).
+ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada);
