@@ -14,9 +14,12 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,7 +109,11 @@ JanelaMensal::JanelaMensal(QString lugar, double erosividadeAnual, const Valores
     leiaute->addWidget(rotuloOrigem);
     leiaute->addWidget(grade_);
     leiaute->addLayout(botoes);
-    resize(640, 760);
+    // The chart gives way first on a short screen: the table keeps all twelve months.
+    int altura = 760;
+    if (const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        altura = std::min(altura, tela->availableGeometry().height() * 9 / 10);
+    resize(640, altura);
 
     pergunta_ = [](QWidget* pai, const QString& sugestao) {
         QFileDialog dialogo(pai, QStringLiteral("Salvar tabela mensal"), sugestao,
@@ -132,9 +139,12 @@ void JanelaMensal::PreencheTabela()
             grade_->setItem(mes, coluna, item);
         }
     }
-    grade_->resizeColumnsToContents();
-    grade_->horizontalHeader()->setStretchLastSection(true);
-    grade_->resizeRowsToContents();
+    grade_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grade_->setWordWrap(false);
+    // One line of text per month; the style's default row is twice that and would crowd
+    // out the chart.
+    grade_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grade_->verticalHeader()->setDefaultSectionSize(grade_->fontMetrics().height() + 6);
     // Tall enough for all twelve months, so the table never needs its own scroll bar.
     int altura = grade_->horizontalHeader()->sizeHint().height() + 2 * grade_->frameWidth();
     for (int mes = 0; mes < MesesDoAno; ++mes)
