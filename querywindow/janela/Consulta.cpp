@@ -399,6 +399,7 @@ void TFConsulta::FormCreate()
                                   .toStdString());
     });
     CarregaRede(rede_, PastaDados());
+    RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
 }
 
 void TFConsulta::showEvent(QShowEvent* evento)
@@ -561,7 +562,9 @@ std::uint16_t TFConsulta::RegistroDaLinha(const QListWidget& lista, int linha)
 {
     const QListWidgetItem* item = lista.item(linha);
     if (!item)
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(linha).toStdString());
+        throw EListError((linha < 0 ? QStringLiteral("   Nenhum item da lista está selecionado.   ")
+                                    : QStringLiteral("   A lista não tem a linha %1.   ").arg(linha + 1))
+                             .toStdString());
     return static_cast<std::uint16_t>(item->data(Qt::UserRole).toUInt());
 }
 
@@ -667,7 +670,7 @@ void TFConsulta::LBLocalidadeClick()
         MarcaY = YDaLatitude(lat);
         // Refuses an empty grid or a cell outside it, reading nothing there.
         Local.DefineAltitude(
-            AltitudeDaCelula(rede_.GradeAltitude, CelulaDaLocalidade(rede_.GradeAltitude, lat, lon, Local.Limites())));
+            AltitudeDaCelula(gradeAltitudes_, CelulaDaLocalidade(gradeAltitudes_, lat, lon, Local.Limites())));
         consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(),
                                  Local.Altitude(), rede_);
         PrecLaAux->setText(Local.TxtLatitude());
@@ -765,8 +768,7 @@ void TFConsulta::Map1MouseMove(int x, int y)
         PrecLaAux->setText(TextoDeGraus(lat));
         PrecLoAux->setText(TextoDeGraus(lon));
         // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
-        spbAlt->setValue(CelulaNaGrade(rede_.GradeAltitude, celula) ? AltitudeDaCelula(rede_.GradeAltitude, celula)
-                                                                    : 0);
+        spbAlt->setValue(CelulaNaGrade(gradeAltitudes_, celula) ? AltitudeDaCelula(gradeAltitudes_, celula) : 0);
     });
 }
 
@@ -790,7 +792,7 @@ void TFConsulta::Map1MouseUp(int x, int y)
         PanelLat->setText(Local.TxtLatitude());
         PrecLoAux->setText(Local.TxtLongitude());
         PanelLon->setText(Local.TxtLongitude());
-        Local.DefineAltitude(AltitudeDaCelula(rede_.GradeAltitude, celula));
+        Local.DefineAltitude(AltitudeDaCelula(gradeAltitudes_, celula));
         consultaErosiv_->Calcula(bdErosividade_->Estacoes(), Local.TxtLatitude(), Local.TxtLongitude(),
                                  Local.Altitude(), rede_);
         MarcaX = XDaLongitude(Local.Longitude());

@@ -161,6 +161,7 @@ private:
     std::unique_ptr<TConsulta> consultaErosiv_;
     std::unique_ptr<TBDErosividade> bdErosividade_;
     ParametrosRede rede_;
+    TMatriz gradeAltitudes_;
     TCalibracao calibracao_{};
     TPonteiro ponteiro_ = TPonteiro::Padrao;
     std::unique_ptr<Ajuda> ajuda_;

@@ -98,8 +98,9 @@ TEST_F(PastaDados, RedeEGradeCarregamSemFalha)
     ParametrosRede p;
     CarregaRede(p, Dados);
     EXPECT_TRUE(p.Falha.isEmpty()) << p.Falha.toStdString();
-    EXPECT_EQ(p.GradeAltitude.Linhas(), LinhasGrade);
-    EXPECT_EQ(p.GradeAltitude.Colunas(), ColunasGrade);
+    const TMatriz grade = CarregaGradeAltitudes(Dados);
+    EXPECT_EQ(grade.Linhas(), LinhasGrade);
+    EXPECT_EQ(grade.Colunas(), ColunasGrade);
 }
 
 // Row 0 is the northern edge and column 0 the western one: of the four corners of the
