@@ -618,7 +618,8 @@ private slots:
         PastaTeste pasta(Conteudo::SemEstacoes);
         auto janela = AbreJanela(pasta);
         // The database's own index error; no place is shown and no about box.
-        QCOMPARE(mostrados_, QStringList{"erro:List index out of bounds (0)"});
+        QCOMPARE(mostrados_,
+                 QStringList{"erro:   A tabela de estações do arquivo " + pasta.Dados() + "/ERSP.bin está vazia.   "});
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(janela->LBEstacao->count(), 0);
         QCOMPARE(janela->LBLocalidade->count(), 3);
