@@ -399,7 +399,6 @@ void TFConsulta::FormCreate()
                                   .toStdString());
     });
     CarregaRede(rede_, PastaDados());
-    RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
 }
 
 void TFConsulta::showEvent(QShowEvent* evento)
@@ -431,6 +430,8 @@ void TFConsulta::FormActivate()
         Map1->AddStateLayer();
         Local.DefineLimites(LimitesSaoPaulo);
         calibracao_ = CalibracaoSaoPaulo;
+        // Reported once, here; the stations and typed places work without the grid.
+        RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
         DefinePonteiro(TPonteiro::Padrao);
         {
             CursorOcupado ocupado;

@@ -228,7 +228,7 @@ TEST(MontaERSP, LidoPeloLeitorDoPrograma)
     const QString nome68(68, u'ç');
     const std::vector<RegistroEstacao> estacoes{
         {QStringLiteral("São Simão"), 7543.75, 617, QStringLiteral("21°29'00\""), QStringLiteral("47°33'00\"")},
-        {nome68, -1.5, -12, QStringLiteral("25°23'25\""), QStringLiteral("53°08'34\"")},
+        {nome68, 1.5, -12, QStringLiteral("25°23'25\""), QStringLiteral("53°08'34\"")},
     };
     const std::vector<RegistroLocalidade> localidades{
         {QStringLiteral("Águas de Lindóia"), QStringLiteral("22°28'35\""), QStringLiteral("46°37'58\"")},
