@@ -62,9 +62,9 @@ void ExigeGrade(const TMatriz& grade)
                                          .arg(grade.Colunas()));
 }
 
-// Why matrix `k` of the loading order does not fit the network whose earlier matrices
-// are already in p; empty when it fits.
-QString FormaErrada(const ParametrosRede& p, int k)
+// Why m, matrix `k` of the loading order, does not fit the network whose earlier
+// matrices are already in p; empty when it fits.
+QString FormaErrada(const ParametrosRede& p, const TMatriz& m, int k)
 {
     struct Forma {
         std::int32_t linhas; // 0: any, at least one
@@ -88,15 +88,9 @@ QString FormaErrada(const ParametrosRede& p, int k)
         {1, 1, kUmaSaida},
         {1, 1, kUmaSaida},
     };
-    static const TMatriz ParametrosRede::*const kMatrizes[] = {
-        &ParametrosRede::W1,   &ParametrosRede::W2,   &ParametrosRede::W3,   &ParametrosRede::b1,
-        &ParametrosRede::b2,   &ParametrosRede::b3,   &ParametrosRede::tn,   &ParametrosRede::minp,
-        &ParametrosRede::maxp, &ParametrosRede::mint, &ParametrosRede::maxt,
-    };
     const Forma& forma = formas[k];
     if (!forma.porque)
         return {};
-    const TMatriz& m = p.*kMatrizes[k];
     const bool linhasBoas = forma.linhas == 0 ? m.Linhas() >= 1 : m.Linhas() == forma.linhas;
     if (linhasBoas && m.Colunas() == forma.colunas)
         return {};
@@ -169,7 +163,7 @@ void CarregaRede(ParametrosRede& p, const QString& pastaDados)
         for (int k = 0; k < static_cast<int>(std::size(kArquivos)); ++k) {
             atual = kArquivos[k].nome;
             LeMatriz(nova.*kArquivos[k].matriz, pasta.filePath(QLatin1String(atual)));
-            if (const QString problema = FormaErrada(nova, k); !problema.isEmpty())
+            if (const QString problema = FormaErrada(nova, nova.*kArquivos[k].matriz, k); !problema.isEmpty())
                 ErroDoArquivo(QLatin1String(atual), problema);
         }
         p = std::move(nova);
