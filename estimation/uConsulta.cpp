@@ -217,8 +217,23 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
         if (lat && lon) {
             const std::string_view latitude = lat->Vista();
             const std::string_view longitude = lon->Vista();
+            // A coordinate text has nine bytes; its first eight, read as one word,
+            // reject almost every station at once, inside the text the record hands out.
+            const bool porPalavra = latitude.size() >= sizeof(std::uint64_t);
+            std::uint64_t chave = 0;
+            if (porPalavra)
+                std::memcpy(&chave, latitude.data(), sizeof chave);
             for (const auto& estacao : estacoes) {
-                if (estacao->LatitudeBruta() == latitude && estacao->LongitudeBruta() == longitude) {
+                const std::string_view campo = estacao->LatitudeBruta();
+                if (campo.size() != latitude.size())
+                    continue;
+                if (porPalavra) {
+                    std::uint64_t palavra;
+                    std::memcpy(&palavra, campo.data(), sizeof palavra);
+                    if (palavra != chave)
+                        continue;
+                }
+                if (campo == latitude && estacao->LongitudeBruta() == longitude) {
                     Erosividade = estacao->Erosividade();
                     fonte_ = TFonte::Estacao;
                     return;
