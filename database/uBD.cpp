@@ -2,9 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <bit>
 #include <cmath>
@@ -149,7 +148,6 @@ void TBDErosividade::Carrega(const QString& arquivo)
 {
     estacoes_.clear();
     localidades_.clear();
-
     arquivo_.clear();
 
     if (!Existe(arquivo))
