@@ -2,10 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -33,7 +37,52 @@ std::uint16_t LeU16(const char* p)
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) | (static_cast<std::uint8_t>(p[1]) << 8));
 }
 
-QString ListaForaDosLimites(int indice) { return QStringLiteral("List index out of bounds (%1)").arg(indice); }
+QString ForaDaTabela(const char* tabela, std::size_t indice, std::size_t tamanho, const QString& arquivo)
+{
+    const QString deQual =
+        QString::fromUtf8(tabela) + (arquivo.isEmpty() ? QString() : QStringLiteral(" do arquivo %1").arg(arquivo));
+    if (tamanho == 0)
+        return QStringLiteral("   A tabela de %1 está vazia.   ").arg(deQual);
+    return QStringLiteral("   A tabela de %1 não tem o registro %2: ela tem %3.   ")
+        .arg(deQual)
+        .arg(indice + 1)
+        .arg(tamanho == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(tamanho));
+}
+
+// The first station record, counted from 1, of a table of `n` records starting at
+// `inicio` whose erosivity is not a finite number in 0..maximo; 0 when every one is.
+// NaN fails both comparisons and so is caught with the rest.
+std::size_t ErosividadeForaDaFaixa(const char* inicio, std::size_t n, double maximo)
+{
+    TRegEstacao registro;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::memcpy(registro.Bytes.data(), inicio + i * TRegEstacao::Tamanho, TRegEstacao::Tamanho);
+        const double valor = registro.Erosividade();
+        if (!(valor >= 0.0 && valor <= maximo))
+            return i + 1;
+    }
+    return 0;
+}
+
+// Whether `arquivo` is there at all. A folder on the path that cannot be searched hides
+// the file from QFileInfo::exists; the file system's own answer tells "not there" from
+// "not reachable" (EInOutError).
+bool Existe(const QString& arquivo)
+{
+    std::error_code erro;
+    const auto estado = std::filesystem::status(std::filesystem::path(arquivo.toStdU16String()), erro);
+    if (estado.type() == std::filesystem::file_type::not_found)
+        return false;
+    if (erro == std::errc::permission_denied)
+        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo +
+                           ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).   ")
+                              .toStdString());
+    if (erro)
+        throw EInOutError(
+            ("   Não foi possível ler o arquivo " + arquivo + ": " + QString::fromLocal8Bit(erro.message()) + ".   ")
+                .toStdString());
+    return true;
+}
 
 // The first record, counted from 1, of a table of `n` records starting at `inicio` that
 // has a length byte above its field's capacity, and that field's name; {0, nullptr} when
@@ -75,10 +124,6 @@ QString TRegEstacao::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome,
 QString TRegEstacao::LatitudeGMS() const { return Decodifica(LatitudeBruta()); }
 QString TRegEstacao::LongitudeGMS() const { return Decodifica(LongitudeBruta()); }
 
-std::string_view TRegEstacao::LatitudeBruta() const { return TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada); }
-
-std::string_view TRegEstacao::LongitudeBruta() const { return TextoBruto(Bytes, PosLongitude, CapacidadeCoordenada); }
-
 double TRegEstacao::Erosividade() const
 {
     std::uint64_t bits = 0;
@@ -103,13 +148,18 @@ void TBDErosividade::Carrega(const QString& arquivo)
 {
     estacoes_.clear();
     localidades_.clear();
+    arquivo_.clear();
 
-    QFile arq(arquivo);
-    if (!QFileInfo::exists(arquivo))
+    if (!Existe(arquivo))
         throw EArquivoNaoExiste(("   O arquivo " + arquivo + " não existe.   ").toStdString());
-    if (!arq.open(QIODevice::ReadOnly))
+    QFile arq(arquivo);
+    if (!arq.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo(arquivo).isDir() && !QFileInfo(arquivo).isReadable())
+            throw EInOutError(
+                ("   Não foi possível ler o arquivo " + arquivo + ": sem permissão de leitura.   ").toStdString());
         throw EInOutError(
             ("   Não foi possível abrir o arquivo " + arquivo + ": " + arq.errorString() + ".   ").toStdString());
+    }
     const QByteArray conteudo = arq.readAll(); // the whole file in one piece
     if (arq.error() != QFileDevice::NoError)
         throw EInOutError(
@@ -122,6 +172,7 @@ void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arq
 {
     estacoes_.clear();
     localidades_.clear();
+    arquivo_.clear();
 
     const char* dados = conteudo.data();
     const std::size_t tamanho = static_cast<std::size_t>(conteudo.size());
@@ -165,23 +216,41 @@ void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arq
     if (const auto [registro, campo] = TextoQueNaoCabe<TRegLocalidade>(dados + inicioLocalidades, numLocalidades);
         campo)
         throw corrompido("localidades", registro, campo);
+    if (const std::size_t registro = ErosividadeForaDaFaixa(dados + inicioEstacoes, numEstacoes, ErosividadeMaxima)) {
+        TRegEstacao estacao;
+        std::memcpy(estacao.Bytes.data(), dados + inicioEstacoes + (registro - 1) * TRegEstacao::Tamanho,
+                    TRegEstacao::Tamanho);
+        const double valor = estacao.Erosividade();
+        const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+        const QString descricao =
+            std::isfinite(valor)
+                ? QStringLiteral("vale %1").arg(brasil.toString(valor, 'g', QLocale::FloatingPointShortest))
+                : QStringLiteral("não é um número finito");
+        throw EInOutError(QStringLiteral("   O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
+                                         "estações (%3) %4; ela deve ficar entre 0 e %5.   ")
+                              .arg(arquivo)
+                              .arg(registro)
+                              .arg(estacao.Nome(), descricao, brasil.toString(ErosividadeMaxima, 'f', 0))
+                              .toStdString());
+    }
 
     auto estacoes = Registros<TRegEstacao>(dados + inicioEstacoes, numEstacoes);
     auto localidades = Registros<TRegLocalidade>(dados + inicioLocalidades, numLocalidades);
     estacoes_ = std::move(estacoes);
     localidades_ = std::move(localidades);
+    arquivo_ = arquivo;
 }
 
 TRegEstacao TBDErosividade::Estacao(std::uint16_t indice) const
 {
     if (indice >= estacoes_.size())
-        throw EListError(ListaForaDosLimites(indice).toStdString());
+        throw EListError(ForaDaTabela("estações", indice, estacoes_.size(), arquivo_).toStdString());
     return *estacoes_[indice];
 }
 
 TRegLocalidade TBDErosividade::Localidade(std::uint16_t indice) const
 {
     if (indice >= localidades_.size())
-        throw EListError(ListaForaDosLimites(indice).toStdString());
+        throw EListError(ForaDaTabela("localidades", indice, localidades_.size(), arquivo_).toStdString());
     return *localidades_[indice];
 }

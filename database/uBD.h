@@ -51,9 +51,17 @@ struct TRegEstacao {
 
     // The Windows-1252 bytes of the coordinate texts, without decoding. A length byte
     // above the field's capacity is cut at the field's end (records that went through
-    // TBDErosividade::Carrega never have one).
-    std::string_view LatitudeBruta() const;
-    std::string_view LongitudeBruta() const;
+    // TBDErosividade::Carrega never have one). Inline: the query compares them with
+    // every station's.
+    std::string_view LatitudeBruta() const { return CampoDeTexto(PosLatitude, CapacidadeCoordenada); }
+    std::string_view LongitudeBruta() const { return CampoDeTexto(PosLongitude, CapacidadeCoordenada); }
+
+private:
+    std::string_view CampoDeTexto(std::size_t pos, std::size_t capacidade) const
+    {
+        const std::size_t comprimento = Bytes[pos] < capacidade ? Bytes[pos] : capacidade;
+        return {reinterpret_cast<const char*>(Bytes.data() + pos + 1), comprimento};
+    }
 };
 
 // A locality record as stored in the file: 89 raw bytes.
@@ -82,20 +90,25 @@ public:
     TBDErosividade(const TBDErosividade&) = delete;
     TBDErosividade& operator=(const TBDErosividade&) = delete;
 
+    // Station values (MJ mm h-1 ha-1 year-1) outside this range are refused at load.
+    static constexpr double ErosividadeMaxima = 100000.0;
+
     // Replaces both tables with those of the file `arquivo` (a full path). Both tables
     // are emptied first and stay empty when the load fails:
     //  - EArquivoNaoExiste when no such file exists;
-    //  - EInOutError (message names the file) when it cannot be opened or read, when it
-    //    is shorter than its counts announce, or when a length byte exceeds its field's
-    //    capacity (the message then names the table and the record number).
+    //  - EInOutError (message names the file) when it exists but cannot be reached (a
+    //    folder on its path that cannot be searched), opened or read, when it is shorter
+    //    than its counts announce, when a length byte exceeds its field's capacity, or
+    //    when a station's erosivity is not a finite number from 0 to ErosividadeMaxima
+    //    (the message then names the table, the record number and the station).
     void Carrega(const QString& arquivo);
 
     // The same from the bytes of a file already read; `arquivo` only names it in the
     // messages. Used by Carrega and by the fuzzer.
     void CarregaConteudo(QByteArrayView conteudo, const QString& arquivo);
 
-    // Copies of single records. EListError "List index out of bounds (%d)" for an index
-    // at or past the end of the table.
+    // Copies of single records. EListError for an index at or past the end of the
+    // table; the message (Portuguese) names the table, the file and the record.
     TRegEstacao Estacao(std::uint16_t indice) const;
     TRegLocalidade Localidade(std::uint16_t indice) const;
 
@@ -106,4 +119,5 @@ public:
 private:
     ListaEstacoes estacoes_;
     ListaLocalidades localidades_;
+    QString arquivo_; // the last file loaded, for the messages
 };

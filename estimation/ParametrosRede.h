@@ -1,49 +1,49 @@
 #pragma once
-// The text matrix files of the data folder: the reader of one file and the loader of
-// the twelve files (the network parameters and the altitude grid).
+// The text matrix files of the data folder: the reader of one file, the loader of the
+// network's parameter files and the loader of the altitude grid.
 
 #include "UnMatriz.h"
 
 #include <QString>
 
-#include <cstddef>
-#include <cstdint>
 #include <string_view>
 
-// Reads the text matrix file `arquivo` into m and returns m. Raises EInOutError when the
-// file cannot be opened or read (naming the file and the system's reason), EConvertError
-// for a token that is not a number, ERangeError for a negative count, EOverflow for a
-// number beyond the range of a double and std::bad_alloc for a shape that cannot be
-// allocated. On a failure before sizing, m is left as it was; after it, m has the file's
-// shape, with the numbers read so far and 0.0 after them.
-//
-// Format: tokens separated by runs of bytes 0..32; a byte 26 (Ctrl-Z) ends the text.
-// The row count, the column count (32-bit integers: optional sign, decimal digits or
-// hexadecimal after $, x, X, 0x or 0X), then the numbers row by row (optional sign,
-// digits with at most one point, optional exponent; the point whatever the locale).
-// A count token is cut after 32 bytes and a number token after 64, the rest being read
-// as the next token; the end of the text reads as 0. Each number is converted in
-// extended precision, then rounded to double (EOverflow when it does not fit).
+// Reads the text matrix file `arquivo` (format in TokenizadorMatriz.h): the row count,
+// the column count, then exactly rows × columns numbers, row by row; nothing but
+// separators may follow them. All or nothing: m is replaced only when the whole file is
+// well formed. Otherwise EInOutError with a Portuguese message that starts with the
+// file's name and, for a fault in its text, ends with the line, e.g.
+// "W1.txt: o arquivo termina antes dos 12 números que declara (linha 2)". A declared
+// shape is refused before anything is allocated when the file is too short to hold it
+// (each number takes at least two bytes: a digit and a separator).
 TMatriz& LeMatriz(TMatriz& m, const QString& arquivo);
 
-// LeMatriz over the whole text of a file already in memory. A shape of more than
-// maxElementos elements fails with std::bad_alloc before anything is allocated, as if
-// memory had run out; it lets a caller bound what an untrusted file may claim.
-TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto, std::uint64_t maxElementos = UINT64_MAX);
+// The same over the text of a file already in memory; `nomeArquivo` names it in the
+// messages.
+TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto, const QString& nomeArquivo);
 
-// The network parameters and the altitude grid, in loading order.
+// The network's parameters, loaded all or nothing.
 struct ParametrosRede {
     TMatriz W1, W2, W3, b1, b2, b3, tn, minp, maxp, mint, maxt;
-    TMatriz GradeAltitude; // metres; row 0 at the northern edge, column 0 at the western edge
 
-    // Empty when every file loaded; otherwise the first failure, naming the file and the
-    // reason, so that a later estimate can say why it cannot run.
+    // Empty when every file loaded; otherwise the first failure (the file, the line and
+    // the reason, in Portuguese), and every matrix above is empty.
     QString Falha;
 };
 
-// Loads the twelve files of `pastaDados` (with or without its trailing separator) in
-// their fixed order: W1, W2, W3, b1, b2, b3, tn, minp, maxp, mint, maxt, sp_alt. The
-// first failure ends the loading silently (it is only remembered in p.Falha): the files
-// before it are loaded, the failing one is partly read or empty, the ones after it stay
-// empty. Never throws.
+// Loads the eleven parameter files of `pastaDados` (with or without its trailing
+// separator) in their fixed order: W1, W2, W3, b1, b2, b3, tn, minp, maxp, mint, maxt.
+// Each must be well formed (see LeMatriz) and have the shape the network needs: W1 H1×3,
+// W2 H2×H1, W3 1×H2, b1 H1×1, b2 H2×1, b3 1×1, minp and maxp 3×1, mint and maxt 1×1
+// (H1, H2 ≥ 1; tn any shape). At the first failure loading stops, every matrix is
+// left empty and p.Falha says why; an estimate made with p then raises ERedeInvalida with
+// that message. Never throws.
 void CarregaRede(ParametrosRede& p, const QString& pastaDados);
+
+// The altitude grid sp_alt.txt of `pastaDados`, in metres, row 0 at the northern edge and
+// column 0 at the western edge. Well formed as LeMatriz requires, with at least one row
+// and one column; otherwise EInOutError with a Portuguese message naming sp_alt.txt.
+TMatriz CarregaGradeAltitudes(const QString& pastaDados);
+
+// The same checks over the text of a grid file already in memory.
+TMatriz GradeAltitudesDeTexto(std::string_view texto);

@@ -102,21 +102,18 @@ QString ProblemaDaRede(const TMatriz& W1, const TMatriz& W2, const TMatriz& W3, 
     return {};
 }
 
-[[noreturn]] void RedeInvalida(const QString& problema, const QString& falhaCarga)
+[[noreturn]] void RedeInvalida(const QString& problema)
 {
-    QString mensagem = QStringLiteral("  Não é possível estimar a erosividade: ") + problema;
-    if (!falhaCarga.trimmed().isEmpty())
-        mensagem += QStringLiteral(" (a carga dos parâmetros da rede falhou: ") + falhaCarga.trimmed() + ')';
-    mensagem += QStringLiteral(".  ");
-    throw ERedeInvalida(mensagem.toStdString());
+    throw ERedeInvalida(
+        (QStringLiteral("  Não é possível estimar a erosividade: ") + problema + QStringLiteral(".  ")).toStdString());
 }
 
-TMatriz Exige(std::optional<TMatriz>&& m, const QString& falhaCarga)
+TMatriz Exige(std::optional<TMatriz>&& m)
 {
     // Unreachable once the shapes were checked; kept so that a change in the matrix
     // operations' contract cannot turn into a read outside a matrix.
     if (!m)
-        RedeInvalida(QStringLiteral("as dimensões das matrizes da rede não combinam"), falhaCarga);
+        RedeInvalida(QStringLiteral("as dimensões das matrizes da rede não combinam"));
     return std::move(*m);
 }
 
@@ -213,29 +210,30 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
                         const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
                         const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt, const QString& falhaCarga)
 {
-    // Station match: the texts are encoded once and compared with the records' raw bytes.
+    // Station match: the texts are encoded once and compared with the records' bytes.
     if (!estacoes.empty()) {
         const auto lat = Codifica1252(latitudeTexto);
         const auto lon = lat ? Codifica1252(longitudeTexto) : std::nullopt;
         if (lat && lon) {
-            // The length byte and the first seven characters of a latitude field, read as
-            // one word, reject almost every record at once; a text of seven or more
-            // characters has no arbitrary filler among them.
-            const bool filtra = lat->tamanho >= 7;
+            const std::string_view latitude = lat->Vista();
+            const std::string_view longitude = lon->Vista();
+            // A coordinate text has nine bytes; its first eight, read as one word,
+            // reject almost every station at once, inside the text the record hands out.
+            const bool porPalavra = latitude.size() >= sizeof(std::uint64_t);
             std::uint64_t chave = 0;
-            if (filtra) {
-                std::uint8_t bytes[8] = {static_cast<std::uint8_t>(lat->tamanho)};
-                std::memcpy(bytes + 1, lat->bytes.data(), 7);
-                std::memcpy(&chave, bytes, 8);
-            }
+            if (porPalavra)
+                std::memcpy(&chave, latitude.data(), sizeof chave);
             for (const auto& estacao : estacoes) {
-                if (filtra) {
-                    std::uint64_t campo;
-                    std::memcpy(&campo, estacao->Bytes.data() + TRegEstacao::PosLatitude, 8);
-                    if (campo != chave)
+                const std::string_view campo = estacao->LatitudeBruta();
+                if (campo.size() != latitude.size())
+                    continue;
+                if (porPalavra) {
+                    std::uint64_t palavra;
+                    std::memcpy(&palavra, campo.data(), sizeof palavra);
+                    if (palavra != chave)
                         continue;
                 }
-                if (estacao->LatitudeBruta() == lat->Vista() && estacao->LongitudeBruta() == lon->Vista()) {
+                if (campo == latitude && estacao->LongitudeBruta() == longitude) {
                     Erosividade = estacao->Erosividade();
                     fonte_ = TFonte::Estacao;
                     return;
@@ -248,8 +246,12 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
     // text that is not a number is reported as such whatever the state of the network.
     const double latitude = ValorDeEntrada(latitudeTexto);
     const double longitude = ValorDeEntrada(longitudeTexto);
+    // A network that failed to load is empty; its loader's message says more than the
+    // missing matrix would.
+    if (!falhaCarga.trimmed().isEmpty())
+        RedeInvalida(falhaCarga.trimmed());
     if (const QString problema = ProblemaDaRede(W1, W2, W3, b1, b2, b3, minp, maxp, mint, maxt); !problema.isEmpty())
-        RedeInvalida(problema, falhaCarga);
+        RedeInvalida(problema);
 
     if (entrada_.Linhas() != 3 || entrada_.Colunas() != 1)
         entrada_.Dimensiona(3, 1);
@@ -258,12 +260,12 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
     entrada_(2, 0) = altitude;
 
     const TMatriz p = NormalizaEntrada(entrada_, minp, maxp);
-    const TMatriz a1 = TangenteSigmoide(Exige(Exige(W1.Multiplica(p), falhaCarga).Soma(b1), falhaCarga));
-    const TMatriz a2 = TangenteSigmoide(Exige(Exige(W2.Multiplica(a1), falhaCarga).Soma(b2), falhaCarga));
-    TMatriz saida = Exige(Exige(W3.Multiplica(a2), falhaCarga).Soma(b3), falhaCarga);
+    const TMatriz a1 = TangenteSigmoide(Exige(Exige(W1.Multiplica(p)).Soma(b1)));
+    const TMatriz a2 = TangenteSigmoide(Exige(Exige(W2.Multiplica(a1)).Soma(b2)));
+    TMatriz saida = Exige(Exige(W3.Multiplica(a2)).Soma(b3));
     const TMatriz r = DesnormalizaSaida(Linear(saida), mint, maxt);
     if (r.Linhas() < 1 || r.Colunas() < 1)
-        RedeInvalida(QStringLiteral("a rede não produziu resultado"), falhaCarga);
+        RedeInvalida(QStringLiteral("a rede não produziu resultado"));
 
     Erosividade = r(0, 0);
     fonte_ = TFonte::Rede;

@@ -57,8 +57,9 @@ public:
                  const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
                  const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt);
 
-    // The same with the loaded parameters; when they cannot be used, the error also
-    // tells why their loading failed (ParametrosRede::Falha).
+    // The same with the loaded parameters. When their loading failed, an estimate raises
+    // ERedeInvalida with the loader's message (ParametrosRede::Falha); a station's place
+    // still gives its stored value.
     void Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
                  const QString& longitudeTexto, std::int32_t altitude, const ParametrosRede& rede);
 

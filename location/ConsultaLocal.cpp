@@ -29,9 +29,9 @@ std::int32_t AltitudeDigitada(double altitude)
 
 } // namespace
 
-ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ParametrosRede& rede, const MapaEstado& mapa,
-                             const TLimites& limites, const TransformacaoMapa& transformacao)
-    : bd_(bd), rede_(rede), mapa_(mapa), limites_(limites), transformacao_(transformacao),
+ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ParametrosRede& rede, const TMatriz& gradeAltitudes,
+                             const MapaEstado& mapa, const TLimites& limites, const TransformacaoMapa& transformacao)
+    : bd_(bd), rede_(rede), grade_(gradeAltitudes), mapa_(mapa), limites_(limites), transformacao_(transformacao),
       consulta_(std::make_unique<TConsulta>())
 {
 }
@@ -62,10 +62,7 @@ QString ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString
     return NomeSemLocal;
 }
 
-std::int32_t ConsultaLocal::AltitudeDaGrade(TCelula celula) const
-{
-    return AltitudeDaCelula(rede_.GradeAltitude, celula);
-}
+std::int32_t ConsultaLocal::AltitudeDaGrade(TCelula celula) const { return AltitudeDaCelula(grade_, celula); }
 
 ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 {
@@ -95,7 +92,7 @@ ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
-    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(rede_.GradeAltitude, r.latitude(), r.longitude(), limites_));
+    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
     Estima(r);
     Conclui(r);
     return r;
@@ -111,9 +108,8 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
     r.longitudeSegundos = SegundosDoTexto(longitude, Eixo::Longitude);
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
-    r.altitude = altitude
-                     ? AltitudeDigitada(*altitude)
-                     : AltitudeDaGrade(CelulaDaLocalidade(rede_.GradeAltitude, r.latitude(), r.longitude(), limites_));
+    r.altitude = altitude ? AltitudeDigitada(*altitude)
+                          : AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
     Conclui(r);
     if (!mapa_.IsInsideState(r.pixelMarca.x(), r.pixelMarca.y()))
         throw ECoordNaoExiste("  Coordenada não definida.  ");
@@ -153,7 +149,7 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
     p.txtLongitude = TextoDeGraus(graus.longitude);
     const TCelula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
-    if (CelulaNaGrade(rede_.GradeAltitude, celula))
+    if (CelulaNaGrade(grade_, celula))
         p.altitude = AltitudeDaGrade(celula);
     return p;
 }

@@ -19,6 +19,7 @@
 class MapaEstado;
 class TBDErosividade;
 class TConsulta;
+class TMatriz;
 struct ParametrosRede;
 
 enum class FonteValor { Estacao, Estimativa };
@@ -61,8 +62,8 @@ class ConsultaLocal {
 public:
     // The references must outlive this object; the map gives the inside test and the one
     // transform between degrees and map pixels.
-    ConsultaLocal(const TBDErosividade& bd, const ParametrosRede& rede, const MapaEstado& mapa,
-                  const TLimites& limites = LimitesSaoPaulo,
+    ConsultaLocal(const TBDErosividade& bd, const ParametrosRede& rede, const TMatriz& gradeAltitudes,
+                  const MapaEstado& mapa, const TLimites& limites = LimitesSaoPaulo,
                   const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
     ~ConsultaLocal();
     ConsultaLocal(const ConsultaLocal&) = delete;
@@ -100,6 +101,7 @@ private:
 
     const TBDErosividade& bd_;
     const ParametrosRede& rede_;
+    const TMatriz& grade_;
     const MapaEstado& mapa_;
     TLimites limites_;
     TransformacaoMapa transformacao_;

@@ -93,11 +93,13 @@ void BM_CarregaRede(benchmark::State& estado)
 {
     auto& dados = Pasta();
     ParametrosRede p;
+    TMatriz grade;
     for (auto _ : estado) {
         CarregaRede(p, dados.pasta.path());
-        benchmark::DoNotOptimize(p.GradeAltitude.Dados());
+        grade = CarregaGradeAltitudes(dados.pasta.path());
+        benchmark::DoNotOptimize(grade.Dados());
     }
-    if (!p.Falha.isEmpty() || p.GradeAltitude.Linhas() != 592 || p.GradeAltitude.Colunas() != 969)
+    if (!p.Falha.isEmpty() || grade.Linhas() != 592 || grade.Colunas() != 969)
         estado.SkipWithError("the folder did not load");
     estado.SetBytesProcessed(estado.iterations() * dados.Bytes());
 }
@@ -133,7 +135,7 @@ void BM_LeMatrizDeTextoGrade(benchmark::State& estado)
     const std::string& texto = Pasta().conteudos.back();
     TMatriz m;
     for (auto _ : estado) {
-        LeMatrizDeTexto(m, texto);
+        LeMatrizDeTexto(m, texto, QStringLiteral("sp_alt.txt"));
         benchmark::DoNotOptimize(m.Dados());
     }
     estado.SetBytesProcessed(estado.iterations() * static_cast<std::int64_t>(texto.size()));

@@ -232,7 +232,7 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
     CarregaRede(rede_, PastaDados());
-    consulta_ = std::make_unique<ConsultaLocal>(*bd_, rede_, mapa_->Mapa());
+    consulta_ = std::make_unique<ConsultaLocal>(*bd_, rede_, gradeAltitudes_, mapa_->Mapa());
 }
 
 TFConsulta::~TFConsulta() = default;
@@ -531,6 +531,9 @@ void TFConsulta::Ativa()
         mapa_->setEnabled(true);
         HabilitaEntradas(true);
         mapa_->AddStateLayer();
+        // A grid that cannot be used is said once, here; places that need an altitude from
+        // it then fail, while stations and typed places still work.
+        RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
         DefinePonteiro(TPonteiro::Padrao);
         {
             CursorOcupado ocupado;

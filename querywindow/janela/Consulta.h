@@ -97,6 +97,7 @@ private:
     JanelasModais modais_;
     std::unique_ptr<TBDErosividade> bd_;
     ParametrosRede rede_;
+    TMatriz gradeAltitudes_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;
     // How the current place was chosen, so that the next run can choose it again.

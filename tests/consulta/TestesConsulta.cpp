@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <map>
 #include <string>
 
 namespace {
@@ -244,5 +246,123 @@ TEST_F(Consulta, DuasSaidasUsaAPrimeira)
     Calcula("22°30'00\"", "47°00'00\"", 500);
     EXPECT_NEAR(c.Erosividade, Esperado(-21.5, -47.0, 500), 1e-9);
 }
+
+// ---- damaged data folders: a message naming the file, never a number ---------------
+
+// A data folder as the program reads it: the 3-1-1-1 network above as text files, a
+// 2 x 2 altitude grid and ERSP.bin with one station.
+std::map<QString, QByteArray> PastaBoa()
+{
+    return {
+        {"W1.txt", "1 3\r\n0.5 0.25 0.125\r\n"},
+        {"W2.txt", "1 1\r\n2\r\n"},
+        {"W3.txt", "1 1\r\n3\r\n"},
+        {"b1.txt", "1 1\r\n0.1\r\n"},
+        {"b2.txt", "1 1\r\n-0.2\r\n"},
+        {"b3.txt", "1 1\r\n0.05\r\n"},
+        {"tn.txt", "1 2\r\n-1 1\r\n"},
+        {"minp.txt", "3 1\r\n-26\r\n-54\r\n0\r\n"},
+        {"maxp.txt", "3 1\r\n-19\r\n-44\r\n2000\r\n"},
+        {"mint.txt", "1 1\r\n2000\r\n"},
+        {"maxt.txt", "1 1\r\n14000\r\n"},
+        {"sp_alt.txt", "2 2\r\n500 600\r\n700 800\r\n"},
+        {"ERSP.bin", ersp::Monta({Campinas}, {})},
+    };
+}
+
+// Loads the folder as the window and pluviar-cli do and estimates a place that is not a
+// station; the value, or the first message met.
+std::string CarregaEEstima(const QString& pasta, TConsulta& c)
+{
+    try {
+        TBDErosividade bd;
+        bd.Carrega(pasta + "/ERSP.bin");
+        const TMatriz grade = CarregaGradeAltitudes(pasta);
+        ParametrosRede rede;
+        CarregaRede(rede, pasta);
+        c.Calcula(bd.Estacoes(), "22°30'00\"", "47°00'00\"", static_cast<std::int32_t>(grade(1, 0)), rede);
+        return std::to_string(c.Erosividade);
+    } catch (const Exception& e) {
+        return e.what();
+    }
+}
+
+struct CasoPasta {
+    const char* nome;
+    const char* arquivo;
+    QByteArray conteudo;
+    std::string mensagem; // PASTA stands for the folder's path
+};
+
+void PrintTo(const CasoPasta& c, std::ostream* os) { *os << c.nome; }
+
+class PastaDanificada : public ::testing::TestWithParam<CasoPasta> {};
+
+TEST(PastaIntacta, EstimaComOsArquivos)
+{
+    QTemporaryDir dir;
+    for (const auto& [nome, conteudo] : PastaBoa())
+        ersp::Grava(dir.filePath(nome), conteudo);
+    TConsulta c;
+    EXPECT_EQ(CarregaEEstima(dir.path(), c), std::to_string(Esperado(-21.5, -47.0, 700)));
+    EXPECT_NEAR(c.Erosividade, Esperado(-21.5, -47.0, 700), 1e-9);
+}
+
+TEST_P(PastaDanificada, TerminaNaMensagemSemValor)
+{
+    const auto& k = GetParam();
+    QTemporaryDir dir;
+    for (const auto& [nome, conteudo] : PastaBoa())
+        ersp::Grava(dir.filePath(nome), nome == k.arquivo ? k.conteudo : conteudo);
+    TConsulta c;
+    std::string esperada = k.mensagem;
+    if (const auto onde = esperada.find("PASTA"); onde != std::string::npos)
+        esperada.replace(onde, 5, dir.path().toStdString());
+    EXPECT_EQ(CarregaEEstima(dir.path(), c), esperada);
+    EXPECT_EQ(c.Erosividade, 0.0);
+    EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Nenhuma);
+}
+
+QByteArray ErspComValor(double valor)
+{
+    ersp::Estacao e = Campinas;
+    e.erosividade = valor;
+    return ersp::Monta({e}, {});
+}
+
+const std::string kSemEstimativa = "  Não é possível estimar a erosividade: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PastaDanificada,
+    ::testing::Values(
+        CasoPasta{"W1CortadoAposOCabecalho", "W1.txt", "1 3\r\n",
+                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 3 números que declara (linha 2).  "},
+        CasoPasta{"maxpCortado", "maxp.txt", "3 1\r\n-19\r\n-44",
+                  kSemEstimativa + "maxp.txt: o arquivo termina antes dos 3 números que declara (linha 3).  "},
+        CasoPasta{"maxtComLetraO", "maxt.txt", "1 1 8O00",
+                  kSemEstimativa + "maxt.txt: '8O00' não é um número válido (linha 1).  "},
+        CasoPasta{"W2ForaDeForma", "W2.txt", "1 2\r\n2 2\r\n",
+                  kSemEstimativa + "W2.txt: o arquivo declara uma matriz 1 × 2, mas a rede pede uma matriz de 1 "
+                                   "coluna (uma coluna por linha de W1).  "},
+        CasoPasta{"b3Infinito", "b3.txt", "1 1 1e400",
+                  kSemEstimativa +
+                      "b3.txt: o número '1e400' é grande demais (excede o maior valor representável) (linha 1).  "},
+        CasoPasta{"W1EnormeEmDozeBytes", "W1.txt", "10000 10000\n",
+                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 100000000 números que declara (linha 2).  "},
+        CasoPasta{"gradeComNaN", "sp_alt.txt", "2 2\r\n500 nan\r\n700 800\r\n",
+                  "sp_alt.txt: 'nan' não é um número válido (linha 2)"},
+        CasoPasta{"gradeCurta", "sp_alt.txt", "2 2\r\n500 600\r\n700",
+                  "sp_alt.txt: o arquivo termina antes dos 4 números que declara (linha 3)"},
+        CasoPasta{"gradeComLinhaAMais", "sp_alt.txt", "2 2\r\n500 600\r\n700 800\r\n900 1000\r\n",
+                  "sp_alt.txt: há texto além dos 4 números que o arquivo declara (linha 4)"},
+        CasoPasta{"gradeEnorme", "sp_alt.txt", "50000 50000\n",
+                  "sp_alt.txt: o arquivo termina antes dos 2500000000 números que declara (linha 2)"},
+        CasoPasta{"estacaoComNaN", "ERSP.bin", ErspComValor(std::numeric_limits<double>::quiet_NaN()),
+                  "   O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
+                  "(Campinas) não é um número finito; ela deve ficar entre 0 e 100.000.   "},
+        CasoPasta{"estacaoComMenos1e300", "ERSP.bin", ErspComValor(-1e300),
+                  "   O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
+                  "(Campinas) vale -1E+300; ela deve ficar entre 0 e 100.000.   "}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

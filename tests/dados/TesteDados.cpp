@@ -102,8 +102,9 @@ TEST_F(PastaDados, RedeEGradeCarregamSemFalha)
     ParametrosRede p;
     CarregaRede(p, Dados);
     EXPECT_TRUE(p.Falha.isEmpty()) << p.Falha.toStdString();
-    EXPECT_EQ(p.GradeAltitude.Linhas(), LinhasGrade);
-    EXPECT_EQ(p.GradeAltitude.Colunas(), ColunasGrade);
+    const TMatriz grade = CarregaGradeAltitudes(Dados);
+    EXPECT_EQ(grade.Linhas(), LinhasGrade);
+    EXPECT_EQ(grade.Colunas(), ColunasGrade);
 }
 
 // Row 0 is the northern edge and column 0 the western one: of the four corners of the
@@ -254,7 +255,7 @@ TEST(MontaERSP, LidoPeloLeitorDoPrograma)
     const QString nome68(68, u'ç');
     const std::vector<RegistroEstacao> estacoes{
         {QStringLiteral("São Simão"), 7543.75, 617, QStringLiteral("21°29'00\""), QStringLiteral("47°33'00\"")},
-        {nome68, -1.5, -12, QStringLiteral("25°23'25\""), QStringLiteral("53°08'34\"")},
+        {nome68, 1.5, -12, QStringLiteral("25°23'25\""), QStringLiteral("53°08'34\"")},
     };
     const std::vector<RegistroLocalidade> localidades{
         {QStringLiteral("Águas de Lindóia"), QStringLiteral("22°28'35\""), QStringLiteral("46°37'58\"")},

@@ -4,11 +4,14 @@
 #include "uBD.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -57,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCarga{"primeiroByteIgnorado", ersp::Monta({Campinas}, {Itu}, '\xFF'), 1, 1},
                       CasoCarga{"sobraNoFimIgnorada", ersp::Monta({Campinas}, {Itu}, 0, QByteArray(300, '\x07')), 1, 1},
                       CasoCarga{"soEstacoes", ersp::Monta({Campinas, Ubatuba}, {}), 2, 0},
-                      CasoCarga{"soLocalidades", ersp::Monta({}, {Itu, Itu, Itu}), 0, 3}),
+                      CasoCarga{"soLocalidades", ersp::Monta({}, {Itu, Itu, Itu}), 0, 3},
+                      CasoCarga{"erosividadesNosExtremos",
+                                ersp::Monta({{"Zero", 0.0, 0, "22°00'00\"", "47°00'00\""},
+                                             {"Máxima", 100000.0, 0, "22°00'00\"", "47°00'00\""}},
+                                            {}),
+                                2, 0}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(BD, CamposDosRegistros)
@@ -128,21 +136,28 @@ TEST_F(BD, NovaCargaSubstituiAAnterior)
 
 // ---- index errors ------------------------------------------------------------------
 
-TEST_F(BD, IndiceForaDaTabela)
+// The window asks for the first station to report an empty table: the user reads this.
+TEST_F(BD, IndiceForaDaTabelaEmPortugues)
 {
-    bd.Carrega(Arquivo("ERSP.bin", ersp::Monta({Campinas}, {})));
+    const QString caminho = Arquivo("ERSP.bin", ersp::Monta({Campinas}, {}));
+    bd.Carrega(caminho);
     EXPECT_EQ(bd.Estacao(0).Nome(), "Campinas");
     const auto mensagem = [](const std::function<void()>& f) {
         try {
             f();
         } catch (const EListError& e) {
-            return std::string(e.what());
+            return QString::fromUtf8(e.what());
         }
-        return std::string("nenhum erro");
+        return QStringLiteral("nenhum erro");
     };
-    EXPECT_EQ(mensagem([&] { bd.Estacao(1); }), "List index out of bounds (1)");
-    EXPECT_EQ(mensagem([&] { bd.Estacao(65535); }), "List index out of bounds (65535)");
-    EXPECT_EQ(mensagem([&] { bd.Localidade(0); }), "List index out of bounds (0)");
+    EXPECT_EQ(mensagem([&] { bd.Estacao(1); }),
+              "   A tabela de estações do arquivo " + caminho + " não tem o registro 2: ela tem 1 registro.   ");
+    EXPECT_EQ(mensagem([&] { bd.Estacao(65535); }),
+              "   A tabela de estações do arquivo " + caminho + " não tem o registro 65536: ela tem 1 registro.   ");
+    EXPECT_EQ(mensagem([&] { bd.Localidade(0); }),
+              "   A tabela de localidades do arquivo " + caminho + " está vazia.   ");
+    TBDErosividade nuncaCarregado;
+    EXPECT_EQ(mensagem([&] { nuncaCarregado.Estacao(0); }), "   A tabela de estações está vazia.   ");
 }
 
 // ---- files that are refused: both tables stay empty --------------------------------
@@ -178,6 +193,43 @@ TEST_F(BD, PastaNoLugarDoArquivo)
     EXPECT_TRUE(bd.Localidades().empty());
 }
 
+// A folder that cannot be searched hides the file from a plain existence test; the file
+// is there, only unreachable, and is not reported as missing. So is a file that cannot be
+// read.
+TEST_F(BD, SemPermissaoNaoEInexistente)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("fechada"));
+    const QString pasta = dir.filePath("fechada");
+    const QString caminho = Arquivo("fechada/ERSP.bin", ersp::Monta({Campinas}, {Itu}));
+    ASSERT_TRUE(QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const bool protegida = !QFileInfo::exists(caminho);
+    QString mensagemPasta;
+    try {
+        bd.Carrega(caminho);
+    } catch (const EArquivoNaoExiste& e) {
+        mensagemPasta = "não existe: " + QString::fromUtf8(e.what());
+    } catch (const EInOutError& e) {
+        mensagemPasta = QString::fromUtf8(e.what());
+    }
+    ASSERT_TRUE(QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(caminho, QFileDevice::WriteOwner));
+    const bool ilegivel = !QFileInfo(caminho).isReadable();
+    QString mensagemArquivo;
+    try {
+        bd.Carrega(caminho);
+    } catch (const EArquivoNaoExiste& e) {
+        mensagemArquivo = "não existe: " + QString::fromUtf8(e.what());
+    } catch (const EInOutError& e) {
+        mensagemArquivo = QString::fromUtf8(e.what());
+    }
+    if (!protegida || !ilegivel)
+        GTEST_SKIP() << "permissions do not bind this user";
+    EXPECT_EQ(mensagemPasta, "   Não foi possível ler o arquivo " + caminho +
+                                 ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).   ");
+    EXPECT_EQ(mensagemArquivo, "   Não foi possível ler o arquivo " + caminho + ": sem permissão de leitura.   ");
+    EXPECT_TRUE(bd.Estacoes().empty());
+}
+
 struct CasoRecusa {
     const char* nome;
     std::function<QByteArray()> conteudo;
@@ -211,6 +263,14 @@ QByteArray ComByte(QByteArray b, int posicao, char valor)
 }
 
 const QByteArray DuasDeCada = ersp::Monta({Campinas, Ubatuba}, {Itu, Itu});
+
+// The two stations and two towns, with the second station's value replaced.
+QByteArray ComValor(double valor)
+{
+    Estacao estranha = Ubatuba;
+    estranha.erosividade = valor;
+    return ersp::Monta({Campinas, estranha}, {Itu, Itu});
+}
 constexpr int InicioEstacao2 = 3 + 99;
 constexpr int InicioLocalidade2 = 3 + 2 * 99 + 2 + 89;
 
@@ -232,7 +292,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"nomeDeLocalidadeLongo", [] { return ComByte(DuasDeCada, InicioLocalidade2, 69); },
                    "registro 2 da tabela de localidades"},
         CasoRecusa{"longitudeDeLocalidadeLonga", [] { return ComByte(DuasDeCada, InicioLocalidade2 + 79, 10); },
-                   "registro 2 da tabela de localidades"}),
+                   "registro 2 da tabela de localidades"},
+        // A station value that is not an erosivity would be shown as NAN, INF or a
+        // 300-digit number.
+        CasoRecusa{"erosividadeNaN", [] { return ComValor(std::numeric_limits<double>::quiet_NaN()); },
+                   "a erosividade do registro 2 da tabela de estações (Ubatuba – Estação Ç) não é um número finito; "
+                   "ela deve ficar entre 0 e 100.000."},
+        CasoRecusa{"erosividadeInfinita", [] { return ComValor(std::numeric_limits<double>::infinity()); },
+                   "registro 2 da tabela de estações (Ubatuba – Estação Ç) não é um número finito"},
+        CasoRecusa{"erosividadeEnorme", [] { return ComValor(-1e300); },
+                   "a erosividade do registro 2 da tabela de estações (Ubatuba – Estação Ç) vale -1E+300; ela deve "
+                   "ficar entre 0 e 100.000."},
+        CasoRecusa{"erosividadeNegativa", [] { return ComValor(-0.5); }, "(Ubatuba – Estação Ç) vale -0,5;"},
+        CasoRecusa{"erosividadeAcimaDoMaximo", [] { return ComValor(100000.5); },
+                   "(Ubatuba – Estação Ç) vale 100.000,5;"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -1,4 +1,5 @@
-// The text matrix reader and the loader of the twelve network files.
+// The text matrix reader, the loader of the network's parameter files and of the
+// altitude grid.
 
 #include "Excecoes.h"
 #include "ParametrosRede.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -57,7 +60,7 @@ TEST_P(LeTexto, ReadsTheMatrix)
 {
     const auto& c = GetParam();
     TMatriz m;
-    LeMatrizDeTexto(m, c.texto);
+    LeMatrizDeTexto(m, c.texto, "m.txt");
     EsperaIgual(m, c.linhas, c.colunas, c.esperados);
 }
 
@@ -65,176 +68,143 @@ const std::string k32Zeros(32, '0');
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LeTexto,
-    testing::Values(CasoTexto{"RowsOnLines", "2 3\r\n1 2 3\r\n4 5 6\r\n", 2, 3, {1, 2, 3, 4, 5, 6}},
-                    CasoTexto{"OneLine", "2 3 1 2 3 4 5 6", 2, 3, {1, 2, 3, 4, 5, 6}},
-                    CasoTexto{"Tabs", "2\t3\t1\t2\t3\t4\t5\t6", 2, 3, {1, 2, 3, 4, 5, 6}},
-                    CasoTexto{"ControlBytes",
-                              "2\0\x01"s
-                              "1\x1f-5\x0b\x0c 6\x1b"s,
-                              2,
-                              1,
-                              {-5, 6}},
-                    CasoTexto{"PointFractions", "1 5 0.5 .5 5e-1 +5E-01 5.", 1, 5, {0.5, 0.5, 0.5, 0.5, 5}},
-                    CasoTexto{"SignedZeros", "1 3 -0 +0 -0.0e7", 1, 3, {-0.0, 0.0, -0.0}},
-                    CasoTexto{"Negatives", "1 3 -1.25 -3e2 -.75", 1, 3, {-1.25, -300, -0.75}},
-                    CasoTexto{"EarlyEndReadsZero", "3 1\n1\n2\n", 3, 1, {1, 2, 0}},
-                    CasoTexto{"EndBeforeColumnCount", "2", 2, 0, {}}, CasoTexto{"EmptyFile", "", 0, 0, {}},
-                    CasoTexto{"OnlySeparators", " \r\n\t ", 0, 0, {}},
-                    CasoTexto{"CtrlZEndsTheFile", "2 2 1 2\x1a 3 4", 2, 2, {1, 2, 0, 0}},
-                    CasoTexto{"CtrlZGlued",
-                              "1 2 7\x1a"
-                              "8",
-                              1,
-                              2,
-                              {7, 0}},
-                    CasoTexto{"HexCounts", "$2 x1 10 20", 2, 1, {10, 20}},
-                    CasoTexto{"HexCountsZeroX", "0x1 0X2 1 2", 1, 2, {1, 2}},
-                    CasoTexto{"HexCountsUpper", "X1 $a 0 1 2 3 4 5 6 7 8 9", 1, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                    CasoTexto{"SignedCounts", "+1 +2 3 4", 1, 2, {3, 4}},
-                    CasoTexto{"ZeroRowsIgnoresColumns", "0 5 1 2 3", 0, 0, {}},
-                    CasoTexto{"NegativeZeroRows", "-0 7", 0, 0, {}}, CasoTexto{"ZeroColumns", "2 0 junk", 2, 0, {}},
-                    // 33 characters: the first 32 are the row count, the 33rd is the column count.
-                    CasoTexto{"CountCutAfter32", k32Zeros.substr(1) + "23 1 2 3 4 5 6", 2, 3, {1, 2, 3, 4, 5, 6}},
-                    // 65 characters: 1e63 and then 7.
-                    CasoTexto{"NumberCutAfter64", "1 2 1" + std::string(63, '0') + "7", 1, 2, {1e63, 7}},
-                    CasoTexto{"Exactly64", "1 1 " + std::string(63, '0') + "9", 1, 1, {9}},
-                    CasoTexto{"TrailingIgnored", "1 1 5 0,5 ??? \xEF\xBB\xBF", 1, 1, {5}},
-                    CasoTexto{"UnderflowIsSilent",
-                              "1 3 1e-400 4.9406564584124654e-324 -1e-5000",
-                              1,
-                              3,
-                              {0.0, std::numeric_limits<double>::denorm_min(), -0.0}},
-                    CasoTexto{
-                        "LargestDouble", "1 1 1.7976931348623157e308", 1, 1, {std::numeric_limits<double>::max()}},
-                    // Closer to the midpoint between 1 and the next double than 2^-64: extended precision
-                    // rounds onto the midpoint, and the tie then goes to the even double, 1. A direct,
-                    // correctly rounded conversion to double would give 1 + 2^-52.
-                    CasoTexto{"DoubleRounding", "1 1 1.000000000000000111022302462515654043", 1, 1, {1.0}},
-                    CasoTexto{"LongDigitsExactPath",
-                              "1 2 1234567890123456789 0.1234567890123456789",
-                              1,
-                              2,
-                              {1234567890123456789.0, 0.1234567890123456789}}),
+    testing::Values(
+        CasoTexto{"RowsOnLines", "2 3\r\n1 2 3\r\n4 5 6\r\n", 2, 3, {1, 2, 3, 4, 5, 6}},
+        CasoTexto{"OneLine", "2 3 1 2 3 4 5 6", 2, 3, {1, 2, 3, 4, 5, 6}},
+        CasoTexto{"Tabs", "2\t3\t1\t2\t3\t4\t5\t6", 2, 3, {1, 2, 3, 4, 5, 6}},
+        CasoTexto{"ControlBytes",
+                  "2\0\x01"s
+                  "1\x1f-5\x0b\x0c 6\x1b"s,
+                  2,
+                  1,
+                  {-5, 6}},
+        CasoTexto{"PointFractions", "1 5 0.5 .5 5e-1 +5E-01 5.", 1, 5, {0.5, 0.5, 0.5, 0.5, 5}},
+        CasoTexto{"SignedZeros", "1 3 -0 +0 -0.0e7", 1, 3, {-0.0, 0.0, -0.0}},
+        CasoTexto{"Negatives", "1 3 -1.25 -3e2 -.75", 1, 3, {-1.25, -300, -0.75}},
+        CasoTexto{"CtrlZEndsTheText", "2 2 1 2 3 4\x1a 5 junk", 2, 2, {1, 2, 3, 4}},
+        CasoTexto{"CtrlZGlued",
+                  "1 2 7 8\x1a"
+                  "9",
+                  1,
+                  2,
+                  {7, 8}},
+        CasoTexto{"HexCounts", "$2 x1 10 20", 2, 1, {10, 20}}, CasoTexto{"HexCountsZeroX", "0x1 0X2 1 2", 1, 2, {1, 2}},
+        CasoTexto{"HexCountsUpper", "X1 $a 0 1 2 3 4 5 6 7 8 9", 1, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        CasoTexto{"SignedCounts", "+1 +2 3 4", 1, 2, {3, 4}}, CasoTexto{"ZeroRowsIgnoresColumns", "0 5", 0, 0, {}},
+        CasoTexto{"NegativeZeroRows", "-0 7", 0, 0, {}}, CasoTexto{"ZeroColumns", "2 0", 2, 0, {}},
+        CasoTexto{"TrailingSeparators", "1 1 5 \r\n\t\r\n", 1, 1, {5}},
+        // 33 characters: the first 32 are the row count, the 33rd is the column count.
+        CasoTexto{"CountCutAfter32", k32Zeros.substr(1) + "23 1 2 3 4 5 6", 2, 3, {1, 2, 3, 4, 5, 6}},
+        // 65 characters: 1e63 and then 7.
+        CasoTexto{"NumberCutAfter64", "1 2 1" + std::string(63, '0') + "7", 1, 2, {1e63, 7}},
+        CasoTexto{"Exactly64", "1 1 " + std::string(63, '0') + "9", 1, 1, {9}},
+        CasoTexto{"UnderflowIsSilent",
+                  "1 3 1e-400 4.9406564584124654e-324 -1e-5000",
+                  1,
+                  3,
+                  {0.0, std::numeric_limits<double>::denorm_min(), -0.0}},
+        CasoTexto{"LargestDouble", "1 1 1.7976931348623157e308", 1, 1, {std::numeric_limits<double>::max()}},
+        // Closer to the midpoint between 1 and the next double than 2^-64: extended precision
+        // rounds onto the midpoint, and the tie then goes to the even double, 1. A direct,
+        // correctly rounded conversion to double would give 1 + 2^-52.
+        CasoTexto{"DoubleRounding", "1 1 1.000000000000000111022302462515654043", 1, 1, {1.0}},
+        CasoTexto{"LongDigitsExactPath",
+                  "1 2 1234567890123456789 0.1234567890123456789",
+                  1,
+                  2,
+                  {1234567890123456789.0, 0.1234567890123456789}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------------------------------
-enum class Erro { Convert, Range, Overflow };
+// Damaged texts: one message naming the file, the reason and the line, and the matrix
+// that was passed in is left exactly as it was.
 
 struct CasoErro {
     const char* nome;
     std::string texto;
-    Erro erro;
-    std::string mensagem;
-    std::int32_t linhas, colunas; // the state left behind: sized or not
-    std::vector<double> lidos;
+    std::string mensagem; // after "m.txt: "
 };
 
 void PrintTo(const CasoErro& c, std::ostream* os) { *os << c.nome; }
 
 class LeTextoErro : public testing::TestWithParam<CasoErro> {};
 
-TEST_P(LeTextoErro, FailsAndKeepsWhatWasRead)
+TEST_P(LeTextoErro, NamesTheFileAndLeavesTheMatrixAsItWas)
 {
     const auto& c = GetParam();
     TMatriz m;
+    LeMatrizDeTexto(m, "1 2 1 2", "m.txt");
     try {
-        LeMatrizDeTexto(m, c.texto);
+        LeMatrizDeTexto(m, c.texto, "m.txt");
         FAIL() << "no error";
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(c.erro, Erro::Convert);
-        EXPECT_EQ(e.what(), c.mensagem);
-    } catch (const ERangeError& e) {
-        EXPECT_EQ(c.erro, Erro::Range);
-        EXPECT_EQ(e.what(), c.mensagem);
-    } catch (const EOverflow& e) {
-        EXPECT_EQ(c.erro, Erro::Overflow);
-        EXPECT_EQ(e.what(), c.mensagem);
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.what(), "m.txt: " + c.mensagem);
     }
-    ASSERT_EQ(m.Linhas(), c.linhas);
-    ASSERT_EQ(m.Colunas(), c.colunas);
-    // The failing position itself holds nothing meaningful; all after it is 0.0.
-    for (std::size_t k = 0; k < c.lidos.size(); ++k)
-        EXPECT_EQ(m.Dados()[k], c.lidos[k]) << "element " << k;
-    const std::size_t total = static_cast<std::size_t>(m.Linhas()) * static_cast<std::size_t>(m.Colunas());
-    for (std::size_t k = c.lidos.size() + 1; k < total; ++k)
-        EXPECT_EQ(m.Dados()[k], 0.0) << "element " << k;
-}
-
-const std::string kReal = "' is not a valid floating point value";
-const std::string kInteiro = "' is not a valid integer value";
-
-INSTANTIATE_TEST_SUITE_P(
-    Casos, LeTextoErro,
-    testing::Values(CasoErro{"DecimalComma", "1 2 0,5 1", Erro::Convert, "'0,5" + kReal, 1, 2, {}},
-                    // The mark's bytes are not separators; they are quoted as the Windows-1252 text they are.
-                    CasoErro{"ByteOrderMark",
-                             "\xEF\xBB\xBF"
-                             "1 1 5",
-                             Erro::Convert,
-                             "'\u00EF\u00BB\u00BF"
-                             "1" +
-                                 kInteiro,
-                             0,
-                             0,
-                             {}},
-                    CasoErro{"NegativeRows", "-1 2 1 2", Erro::Range, "Range check error", 0, 0, {}},
-                    CasoErro{"NegativeColumns", "2 -3", Erro::Range, "Range check error", 0, 0, {}},
-                    CasoErro{"CountPastInt32", "2147483648 1", Erro::Convert, "'2147483648" + kInteiro, 0, 0, {}},
-                    CasoErro{"HexCountPastInt32", "$80000000 1", Erro::Convert, "'$80000000" + kInteiro, 0, 0, {}},
-                    CasoErro{"CountMostNegative", "-2147483648 1", Erro::Range, "Range check error", 0, 0, {}},
-                    CasoErro{"FractionalCount", "1.5 1", Erro::Convert, "'1.5" + kInteiro, 0, 0, {}},
-                    CasoErro{"SignAloneCount", "+ 1", Erro::Convert, "'+" + kInteiro, 0, 0, {}},
-                    CasoErro{"HexPrefixAlone", "2 0x", Erro::Convert, "'0x" + kInteiro, 0, 0, {}},
-                    CasoErro{"BadHexDigit", "$1g 1", Erro::Convert, "'$1g" + kInteiro, 0, 0, {}},
-                    CasoErro{"CountCutAfter32", k32Zeros + "1x 1", Erro::Convert, "'1x" + kInteiro, 0, 0, {}},
-                    CasoErro{"SignAlone", "3 1 1 - 3", Erro::Convert, "'-" + kReal, 3, 1, {1}},
-                    CasoErro{"PointAlone", "3 1 1 2 .", Erro::Convert, "'." + kReal, 3, 1, {1, 2}},
-                    CasoErro{"ExponentWithoutDigits", "2 2 4 5e", Erro::Convert, "'5e" + kReal, 2, 2, {4}},
-                    CasoErro{"ExponentSignAlone", "1 1 5e+", Erro::Convert, "'5e+" + kReal, 1, 1, {}},
-                    CasoErro{"ExponentAlone", "1 1 e5", Erro::Convert, "'e5" + kReal, 1, 1, {}},
-                    CasoErro{"TwoPoints", "1 1 1.2.3", Erro::Convert, "'1.2.3" + kReal, 1, 1, {}},
-                    CasoErro{"HexNumber", "1 1 0x10", Erro::Convert, "'0x10" + kReal, 1, 1, {}},
-                    CasoErro{"Infinity", "1 1 inf", Erro::Convert, "'inf" + kReal, 1, 1, {}},
-                    CasoErro{"NotANumber", "1 1 NaN", Erro::Convert, "'NaN" + kReal, 1, 1, {}},
-                    CasoErro{"Latin1Token", "1 1 5\xBA", Erro::Convert, "'5\u00BA" + kReal, 1, 1, {}},
-                    CasoErro{"NumberCutAfter64",
-                             "1 2 " + std::string(64, '1') + "x",
-                             Erro::Convert,
-                             "'x" + kReal,
-                             1,
-                             2,
-                             {1.1111111111111111e63}},
-                    CasoErro{"TooLargeForDouble", "2 1 1 1e400", Erro::Overflow, "Floating point overflow", 2, 1, {1}},
-                    CasoErro{
-                        "TooLargeForExtended", "1 1 -1e5000", Erro::Overflow, "Floating point overflow", 1, 1, {}}),
-    [](const auto& info) { return std::string(info.param.nome); });
-
-TEST(LeTextoMatrizUsada, ASecondReadStartsFromZeros)
-{
-    TMatriz m;
-    LeMatrizDeTexto(m, "2 2 1 2 3 4");
-    EXPECT_THROW(LeMatrizDeTexto(m, "3 3 9 x"), EConvertError);
-    EsperaIgual(m, 3, 3, {9, 0, 0, 0, 0, 0, 0, 0, 0}); // position 1 failed and holds 0.0 here
-}
-
-TEST(LeTextoMatrizUsada, AFailureBeforeSizingLeavesItAsItWas)
-{
-    TMatriz m;
-    LeMatrizDeTexto(m, "1 2 1 2");
-    EXPECT_THROW(LeMatrizDeTexto(m, "-1 2"), ERangeError);
-    EXPECT_THROW(LeMatrizDeTexto(m, "1 1x"), EConvertError);
     EsperaIgual(m, 1, 2, {1, 2});
 }
 
-TEST(LeTextoLimite, AShapeBeyondTheLimitFailsBeforeAllocating)
-{
-    TMatriz m;
-    LeMatrizDeTexto(m, "1 1 5");
-    EXPECT_THROW(LeMatrizDeTexto(m, "$7FFFFFFF $7FFFFFFF", 1000), std::bad_alloc);
-    EsperaIgual(m, 1, 1, {5});
-    LeMatrizDeTexto(m, "10 100", 1000);
-    EXPECT_EQ(m.Linhas() * m.Colunas(), 1000);
-}
+const std::string kNaoNumero = "' não é um número válido (linha ";
+const std::string kNaoContagem = "' não é uma contagem válida de linhas ou colunas (linha 1)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LeTextoErro,
+    testing::Values(
+        // The end of the text comes too soon.
+        CasoErro{"EmptyFile", "", "o arquivo termina antes de declarar as dimensões da matriz (linha 1)"},
+        CasoErro{"OnlySeparators", " \r\n\t ", "o arquivo termina antes de declarar as dimensões da matriz (linha 2)"},
+        CasoErro{"EndBeforeColumnCount", "2", "o arquivo termina antes de declarar as dimensões da matriz (linha 1)"},
+        CasoErro{"CutAfterTheHeader", "2 3\r\n          ",
+                 "o arquivo termina antes dos 6 números que declara (linha 2)"},
+        CasoErro{"CutInTheLastRow", "3 1\n1\n2\n", "o arquivo termina antes dos 3 números que declara (linha 4)"},
+        CasoErro{"CtrlZBeforeTheEnd", "2 2 1 2\x1a 3 4", "o arquivo termina antes dos 4 números que declara (linha 1)"},
+        // More than it declares: a shape that does not match the numbers.
+        CasoErro{"OneNumberTooMany", "2 1\n1\n2\n3\n", "há texto além dos 2 números que o arquivo declara (linha 4)"},
+        CasoErro{"ZeroRowsWithNumbers", "0 5 1 2 3", "há texto além dos 0 números que o arquivo declara (linha 1)"},
+        CasoErro{"TrailingJunk", "1 1 5 0,5 ???", "há texto além dos 1 números que o arquivo declara (linha 1)"},
+        // A shape the file cannot hold is refused before anything is allocated (the
+        // largest would otherwise fail for want of memory).
+        CasoErro{"HugeShapeInTwelveBytes", "10000 10000\n",
+                 "o arquivo termina antes dos 100000000 números que declara (linha 2)"},
+        CasoErro{"LargestShape", "$7FFFFFFF $7FFFFFFF",
+                 "o arquivo termina antes dos 4611686014132420609 números que declara (linha 1)"},
+        CasoErro{"OneNumberShort", "\n\n2 2 1 2 3", "o arquivo termina antes dos 4 números que declara (linha 3)"},
+        // Counts.
+        CasoErro{"NegativeRows", "-1 2 1 2", "a contagem -1 é negativa (linha 1)"},
+        CasoErro{"NegativeColumns", "2 -3", "a contagem -3 é negativa (linha 1)"},
+        CasoErro{"CountMostNegative", "-2147483648 1", "a contagem -2147483648 é negativa (linha 1)"},
+        CasoErro{"CountPastInt32", "2147483648 1", "'2147483648" + kNaoContagem},
+        CasoErro{"HexCountPastInt32", "$80000000 1", "'$80000000" + kNaoContagem},
+        CasoErro{"FractionalCount", "1.5 1", "'1.5" + kNaoContagem},
+        CasoErro{"SignAloneCount", "+ 1", "'+" + kNaoContagem},
+        CasoErro{"HexPrefixAlone", "2 0x", "'0x" + kNaoContagem},
+        CasoErro{"BadHexDigit", "$1g 1", "'$1g" + kNaoContagem},
+        CasoErro{"CountCutAfter32", k32Zeros + "1x 1", "'1x" + kNaoContagem},
+        // The mark's bytes are not separators; they are quoted as the Windows-1252 text they are.
+        CasoErro{"ByteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "1 1 5",
+                 "'\u00EF\u00BB\u00BF"
+                 "1" +
+                     kNaoContagem},
+        // Numbers.
+        CasoErro{"DecimalComma", "1 2\n0,5 1", "'0,5" + kNaoNumero + "2)"},
+        CasoErro{"LetterOForZero", "1 1 8O00", "'8O00" + kNaoNumero + "1)"},
+        CasoErro{"SignAlone", "3 1\n1\n-\n3", "'-" + kNaoNumero + "3)"},
+        CasoErro{"PointAlone", "3 1 1 2 .", "'." + kNaoNumero + "1)"},
+        CasoErro{"ExponentWithoutDigits", "2 2 4 5e 1 1", "'5e" + kNaoNumero + "1)"},
+        CasoErro{"ExponentSignAlone", "1 1 5e+", "'5e+" + kNaoNumero + "1)"},
+        CasoErro{"ExponentAlone", "1 1 e5", "'e5" + kNaoNumero + "1)"},
+        CasoErro{"TwoPoints", "1 1 1.2.3", "'1.2.3" + kNaoNumero + "1)"},
+        CasoErro{"HexNumber", "1 1 0x10", "'0x10" + kNaoNumero + "1)"},
+        CasoErro{"Infinity", "1 1 inf", "'inf" + kNaoNumero + "1)"},
+        CasoErro{"NotANumber", "2 2\r\n1 2\r\n3 NaN\r\n", "'NaN" + kNaoNumero + "3)"},
+        CasoErro{"Latin1Token", "1 1 5\xBA", "'5\u00BA" + kNaoNumero + "1)"},
+        CasoErro{"NumberCutAfter64", "1 2 " + std::string(64, '1') + "x", "'x" + kNaoNumero + "1)"},
+        CasoErro{"TooLargeForDouble", "2 1\n1\n1e400\n",
+                 "o número '1e400' é grande demais (excede o maior valor representável) (linha 3)"},
+        CasoErro{"TooLargeForExtended", "1 1 -1e5000",
+                 "o número '-1e5000' é grande demais (excede o maior valor representável) (linha 1)"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // The quick exact path and the general conversion must agree with converting each
 // token in extended precision and rounding the result to double.
@@ -261,7 +231,7 @@ TEST(LeTextoConversao, AgreesWithExtendedConversionOnRandomTokens)
         texto += " " + t;
 
     TMatriz m;
-    LeMatrizDeTexto(m, texto);
+    LeMatrizDeTexto(m, texto, "m.txt");
     ASSERT_EQ(m.Colunas(), static_cast<std::int32_t>(tokens.size()));
     for (std::size_t k = 0; k < tokens.size(); ++k)
         ASSERT_EQ(m.Dados()[k], Referencia(tokens[k])) << tokens[k];
@@ -282,25 +252,35 @@ TEST(LeTextoLocale, ThePointIsTheSeparatorWhateverTheLocale)
     TMatriz m;
     std::string erro;
     try {
-        LeMatrizDeTexto(m, "1 3 0.5 1.25e1 1234567890123456789012.5");
+        LeMatrizDeTexto(m, "1 3 0.5 1.25e1 1234567890123456789012.5", "m.txt");
     } catch (const std::exception& e) {
         erro = e.what();
     }
     TMatriz virgula;
-    EXPECT_THROW(LeMatrizDeTexto(virgula, "1 1 0,5"), EConvertError);
+    EXPECT_THROW(LeMatrizDeTexto(virgula, "1 1 0,5", "m.txt"), EInOutError);
     std::setlocale(LC_ALL, anterior.c_str());
     EXPECT_EQ(erro, "");
     EsperaIgual(m, 1, 3, {0.5, 12.5, Referencia("1234567890123456789012.5")});
 }
 
 // ---------------------------------------------------------------------------------------
-// Files: opening, and the loader's fixed order with its partial results.
+// Files: opening, the network's parameter files and the altitude grid.
 
 bool Escreve(const QString& caminho, const std::string& conteudo)
 {
     QFile f(caminho);
     return f.open(QIODevice::WriteOnly) &&
            f.write(conteudo.data(), static_cast<qint64>(conteudo.size())) == static_cast<qint64>(conteudo.size());
+}
+
+std::string Mensagem(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EInOutError& e) {
+        return e.what();
+    }
+    return "nenhum erro";
 }
 
 TEST(LeArquivo, ReadsAFile)
@@ -311,6 +291,10 @@ TEST(LeArquivo, ReadsAFile)
     TMatriz m;
     EXPECT_EQ(&LeMatriz(m, pasta.filePath("m.txt")), &m);
     EsperaIgual(m, 2, 2, {1.5, -2, 30, 4});
+    ASSERT_TRUE(Escreve(pasta.filePath("m.txt"), "2 2\r\n1.5 -2\r\n3e1\r\n"));
+    EXPECT_EQ(Mensagem([&] { LeMatriz(m, pasta.filePath("m.txt")); }),
+              "m.txt: o arquivo termina antes dos 4 números que declara (linha 4)");
+    EsperaIgual(m, 2, 2, {1.5, -2, 30, 4});
 }
 
 TEST(LeArquivo, AFileThatCannotBeOpenedNamesTheFileAndTheReason)
@@ -318,115 +302,190 @@ TEST(LeArquivo, AFileThatCannotBeOpenedNamesTheFileAndTheReason)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     ASSERT_TRUE(QDir(pasta.path()).mkdir("pasta.txt"));
-    for (const QString& nome : {QStringLiteral("falta.txt"), QStringLiteral("pasta.txt")}) {
-        const QString caminho = pasta.filePath(nome);
-        TMatriz m;
-        try {
-            LeMatriz(m, caminho);
-            ADD_FAILURE() << "no error for " << nome.toStdString();
-        } catch (const EInOutError& e) {
-            const std::string mensagem = e.what();
-            EXPECT_NE(mensagem.find(QDir::toNativeSeparators(caminho).toStdString()), std::string::npos) << mensagem;
-            EXPECT_GT(mensagem.size(), caminho.toUtf8().size() + 20) << "no reason in: " << mensagem;
-        }
-        EXPECT_TRUE(m.Vazia());
-    }
+    const auto caminho = [&](const char* nome) { return QDir::toNativeSeparators(pasta.filePath(nome)).toStdString(); };
+    TMatriz m;
+    EXPECT_EQ(Mensagem([&] { LeMatriz(m, pasta.filePath("falta.txt")); }),
+              "falta.txt: o arquivo não existe (" + caminho("falta.txt") + ")");
+    EXPECT_EQ(Mensagem([&] { LeMatriz(m, pasta.filePath("pasta.txt")); }),
+              "pasta.txt: há uma pasta no lugar do arquivo (" + caminho("pasta.txt") + ")");
+    EXPECT_TRUE(m.Vazia());
 }
 
-const char* const kArquivos[] = {"W1.txt", "W2.txt",   "W3.txt",   "b1.txt",   "b2.txt",   "b3.txt",
-                                 "tn.txt", "minp.txt", "maxp.txt", "mint.txt", "maxt.txt", "sp_alt.txt"};
-
-std::vector<const TMatriz*> Matrizes(const ParametrosRede& p)
+// A folder that cannot be searched hides its files; they are there but unreachable.
+TEST(LeArquivo, AFolderWithoutSearchPermissionIsNotAMissingFile)
 {
-    return {&p.W1, &p.W2, &p.W3, &p.b1, &p.b2, &p.b3, &p.tn, &p.minp, &p.maxp, &p.mint, &p.maxt, &p.GradeAltitude};
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString fechada = pasta.filePath("fechada");
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("fechada"));
+    ASSERT_TRUE(Escreve(fechada + "/m.txt", "1 1 5"));
+    ASSERT_TRUE(QFile::setPermissions(fechada, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const bool protegida = !QFileInfo::exists(fechada + "/m.txt");
+    TMatriz m;
+    const std::string mensagem = Mensagem([&] { LeMatriz(m, fechada + "/m.txt"); });
+    QFile::setPermissions(fechada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!protegida)
+        GTEST_SKIP() << "permissions do not bind this user";
+    EXPECT_EQ(mensagem, "m.txt: sem permissão para chegar ao arquivo (" +
+                            QDir::toNativeSeparators(fechada).toStdString() + "/m.txt)");
 }
 
-// File k (from 0) holds a 2 x 2 matrix whose elements are 10k + 1 .. 10k + 4.
-std::string ConteudoBom(int k)
-{
-    std::string s = "2 2\r\n";
-    for (int e = 1; e <= 4; ++e)
-        s += std::to_string(10 * k + e) + (e % 2 == 0 ? "\r\n" : " ");
-    return s;
-}
-
-struct CasoCarga {
+// A 3-2-2-1 network in the file order W1, W2, W3, b1, b2, b3, tn, minp, maxp, mint, maxt.
+struct ArquivoRede {
     const char* nome;
-    int arquivo;                  // the file that is changed; -1: none
-    const char* conteudo;         // nullptr: the file is missing
-    bool falha;                   // loading stops at that file
-    std::int32_t linhas, colunas; // what it leaves in that file's matrix
-    std::vector<double> lidos;    // its elements before the failing position
+    std::string conteudo;
+    TMatriz ParametrosRede::*matriz;
 };
 
-void PrintTo(const CasoCarga& c, std::ostream* os) { *os << c.nome; }
+std::vector<ArquivoRede> RedeBoa()
+{
+    return {
+        {"W1.txt", "  2  3\r\n  1.5e-01  -2.5e-01  3.125e-02\r\n  -1e0  0.5  0.125\r\n", &ParametrosRede::W1},
+        {"W2.txt", "2 2\n0.7 -0.3\n0.2 0.9\n", &ParametrosRede::W2},
+        {"W3.txt", "1 2\n1.25 -0.75\n", &ParametrosRede::W3},
+        {"b1.txt", "2 1\n0.1\n-0.1\n", &ParametrosRede::b1},
+        {"b2.txt", "2 1\n0.05\n0.15\n", &ParametrosRede::b2},
+        {"b3.txt", "1 1\n-0.02\n", &ParametrosRede::b3},
+        {"tn.txt", "1 5\n-1 -0.5 0 0.5 1\n", &ParametrosRede::tn},
+        {"minp.txt", "3 1\n-25.3\n-53.1\n0\n", &ParametrosRede::minp},
+        {"maxp.txt", "3 1\n-19.7\n-44.2\n1800\n", &ParametrosRede::maxp},
+        {"mint.txt", "1 1\n4000\n", &ParametrosRede::mint},
+        {"maxt.txt", "1 1 12000.000000000002", &ParametrosRede::maxt},
+    };
+}
 
-class Carga : public testing::TestWithParam<CasoCarga> {};
+TEST(CarregaRede, AWellFormedFolderLoadsEveryNumberAsTheReaderReadsIt)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    for (const auto& arquivo : RedeBoa())
+        ASSERT_TRUE(Escreve(pasta.filePath(arquivo.nome), arquivo.conteudo));
+    ParametrosRede p;
+    p.Falha = "antiga";
+    CarregaRede(p, pasta.path() + "/");
+    EXPECT_EQ(p.Falha, QString());
+    for (const auto& arquivo : RedeBoa()) {
+        SCOPED_TRACE(arquivo.nome);
+        TMatriz esperada;
+        LeMatrizDeTexto(esperada, arquivo.conteudo, arquivo.nome);
+        EXPECT_EQ(p.*arquivo.matriz, esperada);
+    }
+    EXPECT_EQ(p.W1(0, 2), Referencia("3.125e-02"));
+    EXPECT_EQ(p.maxt(0, 0), Referencia("12000.000000000002"));
+}
 
-TEST_P(Carga, LoadsInOrderAndStopsAtTheFirstFailure)
+struct CasoRede {
+    const char* nome;
+    const char* arquivo;
+    const char* conteudo; // nullptr: the file is missing
+    std::string mensagem; // p.Falha; for a missing file, its start
+};
+
+void PrintTo(const CasoRede& c, std::ostream* os) { *os << c.nome; }
+
+class RedeDanificada : public testing::TestWithParam<CasoRede> {};
+
+TEST_P(RedeDanificada, NothingLoadsAndTheFirstFailureIsKept)
 {
     const auto& c = GetParam();
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    for (int k = 0; k < 12; ++k) {
-        if (k != c.arquivo) {
-            ASSERT_TRUE(Escreve(pasta.filePath(kArquivos[k]), ConteudoBom(k)));
+    for (const auto& arquivo : RedeBoa()) {
+        if (std::string(arquivo.nome) != c.arquivo) {
+            ASSERT_TRUE(Escreve(pasta.filePath(arquivo.nome), arquivo.conteudo));
         } else if (c.conteudo) {
-            ASSERT_TRUE(Escreve(pasta.filePath(kArquivos[k]), c.conteudo));
+            ASSERT_TRUE(Escreve(pasta.filePath(arquivo.nome), c.conteudo));
         }
+    }
+    // A later damaged file must not hide the first.
+    if (std::string(c.arquivo) != "maxt.txt") {
+        ASSERT_TRUE(Escreve(pasta.filePath("maxt.txt"), "1 1 x"));
     }
 
     ParametrosRede p;
-    p.W1.Dimensiona(5, 5); // whatever was there before is dropped
-    p.GradeAltitude.Dimensiona(1, 1);
-    p.Falha = "antiga";
-    CarregaRede(p, c.arquivo % 2 == 0 ? pasta.path() : pasta.path() + "/");
-
-    const auto matrizes = Matrizes(p);
-    for (int k = 0; k < 12; ++k) {
-        SCOPED_TRACE(kArquivos[k]);
-        const TMatriz& m = *matrizes[static_cast<std::size_t>(k)];
-        if (k == c.arquivo) {
-            ASSERT_EQ(m.Linhas(), c.linhas);
-            ASSERT_EQ(m.Colunas(), c.colunas);
-            for (std::size_t e = 0; e < c.lidos.size(); ++e)
-                EXPECT_EQ(m.Dados()[e], c.lidos[e]);
-            const std::size_t total = static_cast<std::size_t>(m.Linhas()) * static_cast<std::size_t>(m.Colunas());
-            for (std::size_t e = c.lidos.size() + (c.falha ? 1 : 0); e < total; ++e)
-                EXPECT_EQ(m.Dados()[e], 0.0);
-        } else if (c.falha && k > c.arquivo) {
-            EXPECT_TRUE(m.Vazia());
-        } else {
-            EsperaIgual(m, 2, 2, {10.0 * k + 1, 10.0 * k + 2, 10.0 * k + 3, 10.0 * k + 4});
-        }
-    }
-    if (c.falha) {
-        const QString inicio = QStringLiteral("Falha ao ler o arquivo %1: ").arg(kArquivos[c.arquivo]);
-        EXPECT_TRUE(p.Falha.startsWith(inicio)) << p.Falha.toStdString();
-        EXPECT_GT(p.Falha.size(), inicio.size()) << "no reason given";
-    } else {
-        EXPECT_EQ(p.Falha, QString());
-    }
+    p.W1.Dimensiona(2, 3); // whatever was there before is dropped
+    CarregaRede(p, pasta.path());
+    if (c.conteudo)
+        EXPECT_EQ(p.Falha.toStdString(), c.mensagem);
+    else
+        EXPECT_TRUE(p.Falha.startsWith(QString::fromStdString(c.mensagem))) << p.Falha.toStdString();
+    for (const auto& arquivo : RedeBoa())
+        EXPECT_TRUE((p.*arquivo.matriz).Vazia()) << arquivo.nome;
 }
 
+const std::string kPede = ", mas a rede pede ";
+
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Carga,
-    testing::Values(CasoCarga{"AllFiles", -1, nullptr, false, 0, 0, {}},
-                    CasoCarga{"MissingW1LeavesAllEmpty", 0, nullptr, true, 0, 0, {}},
-                    CasoCarga{"MissingMaxt", 10, nullptr, true, 0, 0, {}},
-                    CasoCarga{"DecimalCommaInTnStopsTheRest", 6, "2 1 1.5 0,5", true, 2, 1, {1.5}},
-                    CasoCarga{"NegativeCountInB2", 4, "-1 1 7", true, 0, 0, {}},
-                    CasoCarga{"ByteOrderMarkInW2",
-                              1,
-                              "\xEF\xBB\xBF"
-                              "2 2 1 2 3 4",
-                              true,
-                              0,
-                              0,
-                              {}},
-                    CasoCarga{"BadNumberInTheGrid", 11, "2 3 100 200 3O0 400", true, 2, 3, {100, 200}},
-                    CasoCarga{"EmptyMinpLoadsEmptyAndGoesOn", 7, "", false, 0, 0, {}},
-                    CasoCarga{"EarlyEndInMintGoesOn", 8, "3 1\r\n-1\r\n", false, 3, 1, {-1, 0, 0}}),
+    Casos, RedeDanificada,
+    testing::Values(
+        CasoRede{"MissingW1", "W1.txt", nullptr, "W1.txt: o arquivo não existe ("},
+        CasoRede{"W1CutAfterItsHeader", "W1.txt", "2 3\n",
+                 "W1.txt: o arquivo termina antes dos 6 números que declara (linha 2)"},
+        CasoRede{"W1HugeShape", "W1.txt", "10000 10000\n",
+                 "W1.txt: o arquivo termina antes dos 100000000 números que declara (linha 2)"},
+        CasoRede{"W1TwoColumns", "W1.txt", "2 2 1 2 3 4",
+                 "W1.txt: o arquivo declara uma matriz 2 × 2" + kPede +
+                     "uma matriz de 3 colunas (uma coluna por entrada: latitude, longitude e altitude)"},
+        CasoRede{"W1Empty", "W1.txt", "0 3",
+                 "W1.txt: o arquivo declara uma matriz 0 × 0" + kPede +
+                     "uma matriz de 3 colunas (uma coluna por entrada: latitude, longitude e altitude)"},
+        CasoRede{"W2NotH1Columns", "W2.txt", "2 3 1 2 3 4 5 6",
+                 "W2.txt: o arquivo declara uma matriz 2 × 3" + kPede +
+                     "uma matriz de 2 colunas (uma coluna por linha de W1)"},
+        CasoRede{"W3TwoOutputs", "W3.txt", "2 2 1 2 3 4",
+                 "W3.txt: o arquivo declara uma matriz 2 × 2" + kPede +
+                     "1 × 2 (uma saída e uma coluna por linha de W2)"},
+        CasoRede{"b1Transposed", "b1.txt", "1 2 0.1 -0.1",
+                 "b1.txt: o arquivo declara uma matriz 1 × 2" + kPede + "2 × 1 (uma linha por linha de W1)"},
+        CasoRede{"b2TooLong", "b2.txt", "3 1 1 2 3",
+                 "b2.txt: o arquivo declara uma matriz 3 × 1" + kPede + "2 × 1 (uma linha por linha de W2)"},
+        CasoRede{"b3TwoNumbers", "b3.txt", "2 1 1 2",
+                 "b3.txt: o arquivo declara uma matriz 2 × 1" + kPede + "1 × 1 (uma saída)"},
+        CasoRede{"BadTokenInTn", "tn.txt", "1 3\n0.5 0,5 1\n", "tn.txt: '0,5' não é um número válido (linha 2)"},
+        CasoRede{"MinpTwoInputs", "minp.txt", "2 1 -25 -53",
+                 "minp.txt: o arquivo declara uma matriz 2 × 1" + kPede + "3 × 1 (uma linha por entrada)"},
+        CasoRede{"MaxpCutShort", "maxp.txt", "3 1\n-19.7\n-44.2",
+                 "maxp.txt: o arquivo termina antes dos 3 números que declara (linha 3)"},
+        CasoRede{"MintOverflow", "mint.txt", "1 1\n1e999\n",
+                 "mint.txt: o número '1e999' é grande demais (excede o maior valor representável) (linha 2)"},
+        CasoRede{"MaxtLetterO", "maxt.txt", "1 1 8O00", "maxt.txt: '8O00' não é um número válido (linha 1)"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(CarregaRede, TnMayHaveAnyShape)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    for (const auto& arquivo : RedeBoa())
+        ASSERT_TRUE(Escreve(pasta.filePath(arquivo.nome), arquivo.conteudo));
+    ASSERT_TRUE(Escreve(pasta.filePath("tn.txt"), "2 2 1 2 3 4"));
+    ParametrosRede p;
+    CarregaRede(p, pasta.path());
+    EXPECT_EQ(p.Falha, QString());
+    EXPECT_EQ(p.tn.Linhas(), 2);
+}
+
+TEST(GradeAltitudes, LoadsAWellFormedGridAndRefusesTheRest)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const auto mensagem = [&](const char* conteudo) {
+        EXPECT_TRUE(Escreve(pasta.filePath("sp_alt.txt"), conteudo));
+        return Mensagem([&] { CarregaGradeAltitudes(pasta.path()); });
+    };
+    EXPECT_EQ(mensagem("2 3\n800 -10 0\n1200 655 1\n"), "nenhum erro");
+    const TMatriz grade = CarregaGradeAltitudes(pasta.path());
+    EsperaIgual(grade, 2, 3, {800, -10, 0, 1200, 655, 1});
+    EXPECT_EQ(grade, GradeAltitudesDeTexto("2 3\n800 -10 0\n1200 655 1\n"));
+
+    EXPECT_EQ(mensagem("0 0\n"), "sp_alt.txt: a grade de altitudes está vazia (o arquivo declara 0 × 0)");
+    EXPECT_EQ(mensagem("3 0\n"), "sp_alt.txt: a grade de altitudes está vazia (o arquivo declara 3 × 0)");
+    EXPECT_EQ(mensagem("2 2\n1 nan\n3 4\n"), "sp_alt.txt: 'nan' não é um número válido (linha 2)");
+    EXPECT_EQ(mensagem("2 2\n1 2\n3 4\n5\n"),
+              "sp_alt.txt: há texto além dos 4 números que o arquivo declara (linha 4)");
+    ASSERT_TRUE(QFile::remove(pasta.filePath("sp_alt.txt")));
+    EXPECT_EQ(Mensagem([&] { CarregaGradeAltitudes(pasta.path()); }),
+              "sp_alt.txt: o arquivo não existe (" +
+                  QDir::toNativeSeparators(pasta.filePath("sp_alt.txt")).toStdString() + ")");
+}
 
 } // namespace

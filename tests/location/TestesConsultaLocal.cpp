@@ -51,14 +51,15 @@ public:
         GravaMatriz(d, "mint.txt", 1, 1, {2000.0});
         GravaMatriz(d, "maxt.txt", 1, 1, {14000.0});
         // Cell (i, j) holds i + j metres.
-        std::vector<double> grade;
+        std::vector<double> celulas;
         for (int i = 0; i < 600; ++i)
             for (int j = 0; j < 970; ++j)
-                grade.push_back(i + j);
-        GravaMatriz(d, "sp_alt.txt", 600, 970, grade);
+                celulas.push_back(i + j);
+        GravaMatriz(d, "sp_alt.txt", 600, 970, celulas);
         camada_teste::Escreve(d, {{camada_teste::Quadrado(100, 100, 400, 400)}});
         bd.Carrega(QDir(d).filePath("ERSP.bin"));
         CarregaRede(rede, d);
+        grade = CarregaGradeAltitudes(d);
         mapa.OpenDataFolder(d);
         mapa.AddStateLayer();
     }
@@ -74,6 +75,7 @@ public:
     QTemporaryDir dir_;
     TBDErosividade bd;
     ParametrosRede rede;
+    TMatriz grade;
     MapaEstado mapa;
 };
 
@@ -124,7 +126,7 @@ TEST_P(EntradaDeLugar, UmResultadoOuUmaRecusa)
 {
     const Caso& c = GetParam();
     Pasta& p = Dados();
-    const ConsultaLocal consulta(p.bd, p.rede, p.mapa);
+    const ConsultaLocal consulta(p.bd, p.rede, p.grade, p.mapa);
     std::optional<ResultadoLocal> r;
     try {
         r = c.consulta(consulta);
@@ -189,13 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                    return c.DoPixel({50, 50});
                }),
         Recusa(
-            "estacaoInexistente", [](const ConsultaLocal& c) { return std::optional(c.DaEstacao(7)); }, "7")),
+            "estacaoInexistente", [](const ConsultaLocal& c) { return std::optional(c.DaEstacao(7)); },
+            "não tem o registro 8")),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
 {
     Pasta& p = Dados();
-    const ConsultaLocal consulta(p.bd, p.rede, p.mapa);
+    const ConsultaLocal consulta(p.bd, p.rede, p.grade, p.mapa);
     EXPECT_FALSE(consulta.SobPonteiro({50, 50}).has_value());
     const auto ponto = consulta.SobPonteiro(PixelDentro);
     ASSERT_TRUE(ponto.has_value());

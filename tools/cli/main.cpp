@@ -222,6 +222,7 @@ QString SemBrancos(const char* mensagem) { return QString::fromUtf8(mensagem).tr
 struct Dados {
     TBDErosividade bd;
     ParametrosRede rede;
+    TMatriz gradeAltitudes;
     MapaEstado mapa;
     DistribuicaoMensal mensal;
 };
@@ -304,7 +305,7 @@ QString MeiaLargura(const ResultadoLocal& r, bool exato)
 int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
 {
     const bool exato = opcoes.exato;
-    ConsultaLocal consulta(d.bd, d.rede, d.mapa);
+    ConsultaLocal consulta(d.bd, d.rede, d.gradeAltitudes, d.mapa);
     if (opcoes.mensal)
         consulta.DefineMensal(&d.mensal);
     Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes);
@@ -412,6 +413,13 @@ int main(int argc, char** argv)
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.
             CarregaRede(d.rede, pasta);
+            // Without the grid only the lines that leave the altitude empty fail; the
+            // reason is said once.
+            try {
+                d.gradeAltitudes = CarregaGradeAltitudes(pasta);
+            } catch (const std::exception& e) {
+                Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
+            }
             if (!d.mapa.OpenDataFolder(pasta))
                 throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
             d.mapa.AddStateLayer();

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the database loader. It may refuse them only with its own
 // file error, leaving both tables empty; whatever it accepts must hold exactly the
-// records the counts announce, each a copy of its bytes in the input, and every text
-// accessor must stay inside its record (the sanitizers watch the reads).
+// records the counts announce, each a copy of its bytes in the input, with station
+// values from 0 to the maximum, and every text accessor must stay inside its record
+// (the sanitizers watch the reads).
 
 #include "Excecoes.h"
 #include "uBD.h"
@@ -44,9 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (bd.Localidades().size() != m || tamanho < 5 + 99 * n + 89 * m)
         std::abort();
 
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
         if (std::memcmp(bd.Estacoes()[i]->Bytes.data(), dados + 3 + 99 * i, 99) != 0)
             std::abort();
+        // A value that is not an erosivity must have been refused.
+        const double valor = bd.Estacoes()[i]->Erosividade();
+        if (!(valor >= 0.0 && valor <= TBDErosividade::ErosividadeMaxima))
+            std::abort();
+    }
     for (std::size_t i = 0; i < m; ++i)
         if (std::memcmp(bd.Localidades()[i]->Bytes.data(), dados + 5 + 99 * n + 89 * i, 89) != 0)
             std::abort();
@@ -59,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             LeTextos(e);
             if (e.LatitudeBruta().size() > 9 || e.LongitudeBruta().size() > 9)
                 std::abort();
-            (void)e.Erosividade();
             (void)e.Altitude();
         }
     }

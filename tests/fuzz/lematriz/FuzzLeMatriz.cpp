@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the text matrix reader. The reader may refuse them only with
-// its own errors; whatever it accepts must be a well-formed matrix of finite numbers.
+// Feeds arbitrary bytes to the text matrix reader. It may refuse them only with its own
+// file error, naming the file and leaving the matrix it was given exactly as it was;
+// whatever it accepts must be a well-formed matrix of finite numbers that the text's
+// length could hold.
 
 #include "Excecoes.h"
 #include "ParametrosRede.h"
@@ -8,23 +10,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
+#include <cstring>
 #include <string_view>
 
 namespace {
 
-// A few bytes may legally declare a matrix of billions of zeros; bound what one input
-// may allocate so that the fuzzer explores the text instead of the memory limit.
-constexpr std::uint64_t kMaxElementos = 1u << 16;
-
-void Verifica(const TMatriz& m)
+TMatriz Sentinela()
 {
-    if (m.Linhas() < 0 || m.Colunas() < 0 || (m.Linhas() == 0 && m.Colunas() != 0))
-        std::abort();
-    const std::size_t total = static_cast<std::size_t>(m.Linhas()) * static_cast<std::size_t>(m.Colunas());
-    for (std::size_t k = 0; k < total; ++k)
-        if (!std::isfinite(m.Dados()[k]))
-            std::abort();
+    TMatriz m;
+    m.Dimensiona(1, 2);
+    m(0, 0) = 1.0;
+    m(0, 1) = -2.0;
+    return m;
 }
 
 } // namespace
@@ -32,14 +29,22 @@ void Verifica(const TMatriz& m)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
-    TMatriz m;
+    static const TMatriz sentinela = Sentinela();
+    TMatriz m = sentinela;
     try {
-        LeMatrizDeTexto(m, texto, kMaxElementos);
-    } catch (const EConvertError&) {
-    } catch (const ERangeError&) {
-    } catch (const EOverflow&) {
-    } catch (const std::bad_alloc&) {
+        LeMatrizDeTexto(m, texto, QStringLiteral("m.txt"));
+    } catch (const EInOutError& e) {
+        if (std::strncmp(e.what(), "m.txt: ", 7) != 0 || !(m == sentinela))
+            std::abort();
+        return 0;
     }
-    Verifica(m); // after a failure too: what was read stays well formed
+    if (m.Linhas() < 0 || m.Colunas() < 0 || (m.Linhas() == 0 && m.Colunas() != 0))
+        std::abort();
+    const std::size_t total = static_cast<std::size_t>(m.Linhas()) * static_cast<std::size_t>(m.Colunas());
+    if (2 * total > tamanho)
+        std::abort();
+    for (std::size_t k = 0; k < total; ++k)
+        if (!std::isfinite(m.Dados()[k]))
+            std::abort();
     return 0;
 }

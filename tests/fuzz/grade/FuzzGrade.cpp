@@ -1,0 +1,70 @@
+// Feeds arbitrary bytes to the altitude grid loader, then looks places up in whatever
+// it accepts as the window does. The loader may refuse only with its own file error
+// naming sp_alt.txt; an accepted grid has at least one cell and finite values only.
+// Every place inside the state's bounds falls on a cell of the grid, and its altitude is
+// that cell's value rounded, or a range error when the value is no 32-bit altitude.
+
+#include "Excecoes.h"
+#include "Localizacao.h"
+#include "ParametrosRede.h"
+#include "UnMatriz.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+void ConfereLugar(const TMatriz& grade, double lat, double lon)
+{
+    const TCelula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
+    if (celula.Linha < 0 || celula.Linha >= grade.Linhas() || celula.Coluna < 0 || celula.Coluna >= grade.Colunas())
+        std::abort();
+    const long double esperado = std::nearbyint(static_cast<long double>(grade(celula.Linha, celula.Coluna)));
+    const bool cabe =
+        esperado >= std::numeric_limits<std::int32_t>::min() && esperado <= std::numeric_limits<std::int32_t>::max();
+    try {
+        if (AltitudeDaCelula(grade, celula) != esperado || !cabe)
+            std::abort();
+    } catch (const ERangeError&) {
+        if (cabe)
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
+    TMatriz grade;
+    try {
+        grade = GradeAltitudesDeTexto(texto);
+    } catch (const EInOutError& e) {
+        if (std::strncmp(e.what(), "sp_alt.txt: ", 12) != 0)
+            std::abort();
+        return 0;
+    }
+    if (grade.Linhas() < 1 || grade.Colunas() < 1)
+        std::abort();
+    const std::size_t total = static_cast<std::size_t>(grade.Linhas()) * static_cast<std::size_t>(grade.Colunas());
+    for (std::size_t k = 0; k < total; ++k)
+        if (!std::isfinite(grade.Dados()[k]))
+            std::abort();
+
+    const TLimites& sp = LimitesSaoPaulo;
+    for (const double fracaoLat : {0.0, 0.37, 0.5, 1.0})
+        for (const double fracaoLon : {0.0, 0.61, 1.0})
+            ConfereLugar(grade, sp.LatMin + fracaoLat * (sp.LatMax - sp.LatMin),
+                         sp.LonMin + fracaoLon * (sp.LonMax - sp.LonMin));
+    // A cell just past the grid is refused, never read.
+    try {
+        (void)AltitudeDaCelula(grade, TCelula{grade.Linhas(), 0});
+        std::abort();
+    } catch (const ERangeError&) {
+    }
+    return 0;
+}
