@@ -60,7 +60,9 @@ void CorrecaoResiduos::Prepara(const std::vector<PontoCorrecao>& pontos, const s
     if (fator.info() != Eigen::Success)
         throw ERangeError("a matriz de covariância das estações não pôde ser fatorada (estações repetidas?)");
     inversa_ = fator.solve(Eigen::MatrixXd::Identity(n, n));
-    fatorL_ = fator.matrixL();
+    // L^-1 itself: a triangular product per estimate runs in parallel lanes, where a
+    // triangular solve is one long chain of dependencies.
+    inversaL_ = fator.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
     pesos_ = fator.solve(residuos_);
     logDeterminante_ = 2.0 * fator.matrixL().toDenseMatrix().diagonal().array().log().sum();
 }
@@ -96,11 +98,9 @@ double CorrecaoResiduos::Estima(const PontoCorrecao& lugar, double* variancia) c
     correlacoes = (1.0 + correlacoes) * (-correlacoes).exp();
     if (variancia) {
         // rho' R^-1 rho as |L^-1 rho|^2: half the work of a product with R^-1.
-        const double media = correlacoes.matrix().dot(pesos_);
-        auto vetor = correlacoes.matrix();
-        fatorL_.triangularView<Eigen::Lower>().solveInPlace(vetor);
+        thread_local Eigen::VectorXd vetor;
+        vetor.noalias() = inversaL_.triangularView<Eigen::Lower>() * correlacoes.matrix();
         *variancia = parametros_.variancia * std::max(0.0, 1.0 - vetor.squaredNorm());
-        return media;
     }
     return correlacoes.matrix().dot(pesos_);
 }

@@ -54,7 +54,7 @@ private:
     Eigen::Matrix<double, Eigen::Dynamic, 4> pontosEscalados_; // x, y (km / range), z (m / range), unused
     Eigen::VectorXd pesos_;                                    // R^-1 r
     Eigen::MatrixXd inversa_;                                  // R^-1, R the stations' correlations
-    Eigen::MatrixXd fatorL_;                                   // R = L L'
+    Eigen::MatrixXd inversaL_;                                 // L^-1, R = L L'
 
     Eigen::VectorXd residuos_;
 };

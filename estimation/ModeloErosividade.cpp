@@ -129,10 +129,15 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
         }
         pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0, double(e.altitude)});
         residuos.push_back(e.erosividade - e.rede);
-        m.latitudes.push_back(e.latitudeSegundos / 3600.0);
-        m.longitudes.push_back(e.longitudeSegundos / 3600.0);
         m.altitudeMinima = std::min(m.altitudeMinima, double(e.altitude));
         m.altitudeMaxima = std::max(m.altitudeMaxima, double(e.altitude));
+    }
+    const auto n = static_cast<Eigen::Index>(pontos.size());
+    m.latitudes.resize(n);
+    m.longitudes.resize(n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        m.latitudes(i) = pontos[static_cast<std::size_t>(i)].latitudeGraus;
+        m.longitudes(i) = pontos[static_cast<std::size_t>(i)].longitudeGraus;
     }
     try {
         m.correcao.Prepara(pontos, residuos, m.dados.correcao);
@@ -174,12 +179,9 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
                         .arg(m.altitudeMinima, 0, 'f', 0)
                         .arg(m.altitudeMaxima, 0, 'f', 0);
     const double escalaLon = std::cos(lugar.latitudeGraus * kRadianosPorGrau);
-    double menor = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < m.latitudes.size(); ++i) {
-        const double dy = m.latitudes[i] - lugar.latitudeGraus;
-        const double dx = (m.longitudes[i] - lugar.longitudeGraus) * escalaLon;
-        menor = std::min(menor, dx * dx + dy * dy);
-    }
+    const double menor =
+        ((m.latitudes - lugar.latitudeGraus).square() + ((m.longitudes - lugar.longitudeGraus) * escalaLon).square())
+            .minCoeff();
     if (const double km = std::sqrt(menor) * kKmPorGrau; km > kDistanciaAvisoKm)
         r.avisos << QStringLiteral("a %1 km da estação mais próxima").arg(km, 0, 'f', 0);
     return r;

@@ -10,6 +10,8 @@
 #include "CorrecaoResiduos.h"
 #include "ParametrosRede.h"
 
+#include <Eigen/Core>
+
 #include <QString>
 #include <QStringList>
 
@@ -58,7 +60,7 @@ private:
         CorrecaoResiduos correcao;
         QString problemaRede; // not empty: the network cannot be used, and why
         double altitudeMinima = 0.0, altitudeMaxima = 0.0;
-        std::vector<double> latitudes, longitudes; // of the stations, degrees
+        Eigen::ArrayXd latitudes, longitudes; // of the stations, degrees
     };
 
     ParametrosRede rede_; // the network's matrices only, for the query without a model
