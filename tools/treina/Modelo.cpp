@@ -86,7 +86,9 @@ DadosModelo MontaModelo(const std::vector<Estacao>& estacoes, const std::vector<
     DadosModelo d;
     d.dataTreino = dataTreino;
     d.convencao = ConvencaoEntrada::Assinada;
-    d.fatorIncerteza = fatorIncerteza;
+    // Both come out of Eigen's vectorised arithmetic, whose last bits may change with the
+    // instruction set; rounded to far finer than they are known, the file stays the same.
+    d.fatorIncerteza = std::round(fatorIncerteza * 1e4) / 1e4;
     std::vector<PontoCorrecao> pontos;
     std::vector<double> residuos;
     for (std::size_t i = 0; i < estacoes.size(); ++i) {
@@ -104,5 +106,6 @@ DadosModelo MontaModelo(const std::vector<Estacao>& estacoes, const std::vector<
         residuos.push_back(m.erosividade - m.rede);
     }
     d.correcao = AjustaCorrecao(pontos, residuos);
+    d.correcao.variancia = std::round(d.correcao.variancia);
     return d;
 }

@@ -33,7 +33,8 @@ double FatorIncerteza(const std::vector<double>& erros, const std::vector<double
 // without it: an honest coverage for the factor FatorIncerteza gives on all of them.
 double CoberturaCruzada(const std::vector<double>& erros, const std::vector<double>& desvios);
 
-// Everything the model file holds for `rede` trained on all the stations.
+// Everything the model file holds for `rede` trained on all the stations; the sill is
+// rounded to a whole number and the factor to four decimals.
 DadosModelo MontaModelo(const std::vector<Estacao>& estacoes, const std::vector<Entrada>& entradas,
                         const std::vector<double>& alvos, const Rede& rede, double fatorIncerteza,
                         const QString& dataTreino);
