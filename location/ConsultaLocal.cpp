@@ -1,9 +1,11 @@
 #include "ConsultaLocal.h"
 
 #include "MapaEstado.h"
-#include "ParametrosRede.h"
+#include "ModeloErosividade.h"
 #include "uBD.h"
 #include "uConsulta.h"
+
+#include <QStringEncoder>
 
 #include <cmath>
 
@@ -29,10 +31,19 @@ std::int32_t AltitudeDigitada(double altitude)
 
 } // namespace
 
-ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ParametrosRede& rede, const TMatriz& gradeAltitudes,
+QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede)
+{
+    try {
+        modelo.Carrega(pasta, rede);
+        return {};
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what()).trimmed();
+    }
+}
+
+ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
                              const MapaEstado& mapa, const TLimites& limites, const TransformacaoMapa& transformacao)
-    : bd_(bd), rede_(rede), grade_(gradeAltitudes), mapa_(mapa), limites_(limites), transformacao_(transformacao),
-      consulta_(std::make_unique<TConsulta>())
+    : bd_(bd), modelo_(modelo), grade_(gradeAltitudes), mapa_(mapa), limites_(limites), transformacao_(transformacao)
 {
 }
 
@@ -46,9 +57,26 @@ void ConsultaLocal::Conclui(ResultadoLocal& r) const
 
 void ConsultaLocal::Estima(ResultadoLocal& r) const
 {
-    consulta_->Calcula(bd_.Estacoes(), r.txtLatitude, r.txtLongitude, r.altitude, rede_);
-    r.valor = consulta_->Erosividade;
-    r.fonte = consulta_->Fonte() == TConsulta::TFonte::Estacao ? FonteValor::Estacao : FonteValor::Estimativa;
+    // The first station (in file order) whose texts are the place's gives its stored value;
+    // the texts are compared as the file stores them, without decoding every record.
+    static thread_local QStringEncoder codificador("windows-1252");
+    const QByteArray latitude = codificador.encode(r.txtLatitude);
+    const QByteArray longitude = codificador.encode(r.txtLongitude);
+    const std::string_view lat(latitude.constData(), static_cast<std::size_t>(latitude.size()));
+    const std::string_view lon(longitude.constData(), static_cast<std::size_t>(longitude.size()));
+    for (const auto& estacao : bd_.Estacoes())
+        if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon) {
+            r.valor = estacao->Erosividade();
+            r.fonte = FonteValor::Estacao;
+            return;
+        }
+    if (!falhaModelo_.isEmpty())
+        throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falhaModelo_.trimmed() + "  ").toStdString());
+    const Estimativa estimativa = modelo_.Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
+    r.valor = estimativa.valor;
+    r.meiaLargura90 = estimativa.meiaLargura90;
+    r.avisos = estimativa.avisos;
+    r.fonte = FonteValor::Estimativa;
 }
 
 QString ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString& longitude) const

@@ -18,7 +18,7 @@
 
 class MapaEstado;
 class TBDErosividade;
-class TConsulta;
+class ModeloErosividade;
 class TMatriz;
 struct ParametrosRede;
 
@@ -58,11 +58,16 @@ inline constexpr std::int32_t AltitudeMaxima = 3000;
 
 inline const QString NomeSemLocal = QStringLiteral("Não definida");
 
+// Loads the data folder's model over the loaded network. Returns why it failed (a model
+// file that cannot be read), empty when it loaded or when the folder has none; the
+// caller hands a failure to ConsultaLocal::DefineFalhaModelo.
+QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede);
+
 class ConsultaLocal {
 public:
     // The references must outlive this object; the map gives the inside test and the one
     // transform between degrees and map pixels.
-    ConsultaLocal(const TBDErosividade& bd, const ParametrosRede& rede, const TMatriz& gradeAltitudes,
+    ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
                   const MapaEstado& mapa, const TLimites& limites = LimitesSaoPaulo,
                   const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
     ~ConsultaLocal();
@@ -85,6 +90,10 @@ public:
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }
 
+    // Why the data folder's model could not be read: then every estimate fails with it,
+    // rather than use a network without the model it was trained for. Empty for none.
+    void DefineFalhaModelo(const QString& falha) { falhaModelo_ = falha; }
+
     // The stations' monthly values, when the data folder has them; null for none.
     void DefineMensal(const DistribuicaoMensal* mensal) { mensal_ = mensal; }
     bool TemMensal() const { return mensal_ && !mensal_->Estacoes().empty(); }
@@ -100,11 +109,11 @@ private:
     std::int32_t AltitudeDaGrade(TCelula celula) const;
 
     const TBDErosividade& bd_;
-    const ParametrosRede& rede_;
+    const ModeloErosividade& modelo_;
     const TMatriz& grade_;
     const MapaEstado& mapa_;
     TLimites limites_;
     TransformacaoMapa transformacao_;
-    std::unique_ptr<TConsulta> consulta_;
     const DistribuicaoMensal* mensal_ = nullptr;
+    QString falhaModelo_;
 };

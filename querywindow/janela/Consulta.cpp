@@ -232,7 +232,9 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
     CarregaRede(rede_, PastaDados());
-    consulta_ = std::make_unique<ConsultaLocal>(*bd_, rede_, gradeAltitudes_, mapa_->Mapa());
+    falhaModelo_ = CarregaModeloDaPasta(modelo_, PastaDados(), rede_);
+    consulta_ = std::make_unique<ConsultaLocal>(*bd_, modelo_, gradeAltitudes_, mapa_->Mapa());
+    consulta_->DefineFalhaModelo(falhaModelo_);
 }
 
 TFConsulta::~TFConsulta() = default;
@@ -549,11 +551,12 @@ void TFConsulta::Ativa()
         sobreNaPrimeiraVez();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
-    if (!rede_.Falha.isEmpty() && bd_->Estacoes().size() > 0)
+    const QString falha = !rede_.Falha.isEmpty() ? rede_.Falha : falhaModelo_;
+    if (!falha.isEmpty() && bd_->Estacoes().size() > 0)
         RelatorioErros::Mostra(this, QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1\n\n"
                                                     "Os valores das estações continuam disponíveis, mas nenhum "
                                                     "outro lugar pode ser estimado.")
-                                         .arg(rede_.Falha.trimmed()));
+                                         .arg(falha.trimmed()));
 }
 
 void TFConsulta::PreencheListas()

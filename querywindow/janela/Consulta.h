@@ -8,6 +8,7 @@
 // a failed action changes nothing that the window shows about the current place.
 
 #include "ConsultaLocal.h"
+#include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "URelatErosiv.h"
 
@@ -97,6 +98,8 @@ private:
     JanelasModais modais_;
     std::unique_ptr<TBDErosividade> bd_;
     ParametrosRede rede_;
+    ModeloErosividade modelo_;
+    QString falhaModelo_;
     TMatriz gradeAltitudes_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;

@@ -7,6 +7,7 @@
 #include "CamadaTeste.h"
 #include "EscritorERSP.h"
 #include "MapaEstado.h"
+#include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "uBD.h"
 #include "uConsulta.h"
@@ -60,6 +61,7 @@ public:
         bd.Carrega(QDir(d).filePath("ERSP.bin"));
         CarregaRede(rede, d);
         grade = CarregaGradeAltitudes(d);
+        modelo.Carrega(d, rede);
         mapa.OpenDataFolder(d);
         mapa.AddStateLayer();
     }
@@ -76,6 +78,7 @@ public:
     TBDErosividade bd;
     ParametrosRede rede;
     TMatriz grade;
+    ModeloErosividade modelo;
     MapaEstado mapa;
 };
 
@@ -126,7 +129,7 @@ TEST_P(EntradaDeLugar, UmResultadoOuUmaRecusa)
 {
     const Caso& c = GetParam();
     Pasta& p = Dados();
-    const ConsultaLocal consulta(p.bd, p.rede, p.grade, p.mapa);
+    const ConsultaLocal consulta(p.bd, p.modelo, p.grade, p.mapa);
     std::optional<ResultadoLocal> r;
     try {
         r = c.consulta(consulta);
@@ -198,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
 {
     Pasta& p = Dados();
-    const ConsultaLocal consulta(p.bd, p.rede, p.grade, p.mapa);
+    const ConsultaLocal consulta(p.bd, p.modelo, p.grade, p.mapa);
     EXPECT_FALSE(consulta.SobPonteiro({50, 50}).has_value());
     const auto ponto = consulta.SobPonteiro(PixelDentro);
     ASSERT_TRUE(ponto.has_value());

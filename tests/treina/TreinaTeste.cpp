@@ -1,6 +1,8 @@
+#include "ArquivoModelo.h"
 #include "ArquivosRede.h"
 #include "Estacoes.h"
 #include "Excecoes.h"
+#include "Modelo.h"
 #include "ParametrosRede.h"
 #include "Rede.h"
 #include "Validacao.h"
@@ -19,8 +21,8 @@ namespace {
 
 const QString kTabela = QStringLiteral(PLUVIAR_DADOS_FONTE "/estacoes-inmet-1961-1990.csv");
 const QString kDados = QStringLiteral(PLUVIAR_DADOS_FONTE "/Dados");
-const char* const kArquivosRede[] = {"W1.txt", "W2.txt",   "W3.txt",   "b1.txt",   "b2.txt",  "b3.txt",
-                                     "tn.txt", "minp.txt", "maxp.txt", "mint.txt", "maxt.txt"};
+const char* const kArquivosRede[] = {"W1.txt", "W2.txt",   "W3.txt",   "b1.txt",   "b2.txt",   "b3.txt",
+                                     "tn.txt", "minp.txt", "maxp.txt", "mint.txt", "maxt.txt", kArquivoModelo};
 
 void Grava(const QString& arquivo, const QByteArray& conteudo)
 {
@@ -99,6 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoEntrada{-22.5, -45.0, 2.5, {-21.5, -45.0, 2.0}}, // halves to even
                     CasoEntrada{-22.0, -44.25, 3.5, {-22.0, -43.75, 4.0}},
                     CasoEntrada{-24.716666666666665, -47.55, 2.66, {-23.0 - 17.0 / 60.0, -46.45, 3.0}}));
+
+// The model's convention: -(DD + MM/60 + SS/3600), continuous across whole degrees.
+TEST(EntradaRede, AssinadaNaoDobraNosGrausInteiros)
+{
+    Estacao antes, depois;
+    antes.latitude = -(23.0 - 1.0 / 3600.0);
+    depois.latitude = -23.0;
+    antes.longitude = depois.longitude = -47.0 - 1.0 / 3600.0;
+    const auto a = EntradaRede(antes, ConvencaoEntrada::Assinada);
+    const auto d = EntradaRede(depois, ConvencaoEntrada::Assinada);
+    EXPECT_DOUBLE_EQ(a[0], -(22.0 + 59.0 / 60.0 + 59.0 / 3600.0));
+    EXPECT_DOUBLE_EQ(d[0], -23.0);
+    EXPECT_DOUBLE_EQ(a[1], -(47.0 + 1.0 / 3600.0));
+    EXPECT_NEAR(a[0] - d[0], 1.0 / 3600.0, 1e-12);
+    // The folded convention of the folders without a model file jumps there.
+    EXPECT_NEAR(EntradaRede(antes)[0] - EntradaRede(depois)[0], 2.0 - 1.0 / 3600.0, 1e-12);
+}
 
 // ---------------------------------------------------------------- R factor
 
@@ -272,6 +291,24 @@ INSTANTIATE_TEST_SUITE_P(Casos, EscolheTeste,
                              CasoEscolha{"UmSo", {R(5, 0.3, 1234)}, 0}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// ---------------------------------------------------------------- uncertainty calibration
+
+TEST(Calibracao, FatorPoeNoventaPorCentoDentro)
+{
+    // Standardised errors 1..10: the 90th percentile (interpolated) is 9.1.
+    std::vector<double> erros, desvios;
+    for (int i = 1; i <= 10; ++i) {
+        erros.push_back(i % 2 ? i * 100.0 : -i * 100.0); // the sign does not count
+        desvios.push_back(100.0);
+    }
+    const double fator = FatorIncerteza(erros, desvios);
+    EXPECT_NEAR(fator * 1.6448536269514722, 9.1, 1e-12);
+    // Calibrated without each one in turn: 1..8 stay inside (the others' percentile is
+    // 9.2), 9 falls outside 8.4 and 10 outside 8.2.
+    EXPECT_DOUBLE_EQ(CoberturaCruzada(erros, desvios), 80.0);
+    EXPECT_THROW(FatorIncerteza({}, {}), ERangeError);
+}
+
 // ---------------------------------------------------------------- files and round trip
 
 // The files, read back by the program's loader and run through its query, give the
@@ -349,10 +386,13 @@ TEST(ArquivosRede, RecusaNumeroNaoFinito)
 // A rebuild from the committed table gives the committed files, byte for byte.
 TEST(ArquivosRede, OTreinadorReproduzOsArquivosDistribuidos)
 {
+    // The training date is the committed model's own; everything else is rebuilt.
+    const DadosModelo distribuido = LeArquivoModelo(QDir(kDados).filePath(QLatin1String(kArquivoModelo)));
     QTemporaryDir dir;
     QProcess treina;
-    treina.start(QStringLiteral(PLUVIAR_TREINA_EXE), {QStringLiteral("treinar"), QStringLiteral("--estacoes"), kTabela,
-                                                      QStringLiteral("--saida"), dir.path()});
+    treina.start(QStringLiteral(PLUVIAR_TREINA_EXE),
+                 {QStringLiteral("treinar"), QStringLiteral("--estacoes"), kTabela, QStringLiteral("--saida"),
+                  dir.path(), QStringLiteral("--data"), distribuido.dataTreino});
     ASSERT_TRUE(treina.waitForFinished(-1));
     ASSERT_EQ(treina.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(treina.exitCode(), 0) << treina.readAllStandardError().toStdString();

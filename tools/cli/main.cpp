@@ -5,6 +5,7 @@
 #include "DistribuicaoMensal.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
+#include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "PastasPrograma.h"
 #include "uBD.h"
@@ -222,6 +223,8 @@ QString SemBrancos(const char* mensagem) { return QString::fromUtf8(mensagem).tr
 struct Dados {
     TBDErosividade bd;
     ParametrosRede rede;
+    ModeloErosividade modelo;
+    QString falhaModelo;
     TMatriz gradeAltitudes;
     MapaEstado mapa;
     DistribuicaoMensal mensal;
@@ -305,7 +308,8 @@ QString MeiaLargura(const ResultadoLocal& r, bool exato)
 int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
 {
     const bool exato = opcoes.exato;
-    ConsultaLocal consulta(d.bd, d.rede, d.gradeAltitudes, d.mapa);
+    ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
+    consulta.DefineFalhaModelo(d.falhaModelo);
     if (opcoes.mensal)
         consulta.DefineMensal(&d.mensal);
     Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes);
@@ -349,7 +353,7 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
             if (opcoes.mensal)
                 saida.Escreve(ColunasMensais(consulta.Mensal(r), exato));
         } catch (const std::exception& e) {
-            if (d.rede.Falha.isEmpty() == false)
+            if (!d.rede.Falha.isEmpty() || !d.falhaModelo.isEmpty())
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
@@ -413,6 +417,7 @@ int main(int argc, char** argv)
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.
             CarregaRede(d.rede, pasta);
+            d.falhaModelo = CarregaModeloDaPasta(d.modelo, pasta, d.rede);
             // Without the grid only the lines that leave the altitude empty fail; the
             // reason is said once.
             try {

@@ -99,13 +99,19 @@ double ErosividadeAnual(const std::array<double, 12>& chuvaMensal)
     return soma;
 }
 
-QString TextoCoordenada(double graus)
+std::int32_t SegundosDeArco(double graus)
 {
     if (!(graus >= 0.0 && graus < 100.0))
         throw ERangeError("coordinate outside 0 to 100 degrees");
-    const auto segundos = static_cast<std::int64_t>(std::llround(graus * 3600.0));
+    const auto segundos = static_cast<std::int32_t>(std::llround(graus * 3600.0));
     if (segundos >= 100 * 3600)
         throw ERangeError("coordinate outside 0 to 100 degrees");
+    return segundos;
+}
+
+QString TextoCoordenada(double graus)
+{
+    const std::int32_t segundos = SegundosDeArco(graus);
     const auto dd = segundos / 3600, mm = segundos / 60 % 60, ss = segundos % 60;
     return QStringLiteral("%1°%2'%3\"")
         .arg(dd, 2, 10, QChar(u'0'))
@@ -113,8 +119,11 @@ QString TextoCoordenada(double graus)
         .arg(ss, 2, 10, QChar(u'0'));
 }
 
-std::array<double, 3> EntradaRede(const Estacao& e)
+std::array<double, 3> EntradaRede(const Estacao& e, ConvencaoEntrada convencao)
 {
+    if (convencao == ConvencaoEntrada::Assinada)
+        return {ValorCoordenada(convencao, SegundosDeArco(-e.latitude)),
+                ValorCoordenada(convencao, SegundosDeArco(-e.longitude)), std::nearbyint(e.altitude)};
     return {ValorDeEntrada(TextoCoordenada(-e.latitude)), ValorDeEntrada(TextoCoordenada(-e.longitude)),
             std::nearbyint(e.altitude)};
 }

@@ -3,7 +3,10 @@
 // with the erosivity query to the last bit: a station's position as the query sees it
 // (coordinate texts and their values) and its R factor from the monthly normals.
 
+#include "ArquivoModelo.h"
+
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include <QString>
@@ -35,8 +38,14 @@ double ErosividadeAnual(const std::array<double, 12>& chuvaMensal);
 // fractions (23.083333333333332) come out as 23°05'00". ERangeError outside [0, 100).
 QString TextoCoordenada(double graus);
 
-// The network input of a station, formed by the query's own conversion (ValorDeEntrada:
-// -DD + MM/60 + SS/3600, the minus on the degrees alone) from the texts the station gets
-// in the database: [value(latitude text); value(longitude text); altitude rounded to
-// whole metres, halves to even].
-std::array<double, 3> EntradaRede(const Estacao& e);
+// `graus` (south or west, positive) in whole seconds of arc, rounded to the nearest as
+// TextoCoordenada rounds. ERangeError outside [0, 100) degrees.
+std::int32_t SegundosDeArco(double graus);
+
+// The network input of a station at the position the program gives it (its coordinates
+// rounded to the second): [latitude; longitude; altitude rounded to whole metres, halves
+// to even]. Dobrada: the query's own conversion of the station's texts (ValorDeEntrada,
+// -DD + MM/60 + SS/3600, the minus on the degrees alone), the convention of the folders
+// without a model file. Assinada: -(DD + MM/60 + SS/3600), as the model takes it
+// (ValorCoordenada).
+std::array<double, 3> EntradaRede(const Estacao& e, ConvencaoEntrada convencao = ConvencaoEntrada::Dobrada);

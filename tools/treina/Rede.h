@@ -22,7 +22,7 @@ struct Hiperparametros {
 
 // Chosen by leave-one-station-out on data/estacoes-inmet-1961-1990.csv (pluviar-treina
 // validar); training that table with these settings rebuilds the shipped files.
-inline constexpr Hiperparametros kRedePadrao{4, 4, 0.1};
+inline constexpr Hiperparametros kRedePadrao{6, 3, 0.3};
 
 struct Rede {
     int h1 = 0;

@@ -18,6 +18,7 @@ Medidas Mede(const std::vector<double>& observado, const std::vector<double>& pr
         ssRes += e * e;
         ssTot += (observado[i] - media) * (observado[i] - media);
         ape += std::abs(e / observado[i]);
+        m.vies += e / n;
     }
     m.rmse = std::sqrt(ssRes / n);
     m.mape = 100.0 * ape / n;

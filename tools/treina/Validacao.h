@@ -13,6 +13,7 @@ struct Medidas {
     double rmse = 0.0; // root mean square error, target units
     double mape = 0.0; // mean absolute percentage error, %
     double r2 = 0.0;   // 1 - SSres / SStot, SStot about the mean of the observed values
+    double vies = 0.0; // mean of predicted - observed, target units
 };
 
 Medidas Mede(const std::vector<double>& observado, const std::vector<double>& previsto);

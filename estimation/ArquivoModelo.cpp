@@ -1,0 +1,204 @@
+#include "ArquivoModelo.h"
+
+#include "Excecoes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr char kCorrecao[] = "krigagem-matern32";
+
+class Leitor {
+public:
+    explicit Leitor(const QString& arquivo) : arquivo_(QDir::toNativeSeparators(arquivo)) {}
+
+    [[noreturn]] void Erro(const QString& detalhe) const
+    {
+        throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2").arg(arquivo_, detalhe).toStdString());
+    }
+
+    [[noreturn]] void ValorInvalido(const QString& chave, int linha, const QString& valor) const
+    {
+        Erro(QStringLiteral("valor inválido na chave \"%1\" (linha %2): \"%3\"").arg(chave).arg(linha).arg(valor));
+    }
+
+    double Real(const QString& chave, int linha, const QString& valor) const
+    {
+        bool ok = false;
+        const double v = valor.trimmed().toDouble(&ok); // C locale: '.' as the decimal point
+        if (!ok || !std::isfinite(v))
+            ValorInvalido(chave, linha, valor);
+        return v;
+    }
+
+    std::int32_t Inteiro(const QString& chave, int linha, const QString& valor) const
+    {
+        bool ok = false;
+        const int v = valor.trimmed().toInt(&ok);
+        if (!ok)
+            ValorInvalido(chave, linha, valor);
+        return v;
+    }
+
+private:
+    QString arquivo_;
+};
+
+struct Valor {
+    QString texto;
+    int linha = 0;
+};
+
+std::string Numero(double v)
+{
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+} // namespace
+
+double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos)
+{
+    if (convencao == ConvencaoEntrada::Assinada)
+        return -(static_cast<double>(segundos) / 3600.0);
+    // As the erosivity query converts a text DD°MM'SS": in extended precision, the minus
+    // on the degrees alone.
+    const long double graus = -static_cast<long double>(segundos / 3600);
+    const long double minutos = segundos / 60 % 60;
+    const long double resto = segundos % 60;
+    return static_cast<double>(graus + (minutos + resto / 60.0L) / 60.0L);
+}
+
+DadosModelo LeArquivoModelo(const QString& arquivo)
+{
+    const Leitor leitor(arquivo);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        leitor.Erro(QStringLiteral("não foi possível abrir (%1)").arg(f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        leitor.Erro(QStringLiteral("não foi possível ler (%1)").arg(f.errorString()));
+
+    static const QStringList kChaves = {QStringLiteral("formato"),
+                                        QStringLiteral("data_treino"),
+                                        QStringLiteral("convencao"),
+                                        QStringLiteral("correcao"),
+                                        QStringLiteral("variancia"),
+                                        QStringLiteral("alcance_km"),
+                                        QStringLiteral("alcance_altitude_m"),
+                                        QStringLiteral("fator_incerteza"),
+                                        QStringLiteral("estacoes")};
+    std::map<QString, Valor> valores;
+    std::vector<Valor> linhasEstacao;
+    const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
+    for (int n = 0; n < linhas.size(); ++n) {
+        const QString linha = linhas[n].trimmed();
+        if (linha.isEmpty() || linha.startsWith(u'#'))
+            continue;
+        const qsizetype igual = linha.indexOf(u'=');
+        if (igual < 0)
+            leitor.Erro(QStringLiteral("linha %1 sem \"chave = valor\": \"%2\"").arg(n + 1).arg(linha));
+        const QString chave = linha.left(igual).trimmed();
+        const Valor valor{linha.mid(igual + 1).trimmed(), n + 1};
+        if (chave == QLatin1String("estacao"))
+            linhasEstacao.push_back(valor);
+        else if (!kChaves.contains(chave))
+            leitor.Erro(QStringLiteral("chave desconhecida \"%1\" (linha %2)").arg(chave).arg(n + 1));
+        else if (!valores.emplace(chave, valor).second)
+            leitor.Erro(QStringLiteral("chave \"%1\" repetida (linha %2)").arg(chave).arg(n + 1));
+    }
+    for (const QString& chave : kChaves)
+        if (!valores.contains(chave))
+            leitor.Erro(QStringLiteral("falta a chave \"%1\"").arg(chave));
+    const auto real = [&](const char* chave) {
+        const Valor& v = valores.at(QLatin1String(chave));
+        return leitor.Real(QLatin1String(chave), v.linha, v.texto);
+    };
+    const auto texto = [&](const char* chave) { return valores.at(QLatin1String(chave)).texto; };
+
+    if (const Valor& formato = valores.at(QStringLiteral("formato")); formato.texto != QLatin1String("1"))
+        leitor.Erro(QStringLiteral("formato \"%1\" desconhecido na chave \"formato\" (esperado 1)").arg(formato.texto));
+    DadosModelo d;
+    d.dataTreino = texto("data_treino");
+    if (texto("convencao") == QLatin1String("assinada"))
+        d.convencao = ConvencaoEntrada::Assinada;
+    else if (texto("convencao") == QLatin1String("dobrada"))
+        d.convencao = ConvencaoEntrada::Dobrada;
+    else
+        leitor.Erro(
+            QStringLiteral("convenção desconhecida \"%1\" na chave \"convencao\" (esperada assinada ou dobrada)")
+                .arg(texto("convencao")));
+    if (texto("correcao") != QLatin1String(kCorrecao))
+        leitor.Erro(QStringLiteral("correção desconhecida \"%1\" na chave \"correcao\" (esperada %2)")
+                        .arg(texto("correcao"), QLatin1String(kCorrecao)));
+    d.correcao.variancia = real("variancia");
+    d.correcao.alcanceKm = real("alcance_km");
+    d.correcao.alcanceAltitudeM = real("alcance_altitude_m");
+    d.fatorIncerteza = real("fator_incerteza");
+    for (const char* chave : {"variancia", "alcance_km", "alcance_altitude_m", "fator_incerteza"}) {
+        const Valor& v = valores.at(QLatin1String(chave));
+        if (!(real(chave) > 0.0))
+            leitor.ValorInvalido(QLatin1String(chave), v.linha, v.texto);
+    }
+
+    const Valor& contagem = valores.at(QStringLiteral("estacoes"));
+    const std::int32_t esperadas = leitor.Inteiro(QStringLiteral("estacoes"), contagem.linha, contagem.texto);
+    if (esperadas < 2 || static_cast<std::size_t>(esperadas) != linhasEstacao.size())
+        leitor.Erro(QStringLiteral("a chave \"estacoes\" diz %1, mas há %2 linhas \"estacao\" (ao menos 2)")
+                        .arg(contagem.texto)
+                        .arg(linhasEstacao.size()));
+    const QString chaveEstacao = QStringLiteral("estacao");
+    for (const Valor& v : linhasEstacao) {
+        const QStringList campos = v.texto.split(u';');
+        if (campos.size() < 7)
+            leitor.ValorInvalido(chaveEstacao, v.linha, v.texto);
+        EstacaoModelo e;
+        e.codigo = campos[0].trimmed();
+        e.latitudeSegundos = leitor.Inteiro(chaveEstacao, v.linha, campos[1]);
+        e.longitudeSegundos = leitor.Inteiro(chaveEstacao, v.linha, campos[2]);
+        e.altitude = leitor.Inteiro(chaveEstacao, v.linha, campos[3]);
+        e.erosividade = leitor.Real(chaveEstacao, v.linha, campos[4]);
+        e.rede = leitor.Real(chaveEstacao, v.linha, campos[5]);
+        e.nome = campos.mid(6).join(u';').trimmed();
+        if (e.latitudeSegundos < 0 || e.latitudeSegundos >= 90 * 3600 || e.longitudeSegundos < 0 ||
+            e.longitudeSegundos >= 180 * 3600)
+            leitor.ValorInvalido(chaveEstacao, v.linha, v.texto);
+        d.estacoes.push_back(std::move(e));
+    }
+    return d;
+}
+
+QByteArray TextoArquivoModelo(const DadosModelo& d)
+{
+    std::string s = "# Modelo de erosividade do Pluviar SP: a rede neural mais a krigagem dos seus resíduos\n"
+                    "# nas estações, com a incerteza calibrada deixando uma estação de fora.\n"
+                    "# Gravado por pluviar-treina treinar.\n";
+    const auto chave = [&s](const char* nome, const std::string& valor) {
+        s += nome;
+        s += " = ";
+        s += valor;
+        s += '\n';
+    };
+    chave("formato", "1");
+    chave("data_treino", d.dataTreino.toStdString());
+    chave("convencao", d.convencao == ConvencaoEntrada::Assinada ? "assinada" : "dobrada");
+    chave("correcao", kCorrecao);
+    chave("variancia", Numero(d.correcao.variancia));
+    chave("alcance_km", Numero(d.correcao.alcanceKm));
+    chave("alcance_altitude_m", Numero(d.correcao.alcanceAltitudeM));
+    chave("fator_incerteza", Numero(d.fatorIncerteza));
+    chave("estacoes", std::to_string(d.estacoes.size()));
+    s += "# estacao = codigo;latitude (segundos S);longitude (segundos O);altitude (m);R;rede;nome\n";
+    for (const EstacaoModelo& e : d.estacoes)
+        chave("estacao", e.codigo.toStdString() + ';' + std::to_string(e.latitudeSegundos) + ';' +
+                             std::to_string(e.longitudeSegundos) + ';' + std::to_string(e.altitude) + ';' +
+                             Numero(e.erosividade) + ';' + Numero(e.rede) + ';' + e.nome.toStdString());
+    return QByteArray::fromStdString(s);
+}

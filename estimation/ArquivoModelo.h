@@ -1,0 +1,63 @@
+#pragma once
+// The model file of the data folder (modelo.ini): what turns the network into a surface
+// through the stations with an uncertainty. A small UTF-8 text of "chave = valor" lines;
+// blank lines and lines starting with '#' are comments. Keys, all required:
+//
+//   formato            1
+//   data_treino        the training date, AAAA-MM-DD
+//   convencao          how the network takes latitude and longitude: "assinada",
+//                      -(DD + MM/60 + SS/3600), or "dobrada", -DD + MM/60 + SS/3600
+//   correcao           "krigagem-matern32", the only correction there is
+//   variancia          the correction's sill, (MJ mm/(h ha ano))^2
+//   alcance_km         its horizontal range, km
+//   alcance_altitude_m its altitude range, m
+//   fator_incerteza    the factor on the kriging standard error that leave-one-out
+//                      calibration gave
+//   estacoes           the number of "estacao" lines
+//   estacao            (one per training station) codigo;latitude;longitude;altitude;R;rede;nome
+//                      latitude and longitude in whole seconds of arc south and west,
+//                      altitude in whole metres, R the station's erosivity, rede the
+//                      network's value there when it was trained (a check that the
+//                      network files are the ones the model was made with), nome free text
+
+#include "CorrecaoResiduos.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+enum class ConvencaoEntrada { Dobrada, Assinada };
+
+// The network input of a coordinate given in whole seconds of arc (south or west).
+double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos);
+
+struct EstacaoModelo {
+    QString codigo;
+    QString nome;
+    std::int32_t latitudeSegundos = 0;
+    std::int32_t longitudeSegundos = 0;
+    std::int32_t altitude = 0;
+    double erosividade = 0.0;
+    double rede = 0.0;
+};
+
+struct DadosModelo {
+    QString dataTreino;
+    ConvencaoEntrada convencao = ConvencaoEntrada::Assinada;
+    ParametrosCorrecao correcao;
+    double fatorIncerteza = 1.0;
+    std::vector<EstacaoModelo> estacoes;
+};
+
+inline constexpr char kArquivoModelo[] = "modelo.ini";
+
+// Reads a model file. EInOutError, with a Portuguese message naming the file (and the key
+// or line at fault), when it cannot be read, a key is missing, repeated or unknown, a
+// value is not a number where one is due, or the convention or the correction is unknown.
+DadosModelo LeArquivoModelo(const QString& arquivo);
+
+// The text of a model file for `dados`, numbers in their shortest exact form: the same
+// data give the same bytes.
+QByteArray TextoArquivoModelo(const DadosModelo& dados);

@@ -1,0 +1,187 @@
+#include "ModeloErosividade.h"
+
+#include "Excecoes.h"
+#include "uConsulta.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kZ90 = 1.6448536269514722; // two-sided 90 %: the 95th percentile of N(0, 1)
+constexpr double kKmPorGrau = 111.195;
+constexpr double kRadianosPorGrau = 3.14159265358979323846 / 180.0;
+constexpr std::int32_t kLimiteSegundos = 100 * 3600; // a coordinate text has two digits of degrees
+
+QString TextoCoordenada(std::int32_t segundos)
+{
+    return QStringLiteral("%1°%2'%3\"")
+        .arg(segundos / 3600, 2, 10, QChar(u'0'))
+        .arg(segundos / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(segundos % 60, 2, 10, QChar(u'0'));
+}
+
+// Why the network cannot be used by the model, in the query's words where it has them.
+QString ProblemaDaRede(const ParametrosRede& rede)
+{
+    try {
+        TConsulta consulta;
+        consulta.Calcula({}, QStringLiteral("22°00'00\""), QStringLiteral("47°00'00\""), 500, rede);
+    } catch (const Exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    if (rede.W3.Linhas() != 1)
+        return QStringLiteral("  Não é possível estimar a erosividade: o modelo pede uma rede de uma só saída "
+                              "(W3 tem %1 linhas).  ")
+            .arg(rede.W3.Linhas());
+    return {};
+}
+
+} // namespace
+
+double ModeloErosividade::RedeDupla::Avalia(const double entrada[3]) const
+{
+    double p[3];
+    for (int i = 0; i < 3; ++i)
+        p[i] = 2.0 * (entrada[i] - minp[i]) / (maxp[i] - minp[i]) - 1.0;
+    double a1[16], a2[16];
+    for (int j = 0; j < h1; ++j) {
+        double z = b1[j];
+        for (int i = 0; i < 3; ++i)
+            z += W1[3 * j + i] * p[i];
+        a1[j] = std::tanh(z);
+    }
+    for (int k = 0; k < h2; ++k) {
+        double z = b2[k];
+        for (int j = 0; j < h1; ++j)
+            z += W2[h1 * k + j] * a1[j];
+        a2[k] = std::tanh(z);
+    }
+    double y = b3;
+    for (int k = 0; k < h2; ++k)
+        y += W3[k] * a2[k];
+    return (y + 1.0) * 0.5 * (maxt - mint) + mint;
+}
+
+void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede)
+{
+    ParametrosRede copia = rede;
+    copia.tn = TMatriz();
+
+    const QString arquivo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
+    if (!QFileInfo::exists(arquivo)) {
+        rede_ = std::move(copia);
+        modelo_.reset();
+        return;
+    }
+
+    Modelo m;
+    m.dados = LeArquivoModelo(arquivo);
+    m.problemaRede = ProblemaDaRede(rede);
+    constexpr int kMaxNeuronios = 16;
+    if (m.problemaRede.isEmpty() && (rede.W1.Linhas() > kMaxNeuronios || rede.W2.Linhas() > kMaxNeuronios))
+        m.problemaRede = QStringLiteral("  Não é possível estimar a erosividade: o modelo aceita no máximo %1 "
+                                        "neurônios por camada.  ")
+                             .arg(kMaxNeuronios);
+    if (m.problemaRede.isEmpty()) {
+        RedeDupla& r = m.rede;
+        r.h1 = rede.W1.Linhas();
+        r.h2 = rede.W2.Linhas();
+        const auto copiaMatriz = [](const TMatriz& t) {
+            return std::vector<double>(t.Dados(), t.Dados() + std::size_t(t.Linhas()) * std::size_t(t.Colunas()));
+        };
+        r.W1 = copiaMatriz(rede.W1);
+        r.b1 = copiaMatriz(rede.b1);
+        r.W2 = copiaMatriz(rede.W2);
+        r.b2 = copiaMatriz(rede.b2);
+        r.W3 = copiaMatriz(rede.W3);
+        r.b3 = rede.b3(0, 0);
+        for (int i = 0; i < 3; ++i) {
+            r.minp[i] = rede.minp(i, 0);
+            r.maxp[i] = rede.maxp(i, 0);
+        }
+        r.mint = rede.mint(0, 0);
+        r.maxt = rede.maxt(0, 0);
+    }
+
+    std::vector<PontoCorrecao> pontos;
+    std::vector<double> residuos;
+    m.altitudeMinima = std::numeric_limits<double>::infinity();
+    m.altitudeMaxima = -std::numeric_limits<double>::infinity();
+    for (const EstacaoModelo& e : m.dados.estacoes) {
+        if (m.problemaRede.isEmpty()) {
+            const double entrada[3] = {ValorCoordenada(m.dados.convencao, e.latitudeSegundos),
+                                       ValorCoordenada(m.dados.convencao, e.longitudeSegundos),
+                                       static_cast<double>(e.altitude)};
+            const double valor = m.rede.Avalia(entrada);
+            if (!(std::abs(valor - e.rede) <= 1e-6 * std::max(1.0, std::abs(e.rede))))
+                throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": não corresponde aos arquivos da rede "
+                                                 "(na estação %2 a rede dá %3, o modelo registra %4)")
+                                      .arg(QDir::toNativeSeparators(arquivo), e.codigo)
+                                      .arg(valor, 0, 'f', 1)
+                                      .arg(e.rede, 0, 'f', 1)
+                                      .toStdString());
+        }
+        pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0, double(e.altitude)});
+        residuos.push_back(e.erosividade - e.rede);
+        m.altitudeMinima = std::min(m.altitudeMinima, double(e.altitude));
+        m.altitudeMaxima = std::max(m.altitudeMaxima, double(e.altitude));
+    }
+    const auto n = static_cast<Eigen::Index>(pontos.size());
+    m.latitudes.resize(n);
+    m.longitudes.resize(n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        m.latitudes(i) = pontos[static_cast<std::size_t>(i)].latitudeGraus;
+        m.longitudes(i) = pontos[static_cast<std::size_t>(i)].longitudeGraus;
+    }
+    try {
+        m.correcao.Prepara(pontos, residuos, m.dados.correcao);
+    } catch (const ERangeError& e) {
+        throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))
+                              .toStdString());
+    }
+    rede_ = std::move(copia);
+    modelo_ = std::move(m);
+}
+
+Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude) const
+{
+    if (latSegundos < 0 || latSegundos >= kLimiteSegundos || lonSegundos < 0 || lonSegundos >= kLimiteSegundos)
+        throw ERangeError("coordenada fora do intervalo de 00°00'00\" a 99°59'59\"");
+
+    Estimativa r;
+    if (!modelo_) {
+        // Exactly the query's own estimate of the same place written as texts.
+        TConsulta consulta;
+        consulta.Calcula({}, TextoCoordenada(latSegundos), TextoCoordenada(lonSegundos), altitude, rede_);
+        r.valor = consulta.Erosividade;
+        return r;
+    }
+
+    const Modelo& m = *modelo_;
+    if (!m.problemaRede.isEmpty())
+        throw ERedeInvalida(m.problemaRede.toStdString());
+    const double entrada[3] = {ValorCoordenada(m.dados.convencao, latSegundos),
+                               ValorCoordenada(m.dados.convencao, lonSegundos), static_cast<double>(altitude)};
+    const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
+    double variancia = 0.0;
+    r.valor = m.rede.Avalia(entrada) + m.correcao.Estima(lugar, &variancia);
+    r.meiaLargura90 = kZ90 * m.dados.fatorIncerteza * std::sqrt(variancia);
+
+    if (altitude < m.altitudeMinima || altitude > m.altitudeMaxima)
+        r.avisos << QStringLiteral("altitude fora da faixa das estações (%1–%2 m)")
+                        .arg(m.altitudeMinima, 0, 'f', 0)
+                        .arg(m.altitudeMaxima, 0, 'f', 0);
+    const double escalaLon = std::cos(lugar.latitudeGraus * kRadianosPorGrau);
+    const double menor =
+        ((m.latitudes - lugar.latitudeGraus).square() + ((m.longitudes - lugar.longitudeGraus) * escalaLon).square())
+            .minCoeff();
+    if (const double km = std::sqrt(menor) * kKmPorGrau; km > kDistanciaAvisoKm)
+        r.avisos << QStringLiteral("a %1 km da estação mais próxima").arg(km, 0, 'f', 0);
+    return r;
+}

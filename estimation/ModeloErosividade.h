@@ -1,0 +1,68 @@
+#pragma once
+// The erosivity of a place that is not a station. With the model file of the data folder
+// (ArquivoModelo.h): the network, fed signed degrees, plus the kriging of its residuals,
+// which passes through every station and is continuous everywhere, with a 90 % interval
+// and warnings where the stations say little. Without it: the network alone, fed the
+// coordinates as the erosivity query always has, exactly the query's number, and no
+// interval.
+
+#include "ArquivoModelo.h"
+#include "CorrecaoResiduos.h"
+#include "ParametrosRede.h"
+
+#include <Eigen/Core>
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct Estimativa {
+    double valor = 0.0;                  // R, MJ mm/(h ha ano)
+    std::optional<double> meiaLargura90; // half-width of the 90 % interval; empty without a model file
+    QStringList avisos;                  // Portuguese warnings, may be empty
+};
+
+class ModeloErosividade {
+public:
+    // Beyond this distance from the nearest station a place is warned about.
+    static constexpr double kDistanciaAvisoKm = 100.0;
+
+    // Reads <pasta>/modelo.ini if present (EInOutError naming it when it is malformed or
+    // does not belong to these network files) and keeps a copy of the network. Without
+    // the file: the network alone. On an error the previous state is kept.
+    void Carrega(const QString& pasta, const ParametrosRede& rede);
+
+    bool TemModelo() const { return modelo_.has_value(); }
+
+    // Place in whole seconds of arc south and west; altitude in metres. ERedeInvalida
+    // when the network cannot be used (saying why, ParametrosRede::Falha included);
+    // ERangeError for a coordinate outside 0 to 99°59'59".
+    Estimativa Estima(std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude) const;
+
+    // The model file's contents; null without one.
+    const DadosModelo* Dados() const { return modelo_ ? &modelo_->dados : nullptr; }
+
+private:
+    struct RedeDupla {
+        int h1 = 0, h2 = 0;
+        std::vector<double> W1, b1, W2, b2, W3; // row by row
+        double b3 = 0.0;
+        double minp[3] = {}, maxp[3] = {};
+        double mint = 0.0, maxt = 0.0;
+        double Avalia(const double entrada[3]) const;
+    };
+    struct Modelo {
+        DadosModelo dados;
+        RedeDupla rede;
+        CorrecaoResiduos correcao;
+        QString problemaRede; // not empty: the network cannot be used, and why
+        double altitudeMinima = 0.0, altitudeMaxima = 0.0;
+        Eigen::ArrayXd latitudes, longitudes; // of the stations, degrees
+    };
+
+    ParametrosRede rede_; // the network's matrices only, for the query without a model
+    std::optional<Modelo> modelo_;
+};

@@ -1,0 +1,278 @@
+// The erosivity surface: a folder without a model file gives the query's numbers; the
+// shipped model is continuous, passes through its stations, widens its interval away
+// from them and warns where the stations say little; a faulty model file is refused with
+// a message naming it.
+
+#include "Excecoes.h"
+#include "ModeloErosividade.h"
+#include "ParametrosRede.h"
+#include "uConsulta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const QString kDados = QStringLiteral(PLUVIAR_DADOS);
+
+QString Texto(std::int32_t segundos)
+{
+    return QStringLiteral("%1°%2'%3\"")
+        .arg(segundos / 3600, 2, 10, QChar(u'0'))
+        .arg(segundos / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(segundos % 60, 2, 10, QChar(u'0'));
+}
+
+constexpr std::int32_t Seg(int graus, int minutos, int segundos = 0) { return graus * 3600 + minutos * 60 + segundos; }
+
+// A copy of the shipped folder, whose model file the test may change or remove.
+class PastaCopiada {
+public:
+    PastaCopiada()
+    {
+        for (const QString& nome : QDir(kDados).entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(QDir(kDados).filePath(nome), pasta_.filePath(nome))) << qPrintable(nome);
+    }
+    QString Caminho() const { return pasta_.path(); }
+    QString Arquivo(const char* nome) const { return pasta_.filePath(QLatin1String(nome)); }
+
+    QByteArray Le(const char* nome) const
+    {
+        QFile f(Arquivo(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void Grava(const char* nome, const QByteArray& conteudo) const
+    {
+        QFile f(Arquivo(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(conteudo), conteudo.size());
+    }
+
+private:
+    QTemporaryDir pasta_;
+};
+
+struct Carregado {
+    ParametrosRede rede;
+    ModeloErosividade modelo;
+};
+
+void Carrega(Carregado& c, const QString& pasta)
+{
+    CarregaRede(c.rede, pasta);
+    ASSERT_TRUE(c.rede.Falha.isEmpty()) << qPrintable(c.rede.Falha);
+    c.modelo.Carrega(pasta, c.rede);
+}
+
+class ModeloDistribuido : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dados_ = new Carregado;
+        Carrega(*dados_, kDados);
+    }
+    static void TearDownTestSuite() { delete dados_; }
+    static const ModeloErosividade& Modelo() { return dados_->modelo; }
+
+    static double Passo(std::int32_t lat1, std::int32_t lon1, std::int32_t lat2, std::int32_t lon2, std::int32_t alt)
+    {
+        const double a = Modelo().Estima(lat1, lon1, alt).valor;
+        const double b = Modelo().Estima(lat2, lon2, alt).valor;
+        return std::abs(a - b) / std::min(a, b);
+    }
+
+private:
+    static inline Carregado* dados_ = nullptr;
+};
+
+// ---------------------------------------------------------------- without a model file
+
+TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
+{
+    PastaCopiada pasta;
+    ASSERT_TRUE(QFile::remove(pasta.Arquivo(kArquivoModelo)));
+    Carregado c;
+    Carrega(c, pasta.Caminho());
+    ASSERT_FALSE(c.modelo.TemModelo());
+
+    TConsulta consulta;
+    int comparados = 0;
+    // Whole degrees, whole minutes and odd seconds alike, over the state and past it.
+    for (std::int32_t lat = Seg(19, 0); lat <= Seg(26, 0); lat += Seg(0, 17, 13))
+        for (std::int32_t lon = Seg(44, 0); lon <= Seg(54, 0); lon += Seg(0, 23, 41))
+            for (std::int32_t alt : {-10, 0, 347, 1642, 2500}) {
+                const Estimativa e = c.modelo.Estima(lat, lon, alt);
+                consulta.Calcula({}, Texto(lat), Texto(lon), alt, c.rede);
+                ASSERT_EQ(e.valor, consulta.Erosividade) << qPrintable(Texto(lat) + ' ' + Texto(lon)) << ' ' << alt;
+                ASSERT_FALSE(e.meiaLargura90.has_value());
+                ASSERT_TRUE(e.avisos.isEmpty());
+                ++comparados;
+            }
+    EXPECT_GT(comparados, 3000);
+    EXPECT_EQ(c.modelo.Estima(Seg(23, 0), Seg(47, 0), 600).valor,
+              (consulta.Calcula({}, QStringLiteral("23°00'00\""), QStringLiteral("47°00'00\""), 600, c.rede),
+               consulta.Erosividade));
+}
+
+TEST(ModeloSemArquivo, RedeInutilizavelDizPorque)
+{
+    ParametrosRede vazia;
+    vazia.Falha = QStringLiteral("Falha ao ler o arquivo W2.txt: teste");
+    QTemporaryDir pasta;
+    ModeloErosividade modelo;
+    modelo.Carrega(pasta.path(), vazia);
+    try {
+        modelo.Estima(Seg(23, 0), Seg(47, 0), 600);
+        FAIL() << "sem exceção";
+    } catch (const ERedeInvalida& e) {
+        EXPECT_NE(std::string(e.what()).find("W2.txt"), std::string::npos) << e.what();
+    }
+}
+
+// ---------------------------------------------------------------- the shipped model
+
+TEST_F(ModeloDistribuido, PassaPorCadaEstacao)
+{
+    ASSERT_TRUE(Modelo().TemModelo());
+    ASSERT_GE(Modelo().Dados()->estacoes.size(), 24u);
+    for (const EstacaoModelo& e : Modelo().Dados()->estacoes) {
+        const Estimativa est = Modelo().Estima(e.latitudeSegundos, e.longitudeSegundos, e.altitude);
+        EXPECT_NEAR(est.valor, e.erosividade, 1e-6 * e.erosividade) << qPrintable(e.nome);
+        EXPECT_LT(*est.meiaLargura90, 1.0) << qPrintable(e.nome);
+    }
+}
+
+// Whole degrees used to cut the estimate into tiles; one second away from a station the
+// value used to jump by up to 14 %.
+TEST_F(ModeloDistribuido, UmSegundoNuncaMudaOValorEmMeioPorCento)
+{
+    double maior = 0.0;
+    for (int grau = 20; grau <= 25; ++grau)
+        for (std::int32_t lon = Seg(44, 10); lon <= Seg(53, 0); lon += Seg(0, 7, 7))
+            for (std::int32_t alt : {5, 400, 900})
+                maior = std::max(maior, Passo(Seg(grau, 0) - 1, lon, Seg(grau, 0), lon, alt));
+    for (int grau = 45; grau <= 53; ++grau)
+        for (std::int32_t lat = Seg(19, 50); lat <= Seg(25, 20); lat += Seg(0, 7, 7))
+            for (std::int32_t alt : {5, 400, 900})
+                maior = std::max(maior, Passo(lat, Seg(grau, 0) - 1, lat, Seg(grau, 0), alt));
+    EXPECT_LT(maior, 0.005) << "através de um grau inteiro";
+
+    maior = 0.0;
+    for (const EstacaoModelo& e : Modelo().Dados()->estacoes)
+        for (auto [dLat, dLon] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+            maior = std::max(maior, Passo(e.latitudeSegundos, e.longitudeSegundos, e.latitudeSegundos + dLat,
+                                          e.longitudeSegundos + dLon, e.altitude));
+    EXPECT_LT(maior, 0.005) << "a um segundo de uma estação";
+}
+
+TEST_F(ModeloDistribuido, IntervaloCresceLongeDasEstacoes)
+{
+    const EstacaoModelo& campinas = [] {
+        for (const EstacaoModelo& e : Modelo().Dados()->estacoes)
+            if (e.nome == QStringLiteral("Campinas"))
+                return e;
+        throw std::runtime_error("Campinas não está no modelo");
+    }();
+    const Estimativa vizinha = Modelo().Estima(campinas.latitudeSegundos + 30, campinas.longitudeSegundos, 663);
+    const Estimativa longe = Modelo().Estima(Seg(26, 0), Seg(44, 30), 5); // open sea, far from any station
+    ASSERT_TRUE(vizinha.meiaLargura90 && longe.meiaLargura90);
+    EXPECT_GT(*vizinha.meiaLargura90, 0.0);
+    EXPECT_LT(*vizinha.meiaLargura90 * 3.0, *longe.meiaLargura90);
+    ASSERT_EQ(longe.avisos.size(), 1);
+    EXPECT_TRUE(longe.avisos[0].endsWith(QStringLiteral(" km da estação mais próxima"))) << qPrintable(longe.avisos[0]);
+    EXPECT_GT(longe.avisos[0].section(u' ', 1, 1).toDouble(), 150.0) << qPrintable(longe.avisos[0]);
+
+    // An altitude unlike the stations' around it widens the interval too.
+    const Estimativa serra = Modelo().Estima(campinas.latitudeSegundos + 30, campinas.longitudeSegundos, 1500);
+    EXPECT_LT(*vizinha.meiaLargura90 * 2.0, *serra.meiaLargura90);
+}
+
+struct CasoAviso {
+    const char* nome;
+    std::int32_t lat, lon, alt;
+    std::vector<const char*> avisos;
+};
+
+class AvisosTeste : public ModeloDistribuido, public testing::WithParamInterface<CasoAviso> {};
+
+TEST_P(AvisosTeste, TextosCurtosEmPortugues)
+{
+    const Estimativa e = Modelo().Estima(GetParam().lat, GetParam().lon, GetParam().alt);
+    std::vector<std::string> obtidos;
+    for (const QString& a : e.avisos)
+        obtidos.push_back(a.toStdString());
+    EXPECT_EQ(obtidos, std::vector<std::string>(GetParam().avisos.begin(), GetParam().avisos.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AvisosTeste,
+    testing::Values(
+        CasoAviso{"Campinas", Seg(22, 54), Seg(47, 3), 663, {}},
+        CasoAviso{
+            "AcimaDasEstacoes", Seg(22, 54), Seg(47, 3), 2100, {"altitude fora da faixa das estações (3–1642 m)"}},
+        CasoAviso{"AbaixoDoMar", Seg(22, 54), Seg(47, 3), -5, {"altitude fora da faixa das estações (3–1642 m)"}},
+        CasoAviso{"AltoMar",
+                  Seg(26, 30),
+                  Seg(44, 0),
+                  0,
+                  {"altitude fora da faixa das estações (3–1642 m)", "a 355 km da estação mais próxima"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------- a faulty model file
+
+struct CasoArquivoRuim {
+    const char* nome;
+    const char* de;    // a line of the shipped file (its start), or "" to change a network file
+    const char* para;  // what replaces it
+    const char* chave; // must be named in the message
+};
+
+class ArquivoRuimTeste : public testing::TestWithParam<CasoArquivoRuim> {};
+
+TEST_P(ArquivoRuimTeste, ERecusadoNomeandoArquivoEChave)
+{
+    PastaCopiada pasta;
+    if (*GetParam().de) {
+        QByteArray texto = pasta.Le(kArquivoModelo);
+        const qsizetype inicio = texto.indexOf(QByteArray("\n") + GetParam().de) + 1;
+        ASSERT_GT(inicio, 0) << GetParam().de;
+        const qsizetype fim = texto.indexOf('\n', inicio);
+        texto.replace(inicio, fim - inicio + 1, GetParam().para);
+        pasta.Grava(kArquivoModelo, texto);
+    } else {
+        pasta.Grava("b3.txt", "1 1\n0.25\n");
+    }
+
+    Carregado c;
+    CarregaRede(c.rede, pasta.Caminho());
+    try {
+        c.modelo.Carrega(pasta.Caminho(), c.rede);
+        FAIL() << "sem exceção";
+    } catch (const EInOutError& e) {
+        const QString mensagem = QString::fromUtf8(e.what());
+        EXPECT_TRUE(mensagem.contains(QDir::toNativeSeparators(pasta.Arquivo(kArquivoModelo)))) << e.what();
+        EXPECT_TRUE(mensagem.contains(QString::fromUtf8(GetParam().chave))) << e.what();
+    }
+    EXPECT_FALSE(c.modelo.TemModelo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArquivoRuimTeste,
+    testing::Values(CasoArquivoRuim{"FaltaChave", "alcance_km =", "", "\"alcance_km\""},
+                    CasoArquivoRuim{"NumeroRuim", "variancia =", "variancia = 1,5e6\n", "\"variancia\""},
+                    CasoArquivoRuim{"NumeroNegativo", "fator_incerteza =", "fator_incerteza = -1\n",
+                                    "\"fator_incerteza\""},
+                    CasoArquivoRuim{"ConvencaoDesconhecida", "convencao =", "convencao = invertida\n", "\"convencao\""},
+                    CasoArquivoRuim{"ChaveDesconhecida", "formato =", "formato = 1\nalcance = 3\n", "\"alcance\""},
+                    CasoArquivoRuim{"ContagemErrada", "estacoes =", "estacoes = 3\n", "\"estacoes\""},
+                    CasoArquivoRuim{"EstacaoTruncada", "estacao = ", "estacao = 83672;76320;181560\n", "\"estacao\""},
+                    CasoArquivoRuim{"OutraRede", "", "", "não corresponde aos arquivos da rede"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
