@@ -187,11 +187,9 @@ void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const Funca
                     FalhaAoGravar(arquivo);
             }
         }
-        dataset->FlushCache(true);
-        if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
-            FalhaAoGravar(arquivo);
     }
-    // Closing writes the last tiles and the directory.
+    // Closing writes the last tiles and the directory; GDAL reports a failure there only
+    // through its error state.
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
         FalhaAoGravar(arquivo);
     std::error_code falha;
