@@ -102,6 +102,8 @@ Dataset Cria(const QString& temporario, const QString& destino, const TGradeRast
     // The floating-point predictor makes neighbouring values, which differ little, compress
     // to about half the size of plain DEFLATE.
     opcoes.SetNameValue("PREDICTOR", "3");
+    // Band after band: a GIS that shows band 1 reads none of the monthly tiles.
+    opcoes.SetNameValue("INTERLEAVE", "BAND");
     opcoes.SetNameValue("NUM_THREADS", "ALL_CPUS");
     opcoes.SetNameValue("BIGTIFF", "IF_SAFER");
     Dataset dataset(driver->Create(QFile::encodeName(temporario).constData(), grade.colunas, grade.linhas, bandas,

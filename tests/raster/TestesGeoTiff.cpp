@@ -97,6 +97,7 @@ TEST_F(GeoTiff, LidoDeVoltaTemAGradeOSistemaEOsValoresDaEstimativa)
     EXPECT_STREQ(sistema->GetAuthorityCode(nullptr), "4674");
 
     EXPECT_STREQ(dataset->GetMetadataItem("COMPRESSION", "IMAGE_STRUCTURE"), "DEFLATE");
+    EXPECT_STREQ(dataset->GetMetadataItem("INTERLEAVE", "IMAGE_STRUCTURE"), "BAND");
     int blocoX = 0, blocoY = 0;
     dataset->GetRasterBand(1)->GetBlockSize(&blocoX, &blocoY);
     EXPECT_EQ(blocoX, 256);
