@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -148,20 +151,36 @@ TEST(CalculaBloco, OErroQueSaiEhODaPrimeiraLinhaQueFalha)
     }
 }
 
-TEST(CalculaBloco, OProgressoSobeAteUmNaThreadDeQuemChama)
+TEST(CalculaBloco, OProgressoChegaDuranteOTrabalhoNaThreadDeQuemChama)
 {
     const TGradeRaster grade = GradeDeTeste();
     const auto chamador = std::this_thread::get_id();
     std::vector<double> fracoes;
-    bool semprenaMesmaThread = true;
-    CalculaBloco(grade, 0, grade.linhas, DentroDoDisco, Estima, {false, 3}, [&](double fracao) {
-        semprenaMesmaThread = semprenaMesmaThread && std::this_thread::get_id() == chamador;
+    bool sempreNaMesmaThread = true;
+    // The cells inside the disc wait until a partial progress has been reported, so the
+    // reports cannot all come after the work; the wait is bounded should none ever come.
+    std::mutex trava;
+    std::condition_variable sinal;
+    bool parcialVisto = false;
+    const auto esperaProgresso = [&](double latSul, double lonOeste) {
+        std::unique_lock<std::mutex> bloqueio(trava);
+        sinal.wait_for(bloqueio, std::chrono::seconds(20), [&] { return parcialVisto; });
+        return Estima(latSul, lonOeste);
+    };
+    CalculaBloco(grade, 0, grade.linhas, DentroDoDisco, esperaProgresso, {false, 3}, [&](double fracao) {
+        sempreNaMesmaThread = sempreNaMesmaThread && std::this_thread::get_id() == chamador;
         fracoes.push_back(fracao);
+        if (fracao > 0.0 && fracao < 1.0) {
+            const std::lock_guard<std::mutex> bloqueio(trava);
+            parcialVisto = true;
+            sinal.notify_all();
+        }
     });
-    EXPECT_TRUE(semprenaMesmaThread);
+    EXPECT_TRUE(sempreNaMesmaThread);
     ASSERT_GE(fracoes.size(), 2u);
     EXPECT_TRUE(std::is_sorted(fracoes.begin(), fracoes.end()));
     EXPECT_GE(fracoes.front(), 0.0);
+    EXPECT_LT(fracoes.front(), 0.5); // the disc starts 82 rows down, a quarter of the grid
     EXPECT_EQ(fracoes.back(), 1.0);
 }
 
