@@ -162,6 +162,13 @@ QString UnidadeDaBanda(int banda)
 void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
                   const FuncaoEstimativa& estima, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
 {
+    GravaGeoTiff(
+        arquivo, grade, dentro, [&estima] { return FuncaoEstimativa(std::cref(estima)); }, opcoes, progresso);
+}
+
+void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+                  const FabricaDeEstimativa& fabrica, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
+{
     if (grade.linhas <= 0 || grade.colunas <= 0)
         throw ERangeError("   A grade não tem células.   ");
     const GdalSilencioso silencio;
@@ -181,7 +188,7 @@ void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const Funca
                         progresso(feitas / grade.linhas);
                 };
             }
-            BlocoGrade bloco = CalculaBloco(grade, inicio, linhas, dentro, estima, calculo, progressoDoBloco);
+            BlocoGrade bloco = CalculaBloco(grade, inicio, linhas, dentro, fabrica, calculo, progressoDoBloco);
             for (int banda = 0; banda < bandas; ++banda) {
                 if (dataset->GetRasterBand(banda + 1)->RasterIO(GF_Write, 0, inicio, grade.colunas, linhas,
                                                                 bloco.Banda(banda), grade.colunas, linhas, GDT_Float32,

@@ -24,6 +24,10 @@ struct OpcoesGeoTiff {
 void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
                   const FuncaoEstimativa& estima, const OpcoesGeoTiff& opcoes = {},
                   const FuncaoProgresso& progresso = {});
+// The same with one estimate function per worker thread (see FabricaDeEstimativa).
+void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+                  const FabricaDeEstimativa& fabrica, const OpcoesGeoTiff& opcoes = {},
+                  const FuncaoProgresso& progresso = {});
 
 // The names the bands carry in the file (banda from 0) and their unit.
 QString DescricaoDaBanda(int banda);

@@ -86,6 +86,16 @@ BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, st
                         const FuncaoDentro& dentro, const FuncaoEstimativa& estima, const OpcoesCalculo& opcoes,
                         const FuncaoProgresso& progresso)
 {
+    // Every thread calls the one function given.
+    return CalculaBloco(
+        grade, linhaInicial, linhas, dentro, [&estima] { return FuncaoEstimativa(std::cref(estima)); }, opcoes,
+        progresso);
+}
+
+BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
+                        const FuncaoDentro& dentro, const FabricaDeEstimativa& fabrica, const OpcoesCalculo& opcoes,
+                        const FuncaoProgresso& progresso)
+{
     if (linhaInicial < 0 || linhas < 0 || linhaInicial + linhas > grade.linhas)
         throw ERangeError(QStringLiteral("   As linhas %1 a %2 não estão na grade de %3 linhas.   ")
                               .arg(linhaInicial)
@@ -115,7 +125,21 @@ BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, st
     std::int32_t linhaDoErro = linhas;
     std::exception_ptr erro;
 
+    const auto falha = [&](std::int32_t linha) {
+        const std::lock_guard<std::mutex> bloqueio(trava);
+        if (linha < linhaDoErro) {
+            linhaDoErro = linha;
+            erro = std::current_exception();
+        }
+        parar = true;
+    };
     const auto trabalha = [&] {
+        FuncaoEstimativa estima;
+        try {
+            estima = fabrica();
+        } catch (...) {
+            falha(-1); // before any row
+        }
         for (;;) {
             if (parar.load(std::memory_order_relaxed))
                 break;
@@ -125,12 +149,7 @@ BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, st
             try {
                 CalculaLinha(grade, linha, bloco, dentro, estima, opcoes.bandasMensais);
             } catch (...) {
-                const std::lock_guard<std::mutex> bloqueio(trava);
-                if (linha < linhaDoErro) {
-                    linhaDoErro = linha;
-                    erro = std::current_exception();
-                }
-                parar = true;
+                falha(linha);
             }
             const std::lock_guard<std::mutex> bloqueio(trava);
             ++prontas;

@@ -60,6 +60,10 @@ struct EstimativaCelula {
 // concurrently (const reads of loaded data are).
 using FuncaoDentro = std::function<bool(double latSul, double lonOeste)>;
 using FuncaoEstimativa = std::function<EstimativaCelula(double latSul, double lonOeste)>;
+// An estimate that keeps state between calls (a query object that remembers its last result)
+// cannot be shared by threads: given a factory instead, each worker thread calls it once and
+// uses the function it returns for all its cells.
+using FabricaDeEstimativa = std::function<FuncaoEstimativa()>;
 // The fraction done, 0–1; called on the caller's thread only, never decreasing, 1 last.
 using FuncaoProgresso = std::function<void(double fracao)>;
 
@@ -99,3 +103,6 @@ struct OpcoesCalculo {
 BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
                         const FuncaoDentro& dentro, const FuncaoEstimativa& estima, const OpcoesCalculo& opcoes = {},
                         const FuncaoProgresso& progresso = {});
+BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
+                        const FuncaoDentro& dentro, const FabricaDeEstimativa& fabrica,
+                        const OpcoesCalculo& opcoes = {}, const FuncaoProgresso& progresso = {});

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -129,6 +130,50 @@ TEST(CalculaBloco, CadaCelulaEhAEstimativaNoSeuCentroQualquerQueSejaONumeroDeThr
     for (std::int32_t coluna = 0; coluna < grade.colunas; ++coluna)
         ASSERT_EQ(meio.Valor(0, 10, coluna), umaThread.Valor(0, 110, coluna));
     EXPECT_THROW(CalculaBloco(grade, 300, 47, DentroDoDisco, Estima), ERangeError);
+}
+
+// An estimate with state, as a query object that remembers its last result: each thread
+// must get one of its own, and the grid must come out as with a shared stateless one.
+TEST(CalculaBloco, FabricaDaACadaThreadASuaPropriaEstimativa)
+{
+    const TGradeRaster grade = GradeDeTeste();
+    struct Instancia {
+        std::thread::id dona;
+        bool semprePelaMesmaThread = true;
+        std::int64_t chamadas = 0;
+    };
+    std::mutex trava;
+    std::vector<std::shared_ptr<Instancia>> criadas;
+    const FabricaDeEstimativa fabrica = [&] {
+        auto instancia = std::make_shared<Instancia>();
+        {
+            const std::lock_guard<std::mutex> bloqueio(trava);
+            criadas.push_back(instancia);
+        }
+        return FuncaoEstimativa([instancia](double latSul, double lonOeste) {
+            if (instancia->chamadas++ == 0)
+                instancia->dona = std::this_thread::get_id();
+            instancia->semprePelaMesmaThread =
+                instancia->semprePelaMesmaThread && instancia->dona == std::this_thread::get_id();
+            return Estima(latSul, lonOeste);
+        });
+    };
+    const BlocoGrade porThread = CalculaBloco(grade, 0, grade.linhas, DentroDoDisco, fabrica, {true, 3});
+    EXPECT_EQ(porThread.valores, CalculaBloco(grade, 0, grade.linhas, DentroDoDisco, Estima, {true, 1}).valores);
+    ASSERT_EQ(criadas.size(), 3u);
+    std::int64_t chamadas = 0;
+    for (const auto& instancia : criadas) {
+        EXPECT_TRUE(instancia->semprePelaMesmaThread);
+        chamadas += instancia->chamadas;
+    }
+    std::int64_t dentro = 0;
+    for (std::int32_t linha = 0; linha < grade.linhas; ++linha)
+        for (std::int32_t coluna = 0; coluna < grade.colunas; ++coluna)
+            dentro += DentroDoDisco(grade.LatitudeSulDoCentro(linha), grade.LongitudeOesteDoCentro(coluna));
+    EXPECT_EQ(chamadas, dentro); // every cell inside the disc, once
+
+    const FabricaDeEstimativa falha = []() -> FuncaoEstimativa { throw ERangeError("sem modelo"); };
+    EXPECT_THROW(CalculaBloco(grade, 0, grade.linhas, DentroDoDisco, falha, {false, 2}), ERangeError);
 }
 
 TEST(CalculaBloco, OErroQueSaiEhODaPrimeiraLinhaQueFalha)
