@@ -1,0 +1,242 @@
+#include "GeoTiffErosividade.h"
+
+#include "Excecoes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cpl_error.h>
+#include <cpl_string.h>
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One tile row per block: GDAL then compresses each tile once, and the memory held stays
+// that of 256 rows whatever the step.
+constexpr int LadoDoLadrilho = 256;
+constexpr int CodigoSirgas2000 = 4674;
+
+QString Nativo(const QString& arquivo) { return QDir::toNativeSeparators(arquivo); }
+
+[[noreturn]] void FalhaAoCriar(const QString& arquivo)
+{
+    throw EInOutError(QStringLiteral("   Não foi possível criar o arquivo %1.   ").arg(Nativo(arquivo)).toStdString());
+}
+
+[[noreturn]] void FalhaAoGravar(const QString& arquivo)
+{
+    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ").arg(Nativo(arquivo)).toStdString());
+}
+
+// GDAL reports through a per-thread handler that would print to stderr; the program reports
+// its own Portuguese message instead, so GDAL is kept quiet while the file is written.
+class GdalSilencioso {
+public:
+    GdalSilencioso()
+    {
+        static std::once_flag registro;
+        std::call_once(registro, [] { GDALAllRegister(); });
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        CPLErrorReset();
+    }
+    ~GdalSilencioso() { CPLPopErrorHandler(); }
+    GdalSilencioso(const GdalSilencioso&) = delete;
+    GdalSilencioso& operator=(const GdalSilencioso&) = delete;
+};
+
+struct FechaDataset {
+    void operator()(GDALDataset* dataset) const { GDALClose(GDALDataset::ToHandle(dataset)); }
+};
+using Dataset = std::unique_ptr<GDALDataset, FechaDataset>;
+
+// A temporary file beside the target, removed unless released.
+class ArquivoTemporario {
+public:
+    explicit ArquivoTemporario(const QString& destino)
+    {
+        const QFileInfo info(destino);
+        do {
+            caminho_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
+                                               .arg(info.fileName())
+                                               .arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0')));
+        } while (QFileInfo::exists(caminho_));
+    }
+    ~ArquivoTemporario()
+    {
+        if (!liberado_)
+            QFile::remove(caminho_);
+    }
+    ArquivoTemporario(const ArquivoTemporario&) = delete;
+    ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
+
+    const QString& Caminho() const { return caminho_; }
+    void Libera() { liberado_ = true; }
+
+private:
+    QString caminho_;
+    bool liberado_ = false;
+};
+
+Dataset Cria(const QString& temporario, const QString& destino, const TGradeRaster& grade, int bandas)
+{
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+    if (driver == nullptr)
+        FalhaAoCriar(destino);
+    const std::string lado = std::to_string(LadoDoLadrilho);
+    CPLStringList opcoes;
+    opcoes.SetNameValue("TILED", "YES");
+    opcoes.SetNameValue("BLOCKXSIZE", lado.c_str());
+    opcoes.SetNameValue("BLOCKYSIZE", lado.c_str());
+    opcoes.SetNameValue("COMPRESS", "DEFLATE");
+    // The floating-point predictor makes neighbouring values, which differ little, compress
+    // to about half the size of plain DEFLATE.
+    opcoes.SetNameValue("PREDICTOR", "3");
+    // Band after band: a GIS that shows band 1 reads none of the monthly tiles.
+    opcoes.SetNameValue("INTERLEAVE", "BAND");
+    opcoes.SetNameValue("NUM_THREADS", "ALL_CPUS");
+    opcoes.SetNameValue("BIGTIFF", "IF_SAFER");
+    Dataset dataset(driver->Create(QFile::encodeName(temporario).constData(), grade.colunas, grade.linhas, bandas,
+                                   GDT_Float32, opcoes.List()));
+    if (!dataset)
+        FalhaAoCriar(destino);
+
+    std::array<double, 6> transformacao = grade.Geotransformacao();
+    OGRSpatialReference sirgas;
+    if (sirgas.importFromEPSG(CodigoSirgas2000) != OGRERR_NONE)
+        FalhaAoCriar(destino);
+    sirgas.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (dataset->SetGeoTransform(transformacao.data()) != CE_None || dataset->SetSpatialRef(&sirgas) != CE_None)
+        FalhaAoCriar(destino);
+
+    dataset->SetMetadataItem("AREA_OR_POINT", "Area");
+    dataset->SetMetadataItem("TIFFTAG_SOFTWARE", "Pluviar SP " PLUVIAR_VERSAO);
+    const std::string descricao = "Erosividade da chuva (fator R) no estado de São Paulo, passo de " +
+                                  std::to_string(grade.passoSegundos) + " segundos de arco";
+    dataset->SetMetadataItem("TIFFTAG_IMAGEDESCRIPTION", descricao.c_str());
+    for (int banda = 0; banda < bandas; ++banda) {
+        GDALRasterBand* rasterBand = dataset->GetRasterBand(banda + 1);
+        if (rasterBand->SetNoDataValue(SemDados) != CE_None)
+            FalhaAoCriar(destino);
+        rasterBand->SetDescription(DescricaoDaBanda(banda).toUtf8().constData());
+        rasterBand->SetUnitType(UnidadeDaBanda(banda).toUtf8().constData());
+    }
+    return dataset;
+}
+
+} // namespace
+
+QString DescricaoDaBanda(int banda)
+{
+    static const char* const meses[MesesDaGrade] = {"janeiro",  "fevereiro", "março",    "abril",
+                                                    "maio",     "junho",     "julho",    "agosto",
+                                                    "setembro", "outubro",   "novembro", "dezembro"};
+    if (banda == 0)
+        return QStringLiteral("Fator R anual");
+    if (banda == 1)
+        return QStringLiteral("Meia largura do intervalo de 90 % do fator R");
+    if (banda >= BandasAnuais && banda < BandasComMensal)
+        return QStringLiteral("EI30 de %1").arg(QString::fromUtf8(meses[banda - BandasAnuais]));
+    return {};
+}
+
+QString UnidadeDaBanda(int banda)
+{
+    if (banda == 0 || banda == 1)
+        return QStringLiteral("MJ mm h-1 ha-1 ano-1");
+    if (banda >= BandasAnuais && banda < BandasComMensal)
+        return QStringLiteral("MJ mm h-1 ha-1 mês-1");
+    return {};
+}
+
+void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+                  const FuncaoEstimativa& estima, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
+{
+    GravaGeoTiff(
+        arquivo, grade, dentro, [&estima] { return FuncaoEstimativa(std::cref(estima)); }, opcoes, progresso);
+}
+
+void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+                  const FabricaDeEstimativa& fabrica, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
+{
+    if (grade.linhas <= 0 || grade.colunas <= 0)
+        throw ERangeError("   A grade não tem células.   ");
+    const GdalSilencioso silencio;
+    const int bandas = opcoes.bandasMensais ? BandasComMensal : BandasAnuais;
+    ArquivoTemporario temporario(arquivo);
+    {
+        Dataset dataset = Cria(temporario.Caminho(), arquivo, grade, bandas);
+        const OpcoesCalculo calculo{opcoes.bandasMensais, opcoes.threads};
+        for (std::int32_t inicio = 0; inicio < grade.linhas; inicio += LadoDoLadrilho) {
+            const std::int32_t linhas = std::min<std::int32_t>(LadoDoLadrilho, grade.linhas - inicio);
+            FuncaoProgresso progressoDoBloco;
+            if (progresso) {
+                progressoDoBloco = [&](double fracao) {
+                    // The last block's 1.0 is left to the end, once the file is complete.
+                    const double feitas = inicio + fracao * linhas;
+                    if (feitas < grade.linhas)
+                        progresso(feitas / grade.linhas);
+                };
+            }
+            BlocoGrade bloco = CalculaBloco(grade, inicio, linhas, dentro, fabrica, calculo, progressoDoBloco);
+            for (int banda = 0; banda < bandas; ++banda) {
+                if (dataset->GetRasterBand(banda + 1)->RasterIO(GF_Write, 0, inicio, grade.colunas, linhas,
+                                                                bloco.Banda(banda), grade.colunas, linhas, GDT_Float32,
+                                                                0, 0, nullptr) != CE_None)
+                    FalhaAoGravar(arquivo);
+            }
+        }
+    }
+    // Closing writes the last tiles and the directory; GDAL reports a failure there only
+    // through its error state.
+    if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
+        FalhaAoGravar(arquivo);
+    std::error_code falha;
+    std::filesystem::rename(QFile::encodeName(temporario.Caminho()).toStdString(),
+                            QFile::encodeName(arquivo).toStdString(), falha);
+    if (falha)
+        FalhaAoGravar(arquivo);
+    temporario.Libera();
+    if (progresso)
+        progresso(1.0);
+}
+
+BarraDeProgresso::BarraDeProgresso(std::FILE* saida) : BarraDeProgresso(saida, isatty(fileno(saida)) != 0) {}
+
+BarraDeProgresso::BarraDeProgresso(std::FILE* saida, bool ativa) : saida_(saida), ativa_(ativa) {}
+
+BarraDeProgresso::~BarraDeProgresso()
+{
+    if (linhaAberta_) {
+        std::fputc('\n', saida_);
+        std::fflush(saida_);
+    }
+}
+
+void BarraDeProgresso::Mostra(double fracao)
+{
+    if (!ativa_)
+        return;
+    const int percentual = static_cast<int>(std::floor(std::clamp(fracao, 0.0, 1.0) * 100.0));
+    if (percentual == ultimoPercentual_)
+        return;
+    ultimoPercentual_ = percentual;
+    constexpr int largura = 40;
+    const int cheias = percentual * largura / 100;
+    const std::string barra = std::string(cheias, '#') + std::string(largura - cheias, '.');
+    std::fprintf(saida_, "\rCalculando a grade [%s] %3d %%", barra.c_str(), percentual);
+    linhaAberta_ = percentual < 100;
+    if (!linhaAberta_)
+        std::fputc('\n', saida_);
+    std::fflush(saida_);
+}

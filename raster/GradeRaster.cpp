@@ -1,0 +1,190 @@
+#include "GradeRaster.h"
+
+#include "Excecoes.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+double TGradeRaster::LatitudeSulDoCentro(std::int32_t linha) const
+{
+    // Half seconds are exact in a double, so the division is the only rounding.
+    return (norteSegundos + (linha + 0.5) * passoSegundos) / 3600.0;
+}
+
+double TGradeRaster::LongitudeOesteDoCentro(std::int32_t coluna) const
+{
+    return (oesteSegundos - (coluna + 0.5) * passoSegundos) / 3600.0;
+}
+
+std::array<double, 6> TGradeRaster::Geotransformacao() const
+{
+    return {-oesteSegundos / 3600.0, PassoGraus(), 0.0, -norteSegundos / 3600.0, 0.0, -PassoGraus()};
+}
+
+TGradeRaster GradeSobre(const TLimites& limites, std::int32_t passoSegundos)
+{
+    if (passoSegundos < 1 || passoSegundos > PassoMaximoSegundos)
+        throw ERangeError(QStringLiteral("   O passo da grade deve ficar entre 1 e %1 segundos (pedido: %2).   ")
+                              .arg(PassoMaximoSegundos)
+                              .arg(passoSegundos)
+                              .toStdString());
+    const bool finitos = std::isfinite(limites.LatMin) && std::isfinite(limites.LatMax) &&
+                         std::isfinite(limites.LonMin) && std::isfinite(limites.LonMax);
+    if (!finitos || !(limites.LatMin < limites.LatMax) || !(limites.LonMin < limites.LonMax) || limites.LatMax > 90.0 ||
+        limites.LonMax > 180.0 || limites.LatMin < 0.0 || limites.LonMin < 0.0)
+        throw ERangeError("   Os limites da grade não formam um retângulo válido.   ");
+
+    const double passo = passoSegundos;
+    const auto multiploAbaixo = [passo](double graus) {
+        return static_cast<std::int32_t>(std::floor(graus * 3600.0 / passo)) * static_cast<std::int32_t>(passo);
+    };
+    const auto multiploAcima = [passo](double graus) {
+        return static_cast<std::int32_t>(std::ceil(graus * 3600.0 / passo)) * static_cast<std::int32_t>(passo);
+    };
+    TGradeRaster grade;
+    grade.passoSegundos = passoSegundos;
+    grade.norteSegundos = multiploAbaixo(limites.LatMin);
+    grade.oesteSegundos = multiploAcima(limites.LonMax);
+    grade.linhas = (multiploAcima(limites.LatMax) - grade.norteSegundos) / passoSegundos;
+    grade.colunas = (grade.oesteSegundos - multiploAbaixo(limites.LonMin)) / passoSegundos;
+    return grade;
+}
+
+namespace {
+
+void CalculaLinha(const TGradeRaster& grade, std::int32_t linhaNoBloco, BlocoGrade& bloco, const FuncaoDentro& dentro,
+                  const FuncaoEstimativa& estima, bool mensal)
+{
+    const auto guarda = [](double valor) { return std::isfinite(valor) ? static_cast<float>(valor) : SemDados; };
+    const double latSul = grade.LatitudeSulDoCentro(bloco.linhaInicial + linhaNoBloco);
+    const std::size_t tamanhoBanda = static_cast<std::size_t>(bloco.linhas) * bloco.colunas;
+    float* const linha = bloco.valores.data() + static_cast<std::size_t>(linhaNoBloco) * bloco.colunas;
+    for (std::int32_t coluna = 0; coluna < bloco.colunas; ++coluna) {
+        const double lonOeste = grade.LongitudeOesteDoCentro(coluna);
+        if (!dentro(latSul, lonOeste))
+            continue; // the block starts as "no data"
+        const EstimativaCelula estimativa = estima(latSul, lonOeste);
+        linha[coluna] = guarda(estimativa.erosividade);
+        linha[tamanhoBanda + coluna] = guarda(estimativa.meiaLargura90);
+        if (mensal && estimativa.mensal) {
+            for (int mes = 0; mes < MesesDaGrade; ++mes)
+                linha[(BandasAnuais + mes) * tamanhoBanda + coluna] = guarda((*estimativa.mensal)[mes]);
+        }
+    }
+}
+
+} // namespace
+
+BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
+                        const FuncaoDentro& dentro, const FuncaoEstimativa& estima, const OpcoesCalculo& opcoes,
+                        const FuncaoProgresso& progresso)
+{
+    // Every thread calls the one function given.
+    return CalculaBloco(
+        grade, linhaInicial, linhas, dentro, [&estima] { return FuncaoEstimativa(std::cref(estima)); }, opcoes,
+        progresso);
+}
+
+BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
+                        const FuncaoDentro& dentro, const FabricaDeEstimativa& fabrica, const OpcoesCalculo& opcoes,
+                        const FuncaoProgresso& progresso)
+{
+    if (linhaInicial < 0 || linhas < 0 || linhaInicial + linhas > grade.linhas)
+        throw ERangeError(QStringLiteral("   As linhas %1 a %2 não estão na grade de %3 linhas.   ")
+                              .arg(linhaInicial)
+                              .arg(linhaInicial + linhas - 1)
+                              .arg(grade.linhas)
+                              .toStdString());
+    BlocoGrade bloco;
+    bloco.linhaInicial = linhaInicial;
+    bloco.linhas = linhas;
+    bloco.colunas = grade.colunas;
+    bloco.bandas = opcoes.bandasMensais ? BandasComMensal : BandasAnuais;
+    bloco.valores.assign(static_cast<std::size_t>(bloco.bandas) * linhas * grade.colunas, SemDados);
+
+    unsigned threads = opcoes.threads != 0 ? opcoes.threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max(linhas, 1)));
+
+    // Rows are handed out in order, one at a time, so that a slow region of the state does
+    // not leave the other threads idle. Rows are only started in increasing order, so every
+    // row before a failing one has been started and finishes or fails too: the error kept
+    // (the one of the first failing row) is the same on every run.
+    std::atomic<std::int32_t> proxima{0};
+    std::atomic<bool> parar{false};
+    std::mutex trava;
+    std::condition_variable avanco;
+    std::int32_t prontas = 0;
+    unsigned ativas = threads;
+    std::int32_t linhaDoErro = linhas;
+    std::exception_ptr erro;
+
+    const auto falha = [&](std::int32_t linha) {
+        const std::lock_guard<std::mutex> bloqueio(trava);
+        if (linha < linhaDoErro) {
+            linhaDoErro = linha;
+            erro = std::current_exception();
+        }
+        parar = true;
+    };
+    const auto trabalha = [&] {
+        FuncaoEstimativa estima;
+        try {
+            estima = fabrica();
+        } catch (...) {
+            falha(-1); // before any row
+        }
+        for (;;) {
+            if (parar.load(std::memory_order_relaxed))
+                break;
+            const std::int32_t linha = proxima.fetch_add(1);
+            if (linha >= linhas)
+                break;
+            try {
+                CalculaLinha(grade, linha, bloco, dentro, estima, opcoes.bandasMensais);
+            } catch (...) {
+                falha(linha);
+            }
+            const std::lock_guard<std::mutex> bloqueio(trava);
+            ++prontas;
+            avanco.notify_one();
+        }
+        const std::lock_guard<std::mutex> bloqueio(trava);
+        --ativas;
+        avanco.notify_one();
+    };
+
+    std::vector<std::jthread> trabalhadores;
+    trabalhadores.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t)
+        trabalhadores.emplace_back(trabalha);
+
+    // The caller's thread only reports, so that the progress callback never runs elsewhere.
+    {
+        std::unique_lock<std::mutex> bloqueio(trava);
+        std::int32_t relatadas = -1;
+        while (ativas > 0) {
+            avanco.wait(bloqueio, [&] { return ativas == 0 || prontas != relatadas; });
+            if (progresso && prontas != relatadas && !erro && ativas > 0) {
+                relatadas = prontas;
+                bloqueio.unlock();
+                progresso(linhas > 0 ? static_cast<double>(relatadas) / linhas : 1.0);
+                bloqueio.lock();
+            } else {
+                relatadas = prontas;
+            }
+        }
+    }
+    trabalhadores.clear();
+    if (erro)
+        std::rethrow_exception(erro);
+    if (progresso)
+        progresso(1.0);
+    return bloco;
+}
