@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <gdal.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -316,6 +317,51 @@ TEST_F(Cli, Mensal)
     EXPECT_EQ(estacoes.codigo, 0);
     EXPECT_TRUE(estacoes.saida.startsWith("Campinas;22°53'00\";47°04'00\";669;6789.25;1000;900;"))
         << estacoes.saida.toStdString();
+}
+
+// The raster of the whole state: each cell holds what estimar answers at the cell's centre
+// with the grid's altitude; usage errors end with status 2 and write nothing.
+TEST(CliGrade, CelulaIgualAEstimarNoCentro)
+{
+    const QString dados = QStringLiteral(PLUVIAR_DADOS_ENTREGUES);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("r.tif");
+    const Resultado r = Roda({"--dados", dados, "grade", "--saida", arquivo, "--passo", "600"});
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.isEmpty()) << "sem terminal, sem barra de progresso";
+
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(QFile::encodeName(arquivo).constData(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    double gt[6];
+    ASSERT_EQ(GDALGetGeoTransform(ds, gt), CE_None);
+    EXPECT_NEAR(gt[1], 600 / 3600.0, 1e-12);
+    EXPECT_EQ(GDALGetRasterCount(ds), 2);
+    // The cell around Campinas (22°54' S, 47°05' W).
+    const int coluna = static_cast<int>((-47.0833 - gt[0]) / gt[1]);
+    const int linha = static_cast<int>((-22.9 - gt[3]) / gt[5]);
+    float valor = 0;
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, coluna, linha, 1, 1, &valor, 1, 1, GDT_Float32, 0, 0),
+              CE_None);
+    const double latCentro = -(gt[3] + (linha + 0.5) * gt[5]);
+    const double lonCentro = -(gt[0] + (coluna + 0.5) * gt[1]);
+    GDALClose(ds);
+
+    const Resultado estimar =
+        Roda({"--dados", dados, "--exato", "estimar"},
+             (QString::number(latCentro, 'f', 6) + ';' + QString::number(lonCentro, 'f', 6) + ";\n").toUtf8());
+    const QStringList campos = estimar.saida.trimmed().split(';');
+    ASSERT_GE(campos.size(), 4) << estimar.saida.toStdString();
+    EXPECT_NEAR(valor, campos[3].toDouble(), 1e-3); // float32 of the same number
+
+    for (const QStringList& args : {QStringList{"grade", "--saida", dir.filePath("nada/r.tif")},
+                                    QStringList{"grade", "--saida", arquivo, "--passo", "0"},
+                                    QStringList{"grade", "--rapido", "--saida", arquivo}, QStringList{"grade"}}) {
+        const Resultado erro = Roda(QStringList{"--dados", dados} + args);
+        EXPECT_EQ(erro.codigo, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(erro.erros.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("nada/r.tif")));
 }
 
 // Output that cannot be written is an error, not a silent success.

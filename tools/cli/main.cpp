@@ -3,12 +3,16 @@
 
 #include "ConsultaLocal.h"
 #include "DistribuicaoMensal.h"
+#include "GeoTiffErosividade.h"
+#include "GradeRaster.h"
+#include "InteriorEstado.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "PastasPrograma.h"
 #include "uBD.h"
+#include "uConsulta.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +41,7 @@ constexpr int ErroDeUso = 2;
 
 const char* const TextoAjuda =
     R"(Uso: pluviar-cli [--dados PASTA] [--exato] [--mensal] [--cabecalho] COMANDO
+       pluviar-cli [--dados PASTA] [--mensal] grade --saida ARQUIVO.tif [--passo SEGUNDOS]
 
 Consulta a erosividade da chuva (MJ mm h-1 ha-1 ano-1) no estado de São Paulo a partir
 dos arquivos da pasta de dados do Pluviar SP.
@@ -70,6 +75,14 @@ Comandos:
                   latitude;longitude;altitude;;erro: MENSAGEM;;
                 e as demais linhas continuam. Cada resposta sai assim que fica pronta.
 
+  grade         Escreve a erosividade de todo o estado num GeoTIFF (para QGIS, ArcGIS,
+                R ou GDAL): banda 1 o fator R, banda 2 a meia largura do intervalo de
+                90 %; com --mensal, mais doze bandas com a EI30 de cada mês. Float32,
+                coordenadas geográficas SIRGAS 2000 (EPSG:4674), -9999 fora do
+                contorno do estado. A altitude de cada célula vem da grade de
+                altitudes. Mostra o progresso na saída de erros quando ela é um
+                terminal.
+
 Opções:
   --dados PASTA Pasta de dados (ERSP.bin, matrizes da rede, sp_lim). Padrão: a pasta
                 Dados ao lado do executável ou, no programa instalado, em
@@ -80,6 +93,9 @@ Opções:
                 os valores da própria estação, ou a erosividade anual repartida pelas
                 frações mensais interpoladas das estações (arquivo mensal.txt).
   --cabecalho   Escreve antes de tudo uma linha com o nome de cada coluna.
+  --saida ARQ   Em grade, o arquivo GeoTIFF a escrever.
+  --passo S     Em grade, o lado de cada célula em segundos de grau (padrão 30,
+                cerca de 1 km; de 1 a 3600).
   --help        Mostra esta ajuda.
 
 Saída em UTF-8. Código de saída: 0 quando todas as linhas deram certo, 1 quando alguma
@@ -234,6 +250,8 @@ struct Opcoes {
     bool exato = false;
     bool mensal = false;
     bool cabecalho = false;
+    QString saida;                            // grade: the GeoTIFF to write
+    std::int32_t passo = PassoPadraoSegundos; // grade: seconds of arc between cells
 };
 
 const QStringList NomesDosMeses = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
@@ -366,6 +384,53 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
     return resultado;
 }
 
+// The whole state as a GeoTIFF: every cell inside the outline gets the estimate at its
+// centre, with the altitude from the grid, as estimar gives it there.
+int Grade(const Dados& d, const Opcoes& opcoes)
+{
+    const QString falha = !d.rede.Falha.isEmpty() ? d.rede.Falha : d.falhaModelo;
+    if (!falha.isEmpty())
+        throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falha.trimmed() + "  ").toStdString());
+    if (d.gradeAltitudes.Linhas() == 0)
+        throw EInOutError("  A grade de altitudes (sp_alt.txt) não pôde ser carregada.  ");
+    const TGradeRaster grade = GradeSobre(LimitesSaoPaulo, opcoes.passo);
+    const InteriorEstado& interior = d.mapa.Interior();
+    const FuncaoDentro dentro = [&interior](double latSul, double lonOeste) {
+        return interior.ContemPonto(PontoMapa{-lonOeste, -latSul});
+    };
+    const FuncaoEstimativa estima = [&d, &opcoes](double latSul, double lonOeste) {
+        EstimativaCelula celula;
+        const TCelula naGrade = CelulaDaLocalidade(d.gradeAltitudes, latSul, lonOeste, LimitesSaoPaulo);
+        if (!CelulaNaGrade(d.gradeAltitudes, naGrade))
+            return celula;
+        const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
+        const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
+        const Estimativa e = d.modelo.Estima(latitude, longitude, AltitudeDaCelula(d.gradeAltitudes, naGrade));
+        celula.erosividade = e.valor;
+        if (e.meiaLargura90)
+            celula.meiaLargura90 = *e.meiaLargura90;
+        if (opcoes.mensal)
+            celula.mensal = ErosividadeMensal(e.valor, d.mensal.Fracoes(latitude, longitude));
+        return celula;
+    };
+    BarraDeProgresso barra;
+    GravaGeoTiff(opcoes.saida, grade, dentro, estima, OpcoesGeoTiff{opcoes.mensal, 0}, barra.Funcao());
+    return Sucesso;
+}
+
+// The value of an option that takes one: "--nome VALOR" or "--nome=VALOR".
+std::optional<QString> ValorDaOpcao(const QStringList& args, qsizetype& i, const QString& nome)
+{
+    const QString& a = args[i];
+    if (a.startsWith(nome + u'='))
+        return a.mid(nome.size() + 1);
+    if (a != nome)
+        return std::nullopt;
+    if (++i == args.size())
+        throw Exception(("falta o valor depois de " + nome + " (veja pluviar-cli --help)").toStdString());
+    return args[i];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -376,35 +441,56 @@ int main(int argc, char** argv)
     QString pasta = QDir(PastaRecursos()).filePath("Dados");
     Opcoes opcoes;
     QString comando;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(TextoAjuda, stdout);
-            return Sucesso;
-        } else if (a == "--exato") {
-            opcoes.exato = true;
-        } else if (a == "--mensal") {
-            opcoes.mensal = true;
-        } else if (a == "--cabecalho") {
-            opcoes.cabecalho = true;
-        } else if (a == "--dados") {
-            if (++i == args.size()) {
-                Erro("falta a pasta depois de --dados (veja pluviar-cli --help)");
-                return ErroDeUso;
+    try {
+        for (qsizetype i = 1; i < args.size(); ++i) {
+            const QString& a = args[i];
+            if (const auto saida = ValorDaOpcao(args, i, QStringLiteral("--saida"))) {
+                opcoes.saida = *saida;
+                continue;
             }
-            pasta = args[i];
-        } else if (a.startsWith("--dados=")) {
-            pasta = a.mid(8);
-        } else if (a.startsWith('-') || !comando.isEmpty()) {
-            Erro("argumento desconhecido: " + a + " (veja pluviar-cli --help)");
-            return ErroDeUso;
-        } else {
-            comando = a;
+            if (const auto passo = ValorDaOpcao(args, i, QStringLiteral("--passo"))) {
+                bool ok = false;
+                opcoes.passo = passo->toInt(&ok);
+                if (!ok || opcoes.passo < 1 || opcoes.passo > PassoMaximoSegundos)
+                    throw Exception(QStringLiteral("--passo deve ser um número inteiro de segundos de 1 a %1")
+                                        .arg(PassoMaximoSegundos)
+                                        .toStdString());
+                continue;
+            }
+            if (a == "--help" || a == "-h") {
+                std::fputs(TextoAjuda, stdout);
+                return Sucesso;
+            } else if (a == "--exato") {
+                opcoes.exato = true;
+            } else if (a == "--mensal") {
+                opcoes.mensal = true;
+            } else if (a == "--cabecalho") {
+                opcoes.cabecalho = true;
+            } else if (a == "--dados") {
+                if (++i == args.size()) {
+                    Erro("falta a pasta depois de --dados (veja pluviar-cli --help)");
+                    return ErroDeUso;
+                }
+                pasta = args[i];
+            } else if (a.startsWith("--dados=")) {
+                pasta = a.mid(8);
+            } else if (a.startsWith('-') || !comando.isEmpty()) {
+                throw Exception(("argumento desconhecido: " + a + " (veja pluviar-cli --help)").toStdString());
+            } else {
+                comando = a;
+            }
         }
+    } catch (const std::exception& e) {
+        Erro(SemBrancos(e.what()));
+        return ErroDeUso;
     }
-    if (comando != "estacoes" && comando != "localidades" && comando != "estimar") {
+    if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade") {
         Erro((comando.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + comando) +
-             " (estacoes, localidades ou estimar; veja pluviar-cli --help)");
+             " (estacoes, localidades, estimar ou grade; veja pluviar-cli --help)");
+        return ErroDeUso;
+    }
+    if (comando == "grade" && opcoes.saida.isEmpty()) {
+        Erro("grade precisa de --saida ARQUIVO.tif (veja pluviar-cli --help)");
         return ErroDeUso;
     }
 
@@ -413,7 +499,7 @@ int main(int argc, char** argv)
         d.bd.Carrega(QDir(pasta).filePath("ERSP.bin"));
         if (opcoes.mensal)
             d.mensal.Carrega(QDir(pasta).filePath("mensal.txt"));
-        if (comando == "estimar") {
+        if (comando == "estimar" || comando == "grade") {
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.
             CarregaRede(d.rede, pasta);
@@ -423,6 +509,8 @@ int main(int argc, char** argv)
             try {
                 d.gradeAltitudes = CarregaGradeAltitudes(pasta);
             } catch (const std::exception& e) {
+                if (comando == "grade")
+                    throw;
                 Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
             }
             if (!d.mapa.OpenDataFolder(pasta))
@@ -434,6 +522,14 @@ int main(int argc, char** argv)
         return ErroDeUso;
     }
 
+    if (comando == "grade") {
+        try {
+            return Grade(d, opcoes);
+        } catch (const std::exception& e) {
+            Erro(SemBrancos(e.what()));
+            return ErroDeUso;
+        }
+    }
     try {
         Saida saida;
         int codigo = Sucesso;
