@@ -109,6 +109,8 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         const Valor valor{linha.mid(igual + 1).trimmed(), n + 1};
         if (chave == QLatin1String("estacao"))
             linhasEstacao.push_back(valor);
+        else if (chave == QLatin1String("mensal") && !valores.contains(chave))
+            valores.emplace(chave, valor);
         else if (!kChaves.contains(chave))
             leitor.Erro(QStringLiteral("chave desconhecida \"%1\" (linha %2)").arg(chave).arg(n + 1));
         else if (!valores.emplace(chave, valor).second)
@@ -127,6 +129,14 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         leitor.Erro(QStringLiteral("formato \"%1\" desconhecido na chave \"formato\" (esperado 1)").arg(formato.texto));
     DadosModelo d;
     d.dataTreino = texto("data_treino");
+    if (const auto mensal = valores.find(QStringLiteral("mensal")); mensal != valores.end()) {
+        // A bare file name: the model describes its own folder and nothing outside it.
+        if (mensal->second.texto.isEmpty() || mensal->second.texto.contains(u'/') ||
+            mensal->second.texto.contains(u'\\') || mensal->second.texto.startsWith(u'.'))
+            leitor.Erro(QStringLiteral("a chave \"mensal\" deve ser o nome de um arquivo da mesma pasta (linha %1)")
+                            .arg(mensal->second.linha));
+        d.arquivoMensal = mensal->second.texto;
+    }
     if (texto("convencao") == QLatin1String("assinada"))
         d.convencao = ConvencaoEntrada::Assinada;
     else if (texto("convencao") == QLatin1String("dobrada"))
@@ -194,6 +204,8 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
     chave("alcance_km", Numero(d.correcao.alcanceKm));
     chave("alcance_altitude_m", Numero(d.correcao.alcanceAltitudeM));
     chave("fator_incerteza", Numero(d.fatorIncerteza));
+    if (!d.arquivoMensal.isEmpty())
+        chave("mensal", d.arquivoMensal.toStdString());
     chave("estacoes", std::to_string(d.estacoes.size()));
     s += "# estacao = codigo;latitude (segundos S);longitude (segundos O);altitude (m);R;rede;nome\n";
     for (const EstacaoModelo& e : d.estacoes)

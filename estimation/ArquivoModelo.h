@@ -48,6 +48,9 @@ struct DadosModelo {
     ConvencaoEntrada convencao = ConvencaoEntrada::Assinada;
     ParametrosCorrecao correcao;
     double fatorIncerteza = 1.0;
+    // The stations' monthly values, a file of the same folder; empty when the model names
+    // none (optional key "mensal").
+    QString arquivoMensal;
     std::vector<EstacaoModelo> estacoes;
 };
 

@@ -5,6 +5,8 @@
 #include "uBD.h"
 #include "uConsulta.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringEncoder>
 
 #include <cmath>
@@ -39,6 +41,19 @@ QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, co
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what()).trimmed();
     }
+}
+
+QString ArquivoMensalDaPasta(const QString& pasta)
+{
+    const QString modelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
+    if (!QFileInfo::exists(modelo))
+        return QDir(pasta).filePath(QStringLiteral("mensal.txt"));
+    const DadosModelo dados = LeArquivoModelo(modelo);
+    if (dados.arquivoMensal.isEmpty())
+        throw ERangeError(("  O modelo " + QDir::toNativeSeparators(modelo) +
+                           " não indica um arquivo de valores mensais (chave \"mensal\").  ")
+                              .toStdString());
+    return QDir(pasta).filePath(dados.arquivoMensal);
 }
 
 ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,

@@ -63,6 +63,11 @@ inline const QString NomeSemLocal = QStringLiteral("Não definida");
 // caller hands a failure to ConsultaLocal::DefineFalhaModelo.
 QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede);
 
+// The stations' monthly values of a data folder: the file its model names, or
+// "mensal.txt" in a folder without a model. EInOutError for a model file that cannot be
+// read, ERangeError for a model that names no monthly file.
+QString ArquivoMensalDaPasta(const QString& pasta);
+
 class ConsultaLocal {
 public:
     // The references must outlive this object; the map gives the inside test and the one

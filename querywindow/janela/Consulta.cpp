@@ -3,6 +3,7 @@
 #include "Ajuda.h"
 #include "Configuracao.h"
 #include "FRelatorioErosividade.h"
+#include "JanelaMensal.h"
 #include "RelatorioErros.h"
 #include "Sobre.h"
 #include "TMap.h"
@@ -213,6 +214,12 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
             TFRelatorioErosividade relatorio(this, dados, mapa_->Mapa(), pastaExecutavel_);
             relatorio.setWindowState(relatorio.windowState() | Qt::WindowMaximized);
             relatorio.exec();
+        };
+    if (!modais_.mensal)
+        modais_.mensal = [this](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
+            JanelaMensal janela(lugar, erosividade, ei30, daEstacao ? OrigemMensal::Estacao : OrigemMensal::Estimada,
+                                this);
+            janela.exec();
         };
     if (!modais_.informacao)
         modais_.informacao = [this](const QString& titulo, const QString& texto) {
@@ -467,6 +474,13 @@ void TFConsulta::CriaMenu()
     // The report also stands on the menu bar by itself, as it always did.
     barra->addAction(acaoRelatorio_);
 
+    QMenu* exibir = barra->addMenu(QStringLiteral("E&xibir"));
+    exibir->setObjectName(QStringLiteral("MenuExibir"));
+    acaoMensal_ = exibir->addAction(QStringLiteral("Distribuição &mensal…"), this,
+                                    [this] { RelatorioErros::Protege(this, [&] { MostraMensal(); }); });
+    acaoMensal_->setObjectName(QStringLiteral("DistribuicaoMensal"));
+    acaoMensal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+
     QMenu* menuAjuda = barra->addMenu(QStringLiteral("&Ajuda"));
     menuAjuda->setObjectName(QStringLiteral("A"));
     const auto protegido = [this](void (Ajuda::*comando)()) {
@@ -495,7 +509,7 @@ void TFConsulta::HabilitaEntradas(bool habilita)
              botaoCalcular_, botaoRelatorio_, listaEstacoes_, buscaLocalidade_, listaLocalidades_, caixaValor_,
              botaoFonte_, campoLatitude_, campoLongitude_, campoAltitude_})
         controle->setEnabled(habilita);
-    for (QAction* acao : {acaoRelatorio_, acaoCopiar_, acaoColar_})
+    for (QAction* acao : {acaoRelatorio_, acaoCopiar_, acaoColar_, acaoMensal_})
         if (acao)
             acao->setEnabled(habilita);
 }
@@ -536,6 +550,14 @@ void TFConsulta::Ativa()
         // A grid that cannot be used is said once, here; places that need an altitude from
         // it then fail, while stations and typed places still work.
         RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
+        // The monthly values are asked for only by their own command: a failure here is
+        // kept for it and costs nothing else.
+        try {
+            mensal_.Carrega(ArquivoMensalDaPasta(PastaDados()));
+            consulta_->DefineMensal(&mensal_);
+        } catch (const std::exception& e) {
+            falhaMensal_ = QString::fromUtf8(e.what()).trimmed();
+        }
         DefinePonteiro(TPonteiro::Padrao);
         {
             CursorOcupado ocupado;
@@ -837,6 +859,15 @@ void TFConsulta::MostraFonte()
         modais_.informacao(TituloInformacao, Configuracao::TextoFonteEstacoes);
     else
         modais_.informacao(TituloInformacao, TextoInterpolacao);
+}
+
+void TFConsulta::MostraMensal()
+{
+    if (!atual_)
+        return;
+    if (!consulta_->TemMensal())
+        throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
+    modais_.mensal(atual_->nome, atual_->valor, consulta_->Mensal(*atual_), atual_->fonte == FonteValor::Estacao);
 }
 
 void TFConsulta::Copia()

@@ -37,6 +37,9 @@ struct JanelasModais {
     std::function<void()> sobre;
     std::function<void(const DadosRelatorio& dados)> relatorio;
     std::function<void(const QString& titulo, const QString& texto)> informacao;
+    // The monthly distribution of a place: its name, annual R, twelve monthly EI30 values,
+    // and whether they are a station's own.
+    std::function<void(const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao)> mensal;
 };
 
 class TFConsulta : public QMainWindow {
@@ -82,6 +85,7 @@ private:
     void AbreRelatorio();
     void Copia();
     void ColaCoordenadas();
+    void MostraMensal();
 
     void Mostra(const ResultadoLocal& resultado);
     void PosicionaMarca(QPoint pixel);
@@ -101,6 +105,8 @@ private:
     ModeloErosividade modelo_;
     QString falhaModelo_;
     TMatriz gradeAltitudes_;
+    DistribuicaoMensal mensal_;
+    QString falhaMensal_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;
     // How the current place was chosen, so that the next run can choose it again.
@@ -141,4 +147,5 @@ private:
     QAction* acaoRelatorio_ = nullptr;
     QAction* acaoCopiar_ = nullptr;
     QAction* acaoColar_ = nullptr;
+    QAction* acaoMensal_ = nullptr;
 };

@@ -129,6 +129,17 @@ std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
     modais.relatorio = [](const DadosRelatorio& d) {
         *Mostrados << "relatorio:" + d.NomeLocal + "|" + d.TxtLatitude + "|" + d.TxtLongitude + "|" + d.TxtAltitude;
     };
+    modais.mensal = [](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
+        double soma = 0;
+        for (double v : ei30)
+            soma += v;
+        *Mostrados << QStringLiteral("mensal:%1|%2|%3|%4|%5")
+                          .arg(lugar)
+                          .arg(qRound(erosividade))
+                          .arg(ei30[0])
+                          .arg(qRound(soma))
+                          .arg(daEstacao ? "estacao" : "estimada");
+    };
     modais.informacao = [](const QString& titulo, const QString& texto) {
         *Mostrados << "info:" + titulo + "|" + texto;
     };
@@ -548,6 +559,33 @@ private slots:
         QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°30'10\""));
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 724);
         QVERIFY(Controle<QListWidget>(*janela, "LBEstacao")->selectedItems().isEmpty());
+    }
+
+    void distribuicaoMensal()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        // Without the monthly file the command says why; the annual value is untouched.
+        Controle<QAction>(*janela, "DistribuicaoMensal")->trigger();
+        QCOMPARE(mostrados_.size(), 2);
+        QVERIFY2(mostrados_.last().contains("mensal.txt"), qPrintable(mostrados_.last()));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+
+        ersp::Grava(pasta.Dados() + "/mensal.txt",
+                    "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n"
+                    "1;Campinas;SP;-22.883333;-47.083333;669;1000;900;800;700;600;500;400;300;200;100;50;1116.4\n"
+                    "2;Bauru;SP;-22.316667;-49.066667;526;2000;0;0;0;0;0;0;0;0;0;0;3800.5\n");
+        auto outra = AbreJanela(pasta);
+        mostrados_.clear();
+        ClicaItem(Controle<QListWidget>(*outra, "LBEstacao"), "Campinas");
+        Controle<QAction>(*outra, "DistribuicaoMensal")->trigger();
+        QCOMPARE(mostrados_.last(), QString("mensal:Campinas|6666|1000|6666|estacao"));
+        ClicaItem(Controle<QListWidget>(*outra, "LBLocalidade"), "Sorocaba");
+        Controle<QAction>(*outra, "DistribuicaoMensal")->trigger();
+        const QStringList partes = mostrados_.last().split('|');
+        QCOMPARE(partes.value(0), QString("mensal:Sorocaba"));
+        QCOMPARE(partes.value(3), partes.value(1)); // the months add up to the annual value
+        QCOMPARE(partes.value(4), QString("estimada"));
     }
 
     void semPastaDeDados()

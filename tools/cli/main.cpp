@@ -498,7 +498,7 @@ int main(int argc, char** argv)
     try {
         d.bd.Carrega(QDir(pasta).filePath("ERSP.bin"));
         if (opcoes.mensal)
-            d.mensal.Carrega(QDir(pasta).filePath("mensal.txt"));
+            d.mensal.Carrega(ArquivoMensalDaPasta(pasta));
         if (comando == "estimar" || comando == "grade") {
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.

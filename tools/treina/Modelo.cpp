@@ -85,6 +85,8 @@ DadosModelo MontaModelo(const std::vector<Estacao>& estacoes, const std::vector<
 {
     DadosModelo d;
     d.dataTreino = dataTreino;
+    // Written beside the model by the data rebuild, from the same station table.
+    d.arquivoMensal = QStringLiteral("mensal.txt");
     d.convencao = ConvencaoEntrada::Assinada;
     // Both come out of Eigen's vectorised arithmetic, whose last bits may change with the
     // instruction set; rounded to far finer than they are known, the file stays the same.
