@@ -78,6 +78,18 @@ struct TRegLocalidade {
     QString Nome() const;
     QString LatitudeGMS() const;
     QString LongitudeGMS() const;
+
+    // The Windows-1252 bytes of the coordinate texts, as for a station: a typed place is
+    // matched against every locality without decoding each one.
+    std::string_view LatitudeBruta() const { return CampoDeTexto(PosLatitude, CapacidadeCoordenada); }
+    std::string_view LongitudeBruta() const { return CampoDeTexto(PosLongitude, CapacidadeCoordenada); }
+
+private:
+    std::string_view CampoDeTexto(std::size_t pos, std::size_t capacidade) const
+    {
+        const std::size_t comprimento = Bytes[pos] < capacidade ? Bytes[pos] : capacidade;
+        return {reinterpret_cast<const char*>(Bytes.data() + pos + 1), comprimento};
+    }
 };
 
 class TBDErosividade {

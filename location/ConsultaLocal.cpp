@@ -7,9 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -29,6 +29,17 @@ std::int32_t AltitudeDigitada(double altitude)
                               .arg(AltitudeMaxima)
                               .toStdString());
     return static_cast<std::int32_t>(std::lround(altitude));
+}
+
+// A coordinate text as the database file stores it (Windows-1252), so that records are
+// compared without decoding each of them: the texts hold only digits, "°", "'" and '"'.
+std::string BytesDoArquivo(const QString& texto)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(texto.size()));
+    for (QChar c : texto)
+        bytes.push_back(c == u'°' ? '\xB0' : static_cast<char>(c.toLatin1()));
+    return bytes;
 }
 
 } // namespace
@@ -72,13 +83,9 @@ void ConsultaLocal::Conclui(ResultadoLocal& r) const
 
 void ConsultaLocal::Estima(ResultadoLocal& r) const
 {
-    // The first station (in file order) whose texts are the place's gives its stored value;
-    // the texts are compared as the file stores them, without decoding every record.
-    static thread_local QStringEncoder codificador("windows-1252");
-    const QByteArray latitude = codificador.encode(r.txtLatitude);
-    const QByteArray longitude = codificador.encode(r.txtLongitude);
-    const std::string_view lat(latitude.constData(), static_cast<std::size_t>(latitude.size()));
-    const std::string_view lon(longitude.constData(), static_cast<std::size_t>(longitude.size()));
+    // The first station (in file order) whose texts are the place's gives its stored value.
+    const std::string lat = BytesDoArquivo(r.txtLatitude);
+    const std::string lon = BytesDoArquivo(r.txtLongitude);
     for (const auto& estacao : bd_.Estacoes())
         if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon) {
             r.valor = estacao->Erosividade();
@@ -96,11 +103,13 @@ void ConsultaLocal::Estima(ResultadoLocal& r) const
 
 QString ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString& longitude) const
 {
+    const std::string lat = BytesDoArquivo(latitude);
+    const std::string lon = BytesDoArquivo(longitude);
     for (const auto& estacao : bd_.Estacoes())
-        if (estacao->LatitudeGMS() == latitude && estacao->LongitudeGMS() == longitude)
+        if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon)
             return estacao->Nome();
     for (const auto& localidade : bd_.Localidades())
-        if (localidade->LatitudeGMS() == latitude && localidade->LongitudeGMS() == longitude)
+        if (localidade->LatitudeBruta() == lat && localidade->LongitudeBruta() == lon)
             return localidade->Nome();
     return NomeSemLocal;
 }

@@ -74,7 +74,7 @@ void BM_PluviarCliEstimarUmPonto(benchmark::State& estado)
     const std::string entrada = ArquivoTemporario(Ponto);
     const std::string saida = ArquivoTemporario("");
     // One run first, checked: a run that fails early would look fast.
-    if (Executa(entrada, saida.c_str()) != 0 || Le(saida).find(";rede\n") == std::string::npos) {
+    if (Executa(entrada, saida.c_str()) != 0 || Le(saida).find(";rede;") == std::string::npos) {
         estado.SkipWithError("pluviar-cli did not estimate the point");
     } else {
         double segundosCpu = 0;

@@ -47,10 +47,14 @@ grep -q '<svg' "$prefixo/$datadir/icons/hicolor/scalable/apps/$id.svg" 2>/dev/nu
 
 # Nothing but these: no test or build-only program slips into the package.
 inesperados=$(cd "$prefixo" && find . -type f \
-  ! -path "./$bindir/pluviar" ! -path "./$bindir/pluviar-cli" \
+  ! -path "./$bindir/pluviar" ! -path "./$bindir/pluviar-cli" ! -path "./lib/pluviar-sp/libpluviar_geotiff.so" \
   ! -path "./$recursos/*" ! -path "./$datadir/applications/$id.desktop" \
   ! -path "./$datadir/metainfo/$id.metainfo.xml" ! -path "./$datadir/icons/hicolor/*/apps/$id.*")
 [ -z "$inesperados" ] || falha "arquivos inesperados: $inesperados"
+
+# The installed command finds its GeoTIFF writer in lib/pluviar-sp.
+"$prefixo/$bindir/pluviar-cli" grade --passo 1800 --saida "$prefixo/r.tif" || falha "pluviar-cli grade instalado"
+rm -f "$prefixo/r.tif"
 
 # The installed command finds its data in the share folder, not beside itself.
 saida=$(printf '22.5;48.1;500\n' | "$prefixo/$bindir/pluviar-cli" estimar) || falha "pluviar-cli estimar instalado"

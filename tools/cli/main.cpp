@@ -3,12 +3,12 @@
 
 #include "ConsultaLocal.h"
 #include "DistribuicaoMensal.h"
-#include "GeoTiffErosividade.h"
 #include "GradeRaster.h"
 #include "InteriorEstado.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
 #include "ModeloErosividade.h"
+#include "ModuloGeoTiff.h"
 #include "ParametrosRede.h"
 #include "PastasPrograma.h"
 #include "uBD.h"
@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibrary>
 #include <QString>
 #include <QStringList>
 
@@ -393,7 +394,18 @@ int Grade(const Dados& d, const Opcoes& opcoes)
         throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falha.trimmed() + "  ").toStdString());
     if (d.gradeAltitudes.Linhas() == 0)
         throw EInOutError("  A grade de altitudes (sp_alt.txt) não pôde ser carregada.  ");
-    const TGradeRaster grade = GradeSobre(LimitesSaoPaulo, opcoes.passo);
+    // The writer and GDAL are loaded only now: see ModuloGeoTiff.h.
+    QLibrary modulo;
+    for (const QString& pasta : {QCoreApplication::applicationDirPath(),
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/pluviar-sp")}) {
+        modulo.setFileName(QDir(pasta).filePath(QLatin1String(NomeModuloGeoTiff)));
+        if (modulo.load())
+            break;
+    }
+    const auto escreve = reinterpret_cast<EscreveGeoTiff>(modulo.resolve(EntradaModuloGeoTiff));
+    if (!escreve)
+        throw EInOutError(
+            ("  Não foi possível carregar o gravador de GeoTIFF (" + modulo.errorString() + ").  ").toStdString());
     const InteriorEstado& interior = d.mapa.Interior();
     const FuncaoDentro dentro = [&interior](double latSul, double lonOeste) {
         return interior.ContemPonto(PontoMapa{-lonOeste, -latSul});
@@ -413,8 +425,7 @@ int Grade(const Dados& d, const Opcoes& opcoes)
             celula.mensal = ErosividadeMensal(e.valor, d.mensal.Fracoes(latitude, longitude));
         return celula;
     };
-    BarraDeProgresso barra;
-    GravaGeoTiff(opcoes.saida, grade, dentro, estima, OpcoesGeoTiff{opcoes.mensal, 0}, barra.Funcao());
+    escreve(opcoes.saida, opcoes.passo, opcoes.mensal, dentro, estima);
     return Sucesso;
 }
 
