@@ -134,7 +134,8 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
     if (dados.MeiaLargura90) {
         LinhaDoValor(relatorio, QStringLiteral("<B>Intervalo de 90&nbsp;%: </B>±&nbsp;") +
                                     FormataRelatorio(*dados.MeiaLargura90) + QLatin1Char(' ') + Unidade() +
-                                    QStringLiteral(" (estimativa; calibrado deixando cada estação de fora)"));
+                                    QStringLiteral("<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(estimativa; "
+                                                   "calibrado deixando cada estação de fora)"));
     }
     if (!dados.Fonte.isEmpty())
         LinhaDoValor(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.Fonte));
@@ -152,8 +153,8 @@ void DistribuicaoMensalRelatorio(ArquivoRelatorio& relatorio, const std::array<d
                                                       "Setembro", "Outubro",   "Novembro", "Dezembro"};
     const QString titulo = nomeLocal.isEmpty() ? QStringLiteral("Erosividade mensal")
                                                : QStringLiteral("Erosividade mensal - %1").arg(nomeLocal);
-    Paragrafo(relatorio);
-    Paragrafo(relatorio);
+    // The map fills the first printed page; the chart and its table go together on the next.
+    relatorio.Linha(QStringLiteral("<P STYLE=\"page-break-before: always\">"));
     relatorio.Linha(QStringLiteral("<FONT SIZE=3><B>DISTRIBUIÇÃO MENSAL:</B></FONT>"));
     relatorio.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     relatorio.Linha(QStringLiteral("<TR>"));
@@ -170,8 +171,8 @@ void DistribuicaoMensalRelatorio(ArquivoRelatorio& relatorio, const std::array<d
     relatorio.Linha(QStringLiteral("<TR>"));
     relatorio.Linha(Recuo + QStringLiteral("<B>Mês</B>") + FimCelula);
     relatorio.Linha(CelulaNumero + QStringLiteral("<B>EI30 (MJ mm h<sup>-1</sup> ha<sup>-1</sup>)</B>") + FimCelula);
-    relatorio.Linha(CelulaNumero + QStringLiteral("<B>Fração do ano (%)</B>") + FimCelula);
-    relatorio.Linha(CelulaNumero + QStringLiteral("<B>Acumulado (%)</B>") + FimCelula);
+    relatorio.Linha(CelulaNumero + QStringLiteral("<B>% do ano</B>") + FimCelula);
+    relatorio.Linha(CelulaNumero + QStringLiteral("<B>% acumulado</B>") + FimCelula);
     relatorio.Linha(QStringLiteral("</TR>"));
     double acumulado = 0.0;
     for (std::size_t mes = 0; mes < ei30.size(); ++mes) {
