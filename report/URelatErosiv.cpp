@@ -1,6 +1,7 @@
 #include "URelatErosiv.h"
 
 #include "Excecoes.h"
+#include "GraficoMensal.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
 
@@ -11,11 +12,19 @@
 #include <QPainterPath>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString NomeArquivo = QStringLiteral("Relat.html");
 const QString NomeFigura = QStringLiteral("imagemSP.bmp");
+const QString NomeGrafico = QStringLiteral("graficoMensal.png");
+// As wide as the page leaves beside the table's padding on an A4 sheet with 2 cm margins.
+const QSize TamanhoGrafico(600, 300);
 const QString Recuo = QStringLiteral("<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
+const QString CelulaNumero = QStringLiteral("<TD ALIGN=RIGHT>");
+const QString FimCelula = QStringLiteral("</TD>");
 
 // The program's own wording, blanks included, as for every file it cannot write.
 [[noreturn]] void FalhaGravacao(const QString& caminho)
@@ -44,19 +53,140 @@ std::unique_ptr<QFile> CriaNovo(const QString& caminho)
     return arquivo;
 }
 
-// Text written between tags: a name holding "<" or "&" shows as typed.
-QString EscapaTexto(QString texto)
+// The characters Windows-1252 holds beyond ASCII and Latin-1's upper half (bytes 0x80 to
+// 0x9F).
+bool EmWindows1252(char32_t caractere)
 {
-    texto.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    texto.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    texto.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    return texto;
+    static constexpr std::array<char32_t, 27> Extras = {
+        0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+        0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    if (caractere < 0x80 || (caractere >= 0xA0 && caractere <= 0xFF))
+        return true;
+    return std::find(Extras.begin(), Extras.end(), caractere) != Extras.end();
+}
+
+// Text written between tags: a name holding "<" or "&" shows as typed. A character the
+// page's code page lacks (a superscript minus in a warning, say) would be written as "?";
+// as a numeric reference it survives.
+QString EscapaTexto(const QString& texto)
+{
+    QString escapado;
+    escapado.reserve(texto.size());
+    for (const auto caractere : texto.toUcs4()) {
+        const auto c = static_cast<char32_t>(caractere);
+        if (c == U'&')
+            escapado += QStringLiteral("&amp;");
+        else if (c == U'<')
+            escapado += QStringLiteral("&lt;");
+        else if (c == U'>')
+            escapado += QStringLiteral("&gt;");
+        else if (EmWindows1252(c))
+            escapado += QString::fromUcs4(&c, 1);
+        else
+            escapado += QStringLiteral("&#%1;").arg(static_cast<quint32>(c));
+    }
+    return escapado;
 }
 
 // A value between double quotes: the picture's path.
 QString EscapaAtributo(const QString& texto)
 {
     return EscapaTexto(texto).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+}
+
+// The unit after a value, as the value line writes it but with its blank before "ano".
+QString Unidade() { return QStringLiteral("MJ mm h<sup>-1</sup> ha<sup>-1</sup> ano<sup>-1</sup>"); }
+
+QString ComVirgula(double valor) { return QString::number(valor, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+// Checked before the file is created, so that values the page cannot show leave no page.
+void ConfereDados(const DadosRelatorio& dados)
+{
+    if (dados.MeiaLargura90 && !(std::isfinite(*dados.MeiaLargura90) && *dados.MeiaLargura90 >= 0.0)) {
+        throw ERangeError(
+            QStringLiteral("A meia-largura do intervalo de 90 % precisa ser um número não negativo.").toStdString());
+    }
+    if (!dados.Mensal)
+        return;
+    double ano = 0.0;
+    for (double valor : *dados.Mensal) {
+        if (!std::isfinite(valor) || valor < 0.0) {
+            throw ERangeError(
+                QStringLiteral("Os valores mensais de EI30 precisam ser números não negativos.").toStdString());
+        }
+        ano += valor;
+    }
+    if (!(ano > 0.0) || !std::isfinite(ano))
+        throw ERangeError(QStringLiteral("Os valores mensais de EI30 somam zero no ano.").toStdString());
+}
+
+// One indented row of the value's table.
+void LinhaDoValor(ArquivoRelatorio& relatorio, const QString& conteudo)
+{
+    relatorio.Linha(QStringLiteral("<TR>"));
+    relatorio.Linha(Recuo + conteudo + FimCelula);
+    relatorio.Linha(QStringLiteral("</TR>"));
+}
+
+// The interval, the source and the warnings, each in a row of its own under the value.
+void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
+{
+    if (dados.MeiaLargura90) {
+        LinhaDoValor(relatorio, QStringLiteral("<B>Intervalo de 90&nbsp;%: </B>±&nbsp;") +
+                                    FormataRelatorio(*dados.MeiaLargura90) + QLatin1Char(' ') + Unidade() +
+                                    QStringLiteral("<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(estimativa; "
+                                                   "calibrado deixando cada estação de fora)"));
+    }
+    if (!dados.Fonte.isEmpty())
+        LinhaDoValor(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.Fonte));
+    for (const QString& aviso : dados.Avisos)
+        LinhaDoValor(relatorio, QStringLiteral("<B>Aviso: </B>") + EscapaTexto(aviso));
+}
+
+// The chart and a table of the months: EI30, share of the year and running share. The
+// shares come from the twelve values themselves, so that the table ends at 100 %.
+void DistribuicaoMensalRelatorio(ArquivoRelatorio& relatorio, const std::array<double, 12>& ei30,
+                                 const QString& nomeLocal)
+{
+    static const std::array<const char*, 12> Meses = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                                      "Maio",     "Junho",     "Julho",    "Agosto",
+                                                      "Setembro", "Outubro",   "Novembro", "Dezembro"};
+    const QString titulo = nomeLocal.isEmpty() ? QStringLiteral("Erosividade mensal")
+                                               : QStringLiteral("Erosividade mensal - %1").arg(nomeLocal);
+    // The map fills the first printed page; the chart and its table go together on the next.
+    relatorio.Linha(QStringLiteral("<P STYLE=\"page-break-before: always\">"));
+    relatorio.Linha(QStringLiteral("<FONT SIZE=3><B>DISTRIBUIÇÃO MENSAL:</B></FONT>"));
+    relatorio.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
+    relatorio.Linha(QStringLiteral("<TR>"));
+    relatorio.Linha(QStringLiteral("<TD>"));
+    GraficoRelatorio(relatorio, ei30, titulo);
+    relatorio.Linha(QStringLiteral("</TD>"));
+    relatorio.Linha(QStringLiteral("</TR>"));
+    relatorio.Linha(QStringLiteral("</TABLE>"));
+
+    double ano = 0.0;
+    for (double valor : ei30)
+        ano += valor;
+    relatorio.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
+    relatorio.Linha(QStringLiteral("<TR>"));
+    relatorio.Linha(Recuo + QStringLiteral("<B>Mês</B>") + FimCelula);
+    relatorio.Linha(CelulaNumero + QStringLiteral("<B>EI30 (MJ mm h<sup>-1</sup> ha<sup>-1</sup>)</B>") + FimCelula);
+    relatorio.Linha(CelulaNumero + QStringLiteral("<B>% do ano</B>") + FimCelula);
+    relatorio.Linha(CelulaNumero + QStringLiteral("<B>% acumulado</B>") + FimCelula);
+    relatorio.Linha(QStringLiteral("</TR>"));
+    double acumulado = 0.0;
+    for (std::size_t mes = 0; mes < ei30.size(); ++mes) {
+        acumulado += ei30[mes];
+        // The running sum can land a hair off the year's total; the last row must read 100.
+        const double percentualAcumulado = mes + 1 == ei30.size() ? 100.0 : 100.0 * acumulado / ano;
+        relatorio.Linha(QStringLiteral("<TR>"));
+        relatorio.Linha(Recuo + QString::fromUtf8(Meses[mes]) + FimCelula);
+        relatorio.Linha(CelulaNumero + ComVirgula(ei30[mes]) + FimCelula);
+        relatorio.Linha(CelulaNumero + ComVirgula(100.0 * ei30[mes] / ano) + FimCelula);
+        relatorio.Linha(CelulaNumero + ComVirgula(percentualAcumulado) + FimCelula);
+        relatorio.Linha(QStringLiteral("</TR>"));
+    }
+    relatorio.Linha(QStringLiteral("</TABLE>"));
 }
 
 } // namespace
@@ -167,6 +297,20 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
                     altura + QStringLiteral(" WIDTH=") + largura + QStringLiteral("></CENTER>"));
 }
 
+void GraficoRelatorio(ArquivoRelatorio& relatorio, const std::array<double, 12>& ei30, const QString& titulo)
+{
+    const QString caminho = relatorio.Pasta() + NomeGrafico;
+    const QImage figura = ImagemGraficoMensal(ei30, titulo, TamanhoGrafico);
+    {
+        const auto arquivo = CriaNovo(caminho);
+        if (!figura.save(arquivo.get(), "PNG") || !arquivo->flush())
+            FalhaGravacao(caminho);
+    }
+    relatorio.Linha(QStringLiteral("<CENTER><IMG SRC=\"") + EscapaAtributo(caminho) + QStringLiteral("\" HEIGHT=") +
+                    QString::number(figura.height()) + QStringLiteral(" WIDTH=") + QString::number(figura.width()) +
+                    QStringLiteral("></CENTER>"));
+}
+
 void FechaRelatorio(ArquivoRelatorio& relatorio)
 {
     relatorio.Linha(QStringLiteral("</BODY>"));
@@ -181,19 +325,19 @@ void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QS
 
 void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pasta)
 {
+    ConfereDados(dados);
     ArquivoRelatorio r(pasta);
-    const QString fimCelula = QStringLiteral("</TD>");
     AbreRelatorio(r, TituloRelatorio());
     r.Linha(QStringLiteral("<FONT SIZE=3><B>LOCALIZAÇÃO:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.NomeLocal) + fimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.NomeLocal) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.TxtLatitude) + fimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.TxtLatitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.TxtLongitude) + fimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.TxtLongitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.TxtAltitude) + QStringLiteral(" m</TD>"));
@@ -207,6 +351,7 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(Recuo + FormataRelatorio(dados.Erosividade) +
             QStringLiteral(" MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>"));
     r.Linha(QStringLiteral("</TR>"));
+    DetalhesDoValor(r, dados);
     r.Linha(QStringLiteral("</TABLE>"));
     Paragrafo(r);
     Paragrafo(r);
@@ -218,6 +363,8 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
-    r.Linha(fimCelula);
+    r.Linha(FimCelula);
+    if (dados.Mensal)
+        DistribuicaoMensalRelatorio(r, *dados.Mensal, dados.NomeLocal);
     FechaRelatorio(r);
 }

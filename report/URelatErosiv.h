@@ -1,28 +1,46 @@
 #pragma once
-// The report writer: writes "Relat.html" (Windows-1252, CR LF, no byte-order mark) and
-// its map picture "imagemSP.bmp" into the folder it is given, which the report window makes
-// private to one report. Both files are created anew: an entry already at their place, a
-// link included, is removed rather than written through. The place's texts go into the
-// page with "&", "<" and ">" escaped, so that they show as typed. Every failure is an
-// exception (EInOutError naming the file, or the map component's own error); nothing is
-// caught here.
+// The report writer: writes "Relat.html" (Windows-1252, CR LF, no byte-order mark), its
+// map picture "imagemSP.bmp" and, when monthly values are given, the monthly chart
+// "graficoMensal.png" into the folder it is given, which the report window makes private
+// to one report. Every file is created anew: an entry already at its place, a link
+// included, is removed rather than written through. The caller's texts (place, source,
+// warnings) go into the page with "&", "<" and ">" escaped, and characters that
+// Windows-1252 lacks written as numeric references, so that they show as typed. Every
+// failure is an exception (EInOutError naming the file, ERangeError for values that
+// cannot be shown, or the map component's own error); nothing is caught here.
 
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MapaEstado;
 class QFile;
 
-// The query window's current place at the moment of the report.
+// The query window's current place at the moment of the report. Every field has a default,
+// so that a caller names only what it has ({.NomeLocal = ..., .Mensal = ...}).
 struct DadosRelatorio {
-    QString NomeLocal, TxtLatitude, TxtLongitude, TxtAltitude;
+    QString NomeLocal{}, TxtLatitude{}, TxtLongitude{}, TxtAltitude{};
     double Erosividade = 0.0;
     // Left edge of the vertical marker line and top edge of the horizontal one, map pixels;
     // the marker's last position, whether it is shown or not.
     int ExEsquerda = 0;
     int EyTopo = 0;
+
+    // Where the value comes from, one sentence shown as "Fonte: ..."; no line when empty.
+    QString Fonte{};
+    // Half the width of the 90 % interval about an estimate, in the value's unit; a
+    // station's own value has none. ERangeError when negative or not finite.
+    std::optional<double> MeiaLargura90{};
+    // One line each under the value, as given.
+    QStringList Avisos{};
+    // Monthly EI30 (MJ mm h-1 ha-1), January first: the chart and the table after the
+    // map. ERangeError when a value is negative or not finite, or the year adds up to
+    // nothing.
+    std::optional<std::array<double, 12>> Mensal{};
 };
 
 // The report file while it is being written: open from AbreRelatorio to FechaRelatorio.
@@ -65,6 +83,9 @@ void Paragrafo(ArquivoRelatorio& relatorio);
 // Exports the map to "imagemSP.bmp", draws the place's dot on it at the marker's position,
 // saves it and writes the picture's line.
 void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo);
+// Draws the monthly chart to "graficoMensal.png" with the given title and writes the
+// picture's line.
+void GraficoRelatorio(ArquivoRelatorio& relatorio, const std::array<double, 12>& ei30, const QString& titulo);
 // Writes "</BODY>" and "</HTML>" and closes the file.
 void FechaRelatorio(ArquivoRelatorio& relatorio);
 

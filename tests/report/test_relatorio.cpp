@@ -16,6 +16,8 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -86,20 +88,88 @@ TEST_P(ArquivoDoRelatorio, IgualAoEscritoAMao)
     EXPECT_EQ(Le(dir.filePath("Relat.html")), esperado);
 }
 
+// Campinas's monthly EI30 from the station file: they add up to 6665.78.
+constexpr std::array<double, 12> MensalCampinas = {1476.24, 1313.92, 547.66, 132.27, 97.50,  116.67,
+                                                   116.28,  49.39,   166.75, 721.06, 677.89, 1250.15};
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, ArquivoDoRelatorio,
     testing::Values(CasoArquivo{"estacao.html",
-                                {QStringLiteral("Campinas"), QStringLiteral("22°54'00\""), QStringLiteral("47°05'00\""),
-                                 QStringLiteral("669"), 6842.3, 232, 244}},
+                                {.NomeLocal = QStringLiteral("Campinas"),
+                                 .TxtLatitude = QStringLiteral("22°54'00\""),
+                                 .TxtLongitude = QStringLiteral("47°05'00\""),
+                                 .TxtAltitude = QStringLiteral("669"),
+                                 .Erosividade = 6842.3,
+                                 .ExEsquerda = 232,
+                                 .EyTopo = 244}},
                     CasoArquivo{"localidade_acentuada.html",
-                                {QStringLiteral("São Luiz do Paraitinga"), QStringLiteral("23°13'19\""),
-                                 QStringLiteral("45°18'36\""), QStringLiteral("741"), 7300.6, 395, 262}},
+                                {.NomeLocal = QStringLiteral("São Luiz do Paraitinga"),
+                                 .TxtLatitude = QStringLiteral("23°13'19\""),
+                                 .TxtLongitude = QStringLiteral("45°18'36\""),
+                                 .TxtAltitude = QStringLiteral("741"),
+                                 .Erosividade = 7300.6,
+                                 .ExEsquerda = 395,
+                                 .EyTopo = 262}},
                     // No place chosen yet: empty texts, value 0.
                     CasoArquivo{"sem_local.html", {}},
                     // Half rounds away from zero; markup in the name is escaped, to show as typed.
                     CasoArquivo{"valor_6125.html",
-                                {QStringLiteral("Sítio <Boa Vista> & Cia"), QStringLiteral("21°10'00\""),
-                                 QStringLiteral("50°25'00\""), QStringLiteral("398"), 612.5, 150, 130}}));
+                                {.NomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia"),
+                                 .TxtLatitude = QStringLiteral("21°10'00\""),
+                                 .TxtLongitude = QStringLiteral("50°25'00\""),
+                                 .TxtAltitude = QStringLiteral("398"),
+                                 .Erosividade = 612.5,
+                                 .ExEsquerda = 150,
+                                 .EyTopo = 130}},
+                    // Everything an estimate brings: the interval, the source (a Windows-1252
+                    // dash kept as it is), two warnings (one with a sign the code page lacks,
+                    // written as a reference) and the monthly section, whose shares are
+                    // rounded each on its own and whose running total ends at 100.
+                    CasoArquivo{"completo.html",
+                                {.NomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia"),
+                                 .TxtLatitude = QStringLiteral("22°54'00\""),
+                                 .TxtLongitude = QStringLiteral("47°05'00\""),
+                                 .TxtAltitude = QStringLiteral("663"),
+                                 .Erosividade = 6665.78,
+                                 .ExEsquerda = 232,
+                                 .EyTopo = 244,
+                                 .Fonte = QStringLiteral("estimativa do modelo, ajustado aos fatores R das estações "
+                                                         "(normais do INMET 1961–1990)"),
+                                 .MeiaLargura90 = 850.4,
+                                 .Avisos = {QStringLiteral("Distância à estação mais próxima ≥ 100 km; a estimativa "
+                                                           "é menos confiável."),
+                                            QStringLiteral("Ponto perto da divisa do estado: poucas estações de um "
+                                                           "dos lados.")},
+                                 .Mensal = MensalCampinas}}));
+
+// Without an interval, warnings or monthly values, a source adds its own row under the
+// value and changes nothing else.
+TEST(ArquivoDoRelatorio, SoAFonteAcrescentaUmaLinha)
+{
+    QTemporaryDir dir;
+    DadosRelatorio dados{.NomeLocal = QStringLiteral("Campinas"),
+                         .TxtLatitude = QStringLiteral("22°54'00\""),
+                         .TxtLongitude = QStringLiteral("47°05'00\""),
+                         .TxtAltitude = QStringLiteral("669"),
+                         .Erosividade = 6842.3,
+                         .ExEsquerda = 232,
+                         .EyTopo = 244,
+                         .Fonte = QStringLiteral("fator R da estação, das normais do INMET 1961–1990")};
+    GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
+
+    QList<QByteArray> esperado = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));
+    ASSERT_EQ(esperado.size(), 47);
+    esperado[40].replace("@PASTA@", PastaNativa(dir));
+    const QList<QByteArray> fonte = {
+        "<TR>\r",
+        "<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<B>Fonte: </B>fator R da esta\xe7\xe3o, das normais do "
+        "INMET 1961\x96"
+        "1990</TD>\r",
+        "</TR>\r"};
+    for (int i = 0; i < fonte.size(); ++i)
+        esperado.insert(33 + i, fonte[i]);
+    EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))), esperado);
+}
 
 // A link planted where the report writes is replaced, never written through: its target,
 // present or not, is left as it was, and the report is complete.
@@ -110,7 +180,8 @@ TEST_P(LinkPlantado, NaoESeguido)
     const bool alvoExiste = GetParam();
     QTemporaryDir dir, outro;
     ASSERT_TRUE(dir.isValid() && outro.isValid());
-    const QStringList nomes = {QStringLiteral("Relat.html"), QStringLiteral("imagemSP.bmp")};
+    const QStringList nomes = {QStringLiteral("Relat.html"), QStringLiteral("imagemSP.bmp"),
+                               QStringLiteral("graficoMensal.png")};
     for (const QString& nome : nomes) {
         if (alvoExiste)
             Grava(outro.filePath(nome), "alvo");
@@ -118,7 +189,7 @@ TEST_P(LinkPlantado, NaoESeguido)
     }
 
     MapaEstado mapa;
-    GeraRelatorio({}, mapa, dir.path());
+    GeraRelatorio({.Mensal = MensalCampinas}, mapa, dir.path());
 
     for (const QString& nome : nomes) {
         EXPECT_FALSE(QFileInfo(dir.filePath(nome)).isSymLink()) << nome.toStdString();
@@ -127,8 +198,9 @@ TEST_P(LinkPlantado, NaoESeguido)
         else
             EXPECT_FALSE(QFile::exists(outro.filePath(nome))) << nome.toStdString();
     }
-    EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))).size(), 47);
+    EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))).last(), QByteArray("</HTML>\r"));
     EXPECT_EQ(QImage(dir.filePath("imagemSP.bmp")).size(), QSize(448, 448));
+    EXPECT_EQ(QImage(dir.filePath("graficoMensal.png"), "PNG").size(), QSize(600, 300));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LinkPlantado, testing::Values(true, false),
@@ -286,6 +358,57 @@ INSTANTIATE_TEST_SUITE_P(
                   "imagemSP.bmp", 40},
         CasoFalha{"FiguraAusente", [](const QTemporaryDir& d) { return d.path(); },
                   [] { return ExportaMapa([](const QString&) {}); }, "imagemSP.bmp", 40}));
+
+// Values the page cannot show stop the report before any file is made.
+struct CasoDadoInvalido {
+    const char* nome;
+    DadosRelatorio dados;
+    const char* mensagem;
+};
+
+void PrintTo(const CasoDadoInvalido& c, std::ostream* os) { *os << c.nome; }
+
+DadosRelatorio ComMes(int mes, double valor)
+{
+    std::array<double, 12> mensal = MensalCampinas;
+    mensal[mes] = valor;
+    return {.Mensal = mensal};
+}
+
+class DadoInvalido : public testing::TestWithParam<CasoDadoInvalido> {};
+
+TEST_P(DadoInvalido, ERangeErrorSemArquivos)
+{
+    QTemporaryDir dir;
+    try {
+        GeraRelatorio(GetParam().dados, ExportaBranco(448, 448), dir.path());
+        FAIL() << "no error";
+    } catch (const ERangeError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().mensagem), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DadoInvalido,
+    testing::Values(CasoDadoInvalido{"MeiaLarguraNegativa", {.MeiaLargura90 = -1.0}, "intervalo de 90 %"},
+                    CasoDadoInvalido{"MeiaLarguraNaN", {.MeiaLargura90 = std::nan("")}, "intervalo de 90 %"},
+                    CasoDadoInvalido{"MesNegativo", ComMes(2, -0.1), "não negativos"},
+                    CasoDadoInvalido{"MesInfinito", ComMes(11, HUGE_VAL), "não negativos"},
+                    CasoDadoInvalido{"AnoSemChuva", {.Mensal = std::array<double, 12>{}}, "somam zero"}),
+    [](const testing::TestParamInfo<CasoDadoInvalido>& i) { return i.param.nome; });
+
+TEST(FalhaDoRelatorio, GraficoQueNaoGravaNomeiaAFigura)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("graficoMensal.png"));
+    try {
+        GeraRelatorio({.Mensal = MensalCampinas}, ExportaBranco(448, 448), dir.path());
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("graficoMensal.png"), std::string::npos) << e.what();
+    }
+}
 
 TEST(FalhaDoRelatorio, MapaQueNaoGravaNomeiaAFigura)
 {

@@ -15,10 +15,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -43,6 +45,38 @@ DadosRelatorio Campinas()
     d.ExEsquerda = 350;
     d.EyTopo = 270;
     return d;
+}
+
+// An estimate with everything the report can show beside the place.
+DadosRelatorio EstimativaCompleta()
+{
+    DadosRelatorio d = Campinas();
+    d.NomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia");
+    d.Erosividade = 6665.78;
+    d.Fonte = QStringLiteral("estimativa do modelo, ajustado aos fatores R das estações");
+    d.MeiaLargura90 = 850.4;
+    d.Avisos = {QStringLiteral("Distância à estação mais próxima ≥ 100 km.")};
+    // Campinas's monthly EI30 from the station file.
+    d.Mensal = std::array<double, 12>{1476.24, 1313.92, 547.66, 132.27, 97.50,  116.67,
+                                      116.28,  49.39,   166.75, 721.06, 677.89, 1250.15};
+    return d;
+}
+
+// "WIDTHxHEIGHT" of every picture the loaded document holds as its own resource.
+QStringList ImagensDoDocumento(QTextDocument& documento)
+{
+    QStringList tamanhos;
+    for (QTextBlock bloco = documento.begin(); bloco.isValid(); bloco = bloco.next()) {
+        for (auto it = bloco.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat formato = it.fragment().charFormat();
+            if (!formato.isImageFormat())
+                continue;
+            const QImage figura =
+                documento.resource(QTextDocument::ImageResource, QUrl(formato.toImageFormat().name())).value<QImage>();
+            tamanhos << QStringLiteral("%1x%2").arg(figura.width()).arg(figura.height());
+        }
+    }
+    return tamanhos;
 }
 
 QString TextoDoPdf(const QString& pdf)
@@ -137,6 +171,8 @@ private slots:
     void ativacaoCarregaSemDeixarArquivos_data();
     void ativacaoCarregaSemDeixarArquivos();
     void imprimeTudoEmPdf();
+    void estimativaCompletaNoPdf_data();
+    void estimativaCompletaNoPdf();
     void impressaoPeloBotao_data();
     void impressaoPeloBotao();
     void salvaPdfPeloBotao_data();
@@ -219,6 +255,50 @@ void TesteRelatorioJanela::imprimeTudoEmPdf()
         QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
     }
     QVERIFY(ImagensDoPdf(pdf).contains(QStringLiteral("448x448")));
+}
+
+void TesteRelatorioJanela::estimativaCompletaNoPdf_data()
+{
+    QTest::addColumn<bool>("salva"); // "Salvar PDF…", else printed to a PDF printer
+    QTest::newRow("salvo") << true;
+    QTest::newRow("impresso") << false;
+}
+
+void TesteRelatorioJanela::estimativaCompletaNoPdf()
+{
+    QFETCH(bool, salva);
+    QTemporaryDir dir;
+    Erros erros;
+    TFRelatorioErosividade janela(nullptr, EstimativaCompleta(), ExportaBranco(), dir.path());
+    QVERIFY(Ativa(janela));
+    QTRY_VERIFY(janela.RelatorioCarregado());
+    QVERIFY2(erros.textos.isEmpty(), qPrintable(erros.textos.join(u'\n')));
+    // A name with markup characters shows whole, not cut at its "<".
+    QVERIFY(janela.Viewer()->toPlainText().contains(QStringLiteral("Sítio <Boa Vista> & Cia")));
+    // Both pictures are in the document: their files are gone with the private folder.
+    QCOMPARE(ImagensDoDocumento(*janela.Viewer()->document()),
+             (QStringList{QStringLiteral("448x448"), QStringLiteral("600x300")}));
+
+    const QString pdf = dir.filePath("completo.pdf");
+    if (salva) {
+        janela.SalvaPdfEm(pdf);
+    } else {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(pdf);
+        janela.ImprimeEm(impressora);
+    }
+    // The page's fixed blanks come out as no-break spaces.
+    const QString texto = TextoDoPdf(pdf).replace(QChar(0xA0), QLatin1Char(' '));
+    for (const char* esperado : {"Sítio <Boa Vista> & Cia", "6666 MJ mm h", "Intervalo de 90 %: ± 850 MJ mm h",
+                                 "calibrado deixando cada estação de fora", "Fonte: estimativa do modelo",
+                                 "Aviso: Distância à estação mais próxima ≥ 100 km.", "MAPA DE LOCALIZAÇÃO:",
+                                 "DISTRIBUIÇÃO MENSAL:", "% do ano", "Janeiro", "Dezembro", "100,0"}) {
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    }
+    const QStringList imagens = ImagensDoPdf(pdf);
+    QVERIFY2(imagens.contains(QStringLiteral("448x448")), qPrintable(imagens.join(u' ')));
+    QVERIFY2(imagens.contains(QStringLiteral("600x300")), qPrintable(imagens.join(u' ')));
 }
 
 void TesteRelatorioJanela::impressaoPeloBotao_data()
