@@ -13,6 +13,12 @@ inline const QString EnderecoQOR = QStringLiteral("https://qor.example.org/");
 
 // The source of a station's value: the caption of the source button and what it tells.
 inline const QString FonteEstacoes = QStringLiteral("INMET");
+// The source line of the report.
+inline const QString FonteRelatorioEstacao =
+    QStringLiteral("fator R da estação, calculado das normais mensais de chuva do INMET de 1961–1990 "
+                   "(Lombardi Neto & Moldenhauer, 1992)");
+inline const QString FonteRelatorioEstimativa =
+    QStringLiteral("estimativa do Pluviar SP: rede neural corrigida pelas estações (krigagem dos resíduos)");
 inline const QString TextoFonteEstacoes =
     QStringLiteral("O valor de uma estação é um fator R calculado pelo Pluviar SP a partir das normais "
                    "climatológicas mensais de chuva de 1961–1990 do Instituto Nacional de Meteorologia (INMET), "

@@ -801,6 +801,13 @@ DadosRelatorio TFConsulta::DadosDoRelatorio() const
     dados.TxtLongitude = atual_->txtLongitude;
     dados.TxtAltitude = QString::number(atual_->altitude);
     dados.Erosividade = atual_->valor;
+    dados.Fonte = atual_->fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
+                                                       : Configuracao::FonteRelatorioEstimativa;
+    dados.MeiaLargura90 = atual_->meiaLargura90;
+    dados.Avisos = atual_->avisos;
+    // Without the stations' monthly values the report leaves its monthly section out.
+    if (consulta_->TemMensal())
+        dados.Mensal = consulta_->Mensal(*atual_);
     // The report places its dot by the marker's lines as the window once placed them.
     dados.ExEsquerda = atual_->pixelMarca.x() + 5;
     dados.EyTopo = atual_->pixelMarca.y() + 8;
