@@ -13,7 +13,8 @@
 // Two views: the plain map (the state in flat blue) and the erosivity view (the state
 // coloured by an erosivity surface, with the stations and a legend; DesenhoErosividade.h).
 // The erosivity view is drawn while it is chosen and a surface is given; otherwise the
-// plain map, exactly as it has always been drawn.
+// plain map, exactly as it has always been drawn. The legend's words need a
+// QGuiApplication, as all text Qt draws does; without one it shows its colours alone.
 
 #include "DesenhoErosividade.h"
 #include "DesenhoMapa.h"
