@@ -15,7 +15,8 @@ const QColor CorFundo(0xEE, 0xF1, 0xF4);
 const QColor CorGrade(0xD6, 0xDC, 0xE3);
 const QColor CorContorno(0x00, 0x00, 0x80);
 
-// All rings of one shape in map pixels, odd-even fill.
+} // namespace
+
 QPainterPath CaminhoEmPixels(const FormaContorno& forma, const TransformacaoMapa& transformacao)
 {
     QPainterPath caminho;
@@ -33,9 +34,14 @@ QPainterPath CaminhoEmPixels(const FormaContorno& forma, const TransformacaoMapa
     return caminho;
 }
 
-} // namespace
+QPen CanetaContorno()
+{
+    // Round joins would cost some tenfold on the dense outline, for no visible gain at this
+    // width; a cosmetic pen is cheaper still but fades along the sub-pixel segments.
+    return QPen(CorContorno, 1.2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+}
 
-void DesenhaMapa(QPainter& pintor, const TransformacaoMapa& transformacao, const ContornoEstado& contorno)
+void DesenhaFundoMapa(QPainter& pintor, const TransformacaoMapa& transformacao)
 {
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing, true);
@@ -57,10 +63,16 @@ void DesenhaMapa(QPainter& pintor, const TransformacaoMapa& transformacao, const
         const double y = transformacao.y(lat);
         pintor.drawLine(QPointF(-0.5, y), QPointF(LarguraMapa - 0.5, y));
     }
+    pintor.restore();
+}
 
-    // Round joins would cost some tenfold on the dense outline, for no visible gain at this
-    // width; a cosmetic pen is cheaper still but fades along the sub-pixel segments.
-    const QPen caneta(CorContorno, 1.2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+void DesenhaMapa(QPainter& pintor, const TransformacaoMapa& transformacao, const ContornoEstado& contorno)
+{
+    DesenhaFundoMapa(pintor, transformacao);
+    pintor.save();
+    pintor.setRenderHint(QPainter::Antialiasing, true);
+    pintor.translate(0.5, 0.5);
+    const QPen caneta = CanetaContorno();
     for (const FormaContorno& forma : contorno) {
         const QPainterPath caminho = CaminhoEmPixels(forma, transformacao);
         pintor.fillPath(caminho, CorEstadoMapa);

@@ -25,7 +25,31 @@ void MapaEstado::AddStateLayer()
     InteriorEstado interior(transformacao_, contorno);
     contorno_ = std::move(contorno);
     interior_ = std::move(interior);
+    superficie_.reset();
     imagem_.reset();
+}
+
+void MapaEstado::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
+{
+    superficie_ = std::move(superficie);
+    estacoes_ = std::move(estacoes);
+    if (mostraErosividade_)
+        imagem_.reset();
+}
+
+void MapaEstado::MostraErosividade(bool mostra)
+{
+    if (mostra == mostraErosividade_)
+        return;
+    mostraErosividade_ = mostra;
+    imagem_.reset();
+}
+
+std::optional<LegendaErosividade> MapaEstado::Legenda() const
+{
+    if (!VistaDeErosividade())
+        return std::nullopt;
+    return MontaLegenda(*superficie_);
 }
 
 const QImage& MapaEstado::Imagem() const
@@ -40,7 +64,13 @@ const QImage& MapaEstado::Imagem() const
     return *imagem_;
 }
 
-void MapaEstado::Desenha(QPainter& pintor) const { DesenhaMapa(pintor, transformacao_, contorno_); }
+void MapaEstado::Desenha(QPainter& pintor) const
+{
+    if (VistaDeErosividade())
+        DesenhaMapaErosividade(pintor, transformacao_, contorno_, interior_, *superficie_, estacoes_);
+    else
+        DesenhaMapa(pintor, transformacao_, contorno_);
+}
 
 void MapaEstado::ExportMapPicture(const QString& arquivo) const
 {

@@ -9,17 +9,27 @@
 //
 // Loading the layer reads it and builds the inside test; the picture is drawn only when
 // first asked for, so that a caller that never shows the map never pays for drawing it.
+//
+// Two views: the plain map (the state in flat blue) and the erosivity view (the state
+// coloured by an erosivity surface, with the stations and a legend; DesenhoErosividade.h).
+// The erosivity view is drawn while it is chosen and a surface is given; otherwise the
+// plain map, exactly as it has always been drawn. The legend's words need a
+// QGuiApplication, as all text Qt draws does; without one it shows its colours alone.
 
+#include "DesenhoErosividade.h"
 #include "DesenhoMapa.h"
 #include "InteriorEstado.h"
 #include "LeitorContorno.h"
+#include "SuperficieMapa.h"
 #include "TransformacaoMapa.h"
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -29,7 +39,7 @@ public:
     static constexpr int Altura = AlturaMapa;
     // Name of the state-outline layer inside the data folder.
     static inline const QString NomeCamada = QStringLiteral("sp_lim");
-    // The layer's fill colour (blue).
+    // The layer's fill colour (blue) in the plain map.
     static inline const QColor CorCamada = CorEstadoMapa;
 
     explicit MapaEstado(const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
@@ -43,7 +53,7 @@ public:
     // layer, replacing any earlier one, and prepares the inside test. Throws EInOutError
     // naming the file when the folder was not opened, a file is missing or the layer is
     // malformed (not polygons, broken records, no shape); the map keeps its previous layer
-    // then.
+    // then. A new layer drops the erosivity surface, which was computed for the old one.
     void AddStateLayer();
     bool TemCamada() const { return !contorno_.empty(); }
     const ContornoEstado& Contorno() const { return contorno_; }
@@ -58,8 +68,24 @@ public:
     bool IsInsideState(double x, double y) const { return IsInsideState(PontoPixel{x, y}); }
     const InteriorEstado& Interior() const { return interior_; }
 
-    // The current view, 448 x 448: the state over the map background. Drawn on the first
-    // call after the layer changes and kept; not safe to call from two threads at once.
+    // The erosivity surface, computed by CalculaSuperficie for this map's interior and
+    // transform, and the stations' map pixels (fractions allowed) to mark on it. Empty
+    // (std::nullopt): no surface, and the erosivity view shows the plain map until one comes.
+    void DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes = {});
+    const std::optional<SuperficieMapa>& Superficie() const { return superficie_; }
+    const std::vector<QPointF>& Estacoes() const { return estacoes_; }
+
+    // Chooses the erosivity view (true) or the plain map (false, the start).
+    void MostraErosividade(bool mostra);
+    bool MostrandoErosividade() const { return mostraErosividade_; }
+    // True when the picture is the erosivity view: chosen and with a surface.
+    bool VistaDeErosividade() const { return mostraErosividade_ && superficie_.has_value(); }
+
+    // The legend the picture carries; empty for the plain map.
+    std::optional<LegendaErosividade> Legenda() const;
+
+    // The current view, 448 x 448, as chosen above. Drawn on the first call after the layer,
+    // the surface or the view changes and kept; not safe to call from two threads at once.
     const QImage& Imagem() const;
 
     // Draws the view afresh into a painter whose device is at least 448 x 448 pixels.
@@ -77,5 +103,8 @@ private:
     QString pasta_;
     ContornoEstado contorno_;
     InteriorEstado interior_;
+    std::optional<SuperficieMapa> superficie_;
+    std::vector<QPointF> estacoes_;
+    bool mostraErosividade_ = false;
     mutable std::optional<QImage> imagem_;
 };

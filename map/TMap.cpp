@@ -20,6 +20,22 @@ void TMap::AddStateLayer()
     update();
 }
 
+void TMap::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
+{
+    const bool mudaImagem = mapa_.MostrandoErosividade();
+    mapa_.DefineSuperficie(std::move(superficie), std::move(estacoes));
+    if (mudaImagem)
+        update();
+}
+
+void TMap::MostraErosividade(bool mostra)
+{
+    if (mostra == mapa_.MostrandoErosividade())
+        return;
+    mapa_.MostraErosividade(mostra);
+    update();
+}
+
 QSize TMap::sizeHint() const { return {MapaEstado::Largura, MapaEstado::Altura}; }
 
 void TMap::paintEvent(QPaintEvent* evento)

@@ -22,6 +22,8 @@ public:
     PontoMapa ScreenToMapPoint(double x, double y) const { return mapa_.ScreenToMapPoint(x, y); }
     bool IsInsideState(double x, double y) const { return mapa_.IsInsideState(x, y); }
     void ExportMapPicture(const QString& arquivo) const { mapa_.ExportMapPicture(arquivo); }
+    void DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes = {});
+    void MostraErosividade(bool mostra);
 
     QSize sizeHint() const override;
 

@@ -1,7 +1,8 @@
 // The inside test runs on every pointer move over the map, so it has to stay far below a
 // frame; loading the layer happens once per run of every program that judges places
 // (pluviar-cli included), drawing the picture once per layer in a program that shows it,
-// painting the widget on every expose. Each runs on a synthetic outline of the real layer's size
+// painting the widget on every expose; the erosivity view computes its surface once per
+// estimator and layer, off the window's thread, and draws it once per change. Each runs on a synthetic outline of the real layer's size
 // (about 44,000 vertices in 80 rings) and, when present, on the shipped layer.
 
 #include "CamadaTeste.h"
@@ -173,6 +174,43 @@ void BM_Desenha(benchmark::State& estado)
     Rotula(estado);
 }
 BENCHMARK(BM_Desenha)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMicrosecond);
+
+// A cheap estimate, so that what is measured is the surface's own share: visiting the map,
+// the inside test and storing. The real estimator adds its own cost per pixel inside the
+// state (about 58,000 pixels of the shipped outline).
+double Gradiente(double latSul, double lonOeste) { return 9000.0 + 300.0 * latSul - 250.0 * lonOeste; }
+
+void BM_CalculaSuperficie(benchmark::State& estado)
+{
+    MapaEstado mapa;
+    if (!Abre(mapa, static_cast<int>(estado.range(0)), estado))
+        return;
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(CalculaSuperficie(mapa.Interior(), mapa.Transformacao(), Gradiente));
+    Rotula(estado);
+}
+BENCHMARK(BM_CalculaSuperficie)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMillisecond);
+
+// Drawing the erosivity view afresh, as after each new surface: the ramp for every pixel,
+// the outline, 150 stations and the legend.
+void BM_DesenhaErosividade(benchmark::State& estado)
+{
+    MapaEstado mapa;
+    if (!Abre(mapa, static_cast<int>(estado.range(0)), estado))
+        return;
+    std::vector<QPointF> estacoes;
+    for (int k = 0; k < 150; ++k)
+        estacoes.emplace_back(40 + (k * 37) % 380, 120 + (k * 53) % 200);
+    mapa.DefineSuperficie(CalculaSuperficie(mapa.Interior(), mapa.Transformacao(), Gradiente), estacoes);
+    mapa.MostraErosividade(true);
+    QImage alvo(MapaEstado::Largura, MapaEstado::Altura, QImage::Format_RGB32);
+    for (auto _ : estado) {
+        QPainter pintor(&alvo);
+        mapa.Desenha(pintor);
+    }
+    Rotula(estado);
+}
+BENCHMARK(BM_DesenhaErosividade)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMillisecond);
 
 #ifdef PLUVIAR_MAP_BENCH_WIDGET
 // A full repaint of the widget: copies the cached picture, no projection.

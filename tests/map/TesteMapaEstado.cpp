@@ -3,8 +3,8 @@
 #include "CamadaTeste.h"
 #include "Excecoes.h"
 #include "MapaEstado.h"
+#include "SomaImagem.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -202,15 +202,6 @@ TEST_F(CamadaEntregue, WholeStateLiesInTheFrame)
 
 // ---------------------------------------------------------------- the picture
 
-QByteArray Sha256(const QImage& imagem)
-{
-    const QImage rgb = imagem.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash soma(QCryptographicHash::Sha256);
-    for (int y = 0; y < rgb.height(); ++y)
-        soma.addData(QByteArrayView(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 4));
-    return soma.result().toHex();
-}
-
 // The picture is the very one the program has always drawn, byte for byte (taken with Qt
 // 6.4 on Debian 12): the background alone, the example layer and the shipped layer.
 TEST(Picture, IsByteForByteTheKnownDrawing)
@@ -229,7 +220,7 @@ TEST(Picture, IsByteForByteTheKnownDrawing)
     MapaEstado entregue;
     ASSERT_TRUE(entregue.OpenDataFolder(QStringLiteral(PLUVIAR_DADOS_DIR)));
     entregue.AddStateLayer();
-    EXPECT_EQ(Sha256(entregue.Imagem()), "962cd60d1f570d959fbf77c256c6f7957b0831faecb6e768d4ab93bf548acf15");
+    EXPECT_EQ(Sha256(entregue.Imagem()), Sha256MapaEntregue);
 }
 
 // The kept picture follows the layer: a new layer gives a new picture, and it is the one a

@@ -20,6 +20,7 @@ private slots:
     void soltarQualquerBotao_data();
     void soltarQualquerBotao();
     void desabilitadoNaoEntregaEventos();
+    void vistaDeErosividadeRepinta();
 
 private:
     QTemporaryDir dir_;
@@ -117,6 +118,48 @@ void TesteTMap::desabilitadoNaoEntregaEventos()
     mapa_->setEnabled(true);
     QTest::mouseClick(mapa_, Qt::LeftButton, {}, QPoint(130, 130));
     QTRY_COMPARE(solturas.size(), 1);
+}
+
+namespace {
+class ContaPinturas : public QObject {
+public:
+    int pinturas = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        pinturas += evento->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+QImage Tela(TMap* mapa) { return mapa->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+} // namespace
+
+void TesteTMap::vistaDeErosividadeRepinta()
+{
+    const SuperficieMapa superficie = CalculaSuperficie(mapa_->Mapa().Interior(), mapa_->Mapa().Transformacao(),
+                                                        [](double, double lonOeste) { return -lonOeste; });
+    ContaPinturas contador;
+    mapa_->installEventFilter(&contador);
+    mapa_->DefineSuperficie(superficie);
+    mapa_->MostraErosividade(true);
+    QTRY_VERIFY(contador.pinturas > 0);
+    QCOMPARE(Tela(mapa_), mapa_->Mapa().Imagem().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(Tela(mapa_).pixelColor(120, 120) != MapaEstado::CorCamada);
+
+    // A new surface while the view is shown, here none: the plain map again.
+    contador.pinturas = 0;
+    mapa_->DefineSuperficie(std::nullopt);
+    QTRY_VERIFY(contador.pinturas > 0);
+    QCOMPARE(Tela(mapa_).pixelColor(120, 120), MapaEstado::CorCamada);
+
+    contador.pinturas = 0;
+    mapa_->DefineSuperficie(superficie);
+    mapa_->MostraErosividade(false);
+    QTRY_VERIFY(contador.pinturas > 0);
+    QCOMPARE(Tela(mapa_), mapa_->Mapa().Imagem().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(Tela(mapa_).pixelColor(120, 120), MapaEstado::CorCamada);
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,49 @@
+#pragma once
+// The erosivity view of the map: the surface painted over the state in the viridis ramp,
+// stretched from its lowest to its highest value, with the plain map's background,
+// graticule and outline, the stations as small dots and a legend in the corner of the map
+// where it hides the least of the state.
+
+#include "InteriorEstado.h"
+#include "LeitorContorno.h"
+#include "SuperficieMapa.h"
+#include "TransformacaoMapa.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// The colour of pixels inside the state for which the estimate gave no value.
+inline const QColor CorSemEstimativa(0xB4, 0xB4, 0xB4);
+
+// The unit of the erosivity, as the legend writes it.
+inline const QString UnidadeErosividade = QStringLiteral(u"MJ mm h⁻¹ ha⁻¹ ano⁻¹");
+
+// Where a value falls on the ramp: 0 at the surface's lowest value, 1 at its highest; the
+// middle when the surface is flat.
+double PosicaoNaRampa(const SuperficieMapa& superficie, double valor);
+
+// The legend of a surface, in map pixels.
+struct LegendaErosividade {
+    QRect caixa;         // its frame
+    QRect barra;         // the colour bar: its left column shows the lowest value, its right the highest
+    double minimo = 0.0; // the range the ramp spans: the surface's; NaN when it has no value
+    double maximo = 0.0;
+    QString textoMinimo; // the range as written, rounded; empty when the surface has no value
+    QString textoMaximo;
+    bool semEstimativa = false; // a grey swatch says what pixels without an estimate look like
+};
+
+LegendaErosividade MontaLegenda(const SuperficieMapa& superficie);
+
+// Draws the 448 x 448 view afresh into a painter whose device is at least that large.
+// estacoes are map pixels (fractions allowed). The legend's words need a QGuiApplication
+// (Qt draws no text without one); without one the legend shows its colours alone.
+void DesenhaMapaErosividade(QPainter& pintor, const TransformacaoMapa& transformacao, const ContornoEstado& contorno,
+                            const InteriorEstado& interior, const SuperficieMapa& superficie,
+                            const std::vector<QPointF>& estacoes);
