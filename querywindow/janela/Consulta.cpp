@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <vector>
@@ -244,7 +245,12 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
     consulta_->DefineFalhaModelo(falhaModelo_);
 }
 
-TFConsulta::~TFConsulta() = default;
+TFConsulta::~TFConsulta()
+{
+    // The worker reads the model and the grid: it finishes before they go.
+    if (calculoSuperficie_)
+        calculoSuperficie_->waitForFinished();
+}
 
 QString TFConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
 
@@ -268,6 +274,13 @@ void TFConsulta::CriaControles()
     auto* layoutMapa = new QVBoxLayout(quadroMapa);
     layoutMapa->setContentsMargins(1, 1, 1, 1);
     layoutMapa->addWidget(mapa_);
+    avisoCalculando_ = new QLabel(QStringLiteral("Calculando o mapa de erosividade…"), mapa_);
+    avisoCalculando_->setObjectName(QStringLiteral("Calculando"));
+    avisoCalculando_->setAutoFillBackground(true);
+    avisoCalculando_->setMargin(4);
+    avisoCalculando_->adjustSize();
+    avisoCalculando_->move(6, 448 - avisoCalculando_->height() - 6);
+    avisoCalculando_->hide();
     linhaMarcaVertical_ = LinhaMarca(mapa_, QStringLiteral("Ex"));
     linhaMarcaHorizontal_ = LinhaMarca(mapa_, QStringLiteral("Ey"));
     etiquetaLatitude_ = EtiquetaMarca(mapa_, QStringLiteral("PanelLat"));
@@ -480,6 +493,12 @@ void TFConsulta::CriaMenu()
                                     [this] { RelatorioErros::Protege(this, [&] { MostraMensal(); }); });
     acaoMensal_->setObjectName(QStringLiteral("DistribuicaoMensal"));
     acaoMensal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    acaoVistaErosividade_ = exibir->addAction(QStringLiteral("Mapa de &erosividade"));
+    acaoVistaErosividade_->setObjectName(QStringLiteral("MapaErosividade"));
+    acaoVistaErosividade_->setCheckable(true);
+    acaoVistaErosividade_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    acaoVistaErosividade_->setChecked(QSettings().value(QStringLiteral("vista/erosividade"), false).toBool());
+    connect(acaoVistaErosividade_, &QAction::toggled, this, &TFConsulta::MostraVistaErosividade);
 
     QMenu* menuAjuda = barra->addMenu(QStringLiteral("&Ajuda"));
     menuAjuda->setObjectName(QStringLiteral("A"));
@@ -571,6 +590,7 @@ void TFConsulta::Ativa()
         if (!RestauraUltimoLocal())
             EscolheEstacao();
         sobreNaPrimeiraVez();
+        CalculaSuperficie();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
     const QString falha = !rede_.Falha.isEmpty() ? rede_.Falha : falhaModelo_;
@@ -868,6 +888,49 @@ void TFConsulta::MostraFonte()
         modais_.informacao(TituloInformacao, TextoInterpolacao);
 }
 
+void TFConsulta::CalculaSuperficie()
+{
+    // Only a folder that can estimate has a surface; the plain map stays otherwise.
+    if (!rede_.Falha.isEmpty() || !falhaModelo_.isEmpty() || gradeAltitudes_.Linhas() == 0)
+        return;
+    std::vector<QPointF> estacoes;
+    for (std::size_t i = 0; i < bd_->Estacoes().size(); ++i) {
+        const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
+        estacoes.emplace_back(estacao.marca.x, estacao.marca.y);
+    }
+    // The worker gets copies of what it reads from the map; the model and the grid are
+    // not changed while it runs, and the window waits for it before they go.
+    const InteriorEstado interior = mapa_->Mapa().Interior();
+    const TransformacaoMapa transformacao = mapa_->Mapa().Transformacao();
+    const auto estima = [this](double latSul, double lonOeste) {
+        const TCelula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
+        if (!CelulaNaGrade(gradeAltitudes_, celula))
+            return std::nan("");
+        const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
+        const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
+        return modelo_.Estima(latitude, longitude, AltitudeDaCelula(gradeAltitudes_, celula)).valor;
+    };
+    calculoSuperficie_ = std::make_unique<QFutureWatcher<SuperficieMapa>>();
+    connect(calculoSuperficie_.get(), &QFutureWatcher<SuperficieMapa>::finished, this, [this, estacoes] {
+        avisoCalculando_->hide();
+        RelatorioErros::Protege(this, [&] {
+            mapa_->DefineSuperficie(calculoSuperficie_->result(), estacoes);
+            mapa_->MostraErosividade(acaoVistaErosividade_->isChecked());
+        });
+    });
+    avisoCalculando_->setVisible(acaoVistaErosividade_->isChecked());
+    avisoCalculando_->raise();
+    calculoSuperficie_->setFuture(QtConcurrent::run(
+        [interior, transformacao, estima] { return ::CalculaSuperficie(interior, transformacao, estima); }));
+}
+
+void TFConsulta::MostraVistaErosividade(bool mostra)
+{
+    QSettings().setValue(QStringLiteral("vista/erosividade"), mostra);
+    mapa_->MostraErosividade(mostra);
+    avisoCalculando_->setVisible(mostra && calculoSuperficie_ && calculoSuperficie_->isRunning());
+}
+
 void TFConsulta::MostraMensal()
 {
     if (!atual_)
@@ -924,6 +987,13 @@ void TFConsulta::MovePonteiro(int x, int y)
             return;
         }
         DefinePonteiro(TPonteiro::Mao);
+        // Over the coloured map the value under the pointer shows as its tooltip.
+        const MapaEstado& mapa = mapa_->Mapa();
+        const float valor = mapa.VistaDeErosividade() ? mapa.Superficie()->Valor(x, y) : std::nanf("");
+        mapa_->setToolTip(std::isnan(valor)
+                              ? QString()
+                              : QStringLiteral("%1 MJ mm h⁻¹ ha⁻¹ ano⁻¹ (estimativa em %2, %3)")
+                                    .arg(FormataRelatorio(valor), ponto->txtLatitude, ponto->txtLongitude));
         campoLatitude_->setText(ponto->txtLatitude);
         campoLongitude_->setText(ponto->txtLongitude);
         campoAltitude_->setValue(ponto->altitude.value_or(0));

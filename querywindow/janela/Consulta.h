@@ -12,6 +12,9 @@
 #include "ParametrosRede.h"
 #include "URelatErosiv.h"
 
+#include "SuperficieMapa.h"
+
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QString>
 
@@ -86,6 +89,8 @@ private:
     void Copia();
     void ColaCoordenadas();
     void MostraMensal();
+    void CalculaSuperficie();
+    void MostraVistaErosividade(bool mostra);
 
     void Mostra(const ResultadoLocal& resultado);
     void PosicionaMarca(QPoint pixel);
@@ -148,4 +153,8 @@ private:
     QAction* acaoCopiar_ = nullptr;
     QAction* acaoColar_ = nullptr;
     QAction* acaoMensal_ = nullptr;
+    QAction* acaoVistaErosividade_ = nullptr;
+    QLabel* avisoCalculando_ = nullptr;
+    // The map's erosivity surface, computed once per data folder on a worker thread.
+    std::unique_ptr<QFutureWatcher<SuperficieMapa>> calculoSuperficie_;
 };

@@ -588,6 +588,31 @@ private slots:
         QCOMPARE(partes.value(4), QString("estimada"));
     }
 
+    void vistaDeErosividade()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        auto* mapa = Controle<TMap>(*janela, "Map1");
+        // Computed once, off the window's thread, whether the view is shown or not.
+        QTRY_VERIFY(mapa->Mapa().Superficie().has_value());
+        const QImage plana = mapa->Mapa().Imagem();
+        auto* vista = Controle<QAction>(*janela, "MapaErosividade");
+        QVERIFY(!vista->isChecked());
+
+        vista->trigger();
+        QVERIFY(mapa->Mapa().VistaDeErosividade());
+        QVERIFY(mapa->Mapa().Imagem() != plana);
+        MovePonteiro(mapa, PixelDentro);
+        QVERIFY2(mapa->toolTip().contains("MJ mm"), qPrintable(mapa->toolTip()));
+        QVERIFY(QSettings().value("vista/erosividade").toBool());
+
+        // Switching back gives the plain map exactly.
+        vista->trigger();
+        QCOMPARE(mapa->Mapa().Imagem(), plana);
+        MovePonteiro(mapa, PixelDentro);
+        QVERIFY(mapa->toolTip().isEmpty());
+    }
+
     void semPastaDeDados()
     {
         PastaTeste pasta(Conteudo::SemDados);
