@@ -171,4 +171,4 @@ void TesteAjuda::ajudaAusente()
 }
 
 QTEST_MAIN(TesteAjuda)
-#include "test_ajuda.moc"
+#include "TestesAjuda.moc"

@@ -759,4 +759,4 @@ private:
 
 QTEST_MAIN(TestJanelaConsulta)
 
-#include "TestJanelaConsulta.moc"
+#include "TestesJanelaConsulta.moc"

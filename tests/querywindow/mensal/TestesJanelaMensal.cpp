@@ -230,4 +230,4 @@ void TestJanelaMensal::falhaAoGravarAvisaUmaVez()
 }
 
 QTEST_MAIN(TestJanelaMensal)
-#include "TestJanelaMensal.moc"
+#include "TestesJanelaMensal.moc"

@@ -508,4 +508,4 @@ void TesteRelatorioJanela::destruicaoApagaBitBmp()
 }
 
 QTEST_MAIN(TesteRelatorioJanela)
-#include "test_relatoriojanela.moc"
+#include "TestesRelatorioJanela.moc"

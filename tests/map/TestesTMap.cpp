@@ -171,4 +171,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&teste, argc, argv);
 }
 
-#include "TesteTMap.moc"
+#include "TestesTMap.moc"
