@@ -496,7 +496,8 @@ void TFConsulta::CriaMenu()
     acaoVistaErosividade_ = exibir->addAction(QStringLiteral("Mapa de &erosividade"));
     acaoVistaErosividade_->setObjectName(QStringLiteral("MapaErosividade"));
     acaoVistaErosividade_->setCheckable(true);
-    acaoVistaErosividade_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    // Ctrl+E alone moves to the end of a line in the text fields.
+    acaoVistaErosividade_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     acaoVistaErosividade_->setChecked(QSettings().value(QStringLiteral("vista/erosividade"), false).toBool());
     connect(acaoVistaErosividade_, &QAction::toggled, this, &TFConsulta::MostraVistaErosividade);
 
