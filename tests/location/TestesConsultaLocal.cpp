@@ -207,8 +207,9 @@ TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
     ASSERT_TRUE(ponto.has_value());
     EXPECT_EQ(ponto->txtLatitude, TextoDeGraus(TransformacaoSaoPaulo.latitude(150)));
     EXPECT_EQ(ponto->altitude, std::optional<std::int32_t>(147 + 437)); // the map's own grid cell
-    // In the state's far south-east, beyond the grid's rows, there is no altitude to show.
-    EXPECT_FALSE(consulta.SobPonteiro({390, 390})->altitude.has_value());
+    // Inside the outline but south of the state's bounds: nothing to show (the window
+    // test covers a place inside the bounds and beyond the grid).
+    EXPECT_FALSE(consulta.SobPonteiro({390, 390}).has_value());
 }
 
 TEST(Transformacao, IdaEVoltaNoMapaInteiro)
