@@ -1,5 +1,7 @@
 #include "Sobre.h"
 
+#include "IconeGota.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -65,21 +67,6 @@ QPainterPath CaminhoDoEstado(const QRectF& caixa)
     }
     caminho.closeSubpath();
     return caminho;
-}
-
-// A drop whose tip points up, its round bottom of the given radius centred at `centro`.
-QPainterPath CaminhoGota(QPointF centro, double raio)
-{
-    QPainterPath gota;
-    const QPointF ponta(centro.x(), centro.y() - raio * 2.3);
-    gota.moveTo(ponta);
-    gota.cubicTo(QPointF(centro.x() + raio * 0.35, centro.y() - raio * 1.5),
-                 QPointF(centro.x() + raio, centro.y() - raio * 0.75), QPointF(centro.x() + raio, centro.y()));
-    gota.arcTo(QRectF(centro.x() - raio, centro.y() - raio, 2 * raio, 2 * raio), 0, -180);
-    gota.cubicTo(QPointF(centro.x() - raio, centro.y() - raio * 0.75),
-                 QPointF(centro.x() - raio * 0.35, centro.y() - raio * 1.5), ponta);
-    gota.closeSubpath();
-    return gota;
 }
 
 QFont Fonte(int pixels, int peso = QFont::Normal, bool italico = false)

@@ -4,6 +4,20 @@
 #include <QPainter>
 #include <QPainterPath>
 
+QPainterPath CaminhoGota(QPointF centro, double raio)
+{
+    // The 32-unit box of the SVG: the round bottom centred at (16, 20), radius 11.
+    const auto p = [&](double x, double y) { return centro + QPointF(x - 16, y - 20) * (raio / 11.0); };
+    QPainterPath gota;
+    gota.moveTo(p(16, 2));
+    gota.cubicTo(p(16, 2), p(5, 15), p(5, 20));
+    gota.cubicTo(p(5, 26.5), p(10, 30.5), p(16, 30.5));
+    gota.cubicTo(p(22, 30.5), p(27, 26.5), p(27, 20));
+    gota.cubicTo(p(27, 15), p(16, 2), p(16, 2));
+    gota.closeSubpath();
+    return gota;
+}
+
 QImage DesenhaGota(int lado)
 {
     QImage figura(lado, lado, QImage::Format_ARGB32_Premultiplied);
@@ -12,12 +26,7 @@ QImage DesenhaGota(int lado)
     pintor.setRenderHint(QPainter::Antialiasing);
     // Drawn in a 32-unit box scaled to the side, like the SVG's viewBox.
     const qreal s = lado / 32.0;
-    QPainterPath gota;
-    gota.moveTo(16 * s, 2 * s);
-    gota.cubicTo(16 * s, 2 * s, 5 * s, 15 * s, 5 * s, 20 * s);
-    gota.cubicTo(5 * s, 26.5 * s, 10 * s, 30.5 * s, 16 * s, 30.5 * s);
-    gota.cubicTo(22 * s, 30.5 * s, 27 * s, 26.5 * s, 27 * s, 20 * s);
-    gota.cubicTo(27 * s, 15 * s, 16 * s, 2 * s, 16 * s, 2 * s);
+    const QPainterPath gota = CaminhoGota(QPointF(16 * s, 20 * s), 11 * s);
     QLinearGradient cor(0, 0, 0, lado);
     cor.setColorAt(0, QColor(90, 170, 235));
     cor.setColorAt(1, QColor(20, 80, 170));
