@@ -170,13 +170,22 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
     return r;
 }
 
-std::optional<ResultadoLocal> ConsultaLocal::DoPixel(PontoPixel pixel) const
+std::optional<PontoGraus> ConsultaLocal::LugarDoPixel(PontoPixel pixel) const
 {
     if (!mapa_.IsInsideState(pixel.x, pixel.y))
         return std::nullopt;
     const PontoGraus graus = transformacao_.toMapCoordinates(pixel);
     if (!limites_.LatitudeDentro(graus.latitude) || !limites_.LongitudeDentro(graus.longitude))
         return std::nullopt;
+    return graus;
+}
+
+std::optional<ResultadoLocal> ConsultaLocal::DoPixel(PontoPixel pixel) const
+{
+    const std::optional<PontoGraus> lugar = LugarDoPixel(pixel);
+    if (!lugar)
+        return std::nullopt;
+    const PontoGraus& graus = *lugar;
     ResultadoLocal r;
     r.nome = NomeSemLocal;
     r.txtLatitude = TextoDeGraus(graus.latitude);
@@ -191,11 +200,10 @@ std::optional<ResultadoLocal> ConsultaLocal::DoPixel(PontoPixel pixel) const
 
 std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) const
 {
-    if (!mapa_.IsInsideState(pixel.x, pixel.y))
+    const std::optional<PontoGraus> lugar = LugarDoPixel(pixel);
+    if (!lugar)
         return std::nullopt;
-    const PontoGraus graus = transformacao_.toMapCoordinates(pixel);
-    if (!limites_.LatitudeDentro(graus.latitude) || !limites_.LongitudeDentro(graus.longitude))
-        return std::nullopt;
+    const PontoGraus& graus = *lugar;
     PontoSobPonteiro p;
     p.txtLatitude = TextoDeGraus(graus.latitude);
     p.txtLongitude = TextoDeGraus(graus.longitude);

@@ -108,6 +108,8 @@ public:
     ValoresMensais Mensal(const ResultadoLocal& resultado) const;
 
 private:
+    // The place of a map pixel inside the outline and the bounds; empty elsewhere.
+    std::optional<PontoGraus> LugarDoPixel(PontoPixel pixel) const;
     void Conclui(ResultadoLocal& r) const;
     void Estima(ResultadoLocal& r) const;
     QString NomeDasCoordenadas(const QString& latitude, const QString& longitude) const;
