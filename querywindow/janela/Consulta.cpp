@@ -699,9 +699,7 @@ bool TFConsulta::RestauraUltimoLocal()
             consulta_->DosTextos(preferencias.value(QStringLiteral("local/latitude")).toString(),
                                  preferencias.value(QStringLiteral("local/longitude")).toString(),
                                  preferencias.value(QStringLiteral("local/altitude")).toInt());
-        LimpaSelecao(listaEstacoes_);
-        LimpaSelecao(listaLocalidades_);
-        Mostra(resultado);
+        MostraForaDasListas(resultado);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -786,6 +784,14 @@ void TFConsulta::Mostra(const ResultadoLocal& resultado)
     PosicionaMarca(resultado.pixelMarca);
 }
 
+void TFConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
+{
+    // A typed, pasted or picked place is in neither list, even when it is a station's.
+    LimpaSelecao(listaEstacoes_);
+    LimpaSelecao(listaLocalidades_);
+    Mostra(resultado);
+}
+
 void TFConsulta::PosicionaMarca(QPoint pixel)
 {
     const int largura = mapa_->width();
@@ -864,9 +870,7 @@ void TFConsulta::Calcula()
 {
     const ResultadoLocal resultado =
         consulta_->DosTextos(TextoDoCampo(*campoLatitude_), TextoDoCampo(*campoLongitude_), ValorAltitude());
-    LimpaSelecao(listaEstacoes_);
-    LimpaSelecao(listaLocalidades_);
-    Mostra(resultado);
+    MostraForaDasListas(resultado);
 }
 
 void TFConsulta::ColaCoordenadas()
@@ -874,9 +878,7 @@ void TFConsulta::ColaCoordenadas()
     const CoordenadasColadas coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
     const ResultadoLocal resultado = consulta_->DosTextos(TextoDeSegundos(coladas.latitudeSegundos),
                                                           TextoDeSegundos(coladas.longitudeSegundos), std::nullopt);
-    LimpaSelecao(listaEstacoes_);
-    LimpaSelecao(listaLocalidades_);
-    Mostra(resultado);
+    MostraForaDasListas(resultado);
 }
 
 void TFConsulta::MostraFonte()
@@ -1022,9 +1024,7 @@ void TFConsulta::SoltaBotao(int x, int y)
         const std::optional<ResultadoLocal> resultado = consulta_->DoPixel({double(x), double(y)});
         if (!resultado)
             return;
-        LimpaSelecao(listaEstacoes_);
-        LimpaSelecao(listaLocalidades_);
-        Mostra(*resultado);
+        MostraForaDasListas(*resultado);
         DefinePonteiro(TPonteiro::Cruz);
     });
 }

@@ -93,6 +93,7 @@ private:
     void MostraVistaErosividade(bool mostra);
 
     void Mostra(const ResultadoLocal& resultado);
+    void MostraForaDasListas(const ResultadoLocal& resultado);
     void PosicionaMarca(QPoint pixel);
     void EscondeMarca();
     void DefinePonteiro(TPonteiro forma);
