@@ -1,6 +1,6 @@
 #pragma once
-// Builds small ERSP.bin files for tests. Texts are given in UTF-8 and stored in
-// Windows-1252, as the real file stores them.
+// Builds small ERSP.bin files, and the text matrix files beside them, for tests. Texts
+// are given in UTF-8 and stored in Windows-1252, as the real file stores them.
 
 #include <QByteArray>
 #include <QFile>
@@ -93,6 +93,17 @@ inline void Grava(const QString& caminho, const QByteArray& conteudo)
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(conteudo) != conteudo.size())
         throw std::runtime_error("não foi possível gravar " + caminho.toStdString());
+}
+
+// A text matrix file of the data folder (network parameters, altitude grid): the shape,
+// then the numbers row by row, each with all its digits.
+inline void GravaMatriz(const QString& pasta, const char* nome, int linhas, int colunas,
+                        const std::vector<double>& valores)
+{
+    QByteArray texto = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
+    for (double v : valores)
+        texto += QByteArray::number(v, 'g', 17) + ' ';
+    Grava(pasta + QLatin1Char('/') + QLatin1String(nome), texto + '\n');
 }
 
 } // namespace ersp

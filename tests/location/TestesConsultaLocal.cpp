@@ -24,14 +24,6 @@
 
 namespace {
 
-void GravaMatriz(const QString& pasta, const char* nome, int linhas, int colunas, std::vector<double> valores)
-{
-    QByteArray texto = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
-    for (double v : valores)
-        texto += QByteArray::number(v, 'g', 17) + ' ';
-    ersp::Grava(QDir(pasta).filePath(nome), texto + '\n');
-}
-
 class Pasta {
 public:
     Pasta()
@@ -40,23 +32,23 @@ public:
         ersp::Grava(QDir(d).filePath("ERSP.bin"), ersp::Monta({{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
                                                                {"Cananéia", 4100.0, 8, "25°01'00\"", "47°56'00\""}},
                                                               {{"Itu", "23°15'51\"", "47°17'57\""}}));
-        GravaMatriz(d, "W1.txt", 1, 3, {0.5, 0.25, 0.125});
-        GravaMatriz(d, "W2.txt", 1, 1, {2.0});
-        GravaMatriz(d, "W3.txt", 1, 1, {3.0});
-        GravaMatriz(d, "b1.txt", 1, 1, {0.1});
-        GravaMatriz(d, "b2.txt", 1, 1, {-0.2});
-        GravaMatriz(d, "b3.txt", 1, 1, {0.05});
-        GravaMatriz(d, "tn.txt", 1, 1, {0.0});
-        GravaMatriz(d, "minp.txt", 3, 1, {-26.0, -54.0, 0.0});
-        GravaMatriz(d, "maxp.txt", 3, 1, {-19.0, -44.0, 2000.0});
-        GravaMatriz(d, "mint.txt", 1, 1, {2000.0});
-        GravaMatriz(d, "maxt.txt", 1, 1, {14000.0});
+        ersp::GravaMatriz(d, "W1.txt", 1, 3, {0.5, 0.25, 0.125});
+        ersp::GravaMatriz(d, "W2.txt", 1, 1, {2.0});
+        ersp::GravaMatriz(d, "W3.txt", 1, 1, {3.0});
+        ersp::GravaMatriz(d, "b1.txt", 1, 1, {0.1});
+        ersp::GravaMatriz(d, "b2.txt", 1, 1, {-0.2});
+        ersp::GravaMatriz(d, "b3.txt", 1, 1, {0.05});
+        ersp::GravaMatriz(d, "tn.txt", 1, 1, {0.0});
+        ersp::GravaMatriz(d, "minp.txt", 3, 1, {-26.0, -54.0, 0.0});
+        ersp::GravaMatriz(d, "maxp.txt", 3, 1, {-19.0, -44.0, 2000.0});
+        ersp::GravaMatriz(d, "mint.txt", 1, 1, {2000.0});
+        ersp::GravaMatriz(d, "maxt.txt", 1, 1, {14000.0});
         // Cell (i, j) holds i + j metres.
         std::vector<double> celulas;
         for (int i = 0; i < 600; ++i)
             for (int j = 0; j < 970; ++j)
                 celulas.push_back(i + j);
-        GravaMatriz(d, "sp_alt.txt", 600, 970, celulas);
+        ersp::GravaMatriz(d, "sp_alt.txt", 600, 970, celulas);
         camada_teste::Escreve(d, {{camada_teste::Quadrado(100, 100, 400, 400)}});
         bd.Carrega(QDir(d).filePath("ERSP.bin"));
         CarregaRede(rede, d);

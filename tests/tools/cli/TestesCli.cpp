@@ -38,14 +38,6 @@ Resultado Roda(const QStringList& argumentos, const QByteArray& entrada = {}, co
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-void GravaMatriz(const QString& pasta, const char* nome, int linhas, int colunas, std::vector<double> valores)
-{
-    QByteArray texto = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
-    for (double v : valores)
-        texto += QByteArray::number(v, 'g', 17) + ' ';
-    ersp::Grava(QDir(pasta).filePath(nome), texto + '\n');
-}
-
 // The 3-1-1-1 network of the query's tests and its value in plain double arithmetic.
 double Esperado(double lat, double lon, double alt)
 {
@@ -67,18 +59,18 @@ protected:
                     ersp::Monta({{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
                                  {"Cananéia", 0.1, -1, "25°01'00\"", "47°56'00\""}},
                                 {{"Itu", "23°15'51\"", "47°17'57\""}}));
-        GravaMatriz(dados, "W1.txt", 1, 3, {0.5, 0.25, 0.125});
-        GravaMatriz(dados, "W2.txt", 1, 1, {2.0});
-        GravaMatriz(dados, "W3.txt", 1, 1, {3.0});
-        GravaMatriz(dados, "b1.txt", 1, 1, {0.1});
-        GravaMatriz(dados, "b2.txt", 1, 1, {-0.2});
-        GravaMatriz(dados, "b3.txt", 1, 1, {0.05});
-        GravaMatriz(dados, "tn.txt", 1, 1, {0.0});
-        GravaMatriz(dados, "minp.txt", 3, 1, {-26.0, -54.0, 0.0});
-        GravaMatriz(dados, "maxp.txt", 3, 1, {-19.0, -44.0, 2000.0});
-        GravaMatriz(dados, "mint.txt", 1, 1, {2000.0});
-        GravaMatriz(dados, "maxt.txt", 1, 1, {14000.0});
-        GravaMatriz(dados, "sp_alt.txt", 2, 2, {1, 2, 3, 4});
+        ersp::GravaMatriz(dados, "W1.txt", 1, 3, {0.5, 0.25, 0.125});
+        ersp::GravaMatriz(dados, "W2.txt", 1, 1, {2.0});
+        ersp::GravaMatriz(dados, "W3.txt", 1, 1, {3.0});
+        ersp::GravaMatriz(dados, "b1.txt", 1, 1, {0.1});
+        ersp::GravaMatriz(dados, "b2.txt", 1, 1, {-0.2});
+        ersp::GravaMatriz(dados, "b3.txt", 1, 1, {0.05});
+        ersp::GravaMatriz(dados, "tn.txt", 1, 1, {0.0});
+        ersp::GravaMatriz(dados, "minp.txt", 3, 1, {-26.0, -54.0, 0.0});
+        ersp::GravaMatriz(dados, "maxp.txt", 3, 1, {-19.0, -44.0, 2000.0});
+        ersp::GravaMatriz(dados, "mint.txt", 1, 1, {2000.0});
+        ersp::GravaMatriz(dados, "maxt.txt", 1, 1, {14000.0});
+        ersp::GravaMatriz(dados, "sp_alt.txt", 2, 2, {1, 2, 3, 4});
         // The "state": map pixels 100 to 400 both ways (about 19.9° to 25.9° S, 45.2° to
         // 51.1° W).
         camada_teste::Escreve(dados, {{camada_teste::Quadrado(100, 100, 400, 400)}});
