@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest:
-# first the normal build (GUI tests on Qt's offscreen platform), then the non-GUI tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# first the README's Release build (GUI tests on Qt's offscreen platform), whose Debian
+# package is then made with cpack exactly as the README says, and then the non-GUI tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors here,
+# so that a new one fails the tests rather than a distributor's build.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,11 +12,13 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DPLUVIAR_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+(cd build && cpack -G DEB)
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPLUVIAR_SANITIZE=ON -DPLUVIAR_GUI=OFF -DPLUVIAR_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPLUVIAR_SANITIZE=ON -DPLUVIAR_GUI=OFF -DPLUVIAR_BENCH=OFF \
+  -DPLUVIAR_WERROR=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"

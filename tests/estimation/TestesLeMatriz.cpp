@@ -208,6 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The quick exact path and the general conversion must agree with converting each
 // token in extended precision and rounding the result to double.
+// GCC 12 at -O3 inlines the std::string concatenations below and then reports a
+// -Wrestrict overlap that cannot happen (GCC bug 105329); silenced here only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST(LeTextoConversao, AgreesWithExtendedConversionOnRandomTokens)
 {
     std::mt19937_64 gerador(20260101);
@@ -236,6 +242,9 @@ TEST(LeTextoConversao, AgreesWithExtendedConversionOnRandomTokens)
     for (std::size_t k = 0; k < tokens.size(); ++k)
         ASSERT_EQ(m.Dados()[k], Referencia(tokens[k])) << tokens[k];
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(LeTextoLocale, ThePointIsTheSeparatorWhateverTheLocale)
 {
