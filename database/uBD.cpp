@@ -9,9 +9,56 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
+
+// The whole seconds of a coordinate text written exactly as the program writes one:
+// degrees of two digits, or of three without a leading zero, "°" (0xB0 in Windows-1252),
+// minutes and seconds of two digits each below 60, and the quotes. Empty for any other
+// text, which no written text can equal.
+std::optional<std::int32_t> SegundosCanonicos(std::string_view t)
+{
+    const auto digito = [&](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+    const auto valor = [&](std::size_t i) { return t[i] - '0'; };
+    std::size_t i = 0;
+    std::int32_t graus = 0;
+    while (digito(i) && i < 3)
+        graus = graus * 10 + valor(i++);
+    if (i < 2 || (i == 3 && t[0] == '0'))
+        return std::nullopt;
+    if (t.size() != i + 7 || t[i] != '\xB0' || !digito(i + 1) || !digito(i + 2) || t[i + 3] != '\'' || !digito(i + 4) ||
+        !digito(i + 5) || t[i + 6] != '"')
+        return std::nullopt;
+    const std::int32_t minutos = valor(i + 1) * 10 + valor(i + 2);
+    const std::int32_t segundos = valor(i + 4) * 10 + valor(i + 5);
+    if (minutos >= 60 || segundos >= 60)
+        return std::nullopt;
+    return graus * 3600 + minutos * 60 + segundos;
+}
+
+std::uint64_t ChaveDoLugar(std::int32_t latitude, std::int32_t longitude)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(latitude)) << 32) |
+           static_cast<std::uint32_t>(longitude);
+}
+
+// Each record whose texts are written as the program writes them, under its seconds; the
+// first in file order keeps its place.
+template <typename Registro>
+std::unordered_map<std::uint64_t, std::size_t> IndicePorLugar(const std::vector<std::unique_ptr<Registro>>& registros)
+{
+    std::unordered_map<std::uint64_t, std::size_t> indice;
+    indice.reserve(registros.size());
+    for (std::size_t k = 0; k < registros.size(); ++k) {
+        const auto latitude = SegundosCanonicos(registros[k]->LatitudeBruta());
+        const auto longitude = SegundosCanonicos(registros[k]->LongitudeBruta());
+        if (latitude && longitude)
+            indice.emplace(ChaveDoLugar(*latitude, *longitude), k);
+    }
+    return indice;
+}
 
 // Texts are length-prefixed; a length byte beyond the capacity is cut at the field's end
 // so that no byte outside the field is ever read.
@@ -148,6 +195,8 @@ void TBDErosividade::Carrega(const QString& arquivo)
 {
     estacoes_.clear();
     localidades_.clear();
+    estacoesPorLugar_.clear();
+    localidadesPorLugar_.clear();
     arquivo_.clear();
 
     if (!Existe(arquivo))
@@ -236,9 +285,24 @@ void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arq
 
     auto estacoes = Registros<TRegEstacao>(dados + inicioEstacoes, numEstacoes);
     auto localidades = Registros<TRegLocalidade>(dados + inicioLocalidades, numLocalidades);
+    estacoesPorLugar_ = IndicePorLugar(estacoes);
+    localidadesPorLugar_ = IndicePorLugar(localidades);
     estacoes_ = std::move(estacoes);
     localidades_ = std::move(localidades);
     arquivo_ = arquivo;
+}
+
+const TRegEstacao* TBDErosividade::EstacaoNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
+{
+    const auto achado = estacoesPorLugar_.find(ChaveDoLugar(latitudeSegundos, longitudeSegundos));
+    return achado == estacoesPorLugar_.end() ? nullptr : estacoes_[achado->second].get();
+}
+
+const TRegLocalidade* TBDErosividade::LocalidadeNoLugar(std::int32_t latitudeSegundos,
+                                                        std::int32_t longitudeSegundos) const
+{
+    const auto achado = localidadesPorLugar_.find(ChaveDoLugar(latitudeSegundos, longitudeSegundos));
+    return achado == localidadesPorLugar_.end() ? nullptr : localidades_[achado->second].get();
 }
 
 TRegEstacao TBDErosividade::Estacao(std::uint16_t indice) const

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The database file does not exist. Message: "   O arquivo " + path + " não existe.   ".
@@ -128,8 +129,18 @@ public:
     const ListaEstacoes& Estacoes() const { return estacoes_; }
     const ListaLocalidades& Localidades() const { return localidades_; }
 
+    // The first station (locality), in file order, whose coordinate texts are exactly
+    // those the program writes for these whole seconds of arc (DD°MM'SS", degrees of at
+    // least two digits): the record a place typed or picked there names. Null for none.
+    // A hash look-up, so that a batch of places never walks the tables.
+    const TRegEstacao* EstacaoNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    const TRegLocalidade* LocalidadeNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+
 private:
     ListaEstacoes estacoes_;
     ListaLocalidades localidades_;
+    // Record positions by (latitude, longitude) seconds, see EstacaoNoLugar.
+    std::unordered_map<std::uint64_t, std::size_t> estacoesPorLugar_;
+    std::unordered_map<std::uint64_t, std::size_t> localidadesPorLugar_;
     QString arquivo_; // the last file loaded, for the messages
 };

@@ -1,6 +1,6 @@
 #include "ConsultaLocal.h"
 
-#include "MapaEstado.h"
+#include "ContornoMapa.h"
 #include "ModeloErosividade.h"
 #include "uBD.h"
 #include "uConsulta.h"
@@ -31,17 +31,6 @@ std::int32_t AltitudeDigitada(double altitude)
     return static_cast<std::int32_t>(std::lround(altitude));
 }
 
-// A coordinate text as the database file stores it (Windows-1252), so that records are
-// compared without decoding each of them: the texts hold only digits, "°", "'" and '"'.
-std::string BytesDoArquivo(const QString& texto)
-{
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(texto.size()));
-    for (QChar c : texto)
-        bytes.push_back(c == u'°' ? '\xB0' : static_cast<char>(c.toLatin1()));
-    return bytes;
-}
-
 } // namespace
 
 QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede)
@@ -68,7 +57,7 @@ QString ArquivoMensalDaPasta(const QString& pasta)
 }
 
 ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
-                             const MapaEstado& mapa, const TLimites& limites, const TransformacaoMapa& transformacao)
+                             const ContornoMapa& mapa, const TLimites& limites, const TransformacaoMapa& transformacao)
     : bd_(bd), modelo_(modelo), grade_(gradeAltitudes), mapa_(mapa), limites_(limites), transformacao_(transformacao)
 {
 }
@@ -84,14 +73,11 @@ void ConsultaLocal::Conclui(ResultadoLocal& r) const
 void ConsultaLocal::Estima(ResultadoLocal& r) const
 {
     // The first station (in file order) whose texts are the place's gives its stored value.
-    const std::string lat = BytesDoArquivo(r.txtLatitude);
-    const std::string lon = BytesDoArquivo(r.txtLongitude);
-    for (const auto& estacao : bd_.Estacoes())
-        if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon) {
-            r.valor = estacao->Erosividade();
-            r.fonte = FonteValor::Estacao;
-            return;
-        }
+    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
+        r.valor = estacao->Erosividade();
+        r.fonte = FonteValor::Estacao;
+        return;
+    }
     if (!falhaModelo_.isEmpty())
         throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falhaModelo_.trimmed() + "  ").toStdString());
     const Estimativa estimativa = modelo_.Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
@@ -101,16 +87,12 @@ void ConsultaLocal::Estima(ResultadoLocal& r) const
     r.fonte = FonteValor::Estimativa;
 }
 
-QString ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString& longitude) const
+QString ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
 {
-    const std::string lat = BytesDoArquivo(latitude);
-    const std::string lon = BytesDoArquivo(longitude);
-    for (const auto& estacao : bd_.Estacoes())
-        if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon)
-            return estacao->Nome();
-    for (const auto& localidade : bd_.Localidades())
-        if (localidade->LatitudeBruta() == lat && localidade->LongitudeBruta() == lon)
-            return localidade->Nome();
+    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+        return estacao->Nome();
+    if (const TRegLocalidade* localidade = bd_.LocalidadeNoLugar(latitudeSegundos, longitudeSegundos))
+        return localidade->Nome();
     return NomeSemLocal;
 }
 
@@ -165,7 +147,35 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
     Conclui(r);
     if (!mapa_.IsInsideState(r.pixelMarca.x(), r.pixelMarca.y()))
         throw ECoordNaoExiste("  Coordenada não definida.  ");
-    r.nome = NomeDasCoordenadas(r.txtLatitude, r.txtLongitude);
+    r.nome = NomeDoLugar(r.latitudeSegundos, r.longitudeSegundos);
+    Estima(r);
+    return r;
+}
+
+bool ConsultaLocal::LugarAceito(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
+{
+    const double latitude = GrausDeSegundos(latitudeSegundos);
+    const double longitude = GrausDeSegundos(longitudeSegundos);
+    if (!limites_.LatitudeDentro(latitude) || !limites_.LongitudeDentro(longitude))
+        return false;
+    const PontoPixel marca = transformacao_.transform({latitude, longitude});
+    return mapa_.IsInsideState(Arredonda(marca.x), Arredonda(marca.y));
+}
+
+std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSegundos,
+                                                         std::int32_t longitudeSegundos) const
+{
+    if (!LugarAceito(latitudeSegundos, longitudeSegundos))
+        return std::nullopt;
+    ResultadoLocal r;
+    r.latitudeSegundos = latitudeSegundos;
+    r.longitudeSegundos = longitudeSegundos;
+    const TCelula celula = CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_);
+    if (!CelulaNaGrade(grade_, celula))
+        return std::nullopt;
+    r.altitude = AltitudeDaGrade(celula);
+    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+        r.nome = estacao->Nome();
     Estima(r);
     return r;
 }

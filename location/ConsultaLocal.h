@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class MapaEstado;
+class ContornoMapa;
 class TBDErosividade;
 class ModeloErosividade;
 class TMatriz;
@@ -73,7 +73,7 @@ public:
     // The references must outlive this object; the map gives the inside test and the one
     // transform between degrees and map pixels.
     ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
-                  const MapaEstado& mapa, const TLimites& limites = LimitesSaoPaulo,
+                  const ContornoMapa& mapa, const TLimites& limites = LimitesSaoPaulo,
                   const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
     ~ConsultaLocal();
     ConsultaLocal(const ConsultaLocal&) = delete;
@@ -88,6 +88,16 @@ public:
     // a place beyond the bounds, an altitude outside AltitudeMinima–AltitudeMaxima, a place
     // outside the state's outline ("Coordenada não definida.").
     ResultadoLocal DosTextos(QStringView latitude, QStringView longitude, std::optional<double> altitude) const;
+    // Whether typed texts of these whole seconds pass DosTextos's place tests: the bounds
+    // and the outline, judged at the place's map pixel as the Calcular button judges it.
+    bool LugarAceito(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    // What DosTextos gives for the texts of these whole seconds with the altitude left to
+    // the grid, without the texts (txtLatitude, txtLongitude and the marker stay empty; the
+    // name is set for a station only). Empty where DosTextos refuses the place for being
+    // outside the bounds, the outline or the loaded grid; other failures (no model) throw
+    // as there. Safe to call from several threads at once: the raster asks it of every
+    // cell's centre, so that each cell is what pluviar-cli estimar answers there.
+    std::optional<ResultadoLocal> DosSegundos(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
     // A map pixel: empty outside the state's outline, where nothing is picked.
     std::optional<ResultadoLocal> DoPixel(PontoPixel pixel) const;
     // The texts and altitude under the pointer; empty outside the outline.
@@ -112,13 +122,13 @@ private:
     std::optional<PontoGraus> LugarDoPixel(PontoPixel pixel) const;
     void Conclui(ResultadoLocal& r) const;
     void Estima(ResultadoLocal& r) const;
-    QString NomeDasCoordenadas(const QString& latitude, const QString& longitude) const;
+    QString NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
     std::int32_t AltitudeDaGrade(TCelula celula) const;
 
     const TBDErosividade& bd_;
     const ModeloErosividade& modelo_;
     const TMatriz& grade_;
-    const MapaEstado& mapa_;
+    const ContornoMapa& mapa_;
     TLimites limites_;
     TransformacaoMapa transformacao_;
     const DistribuicaoMensal* mensal_ = nullptr;

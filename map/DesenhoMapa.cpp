@@ -21,13 +21,13 @@ QPainterPath CaminhoEmPixels(const FormaContorno& forma, const TransformacaoMapa
 {
     QPainterPath caminho;
     caminho.setFillRule(Qt::OddEvenFill);
-    for (const QPolygonF& anel : forma.aneis) {
+    for (const AnelContorno& anel : forma.aneis) {
         QPolygonF anelPixels;
-        anelPixels.reserve(anel.size());
+        anelPixels.reserve(static_cast<qsizetype>(anel.size()));
         // Layer coordinates are signed (west and south negative); the transform takes
         // positive degrees west and south.
-        for (const QPointF& v : anel)
-            anelPixels.append(QPointF(transformacao.x(-v.x()), transformacao.y(-v.y())));
+        for (const PontoMapa& v : anel)
+            anelPixels.append(QPointF(transformacao.x(-v.X), transformacao.y(-v.Y)));
         caminho.addPolygon(anelPixels);
         caminho.closeSubpath();
     }

@@ -1,12 +1,43 @@
 #include "InteriorEstado.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
+
+// Equal within a relative 1e-12: the test by which the fill rule takes an edge for
+// horizontal (the same expression as Qt's qFuzzyCompare, which the drawing's fill uses).
+bool QuaseIguais(double a, double b)
+{
+    return std::fabs(a - b) * 1000000000000.0 <= std::min(std::fabs(a), std::fabs(b));
+}
+
+// Whether two vertices are the same for closing a ring: each coordinate equal within a
+// relative 1e-12, or within an absolute 1e-12 where one of them is zero (as Qt compares
+// floating-point points).
+bool MesmoCoordenada(double a, double b)
+{
+    return (a == 0.0 || b == 0.0) ? std::fabs(a - b) <= 0.000000000001 : QuaseIguais(a, b);
+}
+bool MesmoVertice(const PontoMapa& a, const PontoMapa& b)
+{
+    return MesmoCoordenada(a.X, b.X) && MesmoCoordenada(a.Y, b.Y);
+}
+
+// Adds the crossing of the edge a-b left of or at the point to the parity.
+inline void Cruza(PontoMapa a, PontoMapa b, const PontoMapa& p, bool& impar)
+{
+    if (QuaseIguais(a.Y, b.Y))
+        return;
+    if (b.Y < a.Y)
+        std::swap(a, b);
+    if (p.Y >= a.Y && p.Y < b.Y) {
+        const double x = a.X + ((b.X - a.X) / (b.Y - a.Y)) * (p.Y - a.Y);
+        if (x <= p.X)
+            impar = !impar;
+    }
+}
 
 // Vertices per piece of a long ring.
 constexpr int VerticesPorPedaco = 128;
@@ -16,23 +47,24 @@ constexpr int VerticesPorPedaco = 128;
 // outline has tens of thousands of vertices). Piece k holds the vertices from cut k to cut
 // k + 1 and is closed by the chord back to cut k; the "skeleton" polygon through the cuts
 // holds those chords again, so each chord is crossed twice and cancels, and its own
-// closing edge is the ring's. QPolygonF::containsPoint judges a segment the same way in
-// either direction, so the cancelling is exact. A piece whose box misses the point adds
+// closing edge is the ring's. AnelContem judges a segment the same way in either
+// direction, so the cancelling is exact. A piece whose box misses the point adds
 // nothing, being closed.
-void Fatia(const QPolygonF& anel, std::vector<QPolygonF>& partes)
+void Fatia(const AnelContorno& anel, std::vector<AnelContorno>& partes)
 {
-    const qsizetype n = anel.size();
+    const std::size_t n = anel.size();
     if (n <= 2 * VerticesPorPedaco) {
         partes.push_back(anel);
         return;
     }
-    QPolygonF esqueleto;
-    for (qsizetype inicio = 0; inicio < n - 1; inicio += VerticesPorPedaco) {
-        const qsizetype fim = std::min(inicio + VerticesPorPedaco, n - 1);
-        partes.push_back(anel.mid(inicio, fim - inicio + 1));
-        esqueleto.append(anel[inicio]);
+    AnelContorno esqueleto;
+    for (std::size_t inicio = 0; inicio < n - 1; inicio += VerticesPorPedaco) {
+        const std::size_t fim = std::min<std::size_t>(inicio + VerticesPorPedaco, n - 1);
+        partes.emplace_back(anel.begin() + static_cast<std::ptrdiff_t>(inicio),
+                            anel.begin() + static_cast<std::ptrdiff_t>(fim + 1));
+        esqueleto.push_back(anel[inicio]);
     }
-    esqueleto.append(anel[n - 1]);
+    esqueleto.push_back(anel[n - 1]);
     partes.push_back(std::move(esqueleto));
 }
 
@@ -44,17 +76,53 @@ constexpr double MargemPixels = 1e-6;
 
 } // namespace
 
+bool AnelContem(const AnelContorno& anel, const PontoMapa& ponto)
+{
+    if (anel.empty())
+        return false;
+    bool impar = false;
+    for (std::size_t k = 1; k < anel.size(); ++k)
+        Cruza(anel[k - 1], anel[k], ponto, impar);
+    if (!MesmoVertice(anel.back(), anel.front()))
+        Cruza(anel.back(), anel.front(), ponto, impar);
+    return impar;
+}
+
+void InteriorEstado::Caixa::Inclui(const PontoMapa& p)
+{
+    if (xMin > xMax) {
+        xMin = xMax = p.X;
+        yMin = yMax = p.Y;
+        return;
+    }
+    xMin = std::min(xMin, p.X);
+    xMax = std::max(xMax, p.X);
+    yMin = std::min(yMin, p.Y);
+    yMax = std::max(yMax, p.Y);
+}
+
+void InteriorEstado::Caixa::Inclui(const Caixa& c)
+{
+    if (c.xMin > c.xMax)
+        return;
+    Inclui(PontoMapa{c.xMin, c.yMin});
+    Inclui(PontoMapa{c.xMax, c.yMax});
+}
+
 InteriorEstado::InteriorEstado(const TransformacaoMapa& transformacao, const ContornoEstado& contorno)
     : transformacao_(transformacao)
 {
     for (const FormaContorno& origem : contorno) {
         Forma forma;
-        for (const QPolygonF& anel : origem.aneis) {
-            forma.limitesForma |= anel.boundingRect();
+        for (const AnelContorno& anel : origem.aneis)
             Fatia(anel, forma.partes);
+        for (const AnelContorno& parte : forma.partes) {
+            Caixa caixa;
+            for (const PontoMapa& v : parte)
+                caixa.Inclui(v);
+            forma.limites.push_back(caixa);
+            forma.limitesForma.Inclui(caixa);
         }
-        for (const QPolygonF& parte : forma.partes)
-            forma.limites.push_back(parte.boundingRect());
         formas_.push_back(std::move(forma));
     }
     PreparaMascara(contorno);
@@ -62,15 +130,14 @@ InteriorEstado::InteriorEstado(const TransformacaoMapa& transformacao, const Con
 
 bool InteriorEstado::ContemPonto(const PontoMapa& ponto) const
 {
-    const QPointF p(ponto.X, ponto.Y);
     for (const Forma& forma : formas_) {
-        if (!forma.limitesForma.contains(p))
+        if (!forma.limitesForma.Contem(ponto))
             continue;
         // Odd-even over the shape's rings: crossing counts add up part by part, and a part
         // whose box misses the point adds none.
         bool dentro = false;
         for (std::size_t i = 0; i < forma.partes.size(); ++i)
-            if (forma.limites[i].contains(p) && forma.partes[i].containsPoint(p, Qt::OddEvenFill))
+            if (forma.limites[i].Contem(ponto) && AnelContem(forma.partes[i], ponto))
                 dentro = !dentro;
         if (dentro)
             return true;
@@ -111,38 +178,38 @@ void InteriorEstado::PreparaMascara(const ContornoEstado& contorno)
     std::size_t incertos = 0;
     std::array<std::vector<double>, AlturaMapa> cruzamentos;
 
-    // The crossings of one edge with the rows, by the very rule of QPolygonF::containsPoint:
-    // (nearly) horizontal edges are skipped, an edge holds its lower end and not its upper
-    // one, and the crossing's x comes from the same expression.
-    const auto cruza = [&](QPointF a, QPointF b) {
-        if (b.y() < a.y())
+    // The crossings of one edge with the rows, by the very rule of AnelContem: (nearly)
+    // horizontal edges are skipped, an edge holds its lower end and not its upper one, and
+    // the crossing's x comes from the same expression.
+    const auto cruza = [&](PontoMapa a, PontoMapa b) {
+        if (b.Y < a.Y)
             std::swap(a, b);
-        if (b.y() < yMinimo || a.y() > yMaximo || qFuzzyCompare(a.y(), b.y()))
+        if (b.Y < yMinimo || a.Y > yMaximo || QuaseIguais(a.Y, b.Y))
             return;
         // The rows near the edge's span, found through the transform and then checked one
         // by one against the rule.
-        const double ja = transformacao_.y(-a.y());
-        const double jb = transformacao_.y(-b.y());
+        const double ja = transformacao_.y(-a.Y);
+        const double jb = transformacao_.y(-b.Y);
         // Truncation with a row to spare on each side stands in for floor and ceil, which
         // are library calls here; the edge lies within a degree-sized int range.
         const int primeira = std::max(0, static_cast<int>(std::min(ja, jb)) - 2);
         const int ultima = std::min(AlturaMapa - 1, static_cast<int>(std::max(ja, jb)) + 2);
         for (int j = primeira; j <= ultima; ++j) {
             const double y = yLinha[j];
-            if (y >= a.y() && y < b.y())
-                cruzamentos[j].push_back(a.x() + ((b.x() - a.x()) / (b.y() - a.y())) * (y - a.y()));
+            if (y >= a.Y && y < b.Y)
+                cruzamentos[j].push_back(a.X + ((b.X - a.X) / (b.Y - a.Y)) * (y - a.Y));
         }
     };
 
     for (const FormaContorno& forma : contorno) {
         for (auto& linha : cruzamentos)
             linha.clear();
-        for (const QPolygonF& anel : forma.aneis) {
-            for (qsizetype k = 1; k < anel.size(); ++k)
+        for (const AnelContorno& anel : forma.aneis) {
+            for (std::size_t k = 1; k < anel.size(); ++k)
                 cruza(anel[k - 1], anel[k]);
-            // QPolygonF closes an open ring by itself.
-            if (anel.last() != anel.first())
-                cruza(anel.last(), anel.first());
+            // An open ring is closed by itself.
+            if (!anel.empty() && !MesmoVertice(anel.back(), anel.front()))
+                cruza(anel.back(), anel.front());
         }
         for (int j = 0; j < AlturaMapa; ++j) {
             std::vector<double>& linha = cruzamentos[j];

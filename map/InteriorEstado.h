@@ -11,11 +11,14 @@
 #include "LeitorContorno.h"
 #include "TransformacaoMapa.h"
 
-#include <QPolygonF>
-#include <QRectF>
-
 #include <cstdint>
 #include <vector>
+
+// The odd-even crossing count of a point against one ring, by the scan-conversion rule of
+// Qt's polygon fill: (nearly) horizontal edges are skipped, an edge holds its lower end and
+// not its upper one, and an open ring is closed by the edge back to its first vertex. True
+// when the count is odd. Either direction of an edge gives the same crossings.
+bool AnelContem(const AnelContorno& anel, const PontoMapa& ponto);
 
 // The map point of a map pixel (fractions allowed), signed as the layer's coordinates.
 inline PontoMapa PontoDoPixel(const TransformacaoMapa& transformacao, PontoPixel pixel)
@@ -34,16 +37,24 @@ public:
     // read from the mask; any other pixel takes the exact test.
     bool Contem(PontoPixel pixel) const;
 
-    // The exact test: QPolygonF's odd-even test over each shape's rings.
+    // The exact test: AnelContem's odd-even rule over each shape's rings.
     bool ContemPonto(const PontoMapa& ponto) const;
 
 private:
+    // An axis-aligned box in the layer's degrees, edges included.
+    struct Caixa {
+        double xMin = 0.0, yMin = 0.0, xMax = -1.0, yMax = -1.0; // empty until a point comes
+
+        void Inclui(const PontoMapa& p);
+        void Inclui(const Caixa& c);
+        bool Contem(const PontoMapa& p) const { return p.X >= xMin && p.X <= xMax && p.Y >= yMin && p.Y <= yMax; }
+    };
     struct Forma {
         // Closed polygons in degrees whose odd-even parities add up to the shape's: the
         // rings, long ones cut into pieces, so that a point walks only the pieces near it.
-        std::vector<QPolygonF> partes;
-        std::vector<QRectF> limites; // bounding box of each part
-        QRectF limitesForma;         // bounding box of the shape
+        std::vector<AnelContorno> partes;
+        std::vector<Caixa> limites; // bounding box of each part
+        Caixa limitesForma;         // bounding box of the shape
     };
 
     void PreparaMascara(const ContornoEstado& contorno);

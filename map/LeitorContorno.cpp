@@ -98,14 +98,14 @@ ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada)
             const int fim = p + 1 < obj->nParts ? obj->panPartStart[p + 1] : obj->nVertices;
             if (inicio < 0 || fim > obj->nVertices || fim - inicio < 3)
                 CamadaInvalida(shp, registro + QStringLiteral(" com anel inválido"));
-            QPolygonF anel;
-            anel.reserve(fim - inicio);
+            AnelContorno anel;
+            anel.reserve(static_cast<std::size_t>(fim - inicio));
             for (int v = inicio; v < fim; ++v) {
                 const double x = obj->padfX[v];
                 const double y = obj->padfY[v];
                 if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 180.0 || std::fabs(y) > 90.0)
                     CamadaInvalida(shp, registro + QStringLiteral(" fora de coordenadas geográficas"));
-                anel.append(QPointF(x, y));
+                anel.push_back(PontoMapa{x, y});
             }
             forma.aneis.push_back(std::move(anel));
         }

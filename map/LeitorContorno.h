@@ -3,7 +3,6 @@
 // (x = longitude, y = latitude, decimal degrees, negative west and south), kept as it is
 // stored, ring by ring. Nothing here knows the map's pixels.
 
-#include <QPolygonF>
 #include <QString>
 
 #include <cmath>
@@ -18,10 +17,14 @@ struct PontoMapa {
     double Longitude() const { return std::fabs(X); } // degrees west
 };
 
-// One polygon record: its rings, closed or not, in the layer's coordinates. The rings of a
-// record follow the odd-even rule, so holes are outside and islands in holes inside.
+// One ring of a record, its vertices in file order, closed or not. A plain vector rather
+// than a GUI polygon type, so that reading and testing the outline needs Qt Core only.
+using AnelContorno = std::vector<PontoMapa>;
+
+// One polygon record: its rings in the layer's coordinates. The rings of a record follow
+// the odd-even rule, so holes are outside and islands in holes inside.
 struct FormaContorno {
-    std::vector<QPolygonF> aneis;
+    std::vector<AnelContorno> aneis;
 };
 
 // The records of the layer that hold a shape, in file order (null records are skipped).

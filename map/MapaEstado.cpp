@@ -3,28 +3,14 @@
 #include "Excecoes.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 
-MapaEstado::MapaEstado(const TransformacaoMapa& transformacao) : transformacao_(transformacao), interior_(transformacao)
-{
-}
-
-bool MapaEstado::OpenDataFolder(const QString& pasta)
-{
-    // Remembered even when it fails, so that adding the layer then names the right file.
-    const QFileInfo info(pasta);
-    pasta_ = info.absoluteFilePath();
-    return info.isDir() && QDir(pasta_).isReadable();
-}
+MapaEstado::MapaEstado(const TransformacaoMapa& transformacao) : ContornoMapa(transformacao) {}
 
 void MapaEstado::AddStateLayer()
 {
-    ContornoEstado contorno = LeContorno(pasta_, NomeCamada);
-    InteriorEstado interior(transformacao_, contorno);
-    contorno_ = std::move(contorno);
-    interior_ = std::move(interior);
+    ContornoMapa::AddStateLayer();
     superficie_.reset();
     imagem_.reset();
 }
@@ -67,9 +53,9 @@ const QImage& MapaEstado::Imagem() const
 void MapaEstado::Desenha(QPainter& pintor) const
 {
     if (VistaDeErosividade())
-        DesenhaMapaErosividade(pintor, transformacao_, contorno_, interior_, *superficie_, estacoes_);
+        DesenhaMapaErosividade(pintor, Transformacao(), Contorno(), Interior(), *superficie_, estacoes_);
     else
-        DesenhaMapa(pintor, transformacao_, contorno_);
+        DesenhaMapa(pintor, Transformacao(), Contorno());
 }
 
 void MapaEstado::ExportMapPicture(const QString& arquivo) const

@@ -1,7 +1,7 @@
 #pragma once
-// The state map without any widget: the data folder, the state-outline layer "sp_lim",
-// the pixel -> map-point transform, the inside test and the map picture. The widget TMap
-// shows it; the report and the command-line tool use it directly. Qt Gui only.
+// The state map without any widget: the outline of ContornoMapa (data folder, layer
+// "sp_lim", pixel -> map-point transform, inside test) and the map picture. The widget
+// TMap shows it; the report uses it directly. Qt Gui only.
 //
 // A map pixel is a pixel of the 448 x 448 map, (0, 0) at the top left; its map point is
 // the point ScreenToMapPoint gives for it, and the picture centres each pixel on that
@@ -16,12 +16,10 @@
 // plain map, exactly as it has always been drawn. The legend's words need a
 // QGuiApplication, as all text Qt draws does; without one it shows its colours alone.
 
+#include "ContornoMapa.h"
 #include "DesenhoErosividade.h"
 #include "DesenhoMapa.h"
-#include "InteriorEstado.h"
-#include "LeitorContorno.h"
 #include "SuperficieMapa.h"
-#include "TransformacaoMapa.h"
 
 #include <QColor>
 #include <QImage>
@@ -33,40 +31,16 @@
 
 class QPainter;
 
-class MapaEstado {
+class MapaEstado : public ContornoMapa {
 public:
-    static constexpr int Largura = LarguraMapa;
-    static constexpr int Altura = AlturaMapa;
-    // Name of the state-outline layer inside the data folder.
-    static inline const QString NomeCamada = QStringLiteral("sp_lim");
     // The layer's fill colour (blue) in the plain map.
     static inline const QColor CorCamada = CorEstadoMapa;
 
     explicit MapaEstado(const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
 
-    // Remembers the data folder (also when it fails); true when it exists and can be read.
-    // Any layer already added stays until the next AddStateLayer.
-    bool OpenDataFolder(const QString& pasta);
-    const QString& PastaDados() const { return pasta_; }
-
-    // Reads "sp_lim.shp", ".shx" and ".dbf" from the data folder and makes it the state
-    // layer, replacing any earlier one, and prepares the inside test. Throws EInOutError
-    // naming the file when the folder was not opened, a file is missing or the layer is
-    // malformed (not polygons, broken records, no shape); the map keeps its previous layer
-    // then. A new layer drops the erosivity surface, which was computed for the old one.
+    // As ContornoMapa's; a new layer also drops the erosivity surface, which was computed
+    // for the old one.
     void AddStateLayer();
-    bool TemCamada() const { return !contorno_.empty(); }
-    const ContornoEstado& Contorno() const { return contorno_; }
-
-    // The map point of a map pixel (fractions allowed).
-    PontoMapa ScreenToMapPoint(PontoPixel pixel) const { return PontoDoPixel(transformacao_, pixel); }
-    PontoMapa ScreenToMapPoint(double x, double y) const { return ScreenToMapPoint(PontoPixel{x, y}); }
-
-    // True when a shape of the layer holds the map point of the pixel (see InteriorEstado).
-    // False without a layer.
-    bool IsInsideState(PontoPixel pixel) const { return interior_.Contem(pixel); }
-    bool IsInsideState(double x, double y) const { return IsInsideState(PontoPixel{x, y}); }
-    const InteriorEstado& Interior() const { return interior_; }
 
     // The erosivity surface, computed by CalculaSuperficie for this map's interior and
     // transform, and the stations' map pixels (fractions allowed) to mark on it. Empty
@@ -96,13 +70,7 @@ public:
     // Throws EInOutError naming the file when it cannot be written.
     void ExportMapPicture(const QString& arquivo) const;
 
-    const TransformacaoMapa& Transformacao() const { return transformacao_; }
-
 private:
-    TransformacaoMapa transformacao_;
-    QString pasta_;
-    ContornoEstado contorno_;
-    InteriorEstado interior_;
     std::optional<SuperficieMapa> superficie_;
     std::vector<QPointF> estacoes_;
     bool mostraErosividade_ = false;

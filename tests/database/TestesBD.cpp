@@ -96,6 +96,36 @@ TEST_F(BD, TextosOcupandoTodoOCampo)
     EXPECT_EQ(bd.Estacao(0).LatitudeGMS(), "22°30'00\"");
 }
 
+// The record at a place's whole seconds: only texts written exactly as the program writes
+// them match, the first record in file order wins, and a reload replaces the index.
+TEST_F(BD, RegistroNoLugar)
+{
+    const auto seg = [](int g, int m, int s) { return g * 3600 + m * 60 + s; };
+    bd.Carrega(Arquivo("ERSP.bin",
+                       ersp::Monta({{"Primeira", 1.0, 1, "22°53'00\"", "47°04'00\""},
+                                    {"Repetida", 2.0, 1, "22°53'00\"", "47°04'00\""},
+                                    {"Curta", 3.0, 1, "22°5'3\"", "47°04'00\""},     // not as the program writes it
+                                    {"Sem aspas", 4.0, 1, "21°00'00", "47°00'00\""}, // idem
+                                    {"Zero à esquerda", 5.0, 1, "022°00'00\"", "47°00'00\""}, // idem
+                                    {"Oeste longe", 6.0, 1, "09°00'00\"", "100°59'59\""}},
+                                   {{"Itu", "23°15'51\"", "47°17'57\""}, {"Campinas", "22°53'00\"", "47°04'00\""}})));
+    ASSERT_NE(bd.EstacaoNoLugar(seg(22, 53, 0), seg(47, 4, 0)), nullptr);
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(22, 53, 0), seg(47, 4, 0))->Nome(), "Primeira");
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(22, 5, 3), seg(47, 4, 0)), nullptr);
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(21, 0, 0), seg(47, 0, 0)), nullptr);
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(22, 0, 0), seg(47, 0, 0)), nullptr);
+    ASSERT_NE(bd.EstacaoNoLugar(seg(9, 0, 0), seg(100, 59, 59)), nullptr);
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(9, 0, 0), seg(100, 59, 59))->Nome(), "Oeste longe");
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(47, 4, 0), seg(22, 53, 0)), nullptr); // axes not swapped
+    ASSERT_NE(bd.LocalidadeNoLugar(seg(23, 15, 51), seg(47, 17, 57)), nullptr);
+    EXPECT_EQ(bd.LocalidadeNoLugar(seg(23, 15, 51), seg(47, 17, 57))->Nome(), "Itu");
+    EXPECT_EQ(bd.LocalidadeNoLugar(seg(23, 15, 51), seg(47, 17, 58)), nullptr);
+
+    bd.Carrega(Arquivo("ERSP.bin", ersp::Monta({}, {})));
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(22, 53, 0), seg(47, 4, 0)), nullptr);
+    EXPECT_EQ(bd.LocalidadeNoLugar(seg(23, 15, 51), seg(47, 17, 57)), nullptr);
+}
+
 class BDAltitude : public BD, public ::testing::WithParamInterface<std::pair<std::uint16_t, int>> {};
 
 TEST_P(BDAltitude, ComSinal)

@@ -5,8 +5,8 @@
 #include "ConsultaLocal.h"
 
 #include "CamadaTeste.h"
+#include "ContornoMapa.h"
 #include "EscritorERSP.h"
-#include "MapaEstado.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "uBD.h"
@@ -71,7 +71,7 @@ public:
     ParametrosRede rede;
     TMatriz grade;
     ModeloErosividade modelo;
-    MapaEstado mapa;
+    ContornoMapa mapa;
 };
 
 Pasta& Dados()

@@ -4,6 +4,7 @@
 #include "InteriorEstado.h"
 #include "MapaEstado.h"
 
+#include <QPolygonF>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,9 +22,13 @@ bool DentroPorAneis(const ContornoEstado& contorno, const PontoMapa& ponto)
     const QPointF p(ponto.X, ponto.Y);
     for (const FormaContorno& forma : contorno) {
         bool dentro = false;
-        for (const QPolygonF& anel : forma.aneis)
-            if (anel.containsPoint(p, Qt::OddEvenFill))
+        for (const AnelContorno& anel : forma.aneis) {
+            QPolygonF poligono;
+            for (const PontoMapa& v : anel)
+                poligono.append(QPointF(v.X, v.Y));
+            if (poligono.containsPoint(p, Qt::OddEvenFill))
                 dentro = !dentro;
+        }
         if (dentro)
             return true;
     }

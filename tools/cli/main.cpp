@@ -2,11 +2,10 @@
 // on the same libraries as the window program. See TextoAjuda below.
 
 #include "ConsultaLocal.h"
+#include "ContornoMapa.h"
 #include "DistribuicaoMensal.h"
 #include "GradeRaster.h"
-#include "InteriorEstado.h"
 #include "Localizacao.h"
-#include "MapaEstado.h"
 #include "ModeloErosividade.h"
 #include "ModuloGeoTiff.h"
 #include "ParametrosRede.h"
@@ -22,6 +21,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -243,7 +243,7 @@ struct Dados {
     ModeloErosividade modelo;
     QString falhaModelo;
     TMatriz gradeAltitudes;
-    MapaEstado mapa;
+    ContornoMapa mapa;
     DistribuicaoMensal mensal;
 };
 
@@ -406,23 +406,25 @@ int Grade(const Dados& d, const Opcoes& opcoes)
     if (!escreve)
         throw EInOutError(
             ("  Não foi possível carregar o gravador de GeoTIFF (" + modulo.errorString() + ").  ").toStdString());
-    const InteriorEstado& interior = d.mapa.Interior();
-    const FuncaoDentro dentro = [&interior](double latSul, double lonOeste) {
-        return interior.ContemPonto(PontoMapa{-lonOeste, -latSul});
+    // Each cell is estimar's answer at its centre, whole seconds and the grid's altitude:
+    // the same place tests (bounds, outline at the map pixel), the same station values.
+    ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
+    if (opcoes.mensal)
+        consulta.DefineMensal(&d.mensal);
+    const auto segundos = [](double graus) { return static_cast<std::int32_t>(std::llround(graus * 3600.0)); };
+    const FuncaoDentro dentro = [&consulta, segundos](double latSul, double lonOeste) {
+        return consulta.LugarAceito(segundos(latSul), segundos(lonOeste));
     };
-    const FuncaoEstimativa estima = [&d, &opcoes](double latSul, double lonOeste) {
+    const FuncaoEstimativa estima = [&consulta, &opcoes, segundos](double latSul, double lonOeste) {
         EstimativaCelula celula;
-        const TCelula naGrade = CelulaDaLocalidade(d.gradeAltitudes, latSul, lonOeste, LimitesSaoPaulo);
-        if (!CelulaNaGrade(d.gradeAltitudes, naGrade))
+        const std::optional<ResultadoLocal> r = consulta.DosSegundos(segundos(latSul), segundos(lonOeste));
+        if (!r)
             return celula;
-        const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-        const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-        const Estimativa e = d.modelo.Estima(latitude, longitude, AltitudeDaCelula(d.gradeAltitudes, naGrade));
-        celula.erosividade = e.valor;
-        if (e.meiaLargura90)
-            celula.meiaLargura90 = *e.meiaLargura90;
+        celula.erosividade = r->valor;
+        if (r->meiaLargura90)
+            celula.meiaLargura90 = *r->meiaLargura90;
         if (opcoes.mensal)
-            celula.mensal = ErosividadeMensal(e.valor, d.mensal.Fracoes(latitude, longitude));
+            celula.mensal = consulta.Mensal(*r);
         return celula;
     };
     escreve(opcoes.saida, opcoes.passo, opcoes.mensal, dentro, estima);

@@ -356,6 +356,61 @@ TEST(CliGrade, CelulaIgualAEstimarNoCentro)
     EXPECT_FALSE(QFile::exists(dir.filePath("nada/r.tif")));
 }
 
+// Every cell of a coarse raster of the shipped data against estimar at its centre: data
+// exactly where estimar answers (the same bounds and outline test, cell for cell), and there
+// the same number.
+TEST(CliGrade, MascaraIgualAEstimarCelulaACelula)
+{
+    const QString dados = QStringLiteral(PLUVIAR_DADOS_ENTREGUES);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("r.tif");
+    constexpr int Passo = 300;
+    const Resultado r = Roda({"--dados", dados, "grade", "--saida", arquivo, "--passo", QString::number(Passo)});
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(QFile::encodeName(arquivo).constData(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    double gt[6];
+    ASSERT_EQ(GDALGetGeoTransform(ds, gt), CE_None);
+    const int linhas = GDALGetRasterYSize(ds);
+    const int colunas = GDALGetRasterXSize(ds);
+    std::vector<float> valores(static_cast<std::size_t>(linhas) * colunas);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, colunas, linhas, valores.data(), colunas, linhas,
+                           GDT_Float32, 0, 0),
+              CE_None);
+    GDALClose(ds);
+
+    const long long norte = std::llround(-gt[3] * 3600.0);
+    const long long oeste = std::llround(-gt[0] * 3600.0);
+    const auto texto = [](long long s) {
+        return QString::asprintf("%02lld°%02lld'%02lld\"", s / 3600, s % 3600 / 60, s % 60);
+    };
+    QByteArray entrada;
+    for (int l = 0; l < linhas; ++l)
+        for (int c = 0; c < colunas; ++c)
+            entrada +=
+                (texto(norte + l * Passo + Passo / 2) + ';' + texto(oeste - c * Passo - Passo / 2) + ";\n").toUtf8();
+    const Resultado estimar = Roda({"--dados", dados, "--exato", "estimar"}, entrada);
+    const QStringList saida = estimar.saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(saida.size(), linhas * colunas) << estimar.erros.toStdString();
+
+    int comDados = 0;
+    for (int k = 0; k < saida.size(); ++k) {
+        const QStringList campos = saida[k].split(';');
+        ASSERT_GE(campos.size(), 5) << saida[k].toStdString();
+        const bool responde = !campos[3].isEmpty();
+        const float celula = valores[static_cast<std::size_t>(k)];
+        ASSERT_EQ(celula != -9999.0f, responde)
+            << "célula " << k / colunas << ", " << k % colunas << ": " << saida[k].toStdString();
+        if (responde) {
+            EXPECT_EQ(celula, static_cast<float>(campos[3].toDouble())) << saida[k].toStdString();
+            ++comDados;
+        }
+    }
+    EXPECT_GT(comDados, linhas * colunas / 3); // the state is really there
+}
+
 // Output that cannot be written is an error, not a silent success.
 TEST_F(Cli, SaidaCheiaFalhaComMensagem)
 {

@@ -1,0 +1,25 @@
+#include "ContornoMapa.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+ContornoMapa::ContornoMapa(const TransformacaoMapa& transformacao)
+    : transformacao_(transformacao), interior_(transformacao)
+{
+}
+
+bool ContornoMapa::OpenDataFolder(const QString& pasta)
+{
+    // Remembered even when it fails, so that adding the layer then names the right file.
+    const QFileInfo info(pasta);
+    pasta_ = info.absoluteFilePath();
+    return info.isDir() && QDir(pasta_).isReadable();
+}
+
+void ContornoMapa::AddStateLayer()
+{
+    ContornoEstado contorno = LeContorno(pasta_, NomeCamada);
+    InteriorEstado interior(transformacao_, contorno);
+    contorno_ = std::move(contorno);
+    interior_ = std::move(interior);
+}
