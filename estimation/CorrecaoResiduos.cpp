@@ -4,6 +4,7 @@
 
 #include <Eigen/Cholesky>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,18 @@ double Matern32(double h)
 {
     const double s = kRaiz3 * h;
     return (1.0 + s) * std::exp(-s);
+}
+
+// The stations' correlations (plus the stabiliser on the diagonal), factorised.
+Eigen::LLT<Eigen::MatrixXd> FatoraCorrelacoes(const Eigen::Matrix<double, Eigen::Dynamic, 4>& pontosEscalados)
+{
+    const Eigen::Index n = pontosEscalados.rows();
+    Eigen::MatrixXd correlacoes(n, n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        for (Eigen::Index j = 0; j <= i; ++j)
+            correlacoes(i, j) = correlacoes(j, i) = Matern32((pontosEscalados.row(i) - pontosEscalados.row(j)).norm());
+    correlacoes.diagonal().array() += kEstabilizador;
+    return Eigen::LLT<Eigen::MatrixXd>(correlacoes);
 }
 
 } // namespace
@@ -50,19 +63,13 @@ void CorrecaoResiduos::Prepara(const std::vector<PontoCorrecao>& pontos, const s
         residuos_(i) = residuos[static_cast<std::size_t>(i)];
     }
 
-    Eigen::MatrixXd correlacoes(n, n);
-    for (Eigen::Index i = 0; i < n; ++i)
-        for (Eigen::Index j = 0; j <= i; ++j)
-            correlacoes(i, j) = correlacoes(j, i) =
-                Matern32((pontosEscalados_.row(i) - pontosEscalados_.row(j)).norm());
-    correlacoes.diagonal().array() += kEstabilizador;
-    const Eigen::LLT<Eigen::MatrixXd> fator(correlacoes);
+    const Eigen::LLT<Eigen::MatrixXd> fator = FatoraCorrelacoes(pontosEscalados_);
     if (fator.info() != Eigen::Success)
         throw ERangeError("a matriz de covariância das estações não pôde ser fatorada (estações repetidas?)");
-    inversa_ = fator.solve(Eigen::MatrixXd::Identity(n, n));
     // L^-1 itself: a triangular product per estimate runs in parallel lanes, where a
     // triangular solve is one long chain of dependencies.
-    inversaL_ = fator.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
+    const Eigen::MatrixXd inversaL = fator.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
+    inversaL_.Monta(inversaL.data(), static_cast<std::size_t>(n));
     pesos_ = fator.solve(residuos_);
     logDeterminante_ = 2.0 * fator.matrixL().toDenseMatrix().diagonal().array().log().sum();
 }
@@ -98,9 +105,10 @@ double CorrecaoResiduos::Estima(const PontoCorrecao& lugar, double* variancia) c
     correlacoes = (1.0 + correlacoes) * (-correlacoes).exp();
     if (variancia) {
         // rho' R^-1 rho as |L^-1 rho|^2: half the work of a product with R^-1.
-        thread_local Eigen::VectorXd vetor;
-        vetor.noalias() = inversaL_.triangularView<Eigen::Lower>() * correlacoes.matrix();
-        *variancia = parametros_.variancia * std::max(0.0, 1.0 - vetor.squaredNorm());
+        thread_local std::vector<double> vetor;
+        vetor.assign(inversaL_.Comprimento(), 0.0);
+        std::copy(correlacoes.begin(), correlacoes.end(), vetor.begin());
+        *variancia = parametros_.variancia * std::max(0.0, 1.0 - inversaL_.NormaQuadradaDoProduto(vetor.data()));
     }
     return correlacoes.matrix().dot(pesos_);
 }
@@ -108,10 +116,12 @@ double CorrecaoResiduos::Estima(const PontoCorrecao& lugar, double* variancia) c
 void CorrecaoResiduos::DeixaUmDeFora(std::vector<double>& estimativas, std::vector<double>& variancias) const
 {
     const Eigen::Index n = pesos_.size();
+    // R^-1 as the model once computed it at load: the factor again, then its solve.
+    const Eigen::MatrixXd inversa = FatoraCorrelacoes(pontosEscalados_).solve(Eigen::MatrixXd::Identity(n, n));
     estimativas.resize(static_cast<std::size_t>(n));
     variancias.resize(static_cast<std::size_t>(n));
     for (Eigen::Index i = 0; i < n; ++i) {
-        const double diagonal = inversa_(i, i);
+        const double diagonal = inversa(i, i);
         estimativas[static_cast<std::size_t>(i)] = residuos_(i) - pesos_(i) / diagonal;
         variancias[static_cast<std::size_t>(i)] = parametros_.variancia / diagonal;
     }

@@ -6,6 +6,8 @@
 // station, grows back to the sill away from the stations and where the altitude is unlike
 // theirs.
 
+#include "TrianguloPacotes.h"
+
 #include <Eigen/Core>
 
 #include <vector>
@@ -52,9 +54,10 @@ private:
     double logDeterminante_ = 0.0;
     double escalaLonKm_ = 0.0;
     Eigen::Matrix<double, Eigen::Dynamic, 4> pontosEscalados_; // x, y (km / range), z (m / range), unused
-    Eigen::VectorXd pesos_;                                    // R^-1 r
-    Eigen::MatrixXd inversa_;                                  // R^-1, R the stations' correlations
-    Eigen::MatrixXd inversaL_;                                 // L^-1, R = L L'
+    Eigen::VectorXd pesos_;                                    // R^-1 r, R the stations' correlations
+    // L^-1 (R = L L'), packed: the only matrix an estimate reads. R^-1 itself only the
+    // leave-one-out of training needs, and it computes it there.
+    TrianguloPacotes inversaL_;
 
     Eigen::VectorXd residuos_;
 };
