@@ -20,11 +20,12 @@ constexpr int CamposPorLinha = 6 + MesesDoAno;
 double Radianos(double graus) { return graus * std::numbers::pi / 180.0; }
 
 // Great-circle angle between two points, by the haversine formula (well conditioned at the
-// short distances that weigh most).
-double Angulo(double lat1, double lon1, double lat2, double lon2)
+// short distances that weigh most). The cosines of the latitudes come in computed: a
+// station's is computed once, at load.
+double Angulo(double lat1, double lon1, double cosLat1, double lat2, double lon2, double cosLat2)
 {
     const double sLat = std::sin((lat2 - lat1) / 2.0), sLon = std::sin((lon2 - lon1) / 2.0);
-    const double h = sLat * sLat + std::cos(lat1) * std::cos(lat2) * sLon * sLon;
+    const double h = sLat * sLat + cosLat1 * cosLat2 * sLon * sLon;
     return 2.0 * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
@@ -129,7 +130,7 @@ void DistribuicaoMensal::Define(std::vector<EstacaoMensal> estacoes)
             if (!(v >= 0.0))
                 throw ERangeError("station " + e.codigo.toStdString() + " has a negative month");
         pontos.push_back({std::llround(-e.latitude * 3600.0), std::llround(-e.longitude * 3600.0), Radianos(e.latitude),
-                          Radianos(e.longitude), e.Fracoes()});
+                          Radianos(e.longitude), std::cos(Radianos(e.latitude)), e.Fracoes()});
     }
     estacoes_ = std::move(estacoes);
     pontos_ = std::move(pontos);
@@ -153,8 +154,10 @@ std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
         return pesos;
 
     const double lat = Radianos(-latitudeSegundosSul / 3600.0), lon = Radianos(-longitudeSegundosOeste / 3600.0);
+    const double cosLat = std::cos(lat);
     for (std::size_t i = 0; i < pontos_.size(); ++i) {
-        const double angulo = Angulo(lat, lon, pontos_[i].latitudeRad, pontos_[i].longitudeRad);
+        const double angulo =
+            Angulo(lat, lon, cosLat, pontos_[i].latitudeRad, pontos_[i].longitudeRad, pontos_[i].cosLatitude);
         // Never zero: a station within half a second of the place was taken above.
         pesos[i] = 1.0 / (angulo * angulo);
     }
@@ -163,7 +166,13 @@ std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
 
 ValoresMensais DistribuicaoMensal::Fracoes(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const
 {
-    return Faixa(latitudeSegundosSul, longitudeSegundosOeste).fracoes;
+    // The shares alone, by the very sums Faixa makes, without the band's spread.
+    const std::vector<double> pesos = Pesos(latitudeSegundosSul, longitudeSegundosOeste);
+    ValoresMensais soma{};
+    for (std::size_t i = 0; i < pontos_.size(); ++i)
+        for (int m = 0; m < MesesDoAno; ++m)
+            soma[m] += pesos[i] * pontos_[i].fracoes[m];
+    return Normaliza(soma);
 }
 
 FaixaMensal DistribuicaoMensal::Faixa(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const

@@ -70,6 +70,7 @@ private:
     struct Ponto {
         std::int64_t latitudeSegundos, longitudeSegundos; // south and west, positive
         double latitudeRad, longitudeRad;
+        double cosLatitude; // of latitudeRad, for the great-circle distances
         ValoresMensais fracoes;
     };
     std::vector<double> Pesos(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
