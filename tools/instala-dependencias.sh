@@ -13,6 +13,7 @@ pacotes=(
   libgtest-dev libgmock-dev libbenchmark-dev libfast-float-dev
   poppler-utils fonts-dejavu-core
   locales
+  hyperfine jq
 )
 
 faltam=()

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Whole-process ratios of pluviar-cli against references, each pair measured side by side
+# in the same hyperfine run, so that the machine's load weighs on both alike. Prints one
+# Markdown row per measure: the CPU time (user + system, mean) of the program over that of
+# its reference. Ratios, not seconds, are what carry from one machine to another.
+#
+#   bench/mede.sh [BUILD_DIR]       (default: build; needs hyperfine, jq and gdal-bin)
+#
+# References:
+#   eco_linhas      parses the same input lines and writes them back (bench/eco)
+#   gdal_grid       inverse-distance weighting (power 2) of the 87 stations onto the very
+#                   grid pluviar-cli grade writes
+set -euo pipefail
+
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$raiz/build}" && pwd)
+cli=$build/bin/pluviar-cli
+eco=$build/bench/eco/eco_linhas
+dados=$raiz/data/Dados
+estacoes=$raiz/data/estacoes-inmet-1961-1990.csv
+execucoes=${EXECUCOES:-5}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+echo "carga no início: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) núcleos" >&2
+
+# 100,000 places inside the state, decimal degrees, altitude empty (taken from the grid):
+# random points over the bounds, kept where estimar answers.
+awk 'BEGIN { srand(21); for (i = 0; i < 180000; i++)
+  printf "%.6f;%.6f;\n", -(19.65 + rand() * 5.74), -(44.09 + rand() * 9.05) }' >"$tmp/candidatos.txt"
+"$cli" --dados "$dados" estimar <"$tmp/candidatos.txt" >"$tmp/respostas.txt" || true
+paste -d'|' "$tmp/candidatos.txt" "$tmp/respostas.txt" |
+  awk -F'|' '{ split($2, c, ";"); if (c[4] != "") print $1 }' | head -n 100000 >"$tmp/lugares.txt"
+[ "$(wc -l <"$tmp/lugares.txt")" -eq 100000 ] || { echo "poucos lugares dentro do estado" >&2; exit 1; }
+
+# CPU seconds (user + system) of the two commands of a hyperfine export.
+razao() {
+  jq -r '[.results[] | (.user + .system)] | "\(.[1] / .[0] | . * 100 | round / 100)× (\(.[1] | . * 1000 | round) ms CPU contra \(.[0] | . * 1000 | round) ms)"' "$1"
+}
+
+mede() { # name, reference command, program command
+  local nome=$1
+  hyperfine -N --warmup 1 --runs "$execucoes" --input "$tmp/lugares.txt" --output null \
+    --export-json "$tmp/$nome.json" -n referencia "$2" -n programa "$3" >&2
+  echo "| $nome | $(razao "$tmp/$nome.json") |"
+}
+
+echo "| medida | razão |"
+echo "|---|---|"
+mede "estimar, 100.000 lugares, contra eco_linhas" "$eco" "$cli --dados $dados estimar"
+mede "estimar --mensal, 100.000 lugares, contra eco_linhas" "$eco" "$cli --dados $dados --mensal estimar"
+
+# The grid of grade at each step, and gdal_grid onto the same extent and size.
+for passo in 30 10; do
+  "$cli" --dados "$dados" grade --saida "$tmp/r$passo.tif" --passo "$passo"
+  read -r x0 dx y0 dy colunas linhas < <(gdalinfo -json "$tmp/r$passo.tif" |
+    jq -r '"\(.geoTransform[0]) \(.geoTransform[1]) \(.geoTransform[3]) \(.geoTransform[5]) \(.size[0]) \(.size[1])"')
+  x1=$(awk -v a="$x0" -v d="$dx" -v n="$colunas" 'BEGIN { printf "%.10f", a + d * n }')
+  y1=$(awk -v a="$y0" -v d="$dy" -v n="$linhas" 'BEGIN { printf "%.10f", a + d * n }')
+  gdal=(gdal_grid -q -a invdist:power=2 -zfield altitude -oo SEPARATOR=SEMICOLON -oo X_POSSIBLE_NAMES=longitude
+    -oo Y_POSSIBLE_NAMES=latitude -txe "$x0" "$x1" -tye "$y0" "$y1" -outsize "$colunas" "$linhas" -ot Float32
+    -of GTiff "$estacoes" "$tmp/g$passo.tif")
+  hyperfine -N --warmup 1 --runs "$execucoes" --export-json "$tmp/grade$passo.json" \
+    -n referencia "${gdal[*]}" -n programa "$cli --dados $dados grade --saida $tmp/r$passo.tif --passo $passo" >&2
+  echo "| grade --passo $passo ($colunas × $linhas células) contra gdal_grid invdist | $(razao "$tmp/grade$passo.json") |"
+done
+
+echo "carga no fim: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
