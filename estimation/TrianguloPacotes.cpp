@@ -1,38 +1,95 @@
 #include "TrianguloPacotes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
+constexpr std::size_t Painel = 8; // columns per panel, as Eigen's triangular product
+constexpr std::size_t Grupo = 4;  // rows computed side by side
+
 // The kernel, compiled once for any x86-64 and once for AVX2, the loader choosing at run
-// time; elsewhere only the plain version. Lanes are independent, so both give the same bits.
+// time; elsewhere only the plain version. The lanes are independent rows, so both give the
+// same bits.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
 #define PLUVIAR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define PLUVIAR_CLONES
 #endif
 
+// Four doubles side by side, one per row of a group: every operation is lane by lane, so
+// the plain build (two SSE2 halves) and the AVX2 one (one register) give the same bits.
+using Linhas = double __attribute__((vector_size(4 * sizeof(double))));
+
 PLUVIAR_CLONES
-double Produto(const double* painel, const double* v, std::size_t paineis, std::size_t n)
+void Produto(const double* valores, const std::size_t* inicioGrupo, const double* v, std::size_t paineis,
+             double* resultado)
 {
-    double total = 0.0;
-    for (std::size_t p = 0; p < paineis; ++p) {
-        const std::size_t colunas = 4 * (p + 1);
-        // Four partial sums per row (columns j = m mod 4), so that no long chain of
-        // dependent additions sets the pace.
-        double s[4][4] = {};
-        for (std::size_t j = 0; j < colunas; j += 4)
-            for (std::size_t m = 0; m < 4; ++m)
-                for (std::size_t k = 0; k < 4; ++k)
-                    s[m][k] += painel[4 * (j + m) + k] * v[j + m];
-        painel += 4 * colunas;
-        const std::size_t linhas = std::min<std::size_t>(4, n - 4 * p);
-        for (std::size_t k = 0; k < linhas; ++k) {
-            const double linha = (s[0][k] + s[1][k]) + (s[2][k] + s[3][k]);
-            total += linha * linha;
+    const std::size_t grupos = paineis * (Painel / Grupo);
+    std::fill(resultado, resultado + grupos * Grupo, 0.0);
+    for (std::size_t q = 0; q < paineis; ++q) {
+        Linhas x[Painel];
+        for (std::size_t j = 0; j < Painel; ++j) {
+            const double xj = v[q * Painel + j];
+            x[j] = Linhas{xj, xj, xj, xj};
+        }
+        // (Values move through memcpy: the arrays promise no 32-byte alignment.)
+        // Rows below panel q: its eight terms summed from zero, then added.
+        for (std::size_t g = (q + 1) * (Painel / Grupo); g < grupos; ++g) {
+            const double* l = valores + inicioGrupo[g] + q * Painel * Grupo;
+            Linhas termo, c, r;
+            std::memcpy(&termo, l, sizeof termo);
+            c = termo * x[0];
+            for (std::size_t j = 1; j < Painel; ++j) {
+                std::memcpy(&termo, l + j * Grupo, sizeof termo);
+                c = c + termo * x[j];
+            }
+            std::memcpy(&r, resultado + g * Grupo, sizeof r);
+            r = r + c;
+            std::memcpy(resultado + g * Grupo, &r, sizeof r);
+        }
+        // Rows of panel q: its terms one by one (zeros above the diagonal add nothing).
+        for (std::size_t g = q * (Painel / Grupo); g < (q + 1) * (Painel / Grupo); ++g) {
+            const double* l = valores + inicioGrupo[g] + q * Painel * Grupo;
+            Linhas termo, r;
+            std::memcpy(&r, resultado + g * Grupo, sizeof r);
+            for (std::size_t j = 0; j < Painel; ++j) {
+                std::memcpy(&termo, l + j * Grupo, sizeof termo);
+                r = r + x[j] * termo;
+            }
+            std::memcpy(resultado + g * Grupo, &r, sizeof r);
         }
     }
-    return total;
+}
+
+// Sum of squares in the order of Eigen's vectorised sum with two-double packets: pairs
+// of lanes over runs of four, then the lanes added, then the odd one out.
+double SomaDosQuadrados(const double* v, std::size_t n)
+{
+    if (n < 2)
+        return n == 1 ? v[0] * v[0] : 0.0;
+    const std::size_t fim2 = n / 4 * 4;
+    const std::size_t fim = n / 2 * 2;
+    double a0 = v[0] * v[0], a1 = v[1] * v[1];
+    if (fim > 2) {
+        double b0 = v[2] * v[2], b1 = v[3] * v[3];
+        for (std::size_t i = 4; i < fim2; i += 4) {
+            a0 += v[i] * v[i];
+            a1 += v[i + 1] * v[i + 1];
+            b0 += v[i + 2] * v[i + 2];
+            b1 += v[i + 3] * v[i + 3];
+        }
+        a0 += b0;
+        a1 += b1;
+        if (fim > fim2) {
+            a0 += v[fim2] * v[fim2];
+            a1 += v[fim2 + 1] * v[fim2 + 1];
+        }
+    }
+    double soma = a0 + a1;
+    for (std::size_t i = fim; i < n; ++i)
+        soma += v[i] * v[i];
+    return soma;
 }
 
 } // namespace
@@ -40,22 +97,32 @@ double Produto(const double* painel, const double* v, std::size_t paineis, std::
 void TrianguloPacotes::Monta(const double* colunaMaior, std::size_t n)
 {
     n_ = n;
-    paineis_ = (n + 3) / 4;
-    valores_.assign(16 * paineis_ * (paineis_ + 1) / 2, 0.0);
-    double* destino = valores_.data();
-    for (std::size_t p = 0; p < paineis_; ++p) {
-        const std::size_t colunas = 4 * (p + 1);
+    paineis_ = (n + Painel - 1) / Painel;
+    const std::size_t grupos = paineis_ * (Painel / Grupo);
+    inicioGrupo_.assign(grupos, 0);
+    std::size_t total = 0;
+    for (std::size_t g = 0; g < grupos; ++g) {
+        inicioGrupo_[g] = total;
+        total += (g / (Painel / Grupo) + 1) * Painel * Grupo;
+    }
+    valores_.assign(total, 0.0);
+    for (std::size_t g = 0; g < grupos; ++g) {
+        const std::size_t colunas = (g / (Painel / Grupo) + 1) * Painel;
+        double* destino = valores_.data() + inicioGrupo_[g];
         for (std::size_t j = 0; j < colunas; ++j)
-            for (std::size_t k = 0; k < 4; ++k) {
-                const std::size_t linha = 4 * p + k;
+            for (std::size_t k = 0; k < Grupo; ++k) {
+                const std::size_t linha = g * Grupo + k;
                 if (linha < n && j <= linha)
-                    destino[4 * j + k] = colunaMaior[j * n + linha];
+                    destino[j * Grupo + k] = colunaMaior[j * n + linha];
             }
-        destino += 4 * colunas;
     }
 }
 
 double TrianguloPacotes::NormaQuadradaDoProduto(const double* v) const
 {
-    return Produto(valores_.data(), v, paineis_, n_);
+    // One buffer per thread: an estimate allocates nothing once warm.
+    thread_local std::vector<double> produto;
+    produto.resize(Comprimento());
+    Produto(valores_.data(), inicioGrupo_.data(), v, paineis_, produto.data());
+    return SomaDosQuadrados(produto.data(), n_);
 }

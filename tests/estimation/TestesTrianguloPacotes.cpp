@@ -1,51 +1,56 @@
-// The packed lower triangle against a plain product, at orders around the panel width and
-// at the model's size, and the guarantee that only the lower triangle is read.
+// The packed lower triangle: the same bits as the Eigen product the model used before,
+// at orders around the panel and group widths and at the model's size, reading only the
+// lower triangle.
 
 #include "TrianguloPacotes.h"
 
+#include <Eigen/Core>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-class Triangulo : public ::testing::TestWithParam<std::size_t> {};
+class Triangulo : public ::testing::TestWithParam<int> {};
 
-TEST_P(Triangulo, IgualAoProdutoSimples)
+TEST_P(Triangulo, MesmosBitsQueOProdutoDoEigen)
 {
-    const std::size_t n = GetParam();
-    // A column-major matrix with a full upper part of NaN: reading it would show.
-    std::vector<double> a(n * n, std::nan(""));
-    std::vector<double> v;
-    for (std::size_t j = 0; j < n; ++j)
-        for (std::size_t i = j; i < n; ++i)
-            a[j * n + i] = std::sin(1.0 + static_cast<double>(i * 7 + j * 3)) / static_cast<double>(i + 1);
-    TrianguloPacotes t;
-    t.Monta(a.data(), n);
-    ASSERT_EQ(t.Ordem(), n);
-    ASSERT_EQ(t.Comprimento() % 4, 0u);
-    ASSERT_GE(t.Comprimento(), n);
-    ASSERT_LT(t.Comprimento(), n + 4);
-    v.assign(t.Comprimento(), 0.0);
-    for (std::size_t j = 0; j < n; ++j)
-        v[j] = std::cos(0.3 * static_cast<double>(j));
+    const int n = GetParam();
+    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(n, n);
+    for (int j = 0; j < n; ++j)
+        for (int i = j; i < n; ++i)
+            a(i, j) = std::sin(1.0 + i * 7 + j * 3) / (i + 1);
+    Eigen::VectorXd x(n);
+    for (int j = 0; j < n; ++j)
+        x(j) = std::exp(-0.1 * j) * (1.0 + 0.3 * std::cos(j));
 
-    double esperado = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double linha = 0.0;
-        for (std::size_t j = 0; j <= i; ++j)
-            linha += a[j * n + i] * v[j];
-        esperado += linha * linha;
-    }
+    // The upper part holds NaN: reading it would show.
+    Eigen::MatrixXd comNaN = a;
+    for (int j = 1; j < n; ++j)
+        for (int i = 0; i < j; ++i)
+            comNaN(i, j) = std::nan("");
+    TrianguloPacotes t;
+    t.Monta(comNaN.data(), static_cast<std::size_t>(n));
+    ASSERT_EQ(t.Ordem(), static_cast<std::size_t>(n));
+    ASSERT_GE(t.Comprimento(), t.Ordem());
+    std::vector<double> v(t.Comprimento(), 0.0);
+    for (int j = 0; j < n; ++j)
+        v[static_cast<std::size_t>(j)] = x(j);
     const double obtido = t.NormaQuadradaDoProduto(v.data());
-    EXPECT_NEAR(obtido, esperado, 1e-13 * std::max(1.0, esperado));
-    // Always the same bits for the same input.
-    EXPECT_EQ(obtido, t.NormaQuadradaDoProduto(v.data()));
+
+    Eigen::VectorXd produto;
+    produto.noalias() = a.triangularView<Eigen::Lower>() * x;
+    const double eigen = produto.squaredNorm();
+#if !defined(__AVX__)
+    // Built as the library is (two-double packets): the very same bits.
+    EXPECT_EQ(obtido, eigen);
+#else
+    EXPECT_NEAR(obtido, eigen, 1e-13 * eigen);
+#endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Ordens, Triangulo, ::testing::Values(1, 2, 3, 4, 5, 7, 8, 9, 87));
+INSTANTIATE_TEST_SUITE_P(Ordens, Triangulo, ::testing::Values(1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 87));
 
 TEST(TrianguloVazio, NormaZero)
 {
