@@ -45,6 +45,19 @@ TEST_P(Textos, LidosComoSegundosInteiros)
     EXPECT_EQ(SegundosDoTexto(TextoDeSegundos(segundos), c.eixo), segundos);
 }
 
+// The text of any whole seconds up to 180 degrees: two-digit degrees below 100, then
+// three; minutes and seconds always two digits.
+TEST(TextoDeSegundos, TodosOsSegundosAte180Graus)
+{
+    for (std::int32_t segundos = 0; segundos <= 180 * 3600; segundos += 7) {
+        const QString esperado =
+            QString::asprintf("%02d°%02d'%02d\"", segundos / 3600, segundos % 3600 / 60, segundos % 60);
+        ASSERT_EQ(TextoDeSegundos(segundos), esperado) << segundos;
+    }
+    EXPECT_EQ(TextoDeSegundos(180 * 3600), "180°00'00\"");
+    EXPECT_EQ(TextoDeSegundos(9 * 3600 + 59), "09°00'59\"");
+}
+
 constexpr Eixo Lat = Eixo::Latitude;
 constexpr Eixo Lon = Eixo::Longitude;
 

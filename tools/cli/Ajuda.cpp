@@ -38,7 +38,9 @@ Comandos:
                 dados não a fornecem); "avisos" diz quando a estimativa merece cautela.
                 Uma linha que falha sai como
                   latitude;longitude;altitude;;erro: MENSAGEM;;
-                e as demais linhas continuam. Cada resposta sai assim que fica pronta.
+                e as demais linhas continuam. As respostas saem em blocos, e todas as
+                prontas saem antes de o programa esperar pela linha seguinte: quem
+                manda uma linha por vez recebe cada resposta de imediato.
 
   grade         Escreve a erosividade de todo o estado num GeoTIFF (para QGIS, ArcGIS,
                 R ou GDAL): banda 1 o fator R, banda 2 a meia largura do intervalo de

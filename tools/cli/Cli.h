@@ -55,8 +55,19 @@ std::string Exato(double valor);
 // output does without them.
 QString SemBrancos(const char* mensagem);
 
-// The twelve monthly columns, each after a ";".
-QString ColunasMensais(const ValoresMensais& ei30, bool exato);
+// Numbers written straight into the output, as the program has always written them, with
+// std::to_chars rather than through QString:
+// every digit (the shortest text that reads back as the same double);
+void EscreveExato(Saida& saida, double valor);
+// the report's format, FormataRelatorio: rounded half away from zero, "0" for zero;
+void EscreveRelatorio(Saida& saida, double valor);
+// one decimal, an exact tie rounded away from zero (QString::number(valor, 'f', 1));
+void EscreveUmaCasa(Saida& saida, double valor);
+// a whole number.
+void EscreveInteiro(Saida& saida, long long valor);
+
+// The twelve monthly columns, each after a ";": every digit, or one decimal.
+void EscreveColunasMensais(Saida& saida, const ValoresMensais& ei30, bool exato);
 
 // The header line, when --cabecalho asked for it.
 void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes);

@@ -18,7 +18,7 @@ int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida)
             if (!mensal)
                 throw ERangeError(
                     ("  A estação " + e->Nome() + " não tem valores mensais em mensal.txt.  ").toStdString());
-            saida.Escreve(ColunasMensais(mensal->ei30, true));
+            EscreveColunasMensais(saida, mensal->ei30, true);
         }
         saida.FimDeLinha();
     }

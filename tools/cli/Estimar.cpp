@@ -9,10 +9,12 @@
 #include <QList>
 #include <QStringView>
 
+#include <charconv>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace cli {
 
@@ -33,11 +35,50 @@ std::optional<double> AltitudeDoCampo(QStringView campo)
     return valor;
 }
 
-QString MeiaLargura(const ResultadoLocal& r, bool exato)
+// The same for the plain forms a script writes, read from the bytes with std::from_chars:
+// an optional sign, digits, and at most one "." or "," with digits after it. Anything
+// else (blanks, exponents, other characters) goes to AltitudeDoCampo, so both read every
+// text alike.
+std::optional<std::optional<double>> AltitudeSimples(std::string_view campo)
 {
-    if (!r.meiaLargura90)
-        return {};
-    return exato ? QString::fromStdString(Exato(*r.meiaLargura90)) : FormataRelatorio(*r.meiaLargura90);
+    if (campo.empty())
+        return std::optional<double>();
+    char buf[32];
+    if (campo.size() >= sizeof buf)
+        return std::nullopt;
+    std::size_t n = 0;
+    std::size_t i = 0;
+    if (campo[0] == '-' || campo[0] == '+') {
+        if (campo[0] == '-')
+            buf[n++] = '-';
+        ++i;
+    }
+    std::size_t digitos = 0;
+    bool separador = false;
+    for (; i < campo.size(); ++i) {
+        const char c = campo[i];
+        if (c >= '0' && c <= '9') {
+            buf[n++] = c;
+            ++digitos;
+        } else if ((c == '.' || c == ',') && !separador && digitos > 0) {
+            buf[n++] = '.';
+            separador = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digitos == 0 || buf[n - 1] == '.')
+        return std::nullopt;
+    double valor = 0.0;
+    const auto r = std::from_chars(buf, buf + n, valor);
+    if (r.ec != std::errc() || r.ptr != buf + n)
+        return std::nullopt;
+    return std::optional<double>(valor);
+}
+
+QString DoCampo(std::string_view campo)
+{
+    return QString::fromUtf8(campo.data(), static_cast<qsizetype>(campo.size()));
 }
 
 } // namespace
@@ -51,10 +92,17 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
         consulta.DefineMensal(&d.mensal);
     Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes);
     int resultado = Sucesso;
-    Entrada entrada;
+    // The answers so far go out whenever the next line has not arrived yet.
+    Entrada entrada([&saida] { saida.Descarrega(); });
     std::string bruta;
     bool longa = false;
     bool primeira = true;
+    const auto numero = [&](double valor) {
+        if (exato)
+            EscreveExato(saida, valor);
+        else
+            EscreveRelatorio(saida, valor);
+    };
     while (entrada.Proxima(bruta, longa)) {
         std::string_view linha(bruta);
         if (primeira && linha.substr(0, 3) == "\xEF\xBB\xBF")
@@ -72,29 +120,51 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
         if (linha.empty())
             continue;
 
-        const QString texto = QString::fromUtf8(linha.data(), static_cast<qsizetype>(linha.size()));
-        const QList<QStringView> campos = QStringView(texto).split(u';');
-        QString latitude = campos.value(0).toString();
-        QString longitude = campos.value(1).toString();
-        QString altitude = campos.value(2).toString();
+        // The fields, split on the bytes: ";" never occurs inside a UTF-8 sequence.
+        std::string_view campos[3];
+        std::size_t numCampos = 0;
+        for (std::size_t inicio = 0;; ++numCampos) {
+            const std::size_t fim = linha.find(';', inicio);
+            if (numCampos < 3)
+                campos[numCampos] = linha.substr(inicio, fim == std::string_view::npos ? fim : fim - inicio);
+            if (fim == std::string_view::npos) {
+                ++numCampos;
+                break;
+            }
+            inicio = fim + 1;
+        }
+        const QString latitude = DoCampo(campos[0]);
+        const QString longitude = DoCampo(campos[1]);
         try {
-            if (campos.size() < 2 || campos.size() > 3)
+            if (numCampos < 2 || numCampos > 3)
                 throw Exception("  A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                                 "altitude (que pode "
                                 "ficar vazia).  ");
-            const ResultadoLocal r = consulta.DosTextos(campos[0], campos[1], AltitudeDoCampo(campos.value(2)));
-            saida.Escreve(r.txtLatitude + u';' + r.txtLongitude + u';' + QString::number(r.altitude) + u';');
-            saida.Escreve(exato ? Exato(r.valor) : FormataRelatorio(r.valor).toStdString());
-            saida.Escreve((r.fonte == FonteValor::Estacao ? QStringLiteral(";estacao;") : QStringLiteral(";rede;")) +
-                          MeiaLargura(r, exato) + u';' + r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
+            std::optional<std::optional<double>> altitude = AltitudeSimples(campos[2]);
+            if (!altitude)
+                altitude = AltitudeDoCampo(DoCampo(campos[2]));
+            const ResultadoLocal r = consulta.DosTextos(latitude, longitude, *altitude);
+            saida.Escreve(r.txtLatitude);
+            saida.Escreve(';');
+            saida.Escreve(r.txtLongitude);
+            saida.Escreve(';');
+            EscreveInteiro(saida, r.altitude);
+            saida.Escreve(';');
+            numero(r.valor);
+            saida.Escreve(r.fonte == FonteValor::Estacao ? std::string_view(";estacao;") : std::string_view(";rede;"));
+            if (r.meiaLargura90)
+                numero(*r.meiaLargura90);
+            saida.Escreve(';');
+            if (!r.avisos.isEmpty())
+                saida.Escreve(r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
             if (opcoes.mensal)
-                saida.Escreve(ColunasMensais(consulta.Mensal(r), exato));
+                EscreveColunasMensais(saida, consulta.Mensal(r), exato);
         } catch (const std::exception& e) {
             if (!d.rede.Falha.isEmpty() || !d.falhaModelo.isEmpty())
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
-            saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") +
+            saida.Escreve(latitude + u';' + longitude + u';' + DoCampo(campos[2]) + QStringLiteral(";;erro: ") +
                           SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;") +
                           (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
         }

@@ -6,16 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace cli {
-
-Saida::Saida()
-{
-    struct stat info {};
-    interativa_ = isatty(fileno(stdout)) || (fstat(fileno(stdout), &info) == 0 && S_ISFIFO(info.st_mode));
-}
 
 void Saida::Escreve(const QString& s)
 {
@@ -28,7 +22,7 @@ void Saida::Descarrega()
     if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
         Falhou();
     buffer_.clear();
-    if (interativa_ && std::fflush(stdout) != 0)
+    if (std::fflush(stdout) != 0)
         Falhou();
 }
 
@@ -79,6 +73,15 @@ bool Entrada::Proxima(std::string& linha, bool& longa)
 bool Entrada::Enche()
 {
     pos_ = 0;
+    if (antesDeEsperar_) {
+        pollfd pronto{STDIN_FILENO, POLLIN, 0};
+        int r = 0;
+        do
+            r = ::poll(&pronto, 1, 0);
+        while (r < 0 && errno == EINTR);
+        if (r == 0) // nothing to read yet: the read below would wait
+            antesDeEsperar_();
+    }
     // read() hands over what has arrived, so that a line is answered before the next one
     // is typed; fread() would wait for a whole buffer.
     ssize_t lidos = 0;

@@ -130,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEstimar{"altitudeFracionariaArredondada", "22°30'10\";47°00'00\";2.6",
                     "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
                         ";rede;;"},
+        // Altitudes in every form a number may take: the plain ones read from the bytes,
+        // the rest as QString reads them, with the same result.
+        CasoEstimar{"altitudeComVirgulaESinal", "22°30'10\";47°00'00\";+2,6",
+                    "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
+                        ";rede;;"},
+        CasoEstimar{"altitudeComBrancosEExpoente", "22°30'10\";47°00'00\"; 0.3e1 ",
+                    "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
+                        ";rede;;"},
+        CasoEstimar{"altitudeComPontoNoFim", "22°30'10\";47°00'00\";003.",
+                    "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
+                        ";rede;;"},
+        CasoEstimar{"altitudeComDoisSinais", "22.5;47;+-3",
+                    "22.5;47;+-3;;erro: Altitude: \"+-3\" não é um número de metros.;;"},
+        CasoEstimar{"altitudeComDuasVirgulas", "22.5;47;1,5,0",
+                    "22.5;47;1,5,0;;erro: Altitude: \"1,5,0\" não é um número de metros.;;"},
         CasoEstimar{"foraDosLimites", "26;47;0", "26;47;0;;erro: Latitude 26°00'00\" não definida.;;"},
         CasoEstimar{"longitudeForaDosLimites", "22.5;44°05'00\";0",
                     "22.5;44°05'00\";0;;erro: Longitude 44°05'00\" não definida.;;"},
