@@ -15,7 +15,7 @@ set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$raiz/build}" && pwd)
 cli=$build/bin/pluviar-cli
-eco=$build/bench/eco/eco_linhas
+eco=$build/bin/eco_linhas
 dados=$raiz/data/Dados
 estacoes=$raiz/data/estacoes-inmet-1961-1990.csv
 execucoes=${EXECUCOES:-5}
@@ -26,11 +26,11 @@ echo "carga no início: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) núcleos" >&2
 
 # 100,000 places inside the state, decimal degrees, altitude empty (taken from the grid):
 # random points over the bounds, kept where estimar answers.
-awk 'BEGIN { srand(21); for (i = 0; i < 180000; i++)
+awk 'BEGIN { srand(21); for (i = 0; i < 300000; i++)
   printf "%.6f;%.6f;\n", -(19.65 + rand() * 5.74), -(44.09 + rand() * 9.05) }' >"$tmp/candidatos.txt"
 "$cli" --dados "$dados" estimar <"$tmp/candidatos.txt" >"$tmp/respostas.txt" || true
 paste -d'|' "$tmp/candidatos.txt" "$tmp/respostas.txt" |
-  awk -F'|' '{ split($2, c, ";"); if (c[4] != "") print $1 }' | head -n 100000 >"$tmp/lugares.txt"
+  awk -F'|' 'n < 100000 { split($2, c, ";"); if (c[4] != "") { print $1; n++ } }' >"$tmp/lugares.txt"
 [ "$(wc -l <"$tmp/lugares.txt")" -eq 100000 ] || { echo "poucos lugares dentro do estado" >&2; exit 1; }
 
 # CPU seconds (user + system) of the two commands of a hyperfine export.
@@ -38,17 +38,25 @@ razao() {
   jq -r '[.results[] | (.user + .system)] | "\(.[1] / .[0] | . * 100 | round / 100)× (\(.[1] | . * 1000 | round) ms CPU contra \(.[0] | . * 1000 | round) ms)"' "$1"
 }
 
-mede() { # name, reference command, program command
-  local nome=$1
-  hyperfine -N --warmup 1 --runs "$execucoes" --input "$tmp/lugares.txt" --output null \
-    --export-json "$tmp/$nome.json" -n referencia "$2" -n programa "$3" >&2
-  echo "| $nome | $(razao "$tmp/$nome.json") |"
+mede() { # file name, title, reference command, program command (each reads the places)
+  hyperfine --warmup 1 --runs "$execucoes" --export-json "$tmp/$1.json" \
+    -n referencia "$3 <$tmp/lugares.txt" -n programa "$4 <$tmp/lugares.txt" >&2
+  echo "| $2 | $(razao "$tmp/$1.json") |"
 }
 
 echo "| medida | razão |"
 echo "|---|---|"
-mede "estimar, 100.000 lugares, contra eco_linhas" "$eco" "$cli --dados $dados estimar"
-mede "estimar --mensal, 100.000 lugares, contra eco_linhas" "$eco" "$cli --dados $dados --mensal estimar"
+mede estimar "estimar, 100.000 lugares, contra eco_linhas" "$eco" "$cli --dados $dados estimar"
+mede mensal "estimar --mensal, 100.000 lugares, contra eco_linhas" "$eco" "$cli --dados $dados --mensal estimar"
+
+# The 87 stations as points for gdal_grid (x = longitude, y = latitude, z = altitude: the
+# values do not change its work).
+awk -F';' 'NR == 1 { print "x,y,z" } NR > 1 { print $5 "," $4 "," $6 }' "$estacoes" >"$tmp/estacoes.csv"
+cat >"$tmp/estacoes.vrt" <<VRT
+<OGRVRTDataSource><OGRVRTLayer name="estacoes"><SrcDataSource>$tmp/estacoes.csv</SrcDataSource>
+<GeometryType>wkbPoint</GeometryType><GeometryField encoding="PointFromColumns" x="x" y="y" z="z"/>
+</OGRVRTLayer></OGRVRTDataSource>
+VRT
 
 # The grid of grade at each step, and gdal_grid onto the same extent and size.
 for passo in 30 10; do
@@ -57,9 +65,8 @@ for passo in 30 10; do
     jq -r '"\(.geoTransform[0]) \(.geoTransform[1]) \(.geoTransform[3]) \(.geoTransform[5]) \(.size[0]) \(.size[1])"')
   x1=$(awk -v a="$x0" -v d="$dx" -v n="$colunas" 'BEGIN { printf "%.10f", a + d * n }')
   y1=$(awk -v a="$y0" -v d="$dy" -v n="$linhas" 'BEGIN { printf "%.10f", a + d * n }')
-  gdal=(gdal_grid -q -a invdist:power=2 -zfield altitude -oo SEPARATOR=SEMICOLON -oo X_POSSIBLE_NAMES=longitude
-    -oo Y_POSSIBLE_NAMES=latitude -txe "$x0" "$x1" -tye "$y0" "$y1" -outsize "$colunas" "$linhas" -ot Float32
-    -of GTiff "$estacoes" "$tmp/g$passo.tif")
+  gdal=(gdal_grid -q -a invdist:power=2 -l estacoes -zfield z -txe "$x0" "$x1" -tye "$y0" "$y1"
+    -outsize "$colunas" "$linhas" -ot Float32 -of GTiff "$tmp/estacoes.vrt" "$tmp/g$passo.tif")
   hyperfine -N --warmup 1 --runs "$execucoes" --export-json "$tmp/grade$passo.json" \
     -n referencia "${gdal[*]}" -n programa "$cli --dados $dados grade --saida $tmp/r$passo.tif --passo $passo" >&2
   echo "| grade --passo $passo ($colunas × $linhas células) contra gdal_grid invdist | $(razao "$tmp/grade$passo.json") |"
