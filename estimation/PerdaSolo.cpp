@@ -148,6 +148,33 @@ FatorC CalculaFatorC(const ValoresMensais& ei30, std::vector<EstagioCultura> est
     return c;
 }
 
+EstagioCultura EstagioDosTextos(const QString& nome, const QString& inicio, const QString& razao)
+{
+    static const QRegularExpression formaData(QStringLiteral("^(\\d{1,2})/(\\d{1,2})$"));
+    EstagioCultura e;
+    e.nome = nome.trimmed();
+    if (e.nome.contains(QLatin1Char(';')))
+        throw EConvertError(
+            QStringLiteral("O nome do estágio \"%1\" não pode conter ponto e vírgula.").arg(e.nome).toStdString());
+    const QRegularExpressionMatch data = formaData.match(inicio.trimmed());
+    if (!data.hasMatch())
+        throw EConvertError(QStringLiteral("\"%1\" não é uma data DD/MM.").arg(inicio).toStdString());
+    e.dia = data.captured(1).toInt();
+    e.mes = data.captured(2).toInt();
+    QString numero = razao.trimmed();
+    numero.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    e.razao = numero.toDouble(&ok);
+    if (!ok || numero.isEmpty())
+        throw EConvertError(QStringLiteral("\"%1\" não é um número válido.").arg(razao).toStdString());
+    return e;
+}
+
+QString TextoInicio(const EstagioCultura& e)
+{
+    return QStringLiteral("%1/%2").arg(e.dia, 2, 10, QLatin1Char('0')).arg(e.mes, 2, 10, QLatin1Char('0'));
+}
+
 std::vector<EstagioCultura> EstagiosDoCsv(const QByteArray& conteudo, const QString& nomeArquivo)
 {
     QByteArray bytes = conteudo;
@@ -157,7 +184,6 @@ std::vector<EstagioCultura> EstagiosDoCsv(const QByteArray& conteudo, const QStr
     const QStringList linhas = texto.split(QLatin1Char('\n'));
     std::vector<EstagioCultura> estagios;
     bool cabecalho = false;
-    static const QRegularExpression formaData(QStringLiteral("^(\\d{1,2})/(\\d{1,2})$"));
     for (int i = 0; i < linhas.size(); ++i) {
         QString linha = linhas[i];
         if (linha.endsWith(QLatin1Char('\r')))
@@ -177,20 +203,11 @@ std::vector<EstagioCultura> EstagiosDoCsv(const QByteArray& conteudo, const QStr
         const QStringList campos = linha.split(QLatin1Char(';'));
         if (campos.size() != 3)
             throw erro(QStringLiteral("%1 campos, 3 esperados.").arg(campos.size()));
-        EstagioCultura e;
-        e.nome = campos[0].trimmed();
-        const QRegularExpressionMatch data = formaData.match(campos[1].trimmed());
-        if (!data.hasMatch())
-            throw erro(QStringLiteral("\"%1\" não é uma data DD/MM.").arg(campos[1]));
-        e.dia = data.captured(1).toInt();
-        e.mes = data.captured(2).toInt();
-        QString razao = campos[2].trimmed();
-        razao.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        e.razao = razao.toDouble(&ok);
-        if (!ok || razao.isEmpty())
-            throw erro(QStringLiteral("\"%1\" não é um número válido.").arg(campos[2]));
-        estagios.push_back(std::move(e));
+        try {
+            estagios.push_back(EstagioDosTextos(campos[0], campos[1], campos[2]));
+        } catch (const EConvertError& e) {
+            throw erro(QString::fromUtf8(e.what()));
+        }
     }
     if (!cabecalho) {
         throw EInOutError(QStringLiteral("O arquivo %1 está vazio; esperava-se o cabeçalho \"%2\".")
@@ -228,11 +245,9 @@ QByteArray TextoEstagiosCsv(const std::vector<EstagioCultura>& estagios)
             Recusa(QStringLiteral("O nome do estágio \"%1\" não pode conter ponto e vírgula nem quebra de linha.")
                        .arg(e.nome));
         }
-        texto += QStringLiteral("%1;%2/%3;%4\r\n")
-                     .arg(e.nome)
-                     .arg(e.dia, 2, 10, QLatin1Char('0'))
-                     .arg(e.mes, 2, 10, QLatin1Char('0'))
-                     .arg(QString::number(e.razao, 'g', 17).replace(QLatin1Char('.'), QLatin1Char(',')));
+        texto += QStringLiteral("%1;%2;%3\r\n")
+                     .arg(e.nome, TextoInicio(e),
+                          QString::number(e.razao, 'g', 17).replace(QLatin1Char('.'), QLatin1Char(',')));
     }
     return texto.toUtf8();
 }

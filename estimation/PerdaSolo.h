@@ -75,6 +75,14 @@ struct FatorC {
 // starting on the same day, or a ratio outside 0-1.
 FatorC CalculaFatorC(const ValoresMensais& ei30, std::vector<EstagioCultura> estagios);
 
+// A stage from its three texts as a user types them: any name without ';', the start as
+// DD/MM, the ratio with a decimal point or comma. EConvertError, in Portuguese, naming the
+// text that is not a date or a number; the ranges are checked by CalculaFatorC.
+EstagioCultura EstagioDosTextos(const QString& nome, const QString& inicio, const QString& razao);
+
+// The start of a stage as DD/MM.
+QString TextoInicio(const EstagioCultura& estagio);
+
 // The stages file: UTF-8 (a byte-order mark is skipped), ';'-separated, the header
 // "estagio;inicio;razao", then one stage a line: a name without ';', the start as DD/MM,
 // the ratio with a decimal point or comma. Blank lines are skipped. EInOutError naming the
