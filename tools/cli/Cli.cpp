@@ -31,33 +31,39 @@ std::string Exato(double valor)
 
 QString SemBrancos(const char* mensagem) { return QString::fromUtf8(mensagem).trimmed(); }
 
-void EscreveExato(Saida& saida, double valor)
+void EscreveTexto(std::string& linha, const QString& texto)
+{
+    const QByteArray bytes = texto.toUtf8();
+    linha.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void EscreveExato(std::string& linha, double valor)
 {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, valor);
-    saida.Escreve(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    linha.append(buf, r.ptr);
 }
 
-void EscreveRelatorio(Saida& saida, double valor)
+void EscreveRelatorio(std::string& linha, double valor)
 {
     const double arredondado = std::round(valor);
     if (!std::isfinite(arredondado) || arredondado == 0.0) {
-        saida.Escreve(FormataRelatorio(valor)); // "0", "NAN", "INF": never in a hot loop
+        EscreveTexto(linha, FormataRelatorio(valor)); // "0", "NAN", "INF": never in a hot loop
         return;
     }
     // A whole number: its digits are exact, as FormataRelatorio writes them.
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, arredondado, std::chars_format::fixed, 0);
-    saida.Escreve(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    linha.append(buf, r.ptr);
 }
 
-void EscreveUmaCasa(Saida& saida, double valor)
+void EscreveUmaCasa(std::string& linha, double valor)
 {
     // std::to_chars rounds an exact tie to even, QString::number away from zero: the output
     // has always been the latter. valor * 10 is exact in a long double (a 53-bit
     // significand times a 4-bit one), so a tie is recognised exactly.
     if (!(valor >= 0.0 && valor < 1e15)) {
-        saida.Escreve(QString::number(valor, 'f', 1));
+        EscreveTexto(linha, QString::number(valor, 'f', 1));
         return;
     }
     const long double dez = static_cast<long double>(valor) * 10.0L;
@@ -68,36 +74,36 @@ void EscreveUmaCasa(Saida& saida, double valor)
         auto r = std::to_chars(buf, buf + sizeof buf, decimos / 10);
         *r.ptr++ = '.';
         *r.ptr++ = static_cast<char>('0' + decimos % 10);
-        saida.Escreve(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+        linha.append(buf, r.ptr);
         return;
     }
     const auto r = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::fixed, 1);
-    saida.Escreve(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    linha.append(buf, r.ptr);
 }
 
-void EscreveInteiro(Saida& saida, long long valor)
+void EscreveInteiro(std::string& linha, long long valor)
 {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, valor);
-    saida.Escreve(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    linha.append(buf, r.ptr);
 }
 
-void EscreveColunasMensais(Saida& saida, const ValoresMensais& ei30, bool exato)
+void EscreveColunasMensais(std::string& linha, const ValoresMensais& ei30, bool exato)
 {
     for (double valor : ei30) {
-        saida.Escreve(';');
+        linha.push_back(';');
         if (exato)
-            EscreveExato(saida, valor);
+            EscreveExato(linha, valor);
         else
-            EscreveUmaCasa(saida, valor);
+            EscreveUmaCasa(linha, valor);
     }
 }
 
-void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes)
+void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes, const QString& extras)
 {
     if (!opcoes.cabecalho)
         return;
-    saida.Escreve(colunas + (opcoes.mensal ? u';' + NomesDosMeses.join(u';') : QString()));
+    saida.Escreve(colunas + (opcoes.mensal ? u';' + NomesDosMeses.join(u';') : QString()) + extras);
     saida.FimDeLinha();
 }
 

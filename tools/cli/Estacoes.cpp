@@ -4,6 +4,8 @@
 #include "Excecoes.h"
 #include "Fluxos.h"
 
+#include <string>
+
 namespace cli {
 
 int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida)
@@ -18,7 +20,9 @@ int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida)
             if (!mensal)
                 throw ERangeError(
                     ("  A estação " + e->Nome() + " não tem valores mensais em mensal.txt.  ").toStdString());
-            EscreveColunasMensais(saida, mensal->ei30, true);
+            std::string colunas;
+            EscreveColunasMensais(colunas, mensal->ei30, true);
+            saida.Escreve(colunas);
         }
         saida.FimDeLinha();
     }

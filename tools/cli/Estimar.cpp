@@ -83,25 +83,60 @@ QString DoCampo(std::string_view campo)
 
 } // namespace
 
+QString Numero(double valor, int casas, bool exato)
+{
+    return exato ? QString::fromStdString(Exato(valor)) : QString::number(valor, 'f', casas);
+}
+
+ColunasExtras ColunasPeriodo(const Opcoes& opcoes)
+{
+    ColunasExtras extras;
+    extras.nomes = QStringLiteral(";periodo_inicio;periodo_fim;erosividade_periodo;fracao_ano;intervalo90_periodo");
+    extras.quantas = 5;
+    const bool exato = opcoes.exato;
+    const auto [inicio, fim] = *opcoes.periodo;
+    extras.valores = [=](const ResultadoLocal& r, const ValoresMensais& ei30) {
+        const ErosividadePeriodo p = CalculaErosividadePeriodo(ei30, inicio, fim, r.meiaLargura90);
+        return u';' + inicio.toString(Qt::ISODate) + u';' + fim.toString(Qt::ISODate) + u';' +
+               (exato ? Numero(p.valor, 0, true) : FormataRelatorio(p.valor)) + u';' + Numero(p.fracaoAno, 4, exato) +
+               u';' +
+               (p.meiaLargura90 ? (exato ? Numero(*p.meiaLargura90, 0, true) : FormataRelatorio(*p.meiaLargura90))
+                                : QString());
+    };
+    return extras;
+}
+
 int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
+{
+    if (!opcoes.periodo)
+        return EstimaLugares(d, opcoes, saida, nullptr);
+    const ColunasExtras extras = ColunasPeriodo(opcoes);
+    return EstimaLugares(d, opcoes, saida, &extras);
+}
+
+int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExtras* extras)
 {
     const bool exato = opcoes.exato;
     ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
     consulta.DefineFalhaModelo(d.falhaModelo);
-    if (opcoes.mensal)
+    if (opcoes.mensal || extras)
         consulta.DefineMensal(&d.mensal);
-    Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes);
+    const QString vaziasExtras(extras ? extras->quantas : 0, u';');
+    const QString vaziasMensais = opcoes.mensal ? QString(MesesDoAno, u';') : QString();
+    Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes,
+              extras ? extras->nomes : QString());
     int resultado = Sucesso;
     // The answers so far go out whenever the next line has not arrived yet.
     Entrada entrada([&saida] { saida.Descarrega(); });
     std::string bruta;
+    std::string linhaSaida;
     bool longa = false;
     bool primeira = true;
     const auto numero = [&](double valor) {
         if (exato)
-            EscreveExato(saida, valor);
+            EscreveExato(linhaSaida, valor);
         else
-            EscreveRelatorio(saida, valor);
+            EscreveRelatorio(linhaSaida, valor);
     };
     while (entrada.Proxima(bruta, longa)) {
         std::string_view linha(bruta);
@@ -112,7 +147,7 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
             linha.remove_suffix(1);
         if (longa) {
             saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;").arg(Entrada::MaxLinha) +
-                          (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
+                          vaziasMensais + vaziasExtras);
             saida.FimDeLinha();
             resultado = LinhaComErro;
             continue;
@@ -144,29 +179,38 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
             if (!altitude)
                 altitude = AltitudeDoCampo(DoCampo(campos[2]));
             const ResultadoLocal r = consulta.DosTextos(latitude, longitude, *altitude);
-            saida.Escreve(r.txtLatitude);
-            saida.Escreve(';');
-            saida.Escreve(r.txtLongitude);
-            saida.Escreve(';');
-            EscreveInteiro(saida, r.altitude);
-            saida.Escreve(';');
+            // The line is written whole or not at all: a failure in the added columns
+            // must not leave estimar's part of it behind the error.
+            linhaSaida.clear();
+            EscreveTexto(linhaSaida, r.txtLatitude);
+            linhaSaida.push_back(';');
+            EscreveTexto(linhaSaida, r.txtLongitude);
+            linhaSaida.push_back(';');
+            EscreveInteiro(linhaSaida, r.altitude);
+            linhaSaida.push_back(';');
             numero(r.valor);
-            saida.Escreve(r.fonte == FonteValor::Estacao ? std::string_view(";estacao;") : std::string_view(";rede;"));
+            linhaSaida.append(r.fonte == FonteValor::Estacao ? ";estacao;" : ";rede;");
             if (r.meiaLargura90)
                 numero(*r.meiaLargura90);
-            saida.Escreve(';');
+            linhaSaida.push_back(';');
             if (!r.avisos.isEmpty())
-                saida.Escreve(r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
-            if (opcoes.mensal)
-                EscreveColunasMensais(saida, consulta.Mensal(r), exato);
+                EscreveTexto(linhaSaida, r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
+            if (opcoes.mensal || extras) {
+                const ValoresMensais ei30 = consulta.Mensal(r);
+                if (opcoes.mensal)
+                    EscreveColunasMensais(linhaSaida, ei30, exato);
+                if (extras)
+                    EscreveTexto(linhaSaida, extras->valores(r, ei30));
+            }
+            saida.Escreve(linhaSaida);
         } catch (const std::exception& e) {
             if (!d.rede.Falha.isEmpty() || !d.falhaModelo.isEmpty())
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
             saida.Escreve(latitude + u';' + longitude + u';' + DoCampo(campos[2]) + QStringLiteral(";;erro: ") +
-                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;") +
-                          (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
+                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;") + vaziasMensais +
+                          vaziasExtras);
         }
         saida.FimDeLinha();
     }
