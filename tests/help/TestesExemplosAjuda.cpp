@@ -4,7 +4,7 @@
 // data change, this test names the figures the page must now show.
 
 #include "ConsultaLocal.h"
-#include "MapaEstado.h"
+#include "ContornoMapa.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "PerdaSolo.h"
@@ -52,7 +52,7 @@ TEST(ExemploPerda, PaginaMostraOQueOProgramaCalcula)
     const QString falha = CarregaModeloDaPasta(modelo, Pasta, rede);
     ASSERT_TRUE(falha.isEmpty()) << falha.toStdString();
     const TMatriz grade = CarregaGradeAltitudes(Pasta);
-    MapaEstado mapa;
+    ContornoMapa mapa;
     ASSERT_TRUE(mapa.OpenDataFolder(Pasta));
     mapa.AddStateLayer();
     DistribuicaoMensal mensal;
