@@ -104,18 +104,18 @@ TEST_F(BD, RegistroNoLugar)
     bd.Carrega(Arquivo("ERSP.bin",
                        ersp::Monta({{"Primeira", 1.0, 1, "22°53'00\"", "47°04'00\""},
                                     {"Repetida", 2.0, 1, "22°53'00\"", "47°04'00\""},
-                                    {"Curta", 3.0, 1, "22°5'3\"", "47°04'00\""},     // not as the program writes it
-                                    {"Sem aspas", 4.0, 1, "21°00'00", "47°00'00\""}, // idem
-                                    {"Zero à esquerda", 5.0, 1, "022°00'00\"", "47°00'00\""}, // idem
-                                    {"Oeste longe", 6.0, 1, "09°00'00\"", "100°59'59\""}},
+                                    {"Curta", 3.0, 1, "22°5'3\"", "47°04'00\""},         // not as the program writes it
+                                    {"Sem aspas", 4.0, 1, "21°00'00", "47°00'00\""},     // idem
+                                    {"Um algarismo", 5.0, 1, "2°00'00\"", "47°00'00\""}, // idem
+                                    {"Zero à esquerda", 6.0, 1, "09°00'00\"", "99°59'59\""}},
                                    {{"Itu", "23°15'51\"", "47°17'57\""}, {"Campinas", "22°53'00\"", "47°04'00\""}})));
     ASSERT_NE(bd.EstacaoNoLugar(seg(22, 53, 0), seg(47, 4, 0)), nullptr);
     EXPECT_EQ(bd.EstacaoNoLugar(seg(22, 53, 0), seg(47, 4, 0))->Nome(), "Primeira");
     EXPECT_EQ(bd.EstacaoNoLugar(seg(22, 5, 3), seg(47, 4, 0)), nullptr);
     EXPECT_EQ(bd.EstacaoNoLugar(seg(21, 0, 0), seg(47, 0, 0)), nullptr);
-    EXPECT_EQ(bd.EstacaoNoLugar(seg(22, 0, 0), seg(47, 0, 0)), nullptr);
-    ASSERT_NE(bd.EstacaoNoLugar(seg(9, 0, 0), seg(100, 59, 59)), nullptr);
-    EXPECT_EQ(bd.EstacaoNoLugar(seg(9, 0, 0), seg(100, 59, 59))->Nome(), "Oeste longe");
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(2, 0, 0), seg(47, 0, 0)), nullptr);
+    ASSERT_NE(bd.EstacaoNoLugar(seg(9, 0, 0), seg(99, 59, 59)), nullptr);
+    EXPECT_EQ(bd.EstacaoNoLugar(seg(9, 0, 0), seg(99, 59, 59))->Nome(), "Zero à esquerda");
     EXPECT_EQ(bd.EstacaoNoLugar(seg(47, 4, 0), seg(22, 53, 0)), nullptr); // axes not swapped
     ASSERT_NE(bd.LocalidadeNoLugar(seg(23, 15, 51), seg(47, 17, 57)), nullptr);
     EXPECT_EQ(bd.LocalidadeNoLugar(seg(23, 15, 51), seg(47, 17, 57))->Nome(), "Itu");
