@@ -881,19 +881,9 @@ void TFConsulta::EscolheLocalidade()
 
 void TFConsulta::Calcula()
 {
-    try {
-        const ResultadoLocal resultado =
-            consulta_->DosTextos(TextoDoCampo(*campoLatitude_), TextoDoCampo(*campoLongitude_), ValorAltitude());
-        MostraForaDasListas(resultado);
-    } catch (...) {
-        // The previous place's value must not stay beside the coordinates that failed.
-        caixaValor_->clear();
-        rotuloIntervalo_->clear();
-        rotuloIntervalo_->hide();
-        rotuloAvisos_->clear();
-        rotuloAvisos_->hide();
-        throw;
-    }
+    const ResultadoLocal resultado =
+        consulta_->DosTextos(TextoDoCampo(*campoLatitude_), TextoDoCampo(*campoLongitude_), ValorAltitude());
+    MostraForaDasListas(resultado);
 }
 
 void TFConsulta::ColaCoordenadas()

@@ -10,14 +10,14 @@ int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida)
 {
     Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade"), opcoes);
     for (const auto& e : d.bd.Estacoes()) {
-        saida.Escreve(e->Nome() + u';' + e->LatitudeGMS() + u';' + e->LongitudeGMS() + u';' +
+        saida.Escreve(Campo(e->Nome()) + u';' + Campo(e->LatitudeGMS()) + u';' + Campo(e->LongitudeGMS()) + u';' +
                       QString::number(e->Altitude()) + u';');
         saida.Escreve(Exato(e->Erosividade()));
         if (opcoes.mensal) {
             const EstacaoMensal* mensal = d.mensal.Estacao(e->Nome());
             if (!mensal)
                 throw ERangeError(
-                    ("  A estação " + e->Nome() + " não tem valores mensais em mensal.txt.  ").toStdString());
+                    ("  A estação " + Campo(e->Nome()) + " não tem valores mensais em mensal.txt.  ").toStdString());
             saida.Escreve(ColunasMensais(mensal->ei30, true));
         }
         saida.FimDeLinha();

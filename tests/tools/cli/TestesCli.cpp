@@ -93,6 +93,21 @@ TEST_F(Cli, Estacoes)
                        "Cananéia;25°01'00\";47°56'00\";-1;0.1\n");
 }
 
+// Names are the data file's, which anyone may have written: a separator or a line end in
+// one must not forge a field or a record.
+TEST_F(Cli, NomesComSeparadoresSaemEscapados)
+{
+    ersp::Grava(QDir(dados).filePath("ERSP.bin"),
+                ersp::Monta({{"Forjada;1;2\r\nFalsa", 6789.25, 669, "22°53'00\"", "47°04'00\""}},
+                            {{"Itu\\;\x01", "23°15'51\"", "47°17'57\""}}));
+    const Resultado estacoes = Roda({"--dados", dados, "estacoes"});
+    EXPECT_EQ(estacoes.codigo, 0);
+    EXPECT_EQ(estacoes.saida, "Forjada\\x3B1\\x3B2\\x0D\\x0AFalsa;22°53'00\";47°04'00\";669;6789.25\n");
+    const Resultado localidades = Roda({"--dados", dados, "localidades"});
+    EXPECT_EQ(localidades.codigo, 0);
+    EXPECT_EQ(localidades.saida, "Itu\\x5C\\x3B\\x01;23°15'51\";47°17'57\"\n");
+}
+
 TEST_F(Cli, Localidades)
 {
     const Resultado r = Roda({"localidades", "--dados", dados});
@@ -145,6 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "22.5;47;3001;;erro: Altitude 3001 m fora da faixa aceita (de -100 a 3000 m).;;"},
         CasoEstimar{"altitudeInvalida", "22.5;47;alta",
                     "22.5;47;alta;;erro: Altitude: \"alta\" não é um número de metros.;;"},
+        // "1.200" could be 1.2 m or 1,200 m: refused rather than read as one of them.
+        CasoEstimar{"altitudeComSeparadorDeMilhar", "22.5;47;1.200",
+                    "22.5;47;1.200;;erro: Altitude: \"1.200\" é ambígua: escreva os metros sem separador de milhar "
+                    "(1200) ou com uma ou duas casas decimais.;;"},
+        CasoEstimar{"altitudeComVirgulaDeMilhar", "22.5;47;2,500",
+                    "22.5;47;2,500;;erro: Altitude: \"2,500\" é ambígua: escreva os metros sem separador de milhar "
+                    "(1200) ou com uma ou duas casas decimais.;;"},
+        // A NUL or a CR typed in a field is shown escaped, in the echo and in the message.
+        CasoEstimar{"nulNoCampo", QByteArray("22.5\0x;47;0", 11),
+                    "22.5\\x00x;47;0;;erro: Latitude: \"22.5\\x00x\" não é uma coordenada. Escreva graus, minutos "
+                    "e segundos (22°54'00\") ou graus decimais (22.9).;;"},
         CasoEstimar{"umCampo", "22.5",
                     "22.5;;;;erro: A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                     "altitude (que pode ficar vazia).;;"}),
