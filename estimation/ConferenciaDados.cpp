@@ -47,25 +47,23 @@ QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMe
         porCodigo.emplace(e.codigo, &e);
     }
     const auto somaErrada = [&](const EstacaoMensal& e, double r, const QString& onde) {
-        return QStringLiteral("os doze meses da estação %1 (%2) somam %3 em %4, mas o seu R é %5 em %6")
+        return QStringLiteral("os doze meses da estação %1 (%2) somam %3 em %4, mas o seu R é %5 %6")
             .arg(e.codigo, e.nome, Numero(e.Erosividade()), Nativo(arquivoMensal), Numero(r), onde);
     };
     for (const EstacaoTabela& t : tabela) {
         const auto achada = porPosicao.find(Posicao(t.latitudeSegundos, t.longitudeSegundos));
         if (achada == porPosicao.end())
-            return QStringLiteral("a estação %1 de %2 não tem valores mensais em %3")
-                .arg(t.nome, Nativo(arquivoTabela), Nativo(arquivoMensal));
+            continue;
         if (!(std::abs(achada->second->Erosividade() - t.erosividade) <= ToleranciaSomaMensal))
-            return somaErrada(*achada->second, t.erosividade, Nativo(arquivoTabela));
+            return somaErrada(*achada->second, t.erosividade, QStringLiteral("em ") + Nativo(arquivoTabela));
     }
     if (modelo) {
         for (const EstacaoModelo& m : modelo->estacoes) {
             const auto achada = porCodigo.find(m.codigo);
             if (achada == porCodigo.end())
-                return QStringLiteral("a estação %1 (%2) do modelo não tem valores mensais em %3")
-                    .arg(m.codigo, m.nome, Nativo(arquivoMensal));
+                continue;
             if (!(std::abs(achada->second->Erosividade() - m.erosividade) <= ToleranciaSomaMensal))
-                return somaErrada(*achada->second, m.erosividade, QStringLiteral("o modelo"));
+                return somaErrada(*achada->second, m.erosividade, QStringLiteral("no modelo"));
         }
     }
     return {};

@@ -32,8 +32,10 @@ inline constexpr double ToleranciaSomaMensal = 0.06;
 QString ConfereModeloComTabela(const DadosModelo& modelo, const QString& arquivoModelo,
                                const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela);
 
-// Every station of the table (by position) and of the model (by code, when given) must be
-// in the monthly file, its twelve months adding up to its R.
+// Every station of the table (by position) and of the model (by code, when given) that the
+// monthly file holds must have twelve months adding up to its R. A station the monthly file
+// lacks is no fault of the folder: it has no monthly values, and whoever asks for them is
+// told so (ConsultaLocal::Mensal); they are never interpolated under its name.
 QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMensal,
                       const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela,
                       const DadosModelo* modelo);

@@ -84,14 +84,14 @@ TEST_P(ConferenciaPasta, ArquivosQueDiscordamSaoRecusados)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ConferenciaPasta,
-    testing::Values(
-        Caso{"PastaDistribuida", "", "", "", false, ""},
-        Caso{"ErroDeDigitacaoNoR", "modelo.ini", "estacao = 83729;",
-             "estacao = 83729;82440;169500;663;66665.792884607025;7010.988608564239;Campinas\n", true,
-             "a estação Campinas tem R 6665.79"},
-        Caso{"MesesVezesDez", "mensal.txt", "83729;", "", false, "os doze meses da estação 83729 (Campinas) somam"},
-        Caso{"EstacaoSemMeses", "mensal.txt", "83729;", "\n", false, "a estação Campinas de"},
-        Caso{"EstacaoDoModeloSemMeses", "mensal.txt", "83579;", "\n", false, "do modelo não tem valores mensais"}),
+    testing::Values(Caso{"PastaDistribuida", "", "", "", false, ""},
+                    Caso{"ErroDeDigitacaoNoR", "modelo.ini", "estacao = 83729;",
+                         "estacao = 83729;82440;169500;663;66665.792884607025;7010.988608564239;Campinas\n", true,
+                         "a estação Campinas tem R 6665.79"},
+                    Caso{"MesesVezesDez", "mensal.txt", "83729;", "", false,
+                         "os doze meses da estação 83729 (Campinas) somam"},
+                    Caso{"MesesDoModeloVezesDez", "mensal.txt", "83579;", "", false,
+                         "os doze meses da estação 83579 (Araxá) somam"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -8,6 +8,13 @@ namespace cli {
 
 int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida)
 {
+    // A station without monthly values is said before anything is written: a partial
+    // listing would pass for a whole one.
+    if (opcoes.mensal)
+        for (const auto& e : d.bd.Estacoes())
+            if (!d.mensal.Estacao(e->Nome()))
+                throw ERangeError(
+                    ("  A estação " + Campo(e->Nome()) + " não tem valores mensais em mensal.txt.  ").toStdString());
     Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade"), opcoes);
     for (const auto& e : d.bd.Estacoes()) {
         saida.Escreve(Campo(e->Nome()) + u';' + Campo(e->LatitudeGMS()) + u';' + Campo(e->LongitudeGMS()) + u';' +
