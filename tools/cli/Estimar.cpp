@@ -9,72 +9,14 @@
 #include <QList>
 #include <QStringView>
 
-#include <charconv>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace cli {
 
 namespace {
-
-// The altitude column: empty takes the altitude grid's value; a number of metres is
-// rounded to whole metres.
-std::optional<double> AltitudeDoCampo(QStringView campo)
-{
-    const QStringView t = campo.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double valor = t.toString().replace(u',', u'.').toDouble(&ok);
-    if (!ok)
-        throw EConvertError(
-            QStringLiteral("  Altitude: \"%1\" não é um número de metros.  ").arg(t.left(40)).toStdString());
-    return valor;
-}
-
-// The same for the plain forms a script writes, read from the bytes with std::from_chars:
-// an optional sign, digits, and at most one "." or "," with digits after it. Anything
-// else (blanks, exponents, other characters) goes to AltitudeDoCampo, so both read every
-// text alike.
-std::optional<std::optional<double>> AltitudeSimples(std::string_view campo)
-{
-    if (campo.empty())
-        return std::optional<double>();
-    char buf[32];
-    if (campo.size() >= sizeof buf)
-        return std::nullopt;
-    std::size_t n = 0;
-    std::size_t i = 0;
-    if (campo[0] == '-' || campo[0] == '+') {
-        if (campo[0] == '-')
-            buf[n++] = '-';
-        ++i;
-    }
-    std::size_t digitos = 0;
-    bool separador = false;
-    for (; i < campo.size(); ++i) {
-        const char c = campo[i];
-        if (c >= '0' && c <= '9') {
-            buf[n++] = c;
-            ++digitos;
-        } else if ((c == '.' || c == ',') && !separador && digitos > 0) {
-            buf[n++] = '.';
-            separador = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digitos == 0 || buf[n - 1] == '.')
-        return std::nullopt;
-    double valor = 0.0;
-    const auto r = std::from_chars(buf, buf + n, valor);
-    if (r.ec != std::errc() || r.ptr != buf + n)
-        return std::nullopt;
-    return std::optional<double>(valor);
-}
 
 QString DoCampo(std::string_view campo)
 {
@@ -175,10 +117,7 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
                 throw Exception("  A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                                 "altitude (que pode "
                                 "ficar vazia).  ");
-            std::optional<std::optional<double>> altitude = AltitudeSimples(campos[2]);
-            if (!altitude)
-                altitude = AltitudeDoCampo(DoCampo(campos[2]));
-            const ResultadoLocal r = consulta.DosTextos(latitude, longitude, *altitude);
+            const ResultadoLocal r = consulta.DosTextos(latitude, longitude, AltitudeDoTexto(DoCampo(campos[2])));
             // The line is written whole or not at all: a failure in the added columns
             // must not leave estimar's part of it behind the error.
             linhaSaida.clear();
@@ -208,9 +147,10 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
-            saida.Escreve(latitude + u';' + longitude + u';' + DoCampo(campos[2]) + QStringLiteral(";;erro: ") +
-                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;") + vaziasMensais +
-                          vaziasExtras);
+            saida.Escreve(Campo(latitude) + u';' + Campo(longitude) + u';' + Campo(DoCampo(campos[2])) +
+                          QStringLiteral(";;erro: ") +
+                          TextoParaMensagem(SemBrancos(e.what()).replace(u';', u','), MaxMensagem) +
+                          QStringLiteral(";;") + vaziasMensais + vaziasExtras);
         }
         saida.FimDeLinha();
     }

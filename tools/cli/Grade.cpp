@@ -11,14 +11,16 @@
 #include <QDir>
 #include <QLibrary>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 namespace cli {
 
-// The whole state as a GeoTIFF: every cell holds what estimar answers at its centre, with
-// the altitude from the grid; a cell whose centre estimar refuses holds no data.
+// The whole state as a GeoTIFF: every cell inside the outline gets the estimate at its
+// centre, with the altitude from the grid, as estimar gives it there.
 int Grade(const Dados& d, const Opcoes& opcoes)
 {
     const QString falha = !d.rede.Falha.isEmpty() ? d.rede.Falha : d.falhaModelo;
@@ -47,9 +49,23 @@ int Grade(const Dados& d, const Opcoes& opcoes)
     const FuncaoDentro dentro = [&consulta, segundos](double latSul, double lonOeste) {
         return consulta.LugarAceito(segundos(latSul), segundos(lonOeste));
     };
-    const FuncaoEstimativa estima = [&consulta, &opcoes, segundos](double latSul, double lonOeste) {
+    // A cell the model cannot estimate (a value that is not a finite number) holds no data,
+    // and the run ends with a failure status saying how many there were.
+    std::atomic<std::int64_t> semEstimativa{0};
+    QString motivo;
+    std::mutex guardaMotivo;
+    const FuncaoEstimativa estima = [&](double latSul, double lonOeste) {
         EstimativaCelula celula;
-        const std::optional<ResultadoLocal> r = consulta.DosSegundos(segundos(latSul), segundos(lonOeste));
+        std::optional<ResultadoLocal> r;
+        try {
+            r = consulta.DosSegundos(segundos(latSul), segundos(lonOeste));
+        } catch (const ERedeInvalida& falha) {
+            if (semEstimativa++ == 0) {
+                const std::lock_guard trava(guardaMotivo);
+                motivo = SemBrancos(falha.what());
+            }
+            return celula;
+        }
         if (!r)
             return celula;
         celula.erosividade = r->valor;
@@ -60,6 +76,10 @@ int Grade(const Dados& d, const Opcoes& opcoes)
         return celula;
     };
     escreve(opcoes.saida, opcoes.passo, opcoes.mensal, dentro, estima);
+    if (semEstimativa > 0) {
+        Erro(QStringLiteral("%1 células ficaram sem dados: %2").arg(semEstimativa.load()).arg(motivo));
+        return LinhaComErro;
+    }
     return Sucesso;
 }
 
