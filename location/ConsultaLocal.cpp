@@ -1,5 +1,6 @@
 #include "ConsultaLocal.h"
 
+#include "AltitudesSedes.h"
 #include "MapaEstado.h"
 #include "ModeloErosividade.h"
 #include "uBD.h"
@@ -43,6 +44,37 @@ std::string BytesDoArquivo(const QString& texto)
 }
 
 } // namespace
+
+QString CodigoOrigemAltitude(OrigemAltitude origem)
+{
+    switch (origem) {
+    case OrigemAltitude::Estacao:
+        return QStringLiteral("estacao");
+    case OrigemAltitude::Sede:
+        return QStringLiteral("sede");
+    case OrigemAltitude::Digitada:
+        return QStringLiteral("digitada");
+    case OrigemAltitude::Grade:
+        break;
+    }
+    return QStringLiteral("grade");
+}
+
+QString TextoOrigemAltitude(OrigemAltitude origem)
+{
+    switch (origem) {
+    case OrigemAltitude::Estacao:
+        return QStringLiteral("altitude da estação");
+    case OrigemAltitude::Sede:
+        return QStringLiteral("altitude oficial da sede do município (IBGE)");
+    case OrigemAltitude::Digitada:
+        return QStringLiteral("altitude digitada");
+    case OrigemAltitude::Grade:
+        break;
+    }
+    return QStringLiteral("altitude aproximada, lida da grade de relevo de 5'; digite a altitude real do lugar, "
+                          "se a souber");
+}
 
 QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede)
 {
@@ -101,20 +133,32 @@ void ConsultaLocal::Estima(ResultadoLocal& r) const
     r.fonte = FonteValor::Estimativa;
 }
 
-QString ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString& longitude) const
+ConsultaLocal::LugarNomeado ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString& longitude) const
 {
     const std::string lat = BytesDoArquivo(latitude);
     const std::string lon = BytesDoArquivo(longitude);
     for (const auto& estacao : bd_.Estacoes())
         if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon)
-            return estacao->Nome();
+            return {estacao->Nome(), estacao->Altitude(), false};
     for (const auto& localidade : bd_.Localidades())
         if (localidade->LatitudeBruta() == lat && localidade->LongitudeBruta() == lon)
-            return localidade->Nome();
-    return NomeSemLocal;
+            return {localidade->Nome(), std::nullopt, true};
+    return {NomeSemLocal, std::nullopt, false};
 }
 
 std::int32_t ConsultaLocal::AltitudeDaGrade(TCelula celula) const { return AltitudeDaCelula(grade_, celula); }
+
+void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade) const
+{
+    if (sedes_ && !localidade.isEmpty())
+        if (const std::optional<std::int32_t> sede = sedes_->Altitude(localidade)) {
+            r.altitude = *sede;
+            r.origemAltitude = OrigemAltitude::Sede;
+            return;
+        }
+    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    r.origemAltitude = OrigemAltitude::Grade;
+}
 
 ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 {
@@ -126,6 +170,7 @@ ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
     r.txtLatitude = TextoDeSegundos(r.latitudeSegundos);
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     r.altitude = estacao.Altitude();
+    r.origemAltitude = OrigemAltitude::Estacao;
     // The chosen record's own value, even when an earlier station shares its coordinates.
     r.valor = estacao.Erosividade();
     r.fonte = FonteValor::Estacao;
@@ -144,7 +189,7 @@ ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
-    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    AltitudePadrao(r, r.nome);
     Estima(r);
     Conclui(r);
     return r;
@@ -160,12 +205,23 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
     r.longitudeSegundos = SegundosDoTexto(longitude, Eixo::Longitude);
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
-    r.altitude = altitude ? AltitudeDigitada(*altitude)
-                          : AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    if (altitude) {
+        r.altitude = AltitudeDigitada(*altitude);
+        r.origemAltitude = OrigemAltitude::Digitada;
+    }
     Conclui(r);
     if (!mapa_.IsInsideState(r.pixelMarca.x(), r.pixelMarca.y()))
         throw ECoordNaoExiste("  Coordenada não definida.  ");
-    r.nome = NomeDasCoordenadas(r.txtLatitude, r.txtLongitude);
+    const LugarNomeado lugar = NomeDasCoordenadas(r.txtLatitude, r.txtLongitude);
+    r.nome = lugar.nome;
+    if (!altitude) {
+        if (lugar.altitudeEstacao) {
+            r.altitude = *lugar.altitudeEstacao;
+            r.origemAltitude = OrigemAltitude::Estacao;
+        } else {
+            AltitudePadrao(r, lugar.localidade ? r.nome : QString());
+        }
+    }
     Estima(r);
     return r;
 }

@@ -340,7 +340,10 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.TxtLongitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.TxtAltitude) + QStringLiteral(" m</TD>"));
+    r.Linha(
+        Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.TxtAltitude) + QStringLiteral(" m") +
+        (dados.OrigemAltitude.isEmpty() ? QString() : QStringLiteral(" (") + EscapaTexto(dados.OrigemAltitude) + u')') +
+        QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     Paragrafo(r);

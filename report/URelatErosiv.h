@@ -24,6 +24,8 @@ class QFile;
 // so that a caller names only what it has ({.NomeLocal = ..., .Mensal = ...}).
 struct DadosRelatorio {
     QString NomeLocal{}, TxtLatitude{}, TxtLongitude{}, TxtAltitude{};
+    // Where the altitude comes from, shown after it; nothing when empty.
+    QString OrigemAltitude{};
     double Erosividade = 0.0;
     // Left edge of the vertical marker line and top edge of the horizontal one, map pixels;
     // the marker's last position, whether it is shown or not.

@@ -570,6 +570,12 @@ void TFConsulta::Ativa()
         // A grid that cannot be used is said once, here; places that need an altitude from
         // it then fail, while stations and typed places still work.
         RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
+        // Without the seats' altitudes (or with a damaged table, said here) a locality
+        // takes the grid's altitude, as it always did.
+        RelatorioErros::Protege(this, [&] {
+            sedes_ = CarregaAltitudesSedes(PastaDados());
+            consulta_->DefineAltitudesSedes(sedes_ ? &*sedes_ : nullptr);
+        });
         // The monthly values are asked for only by their own command: a failure here is
         // kept for it and costs nothing else.
         try {
@@ -768,6 +774,7 @@ void TFConsulta::Mostra(const ResultadoLocal& resultado)
     campoLatitude_->setText(resultado.txtLatitude);
     campoLongitude_->setText(resultado.txtLongitude);
     campoAltitude_->setValue(resultado.altitude);
+    campoAltitude_->setToolTip(QStringLiteral("Altitude em metros: ") + TextoOrigemAltitude(resultado.origemAltitude));
     caixaValor_->setText(FormataValor(resultado.valor));
     if (resultado.meiaLargura90) {
         rotuloIntervalo_->setText(QStringLiteral("± ") + FormataRelatorio(*resultado.meiaLargura90));
@@ -827,6 +834,7 @@ DadosRelatorio TFConsulta::DadosDoRelatorio() const
     dados.TxtLatitude = atual_->txtLatitude;
     dados.TxtLongitude = atual_->txtLongitude;
     dados.TxtAltitude = QString::number(atual_->altitude);
+    dados.OrigemAltitude = TextoOrigemAltitude(atual_->origemAltitude);
     dados.Erosividade = atual_->valor;
     dados.Fonte = atual_->fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
                                                        : Configuracao::FonteRelatorioEstimativa;

@@ -7,6 +7,7 @@
 // Each handler runs under RelatorioErros::Protege: an error ends it and is shown once, and
 // a failed action changes nothing that the window shows about the current place.
 
+#include "AltitudesSedes.h"
 #include "ConsultaLocal.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
@@ -112,6 +113,7 @@ private:
     QString falhaModelo_;
     TMatriz gradeAltitudes_;
     DistribuicaoMensal mensal_;
+    std::optional<AltitudesSedes> sedes_;
     QString falhaMensal_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;

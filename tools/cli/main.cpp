@@ -1,6 +1,7 @@
 // pluviar-cli: the erosivity database and the erosivity query for scripts and batch work,
 // on the same libraries as the window program. See TextoAjuda below.
 
+#include "AltitudesSedes.h"
 #include "ConsultaLocal.h"
 #include "DistribuicaoMensal.h"
 #include "GradeRaster.h"
@@ -52,19 +53,27 @@ Comandos:
                   nome;latitude;longitude;altitude;erosividade
                 (altitude em metros, com sinal; erosividade com todos os algarismos).
   localidades   Escreve uma linha por localidade, na ordem do arquivo:
-                  nome;latitude;longitude
+                  nome;latitude;longitude;altitude;erosividade;origem_altitude
+                A altitude é a oficial da sede do município (IBGE, arquivo
+                altitudes-sedes.csv) ou, sem esse arquivo, a da grade de altitudes;
+                a erosividade é a estimativa do modelo nessa altitude.
   estimar       Lê da entrada padrão linhas
                   latitude;longitude;altitude
                 e escreve, para cada uma,
-                  latitude;longitude;altitude;erosividade;fonte;intervalo;avisos
+                  latitude;longitude;altitude;erosividade;fonte;intervalo;avisos;
+                  origem_altitude
                 Latitude e longitude são textos de coordenada como se digitam na
                 janela (22°30'10") ou graus decimais (22.5 ou 22,5); sul e oeste são
                 positivos, e um sinal de menos também é lido como sul ou oeste.
                 Graus decimais viram o segundo inteiro mais próximo (22.9 dá
                 22°54'00"); minutos e segundos vão de 0 a 59. A altitude é um número
-                de metros (arredondado), de -100 a 3000; vazia, vem da grade de
-                altitudes, como ao escolher uma localidade. A saída mostra a
-                altitude usada.
+                de metros (arredondado), de -100 a 3000; vazia, é a da estação
+                quando os textos são os de uma estação, a da sede quando são os de
+                uma localidade e, nos demais lugares, a da grade de altitudes. A
+                saída mostra a altitude usada e, na última coluna, de onde ela vem:
+                "estacao", "sede" (altitude oficial do IBGE), "digitada" ou "grade"
+                (aproximada, da grade de relevo de 5'; informe a altitude real
+                sempre que a souber).
                 Cada lugar passa pelos mesmos testes do botão Calcular: os limites do
                 estado e o contorno do mapa.
                 A erosividade sai arredondada como no relatório; com --exato, com todos
@@ -73,7 +82,7 @@ Comandos:
                 intervalo de 90 % da estimativa (vazio para uma estação ou quando os
                 dados não a fornecem); "avisos" diz quando a estimativa merece cautela.
                 Uma linha que falha sai como
-                  latitude;longitude;altitude;;erro: MENSAGEM;;
+                  latitude;longitude;altitude;;erro: MENSAGEM;;;
                 e as demais linhas continuam. Cada resposta sai assim que fica pronta.
 
   grade         Escreve a erosividade de todo o estado num GeoTIFF (para QGIS, ArcGIS,
@@ -245,6 +254,7 @@ struct Dados {
     TMatriz gradeAltitudes;
     MapaEstado mapa;
     DistribuicaoMensal mensal;
+    std::optional<AltitudesSedes> sedes;
 };
 
 struct Opcoes {
@@ -293,13 +303,29 @@ int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida)
     return Sucesso;
 }
 
-int Localidades(const TBDErosividade& bd, Saida& saida)
+int Localidades(const Dados& d, const Opcoes& opcoes, Saida& saida)
 {
-    for (const auto& l : bd.Localidades()) {
-        saida.Escreve(l->Nome() + u';' + l->LatitudeGMS() + u';' + l->LongitudeGMS());
+    ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
+    consulta.DefineFalhaModelo(d.falhaModelo);
+    if (d.sedes)
+        consulta.DefineAltitudesSedes(&*d.sedes);
+    Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade;origem_altitude"), opcoes);
+    int resultado = Sucesso;
+    for (std::size_t i = 0; i < d.bd.Localidades().size(); ++i) {
+        const auto& l = d.bd.Localidades()[i];
+        saida.Escreve(l->Nome() + u';' + l->LatitudeGMS() + u';' + l->LongitudeGMS() + u';');
+        try {
+            const ResultadoLocal r = consulta.DaLocalidade(static_cast<std::uint16_t>(i));
+            saida.Escreve(QString::number(r.altitude) + u';');
+            saida.Escreve(opcoes.exato ? Exato(r.valor) : FormataRelatorio(r.valor).toStdString());
+            saida.Escreve(u';' + CodigoOrigemAltitude(r.origemAltitude));
+        } catch (const std::exception& e) {
+            resultado = LinhaComErro;
+            saida.Escreve(QStringLiteral(";erro: ") + SemBrancos(e.what()).replace(u';', u',') + u';');
+        }
         saida.FimDeLinha();
     }
-    return Sucesso;
+    return resultado;
 }
 
 // The altitude column: empty takes the altitude grid's value; a number of metres is
@@ -331,7 +357,10 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
     consulta.DefineFalhaModelo(d.falhaModelo);
     if (opcoes.mensal)
         consulta.DefineMensal(&d.mensal);
-    Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes);
+    if (d.sedes)
+        consulta.DefineAltitudesSedes(&*d.sedes);
+    Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;origem_altitude"),
+              opcoes);
     int resultado = Sucesso;
     Entrada entrada;
     std::string bruta;
@@ -345,7 +374,7 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
         if (!linha.empty() && linha.back() == '\r')
             linha.remove_suffix(1);
         if (longa) {
-            saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;").arg(Entrada::MaxLinha) +
+            saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;;").arg(Entrada::MaxLinha) +
                           (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
             saida.FimDeLinha();
             resultado = LinhaComErro;
@@ -368,7 +397,8 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
             saida.Escreve(r.txtLatitude + u';' + r.txtLongitude + u';' + QString::number(r.altitude) + u';');
             saida.Escreve(exato ? Exato(r.valor) : FormataRelatorio(r.valor).toStdString());
             saida.Escreve((r.fonte == FonteValor::Estacao ? QStringLiteral(";estacao;") : QStringLiteral(";rede;")) +
-                          MeiaLargura(r, exato) + u';' + r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
+                          MeiaLargura(r, exato) + u';' + r.avisos.join(QStringLiteral("; ")).replace(u';', u',') +
+                          u';' + CodigoOrigemAltitude(r.origemAltitude));
             if (opcoes.mensal)
                 saida.Escreve(ColunasMensais(consulta.Mensal(r), exato));
         } catch (const std::exception& e) {
@@ -377,7 +407,7 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
             saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") +
-                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;") +
+                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;;") +
                           (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
         }
         saida.FimDeLinha();
@@ -510,7 +540,7 @@ int main(int argc, char** argv)
         d.bd.Carrega(QDir(pasta).filePath("ERSP.bin"));
         if (opcoes.mensal)
             d.mensal.Carrega(ArquivoMensalDaPasta(pasta));
-        if (comando == "estimar" || comando == "grade") {
+        if (comando == "estimar" || comando == "grade" || comando == "localidades") {
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.
             CarregaRede(d.rede, pasta);
@@ -524,6 +554,7 @@ int main(int argc, char** argv)
                     throw;
                 Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
             }
+            d.sedes = CarregaAltitudesSedes(pasta);
             if (!d.mapa.OpenDataFolder(pasta))
                 throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
             d.mapa.AddStateLayer();
@@ -547,7 +578,7 @@ int main(int argc, char** argv)
         if (comando == "estacoes")
             codigo = Estacoes(d, opcoes, saida);
         else if (comando == "localidades")
-            codigo = Localidades(d.bd, saida);
+            codigo = Localidades(d, opcoes, saida);
         else
             codigo = Estimar(d, opcoes, saida);
         saida.Fecha();

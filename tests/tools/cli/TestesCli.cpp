@@ -97,7 +97,9 @@ TEST_F(Cli, Localidades)
 {
     const Resultado r = Roda({"localidades", "--dados", dados});
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_EQ(r.saida, "Itu;23°15'51\";47°17'57\"\n");
+    EXPECT_EQ(r.saida, "Itu;23°15'51\";47°17'57\";4;" +
+                           Arredondado(Esperado(-23.0 + 15 / 60.0 + 51 / 3600.0, -47.0 + 17 / 60.0 + 57 / 3600.0, 4)) +
+                           ";grade\n");
 }
 
 struct CasoEstimar {
@@ -117,37 +119,39 @@ TEST_P(CliEstimar, UmaLinha)
 INSTANTIATE_TEST_SUITE_P(
     Linhas, CliEstimar,
     ::testing::Values(
-        CasoEstimar{"textosDeEstacao", "22°53'00\";47°04'00\";500", "22°53'00\";47°04'00\";500;6789;estacao;;"},
+        CasoEstimar{"textosDeEstacao", "22°53'00\";47°04'00\";500",
+                    "22°53'00\";47°04'00\";500;6789;estacao;;;digitada"},
         CasoEstimar{"grausDecimaisComSinal", "-22.5;-47,0;500",
-                    "22°30'00\";47°00'00\";500;" + Arredondado(Esperado(-21.5, -47.0, 500)) + ";rede;;"},
-        CasoEstimar{"decimalDeEstacaoAoSegundo", "22.883333;47.066667;500", "22°53'00\";47°04'00\";500;6789;estacao;;"},
+                    "22°30'00\";47°00'00\";500;" + Arredondado(Esperado(-21.5, -47.0, 500)) + ";rede;;;digitada"},
+        CasoEstimar{"decimalDeEstacaoAoSegundo", "22.883333;47.066667;500",
+                    "22°53'00\";47°04'00\";500;6789;estacao;;;digitada"},
         CasoEstimar{"textoDigitadoNaoTruncado", "22°30'10\";47°00'00\";0",
                     "22°30'10\";47°00'00\";0;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 0)) +
-                        ";rede;;"},
+                        ";rede;;;digitada"},
         CasoEstimar{"altitudeVaziaVemDaGrade", "22°30'10\";47°00'00\";",
                     "22°30'10\";47°00'00\";2;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 2)) +
-                        ";rede;;"},
+                        ";rede;;;grade"},
         CasoEstimar{"altitudeFracionariaArredondada", "22°30'10\";47°00'00\";2.6",
                     "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
-                        ";rede;;"},
-        CasoEstimar{"foraDosLimites", "26;47;0", "26;47;0;;erro: Latitude 26°00'00\" não definida.;;"},
+                        ";rede;;;digitada"},
+        CasoEstimar{"foraDosLimites", "26;47;0", "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;"},
         CasoEstimar{"longitudeForaDosLimites", "22.5;44°05'00\";0",
-                    "22.5;44°05'00\";0;;erro: Longitude 44°05'00\" não definida.;;"},
+                    "22.5;44°05'00\";0;;erro: Longitude 44°05'00\" não definida.;;;"},
         CasoEstimar{"foraDoContorno", "20°00'00\";47°00'00\";0",
-                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida.;;"},
+                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida.;;;"},
         CasoEstimar{"semSeparadores", "215;47;0",
                     "215;47;0;;erro: Latitude: \"215\" não é uma coordenada. Escreva graus, minutos e segundos "
-                    "(22°54'00\") ou graus decimais (22.9).;;"},
+                    "(22°54'00\") ou graus decimais (22.9).;;;"},
         CasoEstimar{"minutos60", "22°60'00\";47;0",
                     "22°60'00\";47;0;;erro: Latitude: os minutos (60) devem ficar "
-                    "entre 0 e 59.;;"},
+                    "entre 0 e 59.;;;"},
         CasoEstimar{"altitudeAlta", "22.5;47;3001",
-                    "22.5;47;3001;;erro: Altitude 3001 m fora da faixa aceita (de -100 a 3000 m).;;"},
+                    "22.5;47;3001;;erro: Altitude 3001 m fora da faixa aceita (de -100 a 3000 m).;;;"},
         CasoEstimar{"altitudeInvalida", "22.5;47;alta",
-                    "22.5;47;alta;;erro: Altitude: \"alta\" não é um número de metros.;;"},
+                    "22.5;47;alta;;erro: Altitude: \"alta\" não é um número de metros.;;;"},
         CasoEstimar{"umCampo", "22.5",
                     "22.5;;;;erro: A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
-                    "altitude (que pode ficar vazia).;;"}),
+                    "altitude (que pode ficar vazia).;;;"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cli, VariasLinhasSeguemAposUmErro)
@@ -155,8 +159,8 @@ TEST_F(Cli, VariasLinhasSeguemAposUmErro)
     const Resultado r = Estimar("\xEF\xBB\xBF"
                                 "26;47;0\r\n\r\n22°53'00\";47°04'00\";1\r\n");
     EXPECT_EQ(r.codigo, 1);
-    EXPECT_EQ(r.saida, "26;47;0;;erro: Latitude 26°00'00\" não definida.;;\n"
-                       "22°53'00\";47°04'00\";1;6789;estacao;;\n");
+    EXPECT_EQ(r.saida, "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;\n"
+                       "22°53'00\";47°04'00\";1;6789;estacao;;;digitada\n");
 }
 
 TEST_F(Cli, Exato)
@@ -165,9 +169,9 @@ TEST_F(Cli, Exato)
     EXPECT_EQ(r.codigo, 0);
     const QStringList linhas = r.saida.split('\n');
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789.25;estacao;;");
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789.25;estacao;;;digitada");
     const QStringList campos = linhas[1].split(';');
-    ASSERT_EQ(campos.size(), 7);
+    ASSERT_EQ(campos.size(), 8);
     EXPECT_NEAR(campos[3].toDouble(), Esperado(-21.5, -47.0, 500), 1e-9);
     EXPECT_EQ(QString::number(campos[3].toDouble(), 'g', 17).toDouble(), campos[3].toDouble());
 }
@@ -180,7 +184,7 @@ TEST_F(Cli, RedeQueNaoCarregouDizPorQue)
     EXPECT_EQ(r.codigo, 2);
     const QStringList linhas = r.saida.split('\n');
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789;estacao;;");
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789;estacao;;;digitada");
     EXPECT_TRUE(linhas[1].startsWith("22.5;47;500;;erro: ")) << linhas[1].toStdString();
     EXPECT_TRUE(linhas[1].contains("W2")) << linhas[1].toStdString();
 }
@@ -227,7 +231,7 @@ TEST_F(Cli, PastaPadraoAoLadoDoExecutavel)
     QFile(copia).setPermissions(QFile::permissions(Executavel));
     const Resultado r = Roda({"localidades"}, {}, copia);
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_EQ(r.saida, "Itu;23°15'51\";47°17'57\"\n");
+    EXPECT_TRUE(r.saida.startsWith("Itu;23°15'51\";47°17'57\";")) << r.saida.toStdString();
 }
 
 TEST(CliAjuda, EmPortugues)
@@ -264,7 +268,7 @@ TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
         const QStringList estacao = linhas[i].split(';');
         const QStringList saida = saidas[i].split(';');
         SCOPED_TRACE(linhas[i].toStdString() + " -> " + saidas[i].toStdString());
-        ASSERT_EQ(saida.size(), 7);
+        ASSERT_EQ(saida.size(), 8);
         if (saida[4] == "erro: Coordenada não definida.") {
             EXPECT_TRUE(costeiras.contains(estacao[0]));
             continue;
@@ -273,6 +277,29 @@ TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
         EXPECT_EQ(saida[4], "estacao");
         EXPECT_EQ(saida[5], QString()); // a stored value has no interval
     }
+}
+
+// On the shipped data folder a locality takes its seat's official altitude and says so,
+// and its texts typed without an altitude give the same line.
+TEST(CliDadosEntregues, LocalidadeUsaAAltitudeDaSede)
+{
+    const QString dados = QStringLiteral(PLUVIAR_DADOS_ENTREGUES);
+    const Resultado r = Roda({"--dados", dados, "--cabecalho", "localidades"});
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 646);
+    EXPECT_EQ(linhas[0], "nome;latitude;longitude;altitude;erosividade;origem_altitude");
+    QStringList campinas;
+    for (const QString& linha : linhas) {
+        EXPECT_TRUE(linha.endsWith(";sede") || linha == linhas[0]) << linha.toStdString();
+        if (linha.startsWith("Campinas;"))
+            campinas = linha.split(';');
+    }
+    ASSERT_EQ(campinas.size(), 6);
+    EXPECT_EQ(campinas[3], "689");
+    const Resultado digitada = Roda({"--dados", dados, "estimar"}, (campinas[1] + ';' + campinas[2] + ";\n").toUtf8());
+    EXPECT_EQ(digitada.saida, campinas[1] + ';' + campinas[2] + ";689;" + campinas[4] + ";rede;" +
+                                  digitada.saida.section(';', 5, 5) + ";;sede\n");
 }
 
 // The monthly columns: a station's own twelve values, anywhere else the annual value
@@ -292,14 +319,14 @@ TEST_F(Cli, Mensal)
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
     const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;"
+    EXPECT_EQ(linhas[0], "latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;origem_altitude;"
                          "jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez");
     EXPECT_EQ(linhas[1],
-              "22°53'00\";47°04'00\";1;6789.25;estacao;;;1000;900;800;700;600;500;400;300;200;100;50;239.25");
+              "22°53'00\";47°04'00\";1;6789.25;estacao;;;digitada;1000;900;800;700;600;500;400;300;200;100;50;239.25");
     const QStringList campos = linhas[2].split(';');
-    ASSERT_EQ(campos.size(), 19);
+    ASSERT_EQ(campos.size(), 20);
     double soma = 0;
-    for (int mes = 7; mes < 19; ++mes) {
+    for (int mes = 8; mes < 20; ++mes) {
         EXPECT_GE(campos[mes].toDouble(), 0.0);
         soma += campos[mes].toDouble();
     }
@@ -384,13 +411,13 @@ TEST_F(Cli, RespondeLinhaALinhaComMemoriaLimitada)
     QByteArray saida = p.readLine();
     while (!saida.endsWith('\n') && p.waitForReadyRead(60000))
         saida += p.readLine();
-    EXPECT_EQ(QString::fromUtf8(saida), "22°53'00\";47°04'00\";1;6789;estacao;;\n");
+    EXPECT_EQ(QString::fromUtf8(saida), "22°53'00\";47°04'00\";1;6789;estacao;;;digitada\n");
     p.write(QByteArray(200000, '4') + "\n22°53'00\";47°04'00\";1\n");
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
-              ";;;;erro: linha com mais de 65536 bytes;;\n22°53'00\";47°04'00\";1;6789;estacao;;\n");
+              ";;;;erro: linha com mais de 65536 bytes;;;\n22°53'00\";47°04'00\";1;6789;estacao;;;digitada\n");
 }
 
 } // namespace
