@@ -64,6 +64,26 @@ std::string Numero(double v)
 
 } // namespace
 
+const char* NomeMetodo(MetodoModelo metodo)
+{
+    switch (metodo) {
+    case MetodoModelo::RedeKrigagem:
+        return "rede-krigagem";
+    case MetodoModelo::RedeKrigagemHorizontal:
+        return "rede-krigagem-horizontal";
+    case MetodoModelo::KrigagemOrdinaria:
+        return "krigagem-ordinaria";
+    case MetodoModelo::KrigagemDerivaAltitude:
+        break;
+    }
+    return "krigagem-deriva-altitude";
+}
+
+bool MetodoUsaRede(MetodoModelo metodo)
+{
+    return metodo == MetodoModelo::RedeKrigagem || metodo == MetodoModelo::RedeKrigagemHorizontal;
+}
+
 double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos)
 {
     if (convencao == ConvencaoEntrada::Assinada)
@@ -95,6 +115,8 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                         QStringLiteral("alcance_altitude_m"),
                                         QStringLiteral("fator_incerteza"),
                                         QStringLiteral("estacoes")};
+    static const QStringList kOpcionais = {QStringLiteral("mensal"), QStringLiteral("metodo"),
+                                           QStringLiteral("pepita")};
     std::map<QString, Valor> valores;
     std::vector<Valor> linhasEstacao;
     const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
@@ -109,9 +131,7 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         const Valor valor{linha.mid(igual + 1).trimmed(), n + 1};
         if (chave == QLatin1String("estacao"))
             linhasEstacao.push_back(valor);
-        else if (chave == QLatin1String("mensal") && !valores.contains(chave))
-            valores.emplace(chave, valor);
-        else if (!kChaves.contains(chave))
+        else if (!kChaves.contains(chave) && !kOpcionais.contains(chave))
             leitor.Erro(QStringLiteral("chave desconhecida \"%1\" (linha %2)").arg(chave).arg(n + 1));
         else if (!valores.emplace(chave, valor).second)
             leitor.Erro(QStringLiteral("chave \"%1\" repetida (linha %2)").arg(chave).arg(n + 1));
@@ -145,6 +165,21 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         leitor.Erro(
             QStringLiteral("convenção desconhecida \"%1\" na chave \"convencao\" (esperada assinada ou dobrada)")
                 .arg(texto("convencao")));
+    if (const auto metodo = valores.find(QStringLiteral("metodo")); metodo != valores.end()) {
+        bool conhecido = false;
+        for (MetodoModelo m : {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemHorizontal,
+                               MetodoModelo::KrigagemOrdinaria, MetodoModelo::KrigagemDerivaAltitude})
+            if (metodo->second.texto == QLatin1String(NomeMetodo(m))) {
+                d.metodo = m;
+                conhecido = true;
+            }
+        if (!conhecido)
+            leitor.Erro(QStringLiteral("método desconhecido \"%1\" na chave \"metodo\" (linha %2; esperado "
+                                       "rede-krigagem, rede-krigagem-horizontal, krigagem-ordinaria ou "
+                                       "krigagem-deriva-altitude)")
+                            .arg(metodo->second.texto)
+                            .arg(metodo->second.linha));
+    }
     if (texto("correcao") != QLatin1String(kCorrecao))
         leitor.Erro(QStringLiteral("correção desconhecida \"%1\" na chave \"correcao\" (esperada %2)")
                         .arg(texto("correcao"), QLatin1String(kCorrecao)));
@@ -154,8 +189,16 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
     d.fatorIncerteza = real("fator_incerteza");
     for (const char* chave : {"variancia", "alcance_km", "alcance_altitude_m", "fator_incerteza"}) {
         const Valor& v = valores.at(QLatin1String(chave));
-        if (!(real(chave) > 0.0))
+        // Only the old method needs an altitude range; the others may do without one.
+        const bool zeroAceito =
+            QLatin1String(chave) == QLatin1String("alcance_altitude_m") && d.metodo != MetodoModelo::RedeKrigagem;
+        if (!(real(chave) > 0.0 || (zeroAceito && real(chave) == 0.0)))
             leitor.ValorInvalido(QLatin1String(chave), v.linha, v.texto);
+    }
+    if (const auto pepita = valores.find(QStringLiteral("pepita")); pepita != valores.end()) {
+        d.pepita = leitor.Real(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
+        if (!(d.pepita >= 0.0) || (d.metodo == MetodoModelo::RedeKrigagem && d.pepita != 0.0))
+            leitor.ValorInvalido(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
     }
 
     const Valor& contagem = valores.at(QStringLiteral("estacoes"));
@@ -187,9 +230,12 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
 
 QByteArray TextoArquivoModelo(const DadosModelo& d)
 {
-    std::string s = "# Modelo de erosividade do Pluviar SP: a rede neural mais a krigagem dos seus resíduos\n"
-                    "# nas estações, com a incerteza calibrada deixando uma estação de fora.\n"
-                    "# Gravado por pluviar-treina treinar.\n";
+    std::string s = MetodoUsaRede(d.metodo)
+                        ? "# Modelo de erosividade do Pluviar SP: a rede neural mais a krigagem dos seus resíduos\n"
+                          "# nas estações, com a incerteza calibrada deixando uma estação de fora.\n"
+                        : "# Modelo de erosividade do Pluviar SP: krigagem dos valores das estações, com a\n"
+                          "# incerteza calibrada deixando uma estação de fora.\n";
+    s += "# Gravado por pluviar-treina treinar.\n";
     const auto chave = [&s](const char* nome, const std::string& valor) {
         s += nome;
         s += " = ";
@@ -198,9 +244,12 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
     };
     chave("formato", "1");
     chave("data_treino", d.dataTreino.toStdString());
+    chave("metodo", NomeMetodo(d.metodo));
     chave("convencao", d.convencao == ConvencaoEntrada::Assinada ? "assinada" : "dobrada");
     chave("correcao", kCorrecao);
     chave("variancia", Numero(d.correcao.variancia));
+    if (d.metodo != MetodoModelo::RedeKrigagem)
+        chave("pepita", Numero(d.pepita));
     chave("alcance_km", Numero(d.correcao.alcanceKm));
     chave("alcance_altitude_m", Numero(d.correcao.alcanceAltitudeM));
     chave("fator_incerteza", Numero(d.fatorIncerteza));
