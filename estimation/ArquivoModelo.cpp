@@ -69,8 +69,8 @@ const char* NomeMetodo(MetodoModelo metodo)
     switch (metodo) {
     case MetodoModelo::RedeKrigagem:
         return "rede-krigagem";
-    case MetodoModelo::RedeKrigagemHorizontal:
-        return "rede-krigagem-horizontal";
+    case MetodoModelo::RedeKrigagemPepita:
+        return "rede-krigagem-pepita";
     case MetodoModelo::KrigagemOrdinaria:
         return "krigagem-ordinaria";
     case MetodoModelo::KrigagemDerivaAltitude:
@@ -81,7 +81,7 @@ const char* NomeMetodo(MetodoModelo metodo)
 
 bool MetodoUsaRede(MetodoModelo metodo)
 {
-    return metodo == MetodoModelo::RedeKrigagem || metodo == MetodoModelo::RedeKrigagemHorizontal;
+    return metodo == MetodoModelo::RedeKrigagem || metodo == MetodoModelo::RedeKrigagemPepita;
 }
 
 double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos)
@@ -167,7 +167,7 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                 .arg(texto("convencao")));
     if (const auto metodo = valores.find(QStringLiteral("metodo")); metodo != valores.end()) {
         bool conhecido = false;
-        for (MetodoModelo m : {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemHorizontal,
+        for (MetodoModelo m : {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemPepita,
                                MetodoModelo::KrigagemOrdinaria, MetodoModelo::KrigagemDerivaAltitude})
             if (metodo->second.texto == QLatin1String(NomeMetodo(m))) {
                 d.metodo = m;
@@ -175,7 +175,7 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
             }
         if (!conhecido)
             leitor.Erro(QStringLiteral("método desconhecido \"%1\" na chave \"metodo\" (linha %2; esperado "
-                                       "rede-krigagem, rede-krigagem-horizontal, krigagem-ordinaria ou "
+                                       "rede-krigagem, rede-krigagem-pepita, krigagem-ordinaria ou "
                                        "krigagem-deriva-altitude)")
                             .arg(metodo->second.texto)
                             .arg(metodo->second.linha));

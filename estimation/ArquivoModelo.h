@@ -11,8 +11,8 @@
 //                      the surface is made:
 //                        rede-krigagem             the network plus the kriging of its
 //                                                  residuals over distance and altitude
-//                        rede-krigagem-horizontal  the network plus the kriging of its
-//                                                  residuals over horizontal distance
+//                        rede-krigagem-pepita      the network plus the kriging of its
+//                                                  residuals with a nugget
 //                        krigagem-ordinaria        kriging of R about a constant
 //                        krigagem-deriva-altitude  kriging of R about a + b * altitude
 //                      (see KrigagemDeriva.h); the last two do not use the network
@@ -42,7 +42,7 @@
 
 enum class ConvencaoEntrada { Dobrada, Assinada };
 
-enum class MetodoModelo { RedeKrigagem, RedeKrigagemHorizontal, KrigagemOrdinaria, KrigagemDerivaAltitude };
+enum class MetodoModelo { RedeKrigagem, RedeKrigagemPepita, KrigagemOrdinaria, KrigagemDerivaAltitude };
 
 // The method's word in the model file, and whether it uses the network.
 const char* NomeMetodo(MetodoModelo metodo);

@@ -147,9 +147,10 @@ void KrigagemDeriva::DeixaUmDeFora(std::vector<double>& estimativas, std::vector
 ParametrosKrigagem AjustaKrigagem(const std::vector<PontoCorrecao>& pontos, const std::vector<double>& valores,
                                   TendenciaKrigagem tendencia, bool usaAltitude, bool comPepita)
 {
-    static const std::vector<double> kAlcancesKm = {20, 30, 45, 60, 80, 110, 150, 200, 300, 450};
-    static const std::vector<double> kAlcancesAltitudeM = {100, 150, 250, 400, 600, 1000, 1600, 2500, 4000};
-    static const std::vector<double> kRazoesPepita = {0.0, 0.05, 0.1, 0.2, 0.4, 0.8};
+    // Coarse grids: the choice is repeated inside every fold of a nested validation.
+    static const std::vector<double> kAlcancesKm = {30, 45, 60, 80, 110, 150, 200, 300};
+    static const std::vector<double> kAlcancesAltitudeM = {150, 250, 400, 600, 1000, 1600};
+    static const std::vector<double> kRazoesPepita = {0.0, 0.1, 0.3};
     const std::vector<double> alcancesAltitude = usaAltitude ? kAlcancesAltitudeM : std::vector<double>{0.0};
     const std::vector<double> razoes = comPepita ? kRazoesPepita : std::vector<double>{0.0};
     ParametrosKrigagem melhor;

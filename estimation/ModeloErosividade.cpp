@@ -147,7 +147,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
         case MetodoModelo::RedeKrigagem:
             m.correcao.Prepara(pontos, residuos, c);
             break;
-        case MetodoModelo::RedeKrigagemHorizontal:
+        case MetodoModelo::RedeKrigagemPepita:
             m.krigagem.Prepara(
                 pontos, residuos,
                 {TendenciaKrigagem::Nenhuma, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
@@ -191,7 +191,7 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
         throw ERedeInvalida(m.problemaRede.toStdString());
     const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
     double variancia = 0.0;
-    if (m.dados.metodo == MetodoModelo::RedeKrigagem || m.dados.metodo == MetodoModelo::RedeKrigagemHorizontal) {
+    if (m.dados.metodo == MetodoModelo::RedeKrigagem || m.dados.metodo == MetodoModelo::RedeKrigagemPepita) {
         const double entrada[3] = {ValorCoordenada(m.dados.convencao, latSegundos),
                                    ValorCoordenada(m.dados.convencao, lonSegundos), static_cast<double>(altitude)};
         r.valor = m.rede.Avalia(entrada) + (m.dados.metodo == MetodoModelo::RedeKrigagem

@@ -264,15 +264,21 @@ TEST_P(ArquivoRuimTeste, ERecusadoNomeandoArquivoEChave)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ArquivoRuimTeste,
-    testing::Values(CasoArquivoRuim{"FaltaChave", "alcance_km =", "", "\"alcance_km\""},
-                    CasoArquivoRuim{"NumeroRuim", "variancia =", "variancia = 1,5e6\n", "\"variancia\""},
-                    CasoArquivoRuim{"NumeroNegativo", "fator_incerteza =", "fator_incerteza = -1\n",
-                                    "\"fator_incerteza\""},
-                    CasoArquivoRuim{"ConvencaoDesconhecida", "convencao =", "convencao = invertida\n", "\"convencao\""},
-                    CasoArquivoRuim{"ChaveDesconhecida", "formato =", "formato = 1\nalcance = 3\n", "\"alcance\""},
-                    CasoArquivoRuim{"ContagemErrada", "estacoes =", "estacoes = 3\n", "\"estacoes\""},
-                    CasoArquivoRuim{"EstacaoTruncada", "estacao = ", "estacao = 83672;76320;181560\n", "\"estacao\""},
-                    CasoArquivoRuim{"OutraRede", "", "", "não corresponde aos arquivos da rede"}),
+    testing::Values(
+        CasoArquivoRuim{"FaltaChave", "alcance_km =", "", "\"alcance_km\""},
+        CasoArquivoRuim{"NumeroRuim", "variancia =", "variancia = 1,5e6\n", "\"variancia\""},
+        CasoArquivoRuim{"NumeroNegativo", "fator_incerteza =", "fator_incerteza = -1\n", "\"fator_incerteza\""},
+        CasoArquivoRuim{"ConvencaoDesconhecida", "convencao =", "convencao = invertida\n", "\"convencao\""},
+        CasoArquivoRuim{"ChaveDesconhecida", "formato =", "formato = 1\nalcance = 3\n", "\"alcance\""},
+        CasoArquivoRuim{"ContagemErrada", "estacoes =", "estacoes = 3\n", "\"estacoes\""},
+        CasoArquivoRuim{"EstacaoTruncada", "estacao = ", "estacao = 83672;76320;181560\n", "\"estacao\""},
+        CasoArquivoRuim{"MetodoDesconhecido", "metodo =", "metodo = spline\n", "\"metodo\""},
+        CasoArquivoRuim{"MetodoRepetido", "metodo =",
+                        "metodo = krigagem-ordinaria\nmetodo = "
+                        "krigagem-ordinaria\n",
+                        "\"metodo\" repetida"},
+        CasoArquivoRuim{"PepitaNegativa", "metodo =", "metodo = krigagem-ordinaria\npepita = -4\n", "\"pepita\""},
+        CasoArquivoRuim{"OutraRede", "", "", "não corresponde aos arquivos da rede"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

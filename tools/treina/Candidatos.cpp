@@ -9,13 +9,19 @@
 std::vector<Candidato> CandidatosPadrao()
 {
     std::vector<Candidato> c;
-    c.push_back({QStringLiteral("rede 6-3 (0,3) + krigagem 3D"), MetodoModelo::RedeKrigagem, {6, 3, 0.3}});
-    for (const Hiperparametros& h : {Hiperparametros{6, 3, 0.3}, Hiperparametros{6, 3, 1.0}, Hiperparametros{3, 2, 0.3},
-                                     Hiperparametros{3, 2, 1.0}})
-        c.push_back({QStringLiteral("rede %1-%2 (%3) + krigagem horiz.").arg(h.h1).arg(h.h2).arg(h.penalidade),
-                     MetodoModelo::RedeKrigagemHorizontal, h});
-    c.push_back({QStringLiteral("krigagem ordinária"), MetodoModelo::KrigagemOrdinaria, {}});
-    c.push_back({QStringLiteral("krigagem com deriva na altitude"), MetodoModelo::KrigagemDerivaAltitude, {}});
+    c.push_back({QStringLiteral("rede 6-3 (0,3) + krigagem 3D"), MetodoModelo::RedeKrigagem, {6, 3, 0.3}, true});
+    c.push_back(
+        {QStringLiteral("rede 6-3 (0,3) + krigagem 3D, pepita"), MetodoModelo::RedeKrigagemPepita, {6, 3, 0.3}, true});
+    for (const Hiperparametros& h : {Hiperparametros{6, 3, 0.3}})
+        c.push_back({QStringLiteral("rede %1-%2 (%3) + krigagem horiz., pepita")
+                         .arg(h.h1)
+                         .arg(h.h2)
+                         .arg(QString::number(h.penalidade).replace(u'.', u',')),
+                     MetodoModelo::RedeKrigagemPepita, h, false});
+    c.push_back({QStringLiteral("krigagem ordinária horiz., pepita"), MetodoModelo::KrigagemOrdinaria, {}, false});
+    c.push_back({QStringLiteral("krigagem ordinária 3D, pepita"), MetodoModelo::KrigagemOrdinaria, {}, true});
+    c.push_back({QStringLiteral("deriva na altitude horiz., pepita"), MetodoModelo::KrigagemDerivaAltitude, {}, false});
+    c.push_back({QStringLiteral("deriva na altitude 3D, pepita"), MetodoModelo::KrigagemDerivaAltitude, {}, true});
     return c;
 }
 
@@ -46,14 +52,17 @@ AjusteCandidato::AjusteCandidato(const Candidato& c, const BaseTreino& base, con
     case MetodoModelo::RedeKrigagem:
         correcao_.Prepara(pontos, valores, AjustaCorrecao(pontos, valores));
         break;
-    case MetodoModelo::RedeKrigagemHorizontal:
-        krigagem_.Prepara(pontos, valores, AjustaKrigagem(pontos, valores, TendenciaKrigagem::Nenhuma, false, true));
+    case MetodoModelo::RedeKrigagemPepita:
+        krigagem_.Prepara(pontos, valores,
+                          AjustaKrigagem(pontos, valores, TendenciaKrigagem::Nenhuma, c.usaAltitude, true));
         break;
     case MetodoModelo::KrigagemOrdinaria:
-        krigagem_.Prepara(pontos, valores, AjustaKrigagem(pontos, valores, TendenciaKrigagem::Constante, false, true));
+        krigagem_.Prepara(pontos, valores,
+                          AjustaKrigagem(pontos, valores, TendenciaKrigagem::Constante, c.usaAltitude, true));
         break;
     case MetodoModelo::KrigagemDerivaAltitude:
-        krigagem_.Prepara(pontos, valores, AjustaKrigagem(pontos, valores, TendenciaKrigagem::Altitude, false, true));
+        krigagem_.Prepara(pontos, valores,
+                          AjustaKrigagem(pontos, valores, TendenciaKrigagem::Altitude, c.usaAltitude, true));
         break;
     }
 }
@@ -143,7 +152,7 @@ std::vector<ConferenciaEstacao> ConfereEstacoes(const std::vector<Estacao>& esta
         for (double mes : e.chuva)
             ano += mes;
         chuvas.push_back(ano);
-        rs.push_back(ErosividadeAnual(e.chuva));
+        rs.push_back(ErosividadeDaEstacao(e));
     }
     std::vector<ConferenciaEstacao> r(estacoes.size());
     for (int q = 0; q < 2; ++q) {

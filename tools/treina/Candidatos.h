@@ -21,13 +21,16 @@ struct Estacao;
 struct Candidato {
     QString nome;
     MetodoModelo metodo = MetodoModelo::KrigagemOrdinaria;
-    Hiperparametros rede{}; // for the methods with the network
+    Hiperparametros rede{};   // for the methods with the network
+    bool usaAltitude = false; // the covariance over altitude difference as well (3D)
 };
 
 // The candidates, in a fixed order (ties go to the earlier): today's network with the
-// kriging of its residuals over distance and altitude; the network (two sizes, two
-// penalties) with the kriging of its residuals over horizontal distance, with a nugget;
-// ordinary kriging; kriging with external drift on altitude.
+// kriging of its residuals over distance and altitude, without nugget; the same with a
+// nugget; the network with the kriging of its residuals over horizontal
+// distance, altitude acting through the network alone; ordinary kriging and kriging with
+// external drift on altitude, each over horizontal distance and over distance and
+// altitude. Every kriging but today's chooses its nugget.
 std::vector<Candidato> CandidatosPadrao();
 
 // The stations and what the methods learn from them.

@@ -73,7 +73,7 @@ Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao, const QStringL
     }
     for (const Estacao& e : d.estacoes) {
         d.entradas.push_back(EntradaRede(e, convencao));
-        d.alvos.push_back(ErosividadeAnual(e.chuva));
+        d.alvos.push_back(ErosividadeDaEstacao(e));
     }
     return d;
 }
@@ -559,7 +559,7 @@ int main(int argc, char* argv[])
                                     QStringLiteral("codigos"));
     const QCommandLineOption metodo(QStringLiteral("metodo"),
                                     QStringLiteral("Em treinar, usa este método em vez de escolher: rede-krigagem, "
-                                                   "rede-krigagem-horizontal, krigagem-ordinaria ou "
+                                                   "rede-krigagem-pepita, krigagem-ordinaria ou "
                                                    "krigagem-deriva-altitude."),
                                     QStringLiteral("metodo"));
     p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data, grade, exclui, metodo});
