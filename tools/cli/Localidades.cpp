@@ -17,7 +17,7 @@ int Localidades(const Dados& d, const Opcoes& opcoes, Saida& saida)
     int resultado = Sucesso;
     for (std::size_t i = 0; i < d.bd.Localidades().size(); ++i) {
         const auto& l = d.bd.Localidades()[i];
-        QString linha = l->Nome() + u';' + l->LatitudeGMS() + u';' + l->LongitudeGMS() + u';';
+        QString linha = Campo(l->Nome()) + u';' + Campo(l->LatitudeGMS()) + u';' + Campo(l->LongitudeGMS()) + u';';
         try {
             const ResultadoLocal r = consulta.DaLocalidade(static_cast<std::uint16_t>(i));
             linha += QString::number(r.altitude) + u';' +
