@@ -4,6 +4,8 @@
 #include "Configuracao.h"
 #include "FRelatorioErosividade.h"
 #include "JanelaMensal.h"
+#include "JanelaPerda.h"
+#include "PlanoPerda.h"
 #include "RelatorioErros.h"
 #include "Sobre.h"
 #include "TMap.h"
@@ -200,6 +202,7 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
       bd_(std::make_unique<TBDErosividade>())
 {
     setObjectName(QStringLiteral("FConsulta"));
+    plano_ = new PlanoPerda(this);
     setWindowTitle(TituloPrograma);
     setWindowIcon(QApplication::windowIcon());
     // Fixed single border, system menu and minimise box; no maximise box.
@@ -220,6 +223,7 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
         modais_.mensal = [this](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
             JanelaMensal janela(lugar, erosividade, ei30, daEstacao ? OrigemMensal::Estacao : OrigemMensal::Estimada,
                                 this);
+            janela.LigaPlano(*plano_, atual_ ? atual_->meiaLargura90 : std::nullopt);
             janela.exec();
         };
     if (!modais_.informacao)
@@ -493,6 +497,9 @@ void TFConsulta::CriaMenu()
                                     [this] { RelatorioErros::Protege(this, [&] { MostraMensal(); }); });
     acaoMensal_->setObjectName(QStringLiteral("DistribuicaoMensal"));
     acaoMensal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    acaoPerda_ = exibir->addAction(QStringLiteral("Perda de solo (&EUPS)…"), this,
+                                   [this] { RelatorioErros::Protege(this, [&] { MostraPerda(); }); });
+    acaoPerda_->setObjectName(QStringLiteral("PerdaSolo"));
     acaoVistaErosividade_ = exibir->addAction(QStringLiteral("Mapa de &erosividade"));
     acaoVistaErosividade_->setObjectName(QStringLiteral("MapaErosividade"));
     acaoVistaErosividade_->setCheckable(true);
@@ -529,7 +536,7 @@ void TFConsulta::HabilitaEntradas(bool habilita)
              botaoCalcular_, botaoRelatorio_, listaEstacoes_, buscaLocalidade_, listaLocalidades_, caixaValor_,
              botaoFonte_, campoLatitude_, campoLongitude_, campoAltitude_})
         controle->setEnabled(habilita);
-    for (QAction* acao : {acaoRelatorio_, acaoCopiar_, acaoColar_, acaoMensal_})
+    for (QAction* acao : {acaoRelatorio_, acaoCopiar_, acaoColar_, acaoMensal_, acaoPerda_})
         if (acao)
             acao->setEnabled(habilita);
 }
@@ -818,6 +825,20 @@ void TFConsulta::EscondeMarca()
         peca->hide();
 }
 
+// Modeless: the user goes back to the monthly window to change the period or the stages,
+// and the soil-loss window follows.
+void TFConsulta::MostraPerda()
+{
+    if (!atual_)
+        return;
+    if (!consulta_->TemMensal())
+        throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
+    auto* janela =
+        new JanelaPerda(atual_->nome, atual_->valor, atual_->meiaLargura90, consulta_->Mensal(*atual_), *plano_, this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
+}
+
 DadosRelatorio TFConsulta::DadosDoRelatorio() const
 {
     DadosRelatorio dados;
@@ -833,8 +854,12 @@ DadosRelatorio TFConsulta::DadosDoRelatorio() const
     dados.MeiaLargura90 = atual_->meiaLargura90;
     dados.Avisos = atual_->avisos;
     // Without the stations' monthly values the report leaves its monthly section out.
-    if (consulta_->TemMensal())
+    if (consulta_->TemMensal()) {
         dados.Mensal = consulta_->Mensal(*atual_);
+        if (const auto& periodo = plano_->PeriodoEscolhido())
+            dados.Periodo =
+                CalculaErosividadePeriodo(*dados.Mensal, periodo->first, periodo->second, atual_->meiaLargura90);
+    }
     // The report places its dot by the marker's lines as the window once placed them.
     dados.ExEsquerda = atual_->pixelMarca.x() + 5;
     dados.EyTopo = atual_->pixelMarca.y() + 8;
