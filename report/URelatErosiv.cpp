@@ -142,9 +142,10 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
         QString valor = FormataRelatorio(p->valor);
         if (p->meiaLargura90)
             valor += QStringLiteral("&nbsp;±&nbsp;") + FormataRelatorio(*p->meiaLargura90);
+        // The share goes on a line of its own, indented as the interval's note is.
         LinhaDoValor(relatorio,
-                     QStringLiteral("<B>Período de %1 a %2: </B>%3 MJ mm h<sup>-1</sup> ha<sup>-1</sup> "
-                                    "(%4&nbsp;% do ano%5)")
+                     QStringLiteral("<B>Período de %1 a %2: </B>%3 MJ mm h<sup>-1</sup> ha<sup>-1</sup>"
+                                    "<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(%4&nbsp;% do ano%5)")
                          .arg(p->inicio.toString(formato), p->fim.toString(formato), valor,
                               ComVirgula(100.0 * p->fracaoAno),
                               p->meiaLargura90 ? QStringLiteral("; intervalo de 90&nbsp;% só do fator R") : QString()));

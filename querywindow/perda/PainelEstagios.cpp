@@ -34,7 +34,7 @@ PainelEstagios::PainelEstagios(const ValoresMensais& ei30, QWidget* parent)
     tabela_ = new QTableWidget(0, Colunas, this);
     tabela_->setObjectName(QStringLiteral("estagios"));
     tabela_->setHorizontalHeaderLabels({QStringLiteral("Estágio"), QStringLiteral("Início (DD/MM)"),
-                                        QStringLiteral("Razão de perda (0–1)"), QStringLiteral("Fração do EI30 (%)")});
+                                        QStringLiteral("Razão (0–1)"), QStringLiteral("EI30 (%)")});
     tabela_->verticalHeader()->hide();
     tabela_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabela_->horizontalHeader()->setSectionResizeMode(ColunaNome, QHeaderView::Stretch);

@@ -198,8 +198,9 @@ TEST(ArquivoDoRelatorio, PeriodoAcrescentaUmaLinha)
     const QList<QByteArray> linha = {
         "<TR>\r",
         "<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<B>Per\xedodo de 15/12/2025 a 15/01/2026: </B>1381&nbsp;"
-        "\xb1&nbsp;176 MJ mm h<sup>-1</sup> ha<sup>-1</sup> (20,7&nbsp;% do ano; intervalo de 90&nbsp;% s\xf3 do "
-        "fator R)</TD>\r",
+        "\xb1&nbsp;176 MJ mm h<sup>-1</sup> "
+        "ha<sup>-1</sup><BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(20,7&nbsp;% do "
+        "ano; intervalo de 90&nbsp;% s\xf3 do fator R)</TD>\r",
         "</TR>\r"};
     for (int i = 0; i < linha.size(); ++i)
         esperado.insert(33 + i, linha[i]);
