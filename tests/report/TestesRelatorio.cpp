@@ -162,9 +162,9 @@ TEST(ArquivoDoRelatorio, SoAFonteAcrescentaUmaLinha)
     esperado[40].replace("@PASTA@", PastaNativa(dir));
     const QList<QByteArray> fonte = {
         "<TR>\r",
-        "<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<B>Fonte: </B>fator R da esta\xe7\xe3o, das normais do "
-        "INMET 1961\x96"
-        "1990</TD>\r",
+        "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Fonte: </B>fator R da esta\xe7\xe3o, "
+        "das normais do INMET 1961\x96"
+        "1990</P></TD>\r",
         "</TR>\r"};
     for (int i = 0; i < fonte.size(); ++i)
         esperado.insert(33 + i, fonte[i]);

@@ -387,7 +387,10 @@ void TesteRelatorioJanela::nomePdfProposto_data()
 {
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("nome");
-    QTest::newRow("sem lugar") << QString() << QStringLiteral("Erosividade.pdf");
+    // A place with no name of its own is named by its coordinates; nothing at all, no name.
+    QTest::newRow("sem lugar") << QStringLiteral("-") << QStringLiteral("Erosividade.pdf");
+    QTest::newRow("lugar digitado") << QStringLiteral("Não definida")
+                                    << QStringLiteral("Erosividade - 23°10'45'' S 45°53'13'' O.pdf");
     QTest::newRow("acentos") << QStringLiteral("São Luiz do Paraitinga")
                              << QStringLiteral("Erosividade - São Luiz do Paraitinga.pdf");
     QTest::newRow("proibidos") << QStringLiteral(" Sítio A/B: \"C\"  <D>|*?\\ ")
@@ -400,6 +403,8 @@ void TesteRelatorioJanela::nomePdfProposto()
     QFETCH(QString, nome);
     DadosRelatorio dados = Campinas();
     dados.NomeLocal = local;
+    if (local == "-")
+        dados = DadosRelatorio{};
     TFRelatorioErosividade janela(nullptr, dados, ExportaBranco(), QString());
     QCOMPARE(janela.NomePdfProposto(), nome);
 }
