@@ -139,6 +139,19 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
                                      NumeroPtBr(*dados.MeiaLargura90) + QLatin1Char(' ') + Unidade() +
                                      QStringLiteral("<BR>(estimativa; calibrado deixando cada estação de fora)"));
     }
+    if (const auto& p = dados.Periodo) {
+        const QString formato = QStringLiteral("dd/MM/yyyy");
+        QString valor = NumeroPtBr(p->valor);
+        if (p->meiaLargura90)
+            valor += QStringLiteral("&nbsp;±&nbsp;") + NumeroPtBr(*p->meiaLargura90);
+        // The share goes on a line of its own, indented as the interval's note is.
+        LinhaAlinhada(
+            relatorio,
+            QStringLiteral("<B>Período de %1 a %2: </B>%3 MJ mm h<sup>-1</sup> ha<sup>-1</sup>"
+                           "<BR>(%4&nbsp;% do ano%5)")
+                .arg(p->inicio.toString(formato), p->fim.toString(formato), valor, ComVirgula(100.0 * p->fracaoAno),
+                     p->meiaLargura90 ? QStringLiteral("; intervalo de 90&nbsp;% só do fator R") : QString()));
+    }
     if (!dados.Fonte.isEmpty())
         LinhaAlinhada(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.Fonte));
     for (const QString& aviso : dados.Avisos)

@@ -2,6 +2,7 @@
 
 #include "Configuracao.h"
 #include "ConsultaLocal.h"
+#include "Controles.h"
 #include "Localizacao.h"
 
 #include <QFontMetrics>
@@ -32,6 +33,14 @@ QString CaixaValor::LegendaFonte(const ResultadoLocal& resultado)
     return resultado.fonte == FonteValor::Estacao ? Configuracao::FonteEstacoes : LegendaInterpolacao;
 }
 
+QString CaixaValor::TextoFonte(const ResultadoLocal& resultado)
+{
+    if (resultado.fonte == FonteValor::Estacao)
+        return Configuracao::TextoFonteEstacoes;
+    return QStringLiteral("Interpolação realizada utilizando Rede Neural Artificial. Maiores informações "
+                          "consultar o sistema de Ajuda do programa.");
+}
+
 CaixaValor::CaixaValor(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CaixaValor"));
@@ -55,9 +64,7 @@ CaixaValor::CaixaValor(QWidget* parent) : QWidget(parent)
     // jumps when one appears.
     avisos_->setMinimumHeight(2 * QFontMetrics(avisos_->font()).lineSpacing());
     avisos_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    fonte_ = new QPushButton;
-    fonte_->setObjectName(QStringLiteral("Autor"));
-    fonte_->setAutoDefault(false);
+    fonte_ = BotaoSemPadrao(QString(), QStringLiteral("Autor"));
     fonte_->setToolTip(QStringLiteral("De onde vem o valor"));
     // Wide enough for either caption, so that changing it never waits for a new layout.
     for (const QString& legenda : {LegendaInterpolacao, Configuracao::FonteEstacoes}) {

@@ -22,6 +22,8 @@ public:
 
     // The source button's caption for a result: the stations' source or the estimate's.
     static QString LegendaFonte(const ResultadoLocal& resultado);
+    // What the source button tells about a result's value.
+    static QString TextoFonte(const ResultadoLocal& resultado);
 
 signals:
     void FontePedida();

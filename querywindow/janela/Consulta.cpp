@@ -3,15 +3,18 @@
 #include "Ajuda.h"
 #include "CaixaValor.h"
 #include "Configuracao.h"
+#include "Controles.h"
+#include "JanelaPerda.h"
 #include "MarcaMapa.h"
 #include "MenusConsulta.h"
 #include "PainelEntrada.h"
 #include "PainelListas.h"
+#include "PlanoPerda.h"
 #include "RelatorioErros.h"
 #include "TMap.h"
+#include "VistaErosividade.h"
 #include "uBD.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -21,67 +24,27 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <vector>
-
-namespace {
-
-const QString TituloPrograma = QStringLiteral("Pluviar SP");
-const QString TituloInformacao = QStringLiteral("Informação");
-const QString TextoInterpolacao =
-    QStringLiteral("Interpolação realizada utilizando Rede Neural Artificial. Maiores informações "
-                   "consultar o sistema de Ajuda do programa.");
-
-// The busy cursor for the whole application while the data loads, taken back however
-// the loading ends.
-class CursorOcupado {
-public:
-    CursorOcupado() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorOcupado() { QGuiApplication::restoreOverrideCursor(); }
-    CursorOcupado(const CursorOcupado&) = delete;
-    CursorOcupado& operator=(const CursorOcupado&) = delete;
-};
-
-QPushButton* Botao(const QString& texto, const QString& nome)
-{
-    auto* botao = new QPushButton(texto);
-    botao->setObjectName(nome);
-    // Enter never presses a button it has not been given to: no button is the default.
-    botao->setAutoDefault(false);
-    return botao;
-}
-
-QFrame* Quadro(const QString& nome)
-{
-    auto* quadro = new QFrame;
-    quadro->setObjectName(nome);
-    quadro->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    quadro->setLineWidth(1);
-    return quadro;
-}
-
-} // namespace
 
 TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas, QWidget* parent)
     : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), janelas_(std::move(janelas)),
       bd_(std::make_unique<TBDErosividade>())
 {
     setObjectName(QStringLiteral("FConsulta"));
-    setWindowTitle(TituloPrograma);
+    plano_ = new PlanoPerda(this);
+    setWindowTitle(QStringLiteral("Pluviar SP"));
     setWindowIcon(QApplication::windowIcon());
     CriaControles();
-    CompletaJanelas(janelas_, this, mapa_->Mapa(), pastaExecutavel_);
+    CompletaJanelas(janelas_, this, mapa_->Mapa(), pastaExecutavel_, *plano_, atual_);
     CriaMenu();
-    PosicionaNaTela();
+    PreferenciasJanela::RestauraGeometria(*this);
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
     CarregaRede(rede_, PastaDados());
@@ -90,32 +53,10 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas
     consulta_->DefineFalhaModelo(falhaModelo_);
 }
 
-TFConsulta::~TFConsulta()
-{
-    // The worker reads the model and the grid: it finishes before they go.
-    if (calculoSuperficie_)
-        calculoSuperficie_->waitForFinished();
-}
+// The view, declared after the model and the grid, waits for its worker before they go.
+TFConsulta::~TFConsulta() = default;
 
 QString TFConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
-
-void TFConsulta::PosicionaNaTela()
-{
-    QScreen* tela = QGuiApplication::primaryScreen();
-    if (restoreGeometry(PreferenciasJanela::Geometria()) || !tela)
-        return;
-    // The window's natural size, cut to the screen: the title bar, the menus and the
-    // buttons are always reachable, however small the screen or large the font.
-    const QRect livre = tela->availableGeometry();
-    const QSize moldura = frameGeometry().size() - geometry().size();
-    const QSize tamanho = sizeHint().boundedTo(livre.size() - moldura).expandedTo(minimumSizeHint());
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, livre));
-    if (!livre.contains(frameGeometry().topLeft()))
-        move(livre.topLeft());
-}
-
-// ---------------------------------------------------------------------------------------
-// The panels
 
 void TFConsulta::CriaControles()
 {
@@ -133,7 +74,6 @@ void TFConsulta::CriaControles()
     sobPonteiro_->setObjectName(QStringLiteral("SobPonteiro"));
     statusBar()->setObjectName(QStringLiteral("BarraEstado"));
     statusBar()->addWidget(sobPonteiro_, 1);
-    statusBar()->setSizeGripEnabled(false);
 
     setTabOrder(entrada_, botaoRelatorio_);
     setTabOrder(botaoRelatorio_, listas_);
@@ -150,13 +90,14 @@ void TFConsulta::CriaControles()
 
 QWidget* TFConsulta::CriaColunaMapa()
 {
-    auto* quadroMapa = Quadro(QStringLiteral("Panel3"));
+    auto* quadroMapa = QuadroElevado(QStringLiteral("Panel3"));
     mapa_ = new TMap;
     mapa_->setObjectName(QStringLiteral("Map1"));
     mapa_->installEventFilter(this);
     connect(mapa_, &TMap::MouseMove, this, &TFConsulta::MovePonteiro);
     connect(mapa_, &TMap::MouseUp, this, [this](Qt::MouseButton, int x, int y) { SoltaBotao(x, y); });
     marca_ = new MarcaMapa(mapa_);
+    vista_ = std::make_unique<VistaErosividade>(mapa_, marca_);
     auto* layoutMapa = new QVBoxLayout(quadroMapa);
     layoutMapa->setContentsMargins(1, 1, 1, 1);
     layoutMapa->addWidget(mapa_);
@@ -175,7 +116,7 @@ QWidget* TFConsulta::CriaColunaMapa()
 
 QWidget* TFConsulta::CriaColunaListas()
 {
-    auto* painel = Quadro(QStringLiteral("Panel4"));
+    auto* painel = QuadroElevado(QStringLiteral("Panel4"));
     listas_ = new PainelListas;
     connect(listas_, &PainelListas::Escolhido, this, [this](TipoLugar tipo, std::uint16_t registro) {
         RelatorioErros::Protege(this, [&] { Escolhe(tipo, registro); });
@@ -188,12 +129,12 @@ QWidget* TFConsulta::CriaColunaListas()
     layoutPainel->addSpacing(6);
     layoutPainel->addWidget(caixa_);
 
-    botaoRelatorio_ = Botao(QStringLiteral("&Relatório"), QStringLiteral("BtnRelat"));
+    botaoRelatorio_ = BotaoSemPadrao(QStringLiteral("&Relatório"), QStringLiteral("BtnRelat"));
     // Alt+R belongs to the menu command "&Relatório", which does the same; the button keeps
     // showing the letter, but a second owner of the key would leave it ambiguous.
     botaoRelatorio_->setShortcut(QKeySequence());
     connect(botaoRelatorio_, &QPushButton::clicked, this, &TFConsulta::AbreRelatorio);
-    botaoFechar_ = Botao(QStringLiteral("&Fechar"), QStringLiteral("BtnOk"));
+    botaoFechar_ = BotaoSemPadrao(QStringLiteral("&Fechar"), QStringLiteral("BtnOk"));
     connect(botaoFechar_, &QPushButton::clicked, this, &TFConsulta::close);
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->addStretch();
@@ -223,6 +164,7 @@ void TFConsulta::CriaMenu()
     connect(menus_, &MenusConsulta::ColagemPedida, this, protegido(&TFConsulta::ColaCoordenadas));
     connect(menus_, &MenusConsulta::SaidaPedida, this, &TFConsulta::close);
     connect(menus_, &MenusConsulta::MensalPedido, this, protegido(&TFConsulta::MostraMensal));
+    connect(menus_, &MenusConsulta::PerdaPedida, this, protegido(&TFConsulta::MostraPerda));
     connect(menus_, &MenusConsulta::VistaDeErosividadeMudou, this, &TFConsulta::MostraVistaErosividade);
     connect(menus_, &MenusConsulta::ConteudoPedido, this,
             [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraConteudo(); }); });
@@ -250,9 +192,6 @@ bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
     return QMainWindow::eventFilter(objeto, evento);
 }
 
-// ---------------------------------------------------------------------------------------
-// The current place
-
 void TFConsulta::Mostra(const ResultadoLocal& resultado, LocalGuardado::Origem origem, int registro)
 {
     atual_ = resultado;
@@ -272,29 +211,7 @@ void TFConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
 
 DadosRelatorio TFConsulta::DadosDoRelatorio() const
 {
-    DadosRelatorio dados;
-    if (!atual_)
-        return dados;
-    dados.NomeLocal = atual_->nome;
-    dados.TxtLatitude = atual_->txtLatitude;
-    dados.TxtLongitude = atual_->txtLongitude;
-    dados.TxtAltitude = QString::number(atual_->altitude);
-    dados.Erosividade = atual_->valor;
-    dados.Fonte = atual_->fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
-                                                       : Configuracao::FonteRelatorioEstimativa;
-    dados.MeiaLargura90 = atual_->meiaLargura90;
-    dados.Avisos = atual_->avisos;
-    // Without the stations' monthly values the report leaves its monthly section out.
-    if (consulta_->TemMensal())
-        dados.Mensal = consulta_->Mensal(*atual_);
-    // The report places its dot by the marker's lines as the window once placed them.
-    dados.ExEsquerda = atual_->pixelMarca.x() + 5;
-    dados.EyTopo = atual_->pixelMarca.y() + 8;
-    if (atual_->nome == NomeSemLocal)
-        dados.Proximidade = consulta_->Proximidade(*atual_);
-    dados.Gerado = QDateTime::currentDateTime();
-    dados.MapaColorido = mapa_->Mapa().VistaDeErosividade();
-    return dados;
+    return atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade()) : DadosRelatorio{};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -322,19 +239,32 @@ void TFConsulta::ColaCoordenadas()
 
 void TFConsulta::MostraFonte()
 {
-    if (!atual_)
-        return;
-    janelas_.informacao(TituloInformacao,
-                        atual_->fonte == FonteValor::Estacao ? Configuracao::TextoFonteEstacoes : TextoInterpolacao);
+    if (atual_)
+        janelas_.informacao(QStringLiteral("Informação"), CaixaValor::TextoFonte(*atual_));
 }
 
 void TFConsulta::MostraMensal()
 {
-    if (!atual_)
-        return;
+    if (atual_)
+        janelas_.mensal(atual_->nome, atual_->valor, MensalAtual(), atual_->fonte == FonteValor::Estacao);
+}
+
+ValoresMensais TFConsulta::MensalAtual() const
+{
     if (!consulta_->TemMensal())
         throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
-    janelas_.mensal(atual_->nome, atual_->valor, consulta_->Mensal(*atual_), atual_->fonte == FonteValor::Estacao);
+    return consulta_->Mensal(*atual_);
+}
+
+// Modeless: the user goes back to the monthly window to change the period or the stages,
+// and the soil-loss window follows.
+void TFConsulta::MostraPerda()
+{
+    if (!atual_)
+        return;
+    auto* janela = new JanelaPerda(atual_->nome, atual_->valor, atual_->meiaLargura90, MensalAtual(), *plano_, this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
 }
 
 void TFConsulta::Copia()
@@ -381,17 +311,8 @@ void TFConsulta::MovePonteiro(int x, int y)
         QString texto = QStringLiteral("%1 S   %2 O").arg(ponto->txtLatitude, ponto->txtLongitude);
         if (ponto->altitude)
             texto += QStringLiteral("   %1 m").arg(NumeroPtBr(*ponto->altitude));
-        // Over the coloured map the value under the pointer goes there too, and the name of
-        // the station whose dot is under it.
-        const MapaEstado& mapa = mapa_->Mapa();
-        if (mapa.VistaDeErosividade()) {
-            if (const float valor = mapa.Superficie()->Valor(x, y); !std::isnan(valor))
-                texto += QStringLiteral("   ≈ %1 MJ mm h⁻¹ ha⁻¹ ano⁻¹").arg(NumeroPtBr(valor));
-            for (const auto& [ponto, nome] : estacoesNoMapa_)
-                if (std::hypot(ponto.x() - x, ponto.y() - y) <= 4.0)
-                    texto += QStringLiteral("   Estação %1").arg(nome);
-        }
-        sobPonteiro_->setText(texto);
+        // Over the coloured map the value and the station under the pointer go there too.
+        sobPonteiro_->setText(texto + vista_->TextoSob(x, y));
     });
 }
 
@@ -440,25 +361,29 @@ void TFConsulta::GuardaPreferencias() const
 
 bool TFConsulta::RestauraUltimoLocal()
 {
+    // A place saved by an earlier run may not exist in today's data: then the first
+    // station is shown, as on a first run.
     const std::optional<LocalGuardado> local = PreferenciasJanela::UltimoLocal();
     if (!local)
         return false;
-    // A place saved by an earlier run may not exist in today's data: then the first
-    // station is shown, as on a first run.
     try {
-        if (local->origem == LocalGuardado::Origem::Coordenadas) {
-            MostraForaDasListas(consulta_->DosTextos(local->latitude, local->longitude, local->altitude));
-            return true;
-        }
-        const TipoLugar tipo =
-            local->origem == LocalGuardado::Origem::Estacao ? TipoLugar::Estacao : TipoLugar::Localidade;
-        if (!listas_->Seleciona(tipo, local->registro))
-            return false;
-        Escolhe(tipo, static_cast<std::uint16_t>(local->registro));
+        if (local->origem != LocalGuardado::Origem::Coordenadas)
+            return MostraRegistro(local->origem == LocalGuardado::Origem::Estacao ? TipoLugar::Estacao
+                                                                                  : TipoLugar::Localidade,
+                                  local->registro);
+        MostraForaDasListas(consulta_->DosTextos(local->latitude, local->longitude, local->altitude));
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TFConsulta::MostraRegistro(TipoLugar tipo, int registro)
+{
+    if (!listas_->Seleciona(tipo, registro))
+        return false;
+    Escolhe(tipo, static_cast<std::uint16_t>(registro));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -496,15 +421,16 @@ void TFConsulta::Ativa()
         }
         DefinePonteiro(TPonteiro::Padrao);
         {
-            CursorOcupado ocupado;
+            // The busy cursor while the data loads, taken back however the loading ends.
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restaura = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
             marca_->Esconde();
             caixa_->Limpa();
             bd_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
             PreencheListas();
         }
-        if (!RestauraUltimoLocal() &&
-            listas_->Seleciona(TipoLugar::Estacao, listas_->PrimeiroRegistro(TipoLugar::Estacao)))
-            Escolhe(TipoLugar::Estacao, static_cast<std::uint16_t>(listas_->PrimeiroRegistro(TipoLugar::Estacao)));
+        if (!RestauraUltimoLocal())
+            MostraRegistro(TipoLugar::Estacao, listas_->PrimeiroRegistro(TipoLugar::Estacao));
         sobreNaPrimeiraVez();
         CalculaSuperficie();
     });
@@ -536,38 +462,27 @@ void TFConsulta::CalculaSuperficie()
     // Only a folder that can estimate has a surface; the plain map stays otherwise.
     if (!rede_.Falha.isEmpty() || !falhaModelo_.isEmpty() || gradeAltitudes_.Linhas() == 0)
         return;
-    std::vector<QPointF> estacoes;
-    estacoesNoMapa_.clear();
+    std::vector<VistaErosividade::Estacao> estacoes;
     for (std::size_t i = 0; i < bd_->Estacoes().size(); ++i) {
         const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
-        estacoes.emplace_back(estacao.marca.x, estacao.marca.y);
-        estacoesNoMapa_.push_back({estacoes.back(), estacao.nome});
+        estacoes.push_back({QPointF(estacao.marca.x, estacao.marca.y), estacao.nome});
     }
-    // The worker gets copies of what it reads from the map; the model and the grid are
-    // not changed while it runs, and the window waits for it before they go.
-    const InteriorEstado interior = mapa_->Mapa().Interior();
-    const TransformacaoMapa transformacao = mapa_->Mapa().Transformacao();
-    const auto estima = [this](double latSul, double lonOeste) {
-        const TCelula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
-        if (!CelulaNaGrade(gradeAltitudes_, celula))
-            return std::nan("");
-        const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-        const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-        return modelo_.Estima(latitude, longitude, AltitudeDaCelula(gradeAltitudes_, celula)).valor;
-    };
-    calculoSuperficie_ = std::make_unique<QFutureWatcher<SuperficieMapa>>();
-    connect(calculoSuperficie_.get(), &QFutureWatcher<SuperficieMapa>::finished, this, [this, estacoes] {
-        marca_->MostraAvisoCalculando(false);
-        RelatorioErros::Protege(this, [&] { mapa_->DefineSuperficie(calculoSuperficie_->result(), estacoes); });
-    });
-    marca_->MostraAvisoCalculando(mapa_->Mapa().MostrandoErosividade());
-    calculoSuperficie_->setFuture(QtConcurrent::run(
-        [interior, transformacao, estima] { return ::CalculaSuperficie(interior, transformacao, estima); }));
+    // The model and the grid are not changed while the worker runs, and the view waits
+    // for it before they go.
+    vista_->Calcula(
+        [this](double latSul, double lonOeste) {
+            const TCelula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
+            if (!CelulaNaGrade(gradeAltitudes_, celula))
+                return std::nan("");
+            const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
+            const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
+            return modelo_.Estima(latitude, longitude, AltitudeDaCelula(gradeAltitudes_, celula)).valor;
+        },
+        std::move(estacoes));
 }
 
 void TFConsulta::MostraVistaErosividade(bool mostra)
 {
     PreferenciasJanela::GuardaVistaDeErosividade(mostra);
-    mapa_->MostraErosividade(mostra);
-    marca_->MostraAvisoCalculando(mostra && calculoSuperficie_ && calculoSuperficie_->isRunning());
+    vista_->Mostra(mostra);
 }

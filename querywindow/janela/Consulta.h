@@ -14,9 +14,6 @@
 #include "PreferenciasJanela.h"
 #include "URelatErosiv.h"
 
-#include "SuperficieMapa.h"
-
-#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QString>
 
@@ -31,10 +28,12 @@ class MarcaMapa;
 class MenusConsulta;
 class PainelEntrada;
 class PainelListas;
+class PlanoPerda;
 class QLabel;
 class QPushButton;
 class TBDErosividade;
 class TMap;
+class VistaErosividade;
 enum class TipoLugar;
 
 class TFConsulta : public QMainWindow {
@@ -66,7 +65,6 @@ private:
     QWidget* CriaColunaMapa();
     QWidget* CriaColunaListas();
     void CriaMenu();
-    void PosicionaNaTela();
     void Ativa();
     void HabilitaEntradas(bool habilita);
     void PreencheListas();
@@ -80,6 +78,9 @@ private:
     void Copia();
     void ColaCoordenadas();
     void MostraMensal();
+    void MostraPerda();
+    // The current place's monthly values; ERangeError, saying why, when the folder has none.
+    ValoresMensais MensalAtual() const;
     void CalculaSuperficie();
     void MostraVistaErosividade(bool mostra);
 
@@ -88,6 +89,8 @@ private:
     void DefinePonteiro(TPonteiro forma);
     void GuardaPreferencias() const;
     bool RestauraUltimoLocal();
+    // Selects a record in its list and shows it; false when the list has no such record.
+    bool MostraRegistro(TipoLugar tipo, int registro);
 
     QString PastaDados() const;
 
@@ -118,9 +121,10 @@ private:
     QPushButton* botaoRelatorio_ = nullptr;
     QPushButton* botaoFechar_ = nullptr;
     MenusConsulta* menus_ = nullptr;
+    // The period and the crop stages chosen in the monthly window, for the soil-loss window
+    // and the report.
+    PlanoPerda* plano_ = nullptr;
     QLabel* sobPonteiro_ = nullptr;
-    // The stations' dots on the coloured map, for the status bar.
-    std::vector<std::pair<QPointF, QString>> estacoesNoMapa_;
-    // The map's erosivity surface, computed once per data folder on a worker thread.
-    std::unique_ptr<QFutureWatcher<SuperficieMapa>> calculoSuperficie_;
+    // The map's erosivity view; after the model and the grid, which its worker reads.
+    std::unique_ptr<VistaErosividade> vista_;
 };

@@ -1,7 +1,10 @@
 #include "JanelasDaConsulta.h"
 
+#include "Configuracao.h"
+#include "ConsultaLocal.h"
 #include "FRelatorioErosividade.h"
 #include "JanelaMensal.h"
+#include "PlanoPerda.h"
 #include "Sobre.h"
 
 #include <QHash>
@@ -39,7 +42,8 @@ QString Lugar(const DadosRelatorio& dados)
 
 } // namespace
 
-void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado& mapa, const QString& pastaPrograma)
+void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado& mapa, const QString& pastaPrograma,
+                     PlanoPerda& plano, const std::optional<ResultadoLocal>& atual)
 {
     if (!janelas.sobre)
         janelas.sobre = [pai] { TFSobreErosividade::MostraAoIniciar(pai); };
@@ -56,12 +60,13 @@ void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado&
     }
     if (!janelas.mensal) {
         auto abertas = std::make_shared<JanelasAbertas>();
-        janelas.mensal = [pai, abertas](const QString& lugar, double erosividade, const ValoresMensais& ei30,
-                                        bool daEstacao) {
+        janelas.mensal = [pai, abertas, &plano, &atual](const QString& lugar, double erosividade,
+                                                        const ValoresMensais& ei30, bool daEstacao) {
             MostraUma(*abertas, lugar + QString::number(erosividade), [&] {
                 auto* janela = new JanelaMensal(lugar, erosividade, ei30,
                                                 daEstacao ? OrigemMensal::Estacao : OrigemMensal::Estimada, pai);
                 janela->setModal(false);
+                janela->LigaPlano(plano, atual ? atual->meiaLargura90 : std::nullopt);
                 return janela;
             });
         };
@@ -71,4 +76,33 @@ void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado&
             QMessageBox caixa(QMessageBox::NoIcon, titulo, texto, QMessageBox::Ok, pai);
             caixa.exec();
         };
+}
+
+DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& consulta, const PlanoPerda& plano,
+                            bool mapaColorido)
+{
+    DadosRelatorio dados{.NomeLocal = lugar.nome,
+                         .TxtLatitude = lugar.txtLatitude,
+                         .TxtLongitude = lugar.txtLongitude,
+                         .TxtAltitude = QString::number(lugar.altitude),
+                         .Erosividade = lugar.valor,
+                         // The report places its dot by the marker's lines as the window once placed them.
+                         .ExEsquerda = lugar.pixelMarca.x() + 5,
+                         .EyTopo = lugar.pixelMarca.y() + 8,
+                         .Fonte = lugar.fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
+                                                                     : Configuracao::FonteRelatorioEstimativa,
+                         .MeiaLargura90 = lugar.meiaLargura90,
+                         .Avisos = lugar.avisos};
+    // Without the stations' monthly values the report leaves its monthly section out.
+    if (consulta.TemMensal()) {
+        dados.Mensal = consulta.Mensal(lugar);
+        if (const auto& periodo = plano.PeriodoEscolhido())
+            dados.Periodo =
+                CalculaErosividadePeriodo(*dados.Mensal, periodo->first, periodo->second, lugar.meiaLargura90);
+    }
+    if (lugar.nome == NomeSemLocal)
+        dados.Proximidade = consulta.Proximidade(lugar);
+    dados.Gerado = QDateTime::currentDateTime();
+    dados.MapaColorido = mapaColorido;
+    return dados;
 }

@@ -9,8 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
+class ConsultaLocal;
 class MapaEstado;
+class PlanoPerda;
+struct ResultadoLocal;
 class QWidget;
 
 struct JanelasDaConsulta {
@@ -22,6 +26,14 @@ struct JanelasDaConsulta {
     std::function<void(const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao)> mensal;
 };
 
-// Fills every empty function with the real window, opened over the given parent. The map
-// and the folder must outlive the parent.
-void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado& mapa, const QString& pastaPrograma);
+// Fills every empty function with the real window, opened over the given parent. The map,
+// the plan of the period and the current place must outlive the parent; the monthly window
+// works on the plan with the current place's interval.
+void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado& mapa, const QString& pastaPrograma,
+                     PlanoPerda& plano, const std::optional<ResultadoLocal>& atual);
+
+// What the report prints for a place: its texts, value, source, interval and warnings,
+// the monthly values and the chosen period when the folder has them, where a place with
+// no name of its own lies, the marker's position and the moment.
+DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& consulta, const PlanoPerda& plano,
+                            bool mapaColorido);

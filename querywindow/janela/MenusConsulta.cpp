@@ -49,6 +49,8 @@ void MenusConsulta::CriaExibir(QMenuBar* barra, bool vistaDeErosividade)
     mensal_ = exibir->addAction(QStringLiteral("Distribuição &mensal…"), this, &MenusConsulta::MensalPedido);
     mensal_->setObjectName(QStringLiteral("DistribuicaoMensal"));
     mensal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    perda_ = exibir->addAction(QStringLiteral("Perda de solo (&EUPS)…"), this, &MenusConsulta::PerdaPedida);
+    perda_->setObjectName(QStringLiteral("PerdaSolo"));
     QAction* vista = exibir->addAction(QStringLiteral("Mapa de &erosividade"));
     vista->setObjectName(QStringLiteral("MapaErosividade"));
     vista->setCheckable(true);
@@ -95,6 +97,6 @@ void MenusConsulta::CriaPaginaWeb(QMenu* menu, const QString& texto, const QStri
 
 void MenusConsulta::HabilitaComandosDoLocal(bool habilita)
 {
-    for (QAction* acao : {relatorio_, copiar_, colar_, mensal_})
+    for (QAction* acao : {relatorio_, copiar_, colar_, mensal_, perda_})
         acao->setEnabled(habilita);
 }

@@ -24,6 +24,7 @@ signals:
     void ColagemPedida();
     void SaidaPedida();
     void MensalPedido();
+    void PerdaPedida();
     void VistaDeErosividadeMudou(bool mostra);
     void ConteudoPedido();
     void IndicePedido();
@@ -39,4 +40,5 @@ private:
     QAction* copiar_ = nullptr;
     QAction* colar_ = nullptr;
     QAction* mensal_ = nullptr;
+    QAction* perda_ = nullptr;
 };

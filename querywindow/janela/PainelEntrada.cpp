@@ -1,6 +1,7 @@
 #include "PainelEntrada.h"
 
 #include "ConsultaLocal.h"
+#include "Controles.h"
 #include "Localizacao.h"
 
 #include <QFontMetrics>
@@ -77,9 +78,7 @@ PainelEntrada::PainelEntrada(QWidget* parent) : QGroupBox(QStringLiteral(" Valor
     altitude_->setRange(AltitudeMinima, AltitudeMaxima);
     altitude_->setSuffix(QStringLiteral(" m"));
     altitude_->setToolTip(QStringLiteral("Altitude em metros; digite outra e tecle Enter para calcular nela"));
-    calcular_ = new QPushButton(QStringLiteral("&Calcular"));
-    calcular_->setObjectName(QStringLiteral("Calculalalo"));
-    calcular_->setAutoDefault(false);
+    calcular_ = BotaoSemPadrao(QStringLiteral("&Calcular"), QStringLiteral("Calculalalo"));
     // Its hint is not shown as a tooltip; screen readers still get it.
     calcular_->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
     connect(calcular_, &QPushButton::clicked, this, &PainelEntrada::CalculoPedido);

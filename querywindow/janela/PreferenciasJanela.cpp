@@ -1,6 +1,10 @@
 #include "PreferenciasJanela.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
+#include <QWidget>
 
 namespace {
 const QString ChaveGeometria = QStringLiteral("janela/geometria");
@@ -12,7 +16,18 @@ const QString ChaveLongitude = QStringLiteral("local/longitude");
 const QString ChaveAltitude = QStringLiteral("local/altitude");
 } // namespace
 
-QByteArray PreferenciasJanela::Geometria() { return QSettings().value(ChaveGeometria).toByteArray(); }
+void PreferenciasJanela::RestauraGeometria(QWidget& janela)
+{
+    QScreen* tela = QGuiApplication::primaryScreen();
+    if (janela.restoreGeometry(QSettings().value(ChaveGeometria).toByteArray()) || !tela)
+        return;
+    const QRect livre = tela->availableGeometry();
+    const QSize moldura = janela.frameGeometry().size() - janela.geometry().size();
+    const QSize tamanho = janela.sizeHint().boundedTo(livre.size() - moldura).expandedTo(janela.minimumSizeHint());
+    janela.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, livre));
+    if (!livre.contains(janela.frameGeometry().topLeft()))
+        janela.move(livre.topLeft());
+}
 
 void PreferenciasJanela::GuardaGeometria(const QByteArray& geometria)
 {

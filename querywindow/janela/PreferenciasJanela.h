@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+class QWidget;
+
 struct LocalGuardado {
     enum class Origem { Estacao, Localidade, Coordenadas };
     Origem origem = Origem::Coordenadas;
@@ -19,7 +21,9 @@ struct LocalGuardado {
 
 class PreferenciasJanela {
 public:
-    static QByteArray Geometria();
+    // Puts a window where it was, or centred at its natural size cut to the screen, so
+    // that its title bar, menus and buttons are always reachable.
+    static void RestauraGeometria(QWidget& janela);
     static void GuardaGeometria(const QByteArray& geometria);
 
     static bool VistaDeErosividade();

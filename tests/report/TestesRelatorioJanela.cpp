@@ -59,6 +59,14 @@ DadosRelatorio EstimativaCompleta()
     // Campinas's monthly EI30 from the station file.
     d.Mensal = std::array<double, 12>{1476.24, 1313.92, 547.66, 132.27, 97.50,  116.67,
                                       116.28,  49.39,   166.75, 721.06, 677.89, 1250.15};
+    // October 2025 to January 2026 of those values, with the interval scaled by its share.
+    ErosividadePeriodo periodo;
+    periodo.inicio = QDate(2025, 10, 1);
+    periodo.fim = QDate(2026, 1, 31);
+    periodo.valor = 4125.34;
+    periodo.fracaoAno = 4125.34 / 6665.78;
+    periodo.meiaLargura90 = 850.4 * periodo.fracaoAno;
+    d.Periodo = periodo;
     return d;
 }
 
@@ -291,6 +299,7 @@ void TesteRelatorioJanela::estimativaCompletaNoPdf()
     // The page's fixed blanks come out as no-break spaces.
     const QString texto = TextoDoPdf(pdf).replace(QChar(0xA0), QLatin1Char(' '));
     for (const char* esperado : {"Sítio <Boa Vista> & Cia", "6666 MJ mm h", "Intervalo de 90 %: ± 850 MJ mm h",
+                                 "Período de 01/10/2025 a 31/01/2026: 4.125 ± 526 MJ mm h", "61,9 % do ano",
                                  "calibrado deixando cada estação de fora", "Fonte: estimativa do modelo",
                                  "Aviso: Distância à estação mais próxima ≥ 100 km.", "MAPA DE LOCALIZAÇÃO:",
                                  "DISTRIBUIÇÃO MENSAL:", "% do ano", "Janeiro", "Dezembro", "100,0"}) {
