@@ -1,5 +1,7 @@
 #include "uBD.h"
 
+#include "LeituraArquivo.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -152,19 +154,16 @@ void TBDErosividade::Carrega(const QString& arquivo)
 
     if (!Existe(arquivo))
         throw EArquivoNaoExiste(("   O arquivo " + arquivo + " não existe.   ").toStdString());
-    QFile arq(arquivo);
-    if (!arq.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo(arquivo).isDir() && !QFileInfo(arquivo).isReadable())
+    // Only a regular file, of at most LimiteArquivoBD bytes: a FIFO or a device under the
+    // name would block or feed the program for ever.
+    const ConteudoArquivo lido = LeArquivoRegular(arquivo, LimiteArquivoBD);
+    if (!lido.falha.isEmpty()) {
+        if (lido.falha == QLatin1String("sem permissão para ler o arquivo"))
             throw EInOutError(
                 ("   Não foi possível ler o arquivo " + arquivo + ": sem permissão de leitura.   ").toStdString());
-        throw EInOutError(
-            ("   Não foi possível abrir o arquivo " + arquivo + ": " + arq.errorString() + ".   ").toStdString());
+        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo + ": " + lido.falha + ".   ").toStdString());
     }
-    const QByteArray conteudo = arq.readAll(); // the whole file in one piece
-    if (arq.error() != QFileDevice::NoError)
-        throw EInOutError(
-            ("   Não foi possível ler o arquivo " + arquivo + ": " + arq.errorString() + ".   ").toStdString());
-    arq.close();
+    const QByteArray& conteudo = lido.bytes;
     CarregaConteudo(conteudo, arquivo);
 }
 

@@ -1,15 +1,17 @@
 #include "ArquivoModelo.h"
 
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -64,6 +66,17 @@ std::string Numero(double v)
 
 } // namespace
 
+const std::vector<FaixaParametro>& FaixasParametros()
+{
+    static const std::vector<FaixaParametro> faixas = {
+        {"variancia", 1.0, 1e10, "(MJ mm h-1 ha-1 ano-1)²"},
+        {"alcance_km", 1.0, 2000.0, "km"},
+        {"alcance_altitude_m", 1.0, 10000.0, "m"},
+        {"fator_incerteza", 0.1, 10.0, ""},
+    };
+    return faixas;
+}
+
 double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos)
 {
     if (convencao == ConvencaoEntrada::Assinada)
@@ -79,12 +92,10 @@ double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos)
 DadosModelo LeArquivoModelo(const QString& arquivo)
 {
     const Leitor leitor(arquivo);
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        leitor.Erro(QStringLiteral("não foi possível abrir (%1)").arg(f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        leitor.Erro(QStringLiteral("não foi possível ler (%1)").arg(f.errorString()));
+    const ConteudoArquivo conteudo = LeArquivoRegular(arquivo, LimiteArquivoModelo);
+    if (!conteudo.falha.isEmpty())
+        leitor.Erro(conteudo.falha);
+    const QByteArray& bytes = conteudo.bytes;
 
     static const QStringList kChaves = {QStringLiteral("formato"),
                                         QStringLiteral("data_treino"),
@@ -107,11 +118,12 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
             leitor.Erro(QStringLiteral("linha %1 sem \"chave = valor\": \"%2\"").arg(n + 1).arg(linha));
         const QString chave = linha.left(igual).trimmed();
         const Valor valor{linha.mid(igual + 1).trimmed(), n + 1};
-        if (chave == QLatin1String("estacao"))
+        if (chave == QLatin1String("estacao")) {
+            if (linhasEstacao.size() >= std::size_t(MaximoEstacoesModelo))
+                leitor.Erro(
+                    QStringLiteral("mais de %1 linhas \"estacao\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
             linhasEstacao.push_back(valor);
-        else if (chave == QLatin1String("mensal") && !valores.contains(chave))
-            valores.emplace(chave, valor);
-        else if (!kChaves.contains(chave))
+        } else if (!kChaves.contains(chave) && chave != QLatin1String("mensal"))
             leitor.Erro(QStringLiteral("chave desconhecida \"%1\" (linha %2)").arg(chave).arg(n + 1));
         else if (!valores.emplace(chave, valor).second)
             leitor.Erro(QStringLiteral("chave \"%1\" repetida (linha %2)").arg(chave).arg(n + 1));
@@ -148,15 +160,20 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
     if (texto("correcao") != QLatin1String(kCorrecao))
         leitor.Erro(QStringLiteral("correção desconhecida \"%1\" na chave \"correcao\" (esperada %2)")
                         .arg(texto("correcao"), QLatin1String(kCorrecao)));
+    for (const FaixaParametro& faixa : FaixasParametros()) {
+        const Valor& v = valores.at(QLatin1String(faixa.chave));
+        const double x = real(faixa.chave);
+        if (!(x >= faixa.minimo && x <= faixa.maximo))
+            leitor.Erro(QStringLiteral("valor %1 fora da faixa aceita na chave \"%2\" (linha %3): de %4 a %5 %6")
+                            .arg(v.texto, QLatin1String(faixa.chave))
+                            .arg(v.linha)
+                            .arg(QString::number(faixa.minimo), QString::number(faixa.maximo),
+                                 QString::fromUtf8(faixa.unidade)));
+    }
     d.correcao.variancia = real("variancia");
     d.correcao.alcanceKm = real("alcance_km");
     d.correcao.alcanceAltitudeM = real("alcance_altitude_m");
     d.fatorIncerteza = real("fator_incerteza");
-    for (const char* chave : {"variancia", "alcance_km", "alcance_altitude_m", "fator_incerteza"}) {
-        const Valor& v = valores.at(QLatin1String(chave));
-        if (!(real(chave) > 0.0))
-            leitor.ValorInvalido(QLatin1String(chave), v.linha, v.texto);
-    }
 
     const Valor& contagem = valores.at(QStringLiteral("estacoes"));
     const std::int32_t esperadas = leitor.Inteiro(QStringLiteral("estacoes"), contagem.linha, contagem.texto);
@@ -165,6 +182,8 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                         .arg(contagem.texto)
                         .arg(linhasEstacao.size()));
     const QString chaveEstacao = QStringLiteral("estacao");
+    std::map<QString, int> linhaDoCodigo;
+    std::map<std::pair<std::int32_t, std::int32_t>, int> linhaDaPosicao;
     for (const Valor& v : linhasEstacao) {
         const QStringList campos = v.texto.split(u';');
         if (campos.size() < 7)
@@ -178,8 +197,26 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         e.rede = leitor.Real(chaveEstacao, v.linha, campos[5]);
         e.nome = campos.mid(6).join(u';').trimmed();
         if (e.latitudeSegundos < 0 || e.latitudeSegundos >= 90 * 3600 || e.longitudeSegundos < 0 ||
-            e.longitudeSegundos >= 180 * 3600)
+            e.longitudeSegundos >= 180 * 3600 || e.altitude < AltitudeMinimaEstacao ||
+            e.altitude > AltitudeMaximaEstacao || e.codigo.isEmpty())
             leitor.ValorInvalido(chaveEstacao, v.linha, v.texto);
+        if (!(e.erosividade >= 0.0 && e.erosividade <= ErosividadeMaximaModelo))
+            leitor.Erro(QStringLiteral("erosividade %1 fora da faixa de 0 a %2 na estação %3 (chave \"estacao\", "
+                                       "linha %4)")
+                            .arg(campos[4].trimmed())
+                            .arg(ErosividadeMaximaModelo)
+                            .arg(e.codigo)
+                            .arg(v.linha));
+        if (const auto [it, nova] = linhaDoCodigo.emplace(e.codigo, v.linha); !nova)
+            leitor.Erro(QStringLiteral("a estação %1 aparece duas vezes (chave \"estacao\", linhas %2 e %3)")
+                            .arg(e.codigo)
+                            .arg(it->second)
+                            .arg(v.linha));
+        if (const auto [it, nova] = linhaDaPosicao.emplace(std::pair(e.latitudeSegundos, e.longitudeSegundos), v.linha);
+            !nova)
+            leitor.Erro(QStringLiteral("duas estações na mesma posição (chave \"estacao\", linhas %1 e %2)")
+                            .arg(it->second)
+                            .arg(v.linha));
         d.estacoes.push_back(std::move(e));
     }
     return d;

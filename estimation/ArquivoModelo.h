@@ -13,12 +13,21 @@
 //   alcance_altitude_m its altitude range, m
 //   fator_incerteza    the factor on the kriging standard error that leave-one-out
 //                      calibration gave
-//   estacoes           the number of "estacao" lines
+//   estacoes           the number of "estacao" lines, 2 to MaximoEstacoesModelo
 //   estacao            (one per training station) codigo;latitude;longitude;altitude;R;rede;nome
 //                      latitude and longitude in whole seconds of arc south and west,
 //                      altitude in whole metres, R the station's erosivity, rede the
 //                      network's value there when it was trained (a check that the
-//                      network files are the ones the model was made with), nome free text
+//                      network files are the ones the model was made with), nome free text;
+//                      R from 0 to ErosividadeMaximaModelo, altitude from
+//                      AltitudeMinimaEstacao to AltitudeMaximaEstacao, no code and no
+//                      position (to the second) twice
+//   mensal             (optional) the stations' monthly values, a file of the same folder
+//
+// The numeric parameters must lie in the ranges of FaixasParametros(): wide enough for any
+// real fit (the shipped one has a sill of 1,568², ranges of 110 km and 250 m and a factor
+// of 1.28), narrow enough that no accepted value makes the surface overflow, collapse to
+// the network or stop passing through the stations.
 
 #include "CorrecaoResiduos.h"
 
@@ -56,9 +65,27 @@ struct DadosModelo {
 
 inline constexpr char kArquivoModelo[] = "modelo.ini";
 
+// A model of more stations is refused before its matrices are built: the correction costs
+// n² memory and n³ time at load (87 stations today; 1,000 take about 1.5 s to load).
+inline constexpr int MaximoEstacoesModelo = 1000;
+inline constexpr double ErosividadeMaximaModelo = 100000.0;
+inline constexpr std::int32_t AltitudeMinimaEstacao = -500;
+inline constexpr std::int32_t AltitudeMaximaEstacao = 9000;
+
+// The accepted range of a numeric key of the model file, both ends included.
+struct FaixaParametro {
+    const char* chave;
+    double minimo;
+    double maximo;
+    const char* unidade;
+};
+const std::vector<FaixaParametro>& FaixasParametros();
+
 // Reads a model file. EInOutError, with a Portuguese message naming the file (and the key
-// or line at fault), when it cannot be read, a key is missing, repeated or unknown, a
-// value is not a number where one is due, or the convention or the correction is unknown.
+// or line at fault), when it is not a readable regular file of at most LimiteArquivoModelo
+// bytes, a key is missing, repeated or unknown, a value is not a number where one is due
+// or lies outside its range, a station line breaks the rules above, or the convention or
+// the correction is unknown.
 DadosModelo LeArquivoModelo(const QString& arquivo);
 
 // The text of a model file for `dados`, numbers in their shortest exact form: the same

@@ -1,13 +1,13 @@
 #include "DistribuicaoMensal.h"
 
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <utility>
 
@@ -57,17 +57,15 @@ void DistribuicaoMensal::Carrega(const QString& arquivo)
     auto erro = [&](const QString& detalhe) {
         return EInOutError(QStringLiteral("O arquivo %1 %2").arg(arquivo, detalhe).toStdString());
     };
-    if (!QFileInfo::exists(arquivo))
+    const ConteudoArquivo conteudo = LeArquivoRegular(arquivo, LimiteArquivoMensal);
+    if (conteudo.ausente)
         throw erro(QStringLiteral("não existe."));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw erro(QStringLiteral("não pôde ser aberto: %1.").arg(f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw erro(QStringLiteral("não pôde ser lido: %1.").arg(f.errorString()));
-    const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
+    if (!conteudo.falha.isEmpty())
+        throw erro(QStringLiteral("não pôde ser lido: %1.").arg(conteudo.falha));
+    const QStringList linhas = QString::fromUtf8(conteudo.bytes).split(u'\n');
 
     std::vector<EstacaoMensal> estacoes;
+    std::map<QString, qsizetype> linhaDoCodigo;
     bool cabecalhoLido = false;
     for (qsizetype n = 0; n < linhas.size(); ++n) {
         const QString linha = linhas[n].trimmed();
@@ -108,6 +106,13 @@ void DistribuicaoMensal::Carrega(const QString& arquivo)
         }
         if (!(e.Erosividade() > 0.0))
             throw naLinha(QStringLiteral("a estação não tem erosividade no ano."));
+        if (!(e.Erosividade() <= ErosividadeAnualMaxima))
+            throw naLinha(
+                QStringLiteral("os doze meses somam mais que %1, o maior R aceito.").arg(ErosividadeAnualMaxima));
+        if (e.codigo.isEmpty())
+            throw naLinha(QStringLiteral("falta o código da estação."));
+        if (const auto [it, nova] = linhaDoCodigo.emplace(e.codigo, n + 1); !nova)
+            throw naLinha(QStringLiteral("a estação %1 já aparece na linha %2.").arg(e.codigo).arg(it->second));
         estacoes.push_back(std::move(e));
     }
     if (estacoes.empty())
@@ -119,15 +124,16 @@ void DistribuicaoMensal::Carrega(const QString& arquivo)
 void DistribuicaoMensal::Define(std::vector<EstacaoMensal> estacoes)
 {
     if (estacoes.empty())
-        throw ERangeError("a monthly distribution needs at least one station");
+        throw ERangeError("  A distribuição mensal precisa de ao menos uma estação.  ");
     std::vector<Ponto> pontos;
     pontos.reserve(estacoes.size());
     for (const EstacaoMensal& e : estacoes) {
         if (!(e.Erosividade() > 0.0 && std::isfinite(e.Erosividade())))
-            throw ERangeError("station " + e.codigo.toStdString() + " has no erosivity to share out");
+            throw ERangeError(
+                ("  A estação " + e.codigo + " não tem erosividade no ano para repartir.  ").toStdString());
         for (double v : e.ei30)
-            if (!(v >= 0.0))
-                throw ERangeError("station " + e.codigo.toStdString() + " has a negative month");
+            if (!(v >= 0.0 && std::isfinite(v)))
+                throw ERangeError(("  A estação " + e.codigo + " tem um mês negativo ou não finito.  ").toStdString());
         pontos.push_back({std::llround(-e.latitude * 3600.0), std::llround(-e.longitude * 3600.0), Radianos(e.latitude),
                           Radianos(e.longitude), e.Fracoes()});
     }
@@ -139,7 +145,7 @@ std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
                                               std::int32_t longitudeSegundosOeste) const
 {
     if (pontos_.empty())
-        throw ERangeError("no stations loaded for the monthly distribution");
+        throw ERangeError("  Nenhuma estação com valores mensais foi carregada.  ");
     std::vector<double> pesos(pontos_.size(), 0.0);
     bool noLugar = false;
     for (std::size_t i = 0; i < pontos_.size(); ++i) {

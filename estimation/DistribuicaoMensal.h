@@ -14,6 +14,8 @@
 #include <vector>
 
 inline constexpr int MesesDoAno = 12;
+// The largest R a station's twelve months may add up to (as for the station table).
+inline constexpr double ErosividadeAnualMaxima = 100000.0;
 using ValoresMensais = std::array<double, MesesDoAno>; // January first
 
 struct EstacaoMensal {
@@ -42,9 +44,12 @@ class DistribuicaoMensal {
 public:
     // Reads the station file: lines starting with '#' are comments, then the header
     // "codigo;nome;uf;latitude;longitude;altitude;jan;...;dez" and one line per station.
-    // EInOutError naming the file when it is missing or unreadable, when the header or a
-    // field is missing, a number is malformed or negative, or a station's year has no
-    // erosivity; on error the previous contents are kept.
+    // EInOutError naming the file when it is missing, not a readable regular file of at most
+    // LimiteArquivoMensal bytes, when the header or a field is missing, a number is
+    // malformed or negative, a station's year has no erosivity or more than
+    // ErosividadeAnualMaxima, or a station code is empty or repeated; on error the previous
+    // contents are kept. Whether the months add up to each station's R is checked against
+    // the other files of the folder (ConferenciaDados.h).
     void Carrega(const QString& arquivo);
 
     // Takes the stations directly (leave-one-out validation, tests). ERangeError when

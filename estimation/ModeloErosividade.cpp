@@ -1,10 +1,10 @@
 #include "ModeloErosividade.h"
 
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 #include "uConsulta.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +43,36 @@ QString ProblemaDaRede(const ParametrosRede& rede)
 
 } // namespace
 
+double ModeloErosividade::Superficie(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
+                                     std::int32_t altitude, double& meiaLargura90)
+{
+    const double entrada[3] = {ValorCoordenada(m.dados.convencao, latSegundos),
+                               ValorCoordenada(m.dados.convencao, lonSegundos), static_cast<double>(altitude)};
+    const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
+    double variancia = 0.0;
+    const double valor = m.rede.Avalia(entrada) + m.correcao.Estima(lugar, &variancia);
+    meiaLargura90 = kZ90 * m.dados.fatorIncerteza * std::sqrt(variancia);
+    return valor;
+}
+
+void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const QString& arquivo)
+{
+    for (const EstacaoModelo& e : m.dados.estacoes) {
+        double meiaLargura = 0.0;
+        const double valor = Superficie(m, e.latitudeSegundos, e.longitudeSegundos, e.altitude, meiaLargura);
+        if (std::isfinite(valor) && std::isfinite(meiaLargura) &&
+            std::abs(valor - e.erosividade) <= ToleranciaNasEstacoes)
+            continue;
+        throw EInOutError(
+            QStringLiteral("Arquivo de modelo \"%1\": o modelo não reproduz a estação %2 (%3): dá %4 "
+                           "onde a chave \"estacao\" registra %5")
+                .arg(QDir::toNativeSeparators(arquivo), e.codigo, e.nome)
+                .arg(std::isfinite(valor) ? QString::number(valor, 'f', 1) : QStringLiteral("um valor não finito"))
+                .arg(e.erosividade, 0, 'f', 1)
+                .toStdString());
+    }
+}
+
 double ModeloErosividade::RedeDupla::Avalia(const double entrada[3]) const
 {
     double p[3];
@@ -73,7 +103,9 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
     copia.tn = TMatriz();
 
     const QString arquivo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
-    if (!QFileInfo::exists(arquivo)) {
+    // Only true absence means an older folder: a broken link, a FIFO or an unreadable file
+    // under the name is a model that failed, never a reason to read the network the old way.
+    if (NadaNoCaminho(arquivo)) {
         rede_ = std::move(copia);
         modelo_.reset();
         return;
@@ -145,6 +177,8 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
                               .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))
                               .toStdString());
     }
+    if (m.problemaRede.isEmpty())
+        ConfereNasEstacoes(m, arquivo);
     rede_ = std::move(copia);
     modelo_ = std::move(m);
 }
@@ -160,18 +194,20 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
         TConsulta consulta;
         consulta.Calcula({}, TextoCoordenada(latSegundos), TextoCoordenada(lonSegundos), altitude, rede_);
         r.valor = consulta.Erosividade;
+        if (!std::isfinite(r.valor))
+            throw ERedeInvalida("  Não é possível estimar a erosividade: a rede deu um valor que não é um número "
+                                "finito neste lugar.  ");
         return r;
     }
 
     const Modelo& m = *modelo_;
     if (!m.problemaRede.isEmpty())
         throw ERedeInvalida(m.problemaRede.toStdString());
-    const double entrada[3] = {ValorCoordenada(m.dados.convencao, latSegundos),
-                               ValorCoordenada(m.dados.convencao, lonSegundos), static_cast<double>(altitude)};
     const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
-    double variancia = 0.0;
-    r.valor = m.rede.Avalia(entrada) + m.correcao.Estima(lugar, &variancia);
-    r.meiaLargura90 = kZ90 * m.dados.fatorIncerteza * std::sqrt(variancia);
+    r.valor = Superficie(m, latSegundos, lonSegundos, altitude, r.meiaLargura90.emplace());
+    if (!std::isfinite(r.valor) || !std::isfinite(*r.meiaLargura90))
+        throw ERedeInvalida("  Não é possível estimar a erosividade: o modelo deu um valor que não é um número "
+                            "finito neste lugar.  ");
 
     if (altitude < m.altitudeMinima || altitude > m.altitudeMaxima)
         r.avisos << QStringLiteral("altitude fora da faixa das estações (%1–%2 m)")

@@ -30,16 +30,24 @@ public:
     // Beyond this distance from the nearest station a place is warned about.
     static constexpr double kDistanciaAvisoKm = 100.0;
 
+    // A station's stored R and the model's value at its place may differ by this much
+    // (rounding); more means a model that does not pass through its stations.
+    static constexpr double ToleranciaNasEstacoes = 0.5;
+
     // Reads <pasta>/modelo.ini if present (EInOutError naming it when it is malformed or
     // does not belong to these network files) and keeps a copy of the network. Without
-    // the file: the network alone. On an error the previous state is kept.
+    // the file (nothing at all under the name): the network alone. Once loaded, the model is
+    // run at every one of its stations: each must give a finite value and interval, the
+    // value within ToleranciaNasEstacoes of the station's R, or EInOutError says which
+    // station fails. On an error the previous state is kept.
     void Carrega(const QString& pasta, const ParametrosRede& rede);
 
     bool TemModelo() const { return modelo_.has_value(); }
 
     // Place in whole seconds of arc south and west; altitude in metres. ERedeInvalida
     // when the network cannot be used (saying why, ParametrosRede::Falha included);
-    // ERangeError for a coordinate outside 0 to 99°59'59".
+    // ERangeError for a coordinate outside 0 to 99°59'59". A value or an interval that is
+    // not a finite number is an ERedeInvalida, never a result.
     Estimativa Estima(std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude) const;
 
     // The model file's contents; null without one.
@@ -62,6 +70,11 @@ private:
         double altitudeMinima = 0.0, altitudeMaxima = 0.0;
         Eigen::ArrayXd latitudes, longitudes; // of the stations, degrees
     };
+
+    // The value and the interval's half-width of a loaded model at a place.
+    static double Superficie(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude,
+                             double& meiaLargura90);
+    static void ConfereNasEstacoes(const Modelo& m, const QString& arquivo);
 
     ParametrosRede rede_; // the network's matrices only, for the query without a model
     std::optional<Modelo> modelo_;

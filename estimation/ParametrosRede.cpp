@@ -1,6 +1,7 @@
 #include "ParametrosRede.h"
 
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 #include "TokenizadorMatriz.h"
 
 #include <QDir>
@@ -21,35 +22,15 @@ const QString kArquivoGrade = QStringLiteral("sp_alt.txt");
     throw EInOutError((nome + QStringLiteral(": ") + motivo).toStdString());
 }
 
-// The whole file, or EInOutError naming it. A path whose folder cannot be searched makes
-// QFileInfo report "does not exist"; the file system's own answer tells the two apart.
+// The whole file, or EInOutError naming it: only a regular file, of at most
+// LimiteArquivoMatriz bytes.
 QByteArray Conteudo(const QString& arquivo)
 {
-    const QString nome = QFileInfo(arquivo).fileName();
-    const QString caminho = QDir::toNativeSeparators(arquivo);
-    std::error_code erro;
-    const auto estado = std::filesystem::status(std::filesystem::path(arquivo.toStdU16String()), erro);
-    if (estado.type() == std::filesystem::file_type::not_found)
-        ErroDoArquivo(nome, QStringLiteral("o arquivo não existe (%1)").arg(caminho));
-    if (erro == std::errc::permission_denied)
-        ErroDoArquivo(nome, QStringLiteral("sem permissão para chegar ao arquivo (%1)").arg(caminho));
-    if (erro)
-        ErroDoArquivo(nome, QStringLiteral("não foi possível chegar ao arquivo (%1): %2")
-                                .arg(caminho, QString::fromLocal8Bit(erro.message())));
-    if (estado.type() == std::filesystem::file_type::directory)
-        ErroDoArquivo(nome, QStringLiteral("há uma pasta no lugar do arquivo (%1)").arg(caminho));
-
-    QFile arq(arquivo);
-    if (!arq.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo(arquivo).isReadable())
-            ErroDoArquivo(nome, QStringLiteral("sem permissão para ler o arquivo (%1)").arg(caminho));
-        ErroDoArquivo(nome,
-                      QStringLiteral("não foi possível abrir o arquivo (%1): %2").arg(caminho, arq.errorString()));
-    }
-    QByteArray bytes = arq.readAll();
-    if (arq.error() != QFileDevice::NoError)
-        ErroDoArquivo(nome, QStringLiteral("não foi possível ler o arquivo (%1): %2").arg(caminho, arq.errorString()));
-    return bytes;
+    ConteudoArquivo conteudo = LeArquivoRegular(arquivo, LimiteArquivoMatriz);
+    if (!conteudo.falha.isEmpty())
+        ErroDoArquivo(QFileInfo(arquivo).fileName(),
+                      QStringLiteral("%1 (%2)").arg(conteudo.falha, QDir::toNativeSeparators(arquivo)));
+    return std::move(conteudo.bytes);
 }
 
 std::string_view Vista(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }

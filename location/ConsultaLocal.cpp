@@ -1,12 +1,13 @@
 #include "ConsultaLocal.h"
 
+#include "ConferenciaDados.h"
+#include "LeituraArquivo.h"
 #include "MapaEstado.h"
 #include "ModeloErosividade.h"
 #include "uBD.h"
 #include "uConsulta.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,7 @@ QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, co
 QString ArquivoMensalDaPasta(const QString& pasta)
 {
     const QString modelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
-    if (!QFileInfo::exists(modelo))
+    if (NadaNoCaminho(modelo))
         return QDir(pasta).filePath(QStringLiteral("mensal.txt"));
     const DadosModelo dados = LeArquivoModelo(modelo);
     if (dados.arquivoMensal.isEmpty())
@@ -67,6 +68,46 @@ QString ArquivoMensalDaPasta(const QString& pasta)
                            " não indica um arquivo de valores mensais (chave \"mensal\").  ")
                               .toStdString());
     return QDir(pasta).filePath(dados.arquivoMensal);
+}
+
+namespace {
+
+// The stations of the table as the cross-checks take them.
+std::vector<EstacaoTabela> EstacoesDaTabela(const TBDErosividade& bd)
+{
+    std::vector<EstacaoTabela> tabela;
+    tabela.reserve(bd.Estacoes().size());
+    for (const auto& e : bd.Estacoes())
+        tabela.push_back({e->Nome(), SegundosDoTexto(e->LatitudeGMS(), Eixo::Latitude),
+                          SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude), e->Erosividade()});
+    return tabela;
+}
+
+QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()).trimmed(); }
+
+} // namespace
+
+QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const TBDErosividade& bd, const QString& pasta)
+{
+    if (!modelo.Dados())
+        return {};
+    try {
+        return ConfereModeloComTabela(*modelo.Dados(), QDir(pasta).filePath(QLatin1String(kArquivoModelo)),
+                                      EstacoesDaTabela(bd), QDir(pasta).filePath(QStringLiteral("ERSP.bin")));
+    } catch (const std::exception& e) {
+        return Mensagem(e);
+    }
+}
+
+QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const TBDErosividade& bd,
+                             const ModeloErosividade* modelo, const QString& pasta)
+{
+    try {
+        return ConfereMensal(mensal, ArquivoMensalDaPasta(pasta), EstacoesDaTabela(bd),
+                             QDir(pasta).filePath(QStringLiteral("ERSP.bin")), modelo ? modelo->Dados() : nullptr);
+    } catch (const std::exception& e) {
+        return Mensagem(e);
+    }
 }
 
 ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
@@ -232,9 +273,13 @@ ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
 {
     if (!TemMensal())
         throw ERangeError("  Os valores mensais não estão disponíveis nesta pasta de dados.  ");
-    if (r.fonte == FonteValor::Estacao)
+    if (r.fonte == FonteValor::Estacao) {
+        // A station's months are its own or none: shares interpolated from the others would
+        // pass for measured ones under the label of the station.
         if (const EstacaoMensal* estacao = mensal_->Estacao(r.nome))
             return estacao->ei30;
+        throw ERangeError(("  A estação " + r.nome + " não tem valores mensais na pasta de dados.  ").toStdString());
+    }
     return ErosividadeMensal(r.valor, mensal_->Fracoes(r.latitudeSegundos, r.longitudeSegundos));
 }
 

@@ -68,6 +68,15 @@ QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, co
 // read, ERangeError for a model that names no monthly file.
 QString ArquivoMensalDaPasta(const QString& pasta);
 
+// The cross-checks of a loaded data folder (ConferenciaDados.h), for whoever loads it. Why
+// the model cannot be trusted beside the station table (then every estimate fails with
+// it, as for a model that cannot be read); empty when it agrees or the folder has none.
+QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const TBDErosividade& bd, const QString& pasta);
+// Why the monthly values cannot be trusted beside the station table and the model (null
+// when none is loaded); empty when they agree. Then no monthly value is given.
+QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const TBDErosividade& bd,
+                             const ModeloErosividade* modelo, const QString& pasta);
+
 class ConsultaLocal {
 public:
     // The references must outlive this object; the map gives the inside test and the one

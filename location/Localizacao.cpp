@@ -37,7 +37,7 @@ QString NomeDoEixo(Eixo eixo)
 {
     throw EConvertError(QStringLiteral("  %1: \"%2\" não é uma coordenada. Escreva graus, minutos e segundos "
                                        "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).  ")
-                            .arg(NomeDoEixo(eixo), texto.left(40).toString())
+                            .arg(NomeDoEixo(eixo), TextoParaMensagem(texto))
                             .toStdString());
 }
 
@@ -187,12 +187,12 @@ void ConfereHemisferio(const CoordenadaEscrita& c, QStringView texto, Eixo eixo)
     if (eixo == Eixo::Latitude && c.hemisferio == u'N')
         throw EConvertError(QStringLiteral("  Latitude: \"%1\" fica ao norte do equador, fora do estado de São Paulo. "
                                            "Escreva latitudes ao sul (S ou negativas).  ")
-                                .arg(texto.left(40).toString())
+                                .arg(TextoParaMensagem(texto))
                                 .toStdString());
     if (eixo == Eixo::Longitude && c.hemisferio == u'L')
         throw EConvertError(QStringLiteral("  Longitude: \"%1\" fica a leste de Greenwich, fora do estado de São "
                                            "Paulo. Escreva longitudes a oeste (O, W ou negativas).  ")
-                                .arg(texto.left(40).toString())
+                                .arg(TextoParaMensagem(texto))
                                 .toStdString());
     const bool letraDoEixo = eixo == Eixo::Latitude ? c.hemisferio == u'S' : c.hemisferio == u'O';
     if (!letraDoEixo)
@@ -271,7 +271,8 @@ std::int32_t SegundosDeGraus(double graus)
 std::int32_t InteiroDoTexto(QStringView texto)
 {
     const auto erro = [&] {
-        return EConvertError(QStringLiteral("  \"%1\" não é um número inteiro.  ").arg(texto.left(40)).toStdString());
+        return EConvertError(
+            QStringLiteral("  \"%1\" não é um número inteiro.  ").arg(TextoParaMensagem(texto)).toStdString());
     };
     const QStringView t = texto.trimmed();
     qsizetype i = 0;
@@ -295,6 +296,51 @@ std::int32_t InteiroDoTexto(QStringView texto)
     if (valor > std::numeric_limits<std::int32_t>::max())
         throw erro();
     return static_cast<std::int32_t>(valor);
+}
+
+QString TextoParaMensagem(QStringView texto, qsizetype maximo)
+{
+    QString r;
+    for (const QChar c : texto.left(maximo)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            r += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            r += c;
+    }
+    return r;
+}
+
+std::optional<double> AltitudeDoTexto(QStringView campo)
+{
+    const QStringView t = campo.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const auto erro = [&](const QString& porque) {
+        return EConvertError(
+            QStringLiteral("  Altitude: \"%1\" %2.  ").arg(TextoParaMensagem(t), porque).toStdString());
+    };
+    qsizetype i = (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
+    const qsizetype inicioInteiro = i;
+    while (i < t.size() && Digito(t[i]))
+        ++i;
+    const qsizetype digitosInteiros = i - inicioInteiro;
+    qsizetype decimais = 0;
+    if (i < t.size() && (t[i] == u'.' || t[i] == u',')) {
+        ++i;
+        while (i + decimais < t.size() && Digito(t[i + decimais]))
+            ++decimais;
+        i += decimais;
+    }
+    if (i != t.size() || digitosInteiros + decimais == 0 || digitosInteiros > 9)
+        throw erro(QStringLiteral("não é um número de metros"));
+    if (decimais == 3 && digitosInteiros > 0 && t[inicioInteiro] != u'0')
+        throw erro(QStringLiteral("é ambígua: escreva os metros sem separador de milhar (1200) ou com "
+                                  "uma ou duas casas decimais"));
+    bool ok = false;
+    const double valor = t.toString().replace(u',', u'.').toDouble(&ok);
+    if (!ok)
+        throw erro(QStringLiteral("não é um número de metros"));
+    return valor;
 }
 
 std::int32_t Arredonda(long double x)

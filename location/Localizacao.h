@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 class TMatriz;
 
@@ -60,6 +61,17 @@ std::int32_t SegundosDeGraus(double graus);
 // A whole number as typed: optional blanks around it, an optional sign, decimal digits.
 // Otherwise EConvertError with a Portuguese message quoting the text.
 std::int32_t InteiroDoTexto(QStringView texto);
+
+// A typed text as a message quotes it: at most `maximo` characters, each control character
+// (NUL, CR, LF...) written as \xHH, so that a message is never cut short nor carries raw
+// bytes.
+QString TextoParaMensagem(QStringView texto, qsizetype maximo = 40);
+
+// A typed altitude in metres: digits with an optional sign and a decimal point or comma;
+// empty gives nothing. "1.200" or "1,200" (a separator then exactly three digits) is
+// refused as ambiguous, since a thousands separator and a decimal comma are both common:
+// 1200 is written without one. EConvertError, in Portuguese, for anything else.
+std::optional<double> AltitudeDoTexto(QStringView texto);
 
 // The rectangle of accepted coordinates, in degrees; the tests include the bounds.
 struct TLimites {

@@ -13,11 +13,20 @@
 #include <ogr_spatialref.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cmath>
-#include <filesystem>
+#include <csignal>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,35 +69,161 @@ struct FechaDataset {
 };
 using Dataset = std::unique_ptr<GDALDataset, FechaDataset>;
 
-// A temporary file beside the target, removed unless released.
+[[noreturn]] void Recusa(const QString& arquivo, const QString& motivo)
+{
+    throw EInOutError(
+        QStringLiteral("   Não foi possível gravar o arquivo %1: %2.   ").arg(Nativo(arquivo), motivo).toStdString());
+}
+
+QString TipoDoArquivo(mode_t modo)
+{
+    if (S_ISDIR(modo))
+        return QStringLiteral("há uma pasta com esse nome");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("o nome é de um FIFO, não de um arquivo comum");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("o nome é de um dispositivo, não de um arquivo comum");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("o nome é de um socket, não de um arquivo comum");
+    return QStringLiteral("o nome não é de um arquivo comum");
+}
+
+// Where the file goes and what it replaces. Only a regular file or a new name is written:
+// renaming over a device or a FIFO would put a file where the system expects something
+// else (run as root, over /dev/null). A link to a regular file is followed, so that the
+// file it names is replaced and the link kept.
+struct Destino {
+    QByteArray caminho;         // encoded, the link resolved
+    std::optional<mode_t> modo; // of the file replaced; empty for a new name
+};
+
+Destino ConfereDestino(const QString& arquivo)
+{
+    Destino destino{QFile::encodeName(arquivo), std::nullopt};
+    struct stat info {};
+    if (::lstat(destino.caminho.constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return destino;
+        Recusa(arquivo, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (::stat(destino.caminho.constData(), &info) != 0)
+            Recusa(arquivo, QStringLiteral("o nome é um link que não leva a um arquivo"));
+        if (S_ISREG(info.st_mode)) {
+            char* real = ::realpath(destino.caminho.constData(), nullptr);
+            if (real == nullptr)
+                Recusa(arquivo, QString::fromLocal8Bit(std::strerror(errno)));
+            destino.caminho = QByteArray(real);
+            std::free(real);
+        }
+    }
+    if (!S_ISREG(info.st_mode))
+        Recusa(arquivo, TipoDoArquivo(info.st_mode));
+    destino.modo = info.st_mode & 07777;
+    return destino;
+}
+
+// The temporary file's path, kept where a signal handler can read it without allocating:
+// a run killed by SIGINT, SIGTERM or SIGHUP removes it before dying. One writing at a time
+// is covered; a second one running at once in the same process goes without.
+char caminhoNoSinal[PATH_MAX];
+std::atomic<bool> sinalOcupado{false};
+constexpr int kSinais[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction acoesAnteriores[std::size(kSinais)];
+
+extern "C" void RemoveTemporarioNoSinal(int sinal)
+{
+    ::unlink(caminhoNoSinal);
+    for (std::size_t i = 0; i < std::size(kSinais); ++i)
+        if (kSinais[i] == sinal)
+            ::sigaction(sinal, &acoesAnteriores[i], nullptr);
+    // Delivered once this handler returns, with the disposition the program had.
+    ::raise(sinal);
+}
+
+class LimpezaNoSinal {
+public:
+    explicit LimpezaNoSinal(const QByteArray& caminho)
+    {
+        if (caminho.size() >= qsizetype(sizeof caminhoNoSinal) || sinalOcupado.exchange(true))
+            return;
+        std::memcpy(caminhoNoSinal, caminho.constData(), static_cast<std::size_t>(caminho.size()) + 1);
+        ativa_ = true;
+        for (std::size_t i = 0; i < std::size(kSinais); ++i) {
+            struct sigaction anterior {};
+            ::sigaction(kSinais[i], nullptr, &anterior);
+            acoesAnteriores[i] = anterior;
+            // A signal the program ignores (nohup) stays ignored.
+            if (anterior.sa_handler == SIG_IGN)
+                continue;
+            struct sigaction acao {};
+            acao.sa_handler = RemoveTemporarioNoSinal;
+            sigemptyset(&acao.sa_mask);
+            ::sigaction(kSinais[i], &acao, nullptr);
+            instalado_[i] = true;
+        }
+    }
+    ~LimpezaNoSinal()
+    {
+        if (!ativa_)
+            return;
+        for (std::size_t i = 0; i < std::size(kSinais); ++i)
+            if (instalado_[i])
+                ::sigaction(kSinais[i], &acoesAnteriores[i], nullptr);
+        sinalOcupado = false;
+    }
+    LimpezaNoSinal(const LimpezaNoSinal&) = delete;
+    LimpezaNoSinal& operator=(const LimpezaNoSinal&) = delete;
+
+private:
+    bool ativa_ = false;
+    bool instalado_[std::size(kSinais)] = {};
+};
+
+// A temporary file beside the target, removed unless released. Its name, ".NOME.<hex>.tmp",
+// keeps within NAME_MAX however long the target's: the target's part is cut (at a whole
+// UTF-8 character) to make room.
 class ArquivoTemporario {
 public:
-    explicit ArquivoTemporario(const QString& destino)
+    explicit ArquivoTemporario(const QByteArray& destino)
     {
-        const QFileInfo info(destino);
+        const qsizetype barra = destino.lastIndexOf('/');
+        const QByteArray pasta = destino.left(barra + 1);
+        QByteArray nome = destino.mid(barra + 1);
+        constexpr qsizetype kAcrescimo = 1 + 1 + 16 + 4; // ".", ".", hex, ".tmp"
+        if (nome.size() > NAME_MAX - kAcrescimo) {
+            nome.truncate(NAME_MAX - kAcrescimo);
+            while (!nome.isEmpty() && (static_cast<unsigned char>(nome.back()) & 0xC0) == 0x80)
+                nome.chop(1);
+            if (!nome.isEmpty() && static_cast<unsigned char>(nome.back()) >= 0xC0)
+                nome.chop(1);
+        }
+        struct stat info {};
         do {
-            caminho_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp")
-                                               .arg(info.fileName())
-                                               .arg(QRandomGenerator::global()->generate64(), 16, 16, QChar('0')));
-        } while (QFileInfo::exists(caminho_));
+            caminho_ = pasta + '.' + nome + '.' +
+                       QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0') +
+                       ".tmp";
+        } while (::lstat(caminho_.constData(), &info) == 0);
+        limpeza_.emplace(caminho_);
     }
     ~ArquivoTemporario()
     {
         if (!liberado_)
-            QFile::remove(caminho_);
+            ::unlink(caminho_.constData());
     }
     ArquivoTemporario(const ArquivoTemporario&) = delete;
     ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
 
-    const QString& Caminho() const { return caminho_; }
+    const QByteArray& Caminho() const { return caminho_; }
     void Libera() { liberado_ = true; }
 
 private:
-    QString caminho_;
+    QByteArray caminho_;
     bool liberado_ = false;
+    std::optional<LimpezaNoSinal> limpeza_;
 };
 
-Dataset Cria(const QString& temporario, const QString& destino, const TGradeRaster& grade, int bandas)
+Dataset Cria(const QByteArray& temporario, const QString& destino, const TGradeRaster& grade, int bandas)
 {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     if (driver == nullptr)
@@ -106,8 +241,8 @@ Dataset Cria(const QString& temporario, const QString& destino, const TGradeRast
     opcoes.SetNameValue("INTERLEAVE", "BAND");
     opcoes.SetNameValue("NUM_THREADS", "ALL_CPUS");
     opcoes.SetNameValue("BIGTIFF", "IF_SAFER");
-    Dataset dataset(driver->Create(QFile::encodeName(temporario).constData(), grade.colunas, grade.linhas, bandas,
-                                   GDT_Float32, opcoes.List()));
+    Dataset dataset(
+        driver->Create(temporario.constData(), grade.colunas, grade.linhas, bandas, GDT_Float32, opcoes.List()));
     if (!dataset)
         FalhaAoCriar(destino);
 
@@ -173,7 +308,9 @@ void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const Funca
         throw ERangeError("   A grade não tem células.   ");
     const GdalSilencioso silencio;
     const int bandas = opcoes.bandasMensais ? BandasComMensal : BandasAnuais;
-    ArquivoTemporario temporario(arquivo);
+    // Refused before anything is computed or written.
+    const Destino destino = ConfereDestino(arquivo);
+    ArquivoTemporario temporario(destino.caminho);
     {
         Dataset dataset = Cria(temporario.Caminho(), arquivo, grade, bandas);
         const OpcoesCalculo calculo{opcoes.bandasMensais, opcoes.threads};
@@ -201,10 +338,13 @@ void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const Funca
     // through its error state.
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
         FalhaAoGravar(arquivo);
-    std::error_code falha;
-    std::filesystem::rename(QFile::encodeName(temporario.Caminho()).toStdString(),
-                            QFile::encodeName(arquivo).toStdString(), falha);
-    if (falha)
+    // The file it replaces keeps its permissions (a private 600 stays private).
+    if (destino.modo && ::chmod(temporario.Caminho().constData(), *destino.modo) != 0)
+        FalhaAoGravar(arquivo);
+    // Whatever took the name while the grid was computed is checked again.
+    if (ConfereDestino(arquivo).caminho != destino.caminho)
+        FalhaAoGravar(arquivo);
+    if (::rename(temporario.Caminho().constData(), destino.caminho.constData()) != 0)
         FalhaAoGravar(arquivo);
     temporario.Libera();
     if (progresso)

@@ -16,11 +16,15 @@ struct OpcoesGeoTiff {
     unsigned threads = 0; // 0: one per core
 };
 
-// Writes the grid to arquivo, replacing any file of that name. The file is written under a
-// temporary name in the same folder and renamed only once complete, so a failure never
-// leaves a partial file under the final name, nor an earlier file damaged. EInOutError with a
-// Portuguese message naming the file when it cannot be created, written or renamed; an
-// exception from either function leaves unchanged (after the temporary file is removed).
+// Writes the grid to arquivo, a new name or a regular file it replaces (keeping its
+// permissions; a link to a regular file replaces the file it names). The file is written
+// under a temporary name in the same folder (".NOME.<hex>.tmp", within NAME_MAX) and renamed
+// only once complete, so a failure never leaves a partial file under the final name, nor an
+// earlier file damaged; SIGINT, SIGTERM and SIGHUP remove the temporary file before the
+// process ends. EInOutError with a Portuguese message naming the file when the name holds
+// anything but a regular file (a folder, a FIFO, a device: refused before anything is
+// computed) or when the file cannot be created, written or renamed; an exception from
+// either function leaves unchanged (after the temporary file is removed).
 void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
                   const FuncaoEstimativa& estima, const OpcoesGeoTiff& opcoes = {},
                   const FuncaoProgresso& progresso = {});

@@ -413,12 +413,6 @@ void TFConsulta::Ativa()
         RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
         // The monthly values are asked for only by their own command: a failure here is
         // kept for it and costs nothing else.
-        try {
-            mensal_.Carrega(ArquivoMensalDaPasta(PastaDados()));
-            consulta_->DefineMensal(&mensal_);
-        } catch (const std::exception& e) {
-            falhaMensal_ = QString::fromUtf8(e.what()).trimmed();
-        }
         DefinePonteiro(TPonteiro::Padrao);
         {
             // The busy cursor while the data loads, taken back however the loading ends.
@@ -427,6 +421,23 @@ void TFConsulta::Ativa()
             marca_->Esconde();
             caixa_->Limpa();
             bd_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
+            // A model that disagrees with the station table fails as one that cannot be read.
+            if (falhaModelo_.isEmpty()) {
+                falhaModelo_ = ConfereModeloDaPasta(modelo_, *bd_, PastaDados());
+                consulta_->DefineFalhaModelo(falhaModelo_);
+            }
+            // Checked against the table and the model, so that no month is shown that the
+            // folder cannot vouch for.
+            consulta_->DefineMensal(nullptr);
+            try {
+                mensal_.Carrega(ArquivoMensalDaPasta(PastaDados()));
+                falhaMensal_ =
+                    ConfereMensalDaPasta(mensal_, *bd_, modelo_.TemModelo() ? &modelo_ : nullptr, PastaDados());
+                if (falhaMensal_.isEmpty())
+                    consulta_->DefineMensal(&mensal_);
+            } catch (const std::exception& e) {
+                falhaMensal_ = QString::fromUtf8(e.what()).trimmed();
+            }
             PreencheListas();
         }
         if (!RestauraUltimoLocal())
@@ -437,10 +448,12 @@ void TFConsulta::Ativa()
     // Said once, here: every estimate would otherwise fail with the same words.
     const QString falha = !rede_.Falha.isEmpty() ? rede_.Falha : falhaModelo_;
     if (!falha.isEmpty() && bd_->Estacoes().size() > 0)
-        RelatorioErros::Mostra(this, QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1\n\n"
-                                                    "Os valores das estações continuam disponíveis, mas nenhum "
-                                                    "outro lugar pode ser estimado.")
-                                         .arg(falha.trimmed()));
+        RelatorioErros::Mostra(this, (!rede_.Falha.isEmpty()
+                                          ? QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1")
+                                          : QStringLiteral("O modelo de erosividade não pôde ser usado: %1"))
+                                             .arg(falha.trimmed()) +
+                                         QStringLiteral("\n\nOs valores das estações continuam disponíveis, mas "
+                                                        "nenhum outro lugar pode ser estimado."));
 }
 
 void TFConsulta::PreencheListas()

@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <numeric>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,8 +105,35 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDefeito{"mesNegativo", QByteArray(Cabecalho) + "83001;A;SP;-22;-47;600;1;2;3;-4;5;6;7;8;9;10;11;12\n",
                     "negativa (-4)"},
         CasoDefeito{"anoSemErosividade", QByteArray(Cabecalho) + "83001;A;SP;-22;-47;600;0;0;0;0;0;0;0;0;0;0;0;0\n",
-                    "não tem erosividade"}),
+                    "não tem erosividade"},
+        CasoDefeito{"mesEnorme", QByteArray(Cabecalho) + "83001;A;SP;-22;-47;600;1e308;2;3;4;5;6;7;8;9;10;11;12\n",
+                    "linha 2: os doze meses somam mais que 100000"},
+        CasoDefeito{"estacaoRepetida",
+                    QByteArray(Cabecalho) + DuasEstacoes + "83001;B;SP;-23;-47;600;1;2;3;4;5;6;7;8;9;10;11;12\n",
+                    "linha 4: a estação 83001 já aparece na linha 2"},
+        CasoDefeito{"semCodigo", QByteArray(Cabecalho) + ";A;SP;-22;-47;600;1;2;3;4;5;6;7;8;9;10;11;12\n",
+                    "falta o código"}),
     [](const auto& info) { return std::string(info.param.caso); });
+
+// A FIFO or a folder under the name is refused at once: reading a FIFO would wait for ever.
+TEST(DistribuicaoMensal, SoArquivoComum)
+{
+    QTemporaryDir dir;
+    const QString fifo = QDir(dir.path()).filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString pasta = QDir(dir.path()).filePath(QStringLiteral("pasta.txt"));
+    ASSERT_TRUE(QDir().mkdir(pasta));
+    for (const auto& [arquivo, motivo] : {std::pair{fifo, "FIFO"}, std::pair{pasta, "pasta"}}) {
+        DistribuicaoMensal d;
+        try {
+            d.Carrega(arquivo);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(arquivo)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(motivo))) << e.what();
+        }
+    }
+}
 
 TEST(DistribuicaoMensal, ArquivoInexistente)
 {

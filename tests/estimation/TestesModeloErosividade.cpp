@@ -15,7 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +231,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- a faulty model file
 
+// More station lines than a model may hold: refused while they are read, before the count.
+const char* MuitasEstacoes()
+{
+    static const std::string texto = [] {
+        std::string t = "estacoes = 1001\n";
+        for (int i = 0; i < 1001; ++i)
+            t += "estacao = " + std::to_string(i) + ";1;" + std::to_string(i) + ";0;1;1;x\n";
+        return t;
+    }();
+    return texto.c_str();
+}
+
 struct CasoArquivoRuim {
     const char* nome;
     const char* de;    // a line of the shipped file (its start), or "" to change a network file
@@ -264,15 +281,89 @@ TEST_P(ArquivoRuimTeste, ERecusadoNomeandoArquivoEChave)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ArquivoRuimTeste,
-    testing::Values(CasoArquivoRuim{"FaltaChave", "alcance_km =", "", "\"alcance_km\""},
-                    CasoArquivoRuim{"NumeroRuim", "variancia =", "variancia = 1,5e6\n", "\"variancia\""},
-                    CasoArquivoRuim{"NumeroNegativo", "fator_incerteza =", "fator_incerteza = -1\n",
-                                    "\"fator_incerteza\""},
-                    CasoArquivoRuim{"ConvencaoDesconhecida", "convencao =", "convencao = invertida\n", "\"convencao\""},
-                    CasoArquivoRuim{"ChaveDesconhecida", "formato =", "formato = 1\nalcance = 3\n", "\"alcance\""},
-                    CasoArquivoRuim{"ContagemErrada", "estacoes =", "estacoes = 3\n", "\"estacoes\""},
-                    CasoArquivoRuim{"EstacaoTruncada", "estacao = ", "estacao = 83672;76320;181560\n", "\"estacao\""},
-                    CasoArquivoRuim{"OutraRede", "", "", "não corresponde aos arquivos da rede"}),
+    testing::Values(
+        CasoArquivoRuim{"FaltaChave", "alcance_km =", "", "\"alcance_km\""},
+        CasoArquivoRuim{"NumeroRuim", "variancia =", "variancia = 1,5e6\n", "\"variancia\""},
+        CasoArquivoRuim{"NumeroNegativo", "fator_incerteza =", "fator_incerteza = -1\n", "\"fator_incerteza\""},
+        CasoArquivoRuim{"ConvencaoDesconhecida", "convencao =", "convencao = invertida\n", "\"convencao\""},
+        CasoArquivoRuim{"ChaveDesconhecida", "formato =", "formato = 1\nalcance = 3\n", "\"alcance\""},
+        CasoArquivoRuim{"ContagemErrada", "estacoes =", "estacoes = 3\n", "\"estacoes\""},
+        CasoArquivoRuim{"EstacaoTruncada", "estacao = ", "estacao = 83672;76320;181560\n", "\"estacao\""},
+        CasoArquivoRuim{"OutraRede", "", "", "não corresponde aos arquivos da rede"},
+        // Each value that once gave NAN, a 155-digit interval, INF or a surface
+        // collapsed to the network.
+        CasoArquivoRuim{"AlcanceMinusculo", "alcance_km =", "alcance_km = 1e-300\n", "\"alcance_km\""},
+        CasoArquivoRuim{"AlcanceEnorme", "alcance_km =", "alcance_km = 1e8\n", "\"alcance_km\""},
+        CasoArquivoRuim{"AlcanceAltitudeZero", "alcance_altitude_m =", "alcance_altitude_m = 0.5\n",
+                        "\"alcance_altitude_m\""},
+        CasoArquivoRuim{"VarianciaEnorme", "variancia =", "variancia = 1e308\n", "\"variancia\""},
+        CasoArquivoRuim{"FatorEnorme", "fator_incerteza =", "fator_incerteza = 1e308\n", "\"fator_incerteza\""},
+        CasoArquivoRuim{"MensalRepetido", "mensal =", "mensal = mensal.txt\nmensal = outro.txt\n",
+                        "chave \"mensal\" repetida"},
+        CasoArquivoRuim{"RNegativo", "estacao = 83729;",
+                        "estacao = 83729;82440;169500;663;-6665.79;7010.988608564239;Campinas\n",
+                        "erosividade -6665.79 fora da faixa"},
+        CasoArquivoRuim{"CodigoRepetido", "estacao = 83773;",
+                        "estacao = 83729;83100;176040;854;6362.79;7021.54364968335;Avaré\n",
+                        "a estação 83729 aparece duas vezes"},
+        CasoArquivoRuim{"PosicaoRepetida", "estacao = 83773;",
+                        "estacao = 83773;82440;169500;663;6000;7010.988608564239;Avaré\n",
+                        "duas estações na mesma posição"},
+        CasoArquivoRuim{"EstacoesDemais", "estacoes =", MuitasEstacoes(), "mais de 1000 linhas"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- what lies at modelo.ini
+
+// Anything under the name but a readable regular file is a model that failed, never a
+// folder without one (which would read the network the old way).
+TEST(ModeloNaPasta, SoAAusenciaDeVerdadeEUmaPastaSemModelo)
+{
+    struct Caso {
+        const char* nome;
+        std::function<bool(const QString&)> cria;
+        const char* motivo;
+    };
+    const std::vector<Caso> casos = {
+        {"link quebrado", [](const QString& a) { return QFile::link(a + QStringLiteral(".nada"), a); },
+         "link que não leva a um arquivo"},
+        {"laço de links",
+         [](const QString& a) {
+             return QFile::link(a + QStringLiteral(".b"), a) && QFile::link(a, a + QStringLiteral(".b"));
+         },
+         "laço de links"},
+        {"FIFO", [](const QString& a) { return ::mkfifo(QFile::encodeName(a).constData(), 0600) == 0; }, "FIFO"},
+        {"pasta", [](const QString& a) { return QDir().mkdir(a); }, "pasta"},
+        {"ilegível",
+         [](const QString& a) {
+             QFile f(a);
+             return f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::WriteOwner);
+         },
+         "sem permissão"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        PastaCopiada pasta;
+        const QString arquivo = pasta.Arquivo(kArquivoModelo);
+        ASSERT_TRUE(QFile::remove(arquivo));
+        ASSERT_TRUE(caso.cria(arquivo));
+        if (std::string(caso.nome) == "ilegível" && ::access(QFile::encodeName(arquivo).constData(), R_OK) == 0)
+            continue; // root reads it all the same
+        Carregado c;
+        CarregaRede(c.rede, pasta.Caminho());
+        try {
+            c.modelo.Carrega(pasta.Caminho(), c.rede);
+            ADD_FAILURE() << "sem exceção";
+        } catch (const EInOutError& e) {
+            const QString mensagem = QString::fromUtf8(e.what());
+            EXPECT_TRUE(mensagem.contains(QDir::toNativeSeparators(arquivo))) << e.what();
+            EXPECT_TRUE(mensagem.contains(QString::fromUtf8(caso.motivo))) << e.what();
+        }
+        EXPECT_FALSE(c.modelo.TemModelo());
+    }
+}
 
 } // namespace

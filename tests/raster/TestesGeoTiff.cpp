@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gdal_priv.h>
@@ -15,9 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace funcoes_teste;
 
@@ -265,3 +275,110 @@ TEST(BarraDeProgresso, DesenhaSoNoTerminalUmaVezPorPercentualETerminaALinha)
 }
 
 } // namespace
+
+namespace {
+
+bool CriaFifo(const QString& arquivo) { return ::mkfifo(QFile::encodeName(arquivo).constData(), 0600) == 0; }
+
+// A character device like /dev/null, made where it harms nothing (needs root).
+bool CriaDispositivo(const QString& arquivo)
+{
+    return ::mknod(QFile::encodeName(arquivo).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+} // namespace
+
+// What lies under the name is refused before anything is written, and left as it was.
+TEST_F(GeoTiff, DestinoQueNaoEArquivoComumERecusadoSemTocarNele)
+{
+    struct Caso {
+        const char* nome;
+        bool (*cria)(const QString&);
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"fifo.tif", CriaFifo, "FIFO"},
+        {"dispositivo.tif", CriaDispositivo, "dispositivo"},
+        {"quebrado.tif", [](const QString& a) { return QFile::link(a + QStringLiteral(".nada"), a); },
+         "link que não leva a um arquivo"},
+    };
+    for (const Caso& caso : casos) {
+        const QString arquivo = Caminho(QString::fromUtf8(caso.nome));
+        if (!caso.cria(arquivo)) {
+            ADD_FAILURE() << "não foi possível criar " << caso.nome << ": " << std::strerror(errno);
+            continue;
+        }
+        struct stat antes {};
+        ASSERT_EQ(::lstat(QFile::encodeName(arquivo).constData(), &antes), 0);
+        const std::string mensagem = Mensagem([&] { GravaGeoTiff(arquivo, grade, DentroDoDisco, Estima); });
+        EXPECT_NE(mensagem.find(caso.motivo), std::string::npos) << mensagem;
+        EXPECT_NE(mensagem.find(arquivo.toStdString()), std::string::npos) << mensagem;
+        struct stat depois {};
+        ASSERT_EQ(::lstat(QFile::encodeName(arquivo).constData(), &depois), 0);
+        EXPECT_EQ(depois.st_mode, antes.st_mode) << caso.nome;
+        EXPECT_EQ(depois.st_ino, antes.st_ino) << caso.nome;
+        QFile::remove(arquivo);
+        EXPECT_TRUE(Conteudo(pasta.path()).isEmpty()) << Conteudo(pasta.path()).join(u' ').toStdString();
+    }
+}
+
+TEST_F(GeoTiff, SubstituiArquivoComumMantendoSuasPermissoesESeusLinks)
+{
+    const QString arquivo = Caminho(QStringLiteral("privado.tif"));
+    {
+        QFile anterior(arquivo);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(arquivo).constData(), 0600), 0);
+    const QString link = Caminho(QStringLiteral("link.tif"));
+    ASSERT_TRUE(QFile::link(arquivo, link));
+
+    GravaGeoTiff(link, grade, DentroDoDisco, Estima);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(arquivo).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_TRUE(Abre(arquivo));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), arquivo);
+    EXPECT_EQ(Conteudo(pasta.path()), (QStringList{QStringLiteral("link.tif"), QStringLiteral("privado.tif")}));
+}
+
+// The longest legal name: the temporary name must not pass NAME_MAX.
+TEST_F(GeoTiff, NomeDeTamanhoMaximoEGravado)
+{
+    for (const QString& nome :
+         {QString(251, u'a') + QStringLiteral(".tif"), QString(124, u'é') + QStringLiteral(".tif")}) {
+        ASSERT_LE(QFile::encodeName(nome).size(), NAME_MAX);
+        const QString arquivo = Caminho(nome);
+        GravaGeoTiff(arquivo, grade, DentroDoDisco, Estima);
+        EXPECT_TRUE(Abre(arquivo));
+        EXPECT_EQ(Conteudo(pasta.path()), QStringList{nome});
+        QFile::remove(arquivo);
+    }
+}
+
+// Killed while writing, the process leaves no temporary file behind; the signal still ends it.
+TEST_F(GeoTiff, SinalNoMeioNaoDeixaArquivoTemporario)
+{
+    for (const int sinal : {SIGTERM, SIGHUP, SIGINT}) {
+        const QString arquivo = Caminho(QStringLiteral("fator-r.tif"));
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            // In the second block of rows, when the temporary file holds the first one.
+            const auto morre = [sinal](double latSul, double lonOeste) {
+                if (latSul > 23.95)
+                    ::kill(::getpid(), sinal);
+                return Estima(latSul, lonOeste);
+            };
+            try {
+                GravaGeoTiff(arquivo, grade, DentroDoDisco, morre, {false, 1});
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == sinal) << sinal << ": " << estado;
+        EXPECT_TRUE(Conteudo(pasta.path()).isEmpty()) << Conteudo(pasta.path()).join(u' ').toStdString();
+    }
+}

@@ -19,6 +19,8 @@ Comandos:
   estacoes      Escreve uma linha por estação, na ordem do arquivo ERSP.bin:
                   nome;latitude;longitude;altitude;erosividade
                 (altitude em metros, com sinal; erosividade com todos os algarismos).
+                Em todos os comandos, um ";", uma barra invertida ou um caractere de
+                controle num texto sai escrito como \xHH (";" como \x3B).
   localidades   Escreve uma linha por localidade, na ordem do arquivo:
                   nome;latitude;longitude
   estimar       Lê da entrada padrão linhas
@@ -30,7 +32,8 @@ Comandos:
                 positivos, e um sinal de menos também é lido como sul ou oeste.
                 Graus decimais viram o segundo inteiro mais próximo (22.9 dá
                 22°54'00"); minutos e segundos vão de 0 a 59. A altitude é um número
-                de metros (arredondado), de -100 a 3000; vazia, vem da grade de
+                de metros (arredondado), de -100 a 3000, sem separador de milhar
+                (1.200 ou 1,200 é recusado como ambíguo); vazia, vem da grade de
                 altitudes, como ao escolher uma localidade. A saída mostra a
                 altitude usada.
                 Cada lugar passa pelos mesmos testes do botão Calcular: os limites do
@@ -99,7 +102,7 @@ Opções:
   --help        Mostra esta ajuda.
 
 Saída em UTF-8. Código de saída: 0 quando todas as linhas deram certo, 1 quando alguma
-linha falhou, 2 para erro de uso, pasta de dados que não pôde ser carregada ou que não
+linha falhou (em grade, quando alguma célula do estado ficou sem estimativa), 2 para erro de uso, pasta de dados que não pôde ser carregada ou que não
 permite estimar, e erro de leitura ou de escrita (mensagem na saída de erros).
 )";
 

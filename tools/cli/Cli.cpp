@@ -26,6 +26,19 @@ std::string Exato(double valor)
     return std::string(buf, r.ptr);
 }
 
+QString Campo(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == u';' || c == u'\\')
+            r += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            r += c;
+    }
+    return r;
+}
+
 QString SemBrancos(const char* mensagem) { return QString::fromUtf8(mensagem).trimmed(); }
 
 QString ColunasMensais(const ValoresMensais& ei30, bool exato)

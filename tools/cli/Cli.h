@@ -74,6 +74,14 @@ std::string Exato(double valor);
 // output does without them.
 QString SemBrancos(const char* mensagem);
 
+// A text of a data file or of the input as one field of an output line: a ';' would split
+// the record and a CR, LF or NUL forge or cut one, so they, the backslash and every other
+// control character are written as \xHH.
+QString Campo(const QString& texto);
+
+// A message in a line of output, long enough for any of the program's.
+constexpr qsizetype MaxMensagem = 4096;
+
 // The twelve monthly columns, each after a ";".
 QString ColunasMensais(const ValoresMensais& ei30, bool exato);
 

@@ -18,21 +18,6 @@ namespace cli {
 
 namespace {
 
-// The altitude column: empty takes the altitude grid's value; a number of metres is
-// rounded to whole metres.
-std::optional<double> AltitudeDoCampo(QStringView campo)
-{
-    const QStringView t = campo.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double valor = t.toString().replace(u',', u'.').toDouble(&ok);
-    if (!ok)
-        throw EConvertError(
-            QStringLiteral("  Altitude: \"%1\" não é um número de metros.  ").arg(t.left(40)).toStdString());
-    return valor;
-}
-
 QString MeiaLargura(const ResultadoLocal& r, bool exato)
 {
     if (!r.meiaLargura90)
@@ -116,7 +101,7 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
                 throw Exception("  A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                                 "altitude (que pode "
                                 "ficar vazia).  ");
-            const ResultadoLocal r = consulta.DosTextos(campos[0], campos[1], AltitudeDoCampo(campos.value(2)));
+            const ResultadoLocal r = consulta.DosTextos(campos[0], campos[1], AltitudeDoTexto(campos.value(2)));
             // The line is written whole or not at all: a failure in the added columns
             // must not leave estimar's part of it behind the error.
             QString linhaSaida =
@@ -137,9 +122,10 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
-            saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") +
-                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;") + vaziasMensais +
-                          vaziasExtras);
+            saida.Escreve(Campo(latitude) + u';' + Campo(longitude) + u';' + Campo(altitude) +
+                          QStringLiteral(";;erro: ") +
+                          TextoParaMensagem(SemBrancos(e.what()).replace(u';', u','), MaxMensagem) +
+                          QStringLiteral(";;") + vaziasMensais + vaziasExtras);
         }
         saida.FimDeLinha();
     }

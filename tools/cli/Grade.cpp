@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QLibrary>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 namespace cli {
 
@@ -41,14 +43,28 @@ int Grade(const Dados& d, const Opcoes& opcoes)
     const FuncaoDentro dentro = [&interior](double latSul, double lonOeste) {
         return interior.ContemPonto(PontoMapa{-lonOeste, -latSul});
     };
-    const FuncaoEstimativa estima = [&d, &opcoes](double latSul, double lonOeste) {
+    // A cell the model cannot estimate (a value that is not a finite number) holds no data,
+    // and the run ends with a failure status saying how many there were.
+    std::atomic<std::int64_t> semEstimativa{0};
+    QString motivo;
+    std::mutex guardaMotivo;
+    const FuncaoEstimativa estima = [&](double latSul, double lonOeste) {
         EstimativaCelula celula;
         const TCelula naGrade = CelulaDaLocalidade(d.gradeAltitudes, latSul, lonOeste, LimitesSaoPaulo);
         if (!CelulaNaGrade(d.gradeAltitudes, naGrade))
             return celula;
         const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
         const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-        const Estimativa e = d.modelo.Estima(latitude, longitude, AltitudeDaCelula(d.gradeAltitudes, naGrade));
+        Estimativa e;
+        try {
+            e = d.modelo.Estima(latitude, longitude, AltitudeDaCelula(d.gradeAltitudes, naGrade));
+        } catch (const ERedeInvalida& falha) {
+            if (semEstimativa++ == 0) {
+                const std::lock_guard trava(guardaMotivo);
+                motivo = SemBrancos(falha.what());
+            }
+            return celula;
+        }
         celula.erosividade = e.valor;
         if (e.meiaLargura90)
             celula.meiaLargura90 = *e.meiaLargura90;
@@ -57,6 +73,10 @@ int Grade(const Dados& d, const Opcoes& opcoes)
         return celula;
     };
     escreve(opcoes.saida, opcoes.passo, opcoes.mensal, dentro, estima);
+    if (semEstimativa > 0) {
+        Erro(QStringLiteral("%1 células ficaram sem dados: %2").arg(semEstimativa.load()).arg(motivo));
+        return LinhaComErro;
+    }
     return Sucesso;
 }
 

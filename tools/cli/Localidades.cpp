@@ -8,7 +8,7 @@ namespace cli {
 int Localidades(const TBDErosividade& bd, Saida& saida)
 {
     for (const auto& l : bd.Localidades()) {
-        saida.Escreve(l->Nome() + u';' + l->LatitudeGMS() + u';' + l->LongitudeGMS());
+        saida.Escreve(Campo(l->Nome()) + u';' + Campo(l->LatitudeGMS()) + u';' + Campo(l->LongitudeGMS()));
         saida.FimDeLinha();
     }
     return Sucesso;

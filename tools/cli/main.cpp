@@ -161,13 +161,13 @@ int main(int argc, char** argv)
     Dados d;
     try {
         d.bd.Carrega(QDir(pasta).filePath("ERSP.bin"));
-        if (precisaMensal)
-            d.mensal.Carrega(ArquivoMensalDaPasta(pasta));
         if (lugares || comando == "grade") {
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.
             CarregaRede(d.rede, pasta);
             d.falhaModelo = CarregaModeloDaPasta(d.modelo, pasta, d.rede);
+            if (d.falhaModelo.isEmpty())
+                d.falhaModelo = ConfereModeloDaPasta(d.modelo, d.bd, pasta);
             // Without the grid only the lines that leave the altitude empty fail; the
             // reason is said once.
             try {
@@ -180,6 +180,15 @@ int main(int argc, char** argv)
             if (!d.mapa.OpenDataFolder(pasta))
                 throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
             d.mapa.AddStateLayer();
+        }
+        if (precisaMensal) {
+            // Months that do not add up to the stations' R, or a station without them, give
+            // no monthly value at all rather than numbers the folder cannot vouch for.
+            d.mensal.Carrega(ArquivoMensalDaPasta(pasta));
+            const QString falha =
+                ConfereMensalDaPasta(d.mensal, d.bd, d.modelo.TemModelo() ? &d.modelo : nullptr, pasta);
+            if (!falha.isEmpty())
+                throw EInOutError(("Os valores mensais não podem ser usados: " + falha).toStdString());
         }
     } catch (const std::exception& e) {
         Erro(SemBrancos(e.what()));

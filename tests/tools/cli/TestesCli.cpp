@@ -94,6 +94,21 @@ TEST_F(Cli, Estacoes)
                        "Cananéia;25°01'00\";47°56'00\";-1;0.1\n");
 }
 
+// Names are the data file's, which anyone may have written: a separator or a line end in
+// one must not forge a field or a record.
+TEST_F(Cli, NomesComSeparadoresSaemEscapados)
+{
+    ersp::Grava(QDir(dados).filePath("ERSP.bin"),
+                ersp::Monta({{"Forjada;1;2\r\nFalsa", 6789.25, 669, "22°53'00\"", "47°04'00\""}},
+                            {{"Itu\\;\x01", "23°15'51\"", "47°17'57\""}}));
+    const Resultado estacoes = Roda({"--dados", dados, "estacoes"});
+    EXPECT_EQ(estacoes.codigo, 0);
+    EXPECT_EQ(estacoes.saida, "Forjada\\x3B1\\x3B2\\x0D\\x0AFalsa;22°53'00\";47°04'00\";669;6789.25\n");
+    const Resultado localidades = Roda({"--dados", dados, "localidades"});
+    EXPECT_EQ(localidades.codigo, 0);
+    EXPECT_EQ(localidades.saida, "Itu\\x5C\\x3B\\x01;23°15'51\";47°17'57\"\n");
+}
+
 TEST_F(Cli, Localidades)
 {
     const Resultado r = Roda({"localidades", "--dados", dados});
@@ -146,6 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "22.5;47;3001;;erro: Altitude 3001 m fora da faixa aceita (de -100 a 3000 m).;;"},
         CasoEstimar{"altitudeInvalida", "22.5;47;alta",
                     "22.5;47;alta;;erro: Altitude: \"alta\" não é um número de metros.;;"},
+        // "1.200" could be 1.2 m or 1,200 m: refused rather than read as one of them.
+        CasoEstimar{"altitudeComSeparadorDeMilhar", "22.5;47;1.200",
+                    "22.5;47;1.200;;erro: Altitude: \"1.200\" é ambígua: escreva os metros sem separador de milhar "
+                    "(1200) ou com uma ou duas casas decimais.;;"},
+        CasoEstimar{"altitudeComVirgulaDeMilhar", "22.5;47;2,500",
+                    "22.5;47;2,500;;erro: Altitude: \"2,500\" é ambígua: escreva os metros sem separador de milhar "
+                    "(1200) ou com uma ou duas casas decimais.;;"},
+        // A NUL or a CR typed in a field is shown escaped, in the echo and in the message.
+        CasoEstimar{"nulNoCampo", QByteArray("22.5\0x;47;0", 11),
+                    "22.5\\x00x;47;0;;erro: Latitude: \"22.5\\x00x\" não é uma coordenada. Escreva graus, minutos "
+                    "e segundos (22°54'00\") ou graus decimais (22.9).;;"},
         CasoEstimar{"umCampo", "22.5",
                     "22.5;;;;erro: A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                     "altitude (que pode ficar vazia).;;"}),
@@ -313,7 +339,7 @@ TEST_F(Cli, Mensal)
 
     ersp::Grava(QDir(dados).filePath("mensal.txt"),
                 "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n"
-                "1;Campinas;SP;-22.883333;-47.066667;669;1000;900;800;700;600;500;400;300;200;100;50;239.25\n"
+                "1;Campinas;SP;-22.883333;-47.066667;669;1000;900;800;700;600;500;400;300;200;100;50;1239.25\n"
                 "2;Cananéia;SP;-25.016667;-47.933333;-1;0.1;0;0;0;0;0;0;0;0;0;0;0\n");
     const Resultado r =
         Estimar("22°53'00\";47°04'00\";669\n22°30'00\";47°00'00\";500\n", {"--mensal", "--cabecalho", "--exato"});
@@ -323,7 +349,7 @@ TEST_F(Cli, Mensal)
     EXPECT_EQ(linhas[0], "latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;"
                          "jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez");
     EXPECT_EQ(linhas[1],
-              "22°53'00\";47°04'00\";669;6789.25;estacao;;;1000;900;800;700;600;500;400;300;200;100;50;239.25");
+              "22°53'00\";47°04'00\";669;6789.25;estacao;;;1000;900;800;700;600;500;400;300;200;100;50;1239.25");
     const QStringList campos = linhas[2].split(';');
     ASSERT_EQ(campos.size(), 19);
     double soma = 0;
@@ -340,7 +366,7 @@ TEST_F(Cli, Mensal)
 }
 
 // The period, the crop's C and the soil loss, at the station whose monthly values are
-// known (their year: 5,789.25), with every column named under --cabecalho.
+// known (their year: 6,789.25), with every column named under --cabecalho.
 class CliPerda : public Cli {
 protected:
     void SetUp() override
@@ -348,7 +374,7 @@ protected:
         Cli::SetUp();
         ersp::Grava(QDir(dados).filePath("mensal.txt"),
                     "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n"
-                    "1;Campinas;SP;-22.883333;-47.066667;669;1000;900;800;700;600;500;400;300;200;100;50;239.25\n");
+                    "1;Campinas;SP;-22.883333;-47.066667;669;1000;900;800;700;600;500;400;300;200;100;50;1239.25\n");
         ersp::Grava(estagios, "estagio;inicio;razao\r\nPousio;01/02;0\r\nPlantio;01/01;1\r\n");
     }
     // The columns of the one answer line after the header.
@@ -377,9 +403,9 @@ TEST_F(CliPerda, PeriodoAtravessaOAno)
     ASSERT_EQ(c.size(), 12);
     EXPECT_EQ(c[7], "2024-12-15");
     EXPECT_EQ(c[8], "2025-01-15");
-    const double valor = 17.0 / 31.0 * 239.25 + 15.0 / 31.0 * 1000.0;
+    const double valor = 17.0 / 31.0 * 1239.25 + 15.0 / 31.0 * 1000.0;
     EXPECT_NEAR(c[9].toDouble(), valor, 1e-9);
-    EXPECT_NEAR(c[10].toDouble(), valor / 5789.25, 1e-12);
+    EXPECT_NEAR(c[10].toDouble(), valor / 6789.25, 1e-12);
     EXPECT_EQ(c[11], QString()); // a station's stored value has no interval
 }
 
@@ -389,9 +415,9 @@ TEST_F(CliPerda, FatorCNaOrdemDoArquivo)
     const QStringList c = Campos({"fator-c", "--estagios", estagios}, &cabecalho);
     EXPECT_TRUE(cabecalho.endsWith(";avisos;fator_c;fracao_estagio_1;fracao_estagio_2")) << cabecalho.toStdString();
     ASSERT_EQ(c.size(), 10);
-    EXPECT_NEAR(c[7].toDouble(), 1000.0 / 5789.25, 1e-12);
-    EXPECT_NEAR(c[8].toDouble(), 4789.25 / 5789.25, 1e-12); // Pousio, first in the file
-    EXPECT_NEAR(c[9].toDouble(), 1000.0 / 5789.25, 1e-12);
+    EXPECT_NEAR(c[7].toDouble(), 1000.0 / 6789.25, 1e-12);
+    EXPECT_NEAR(c[8].toDouble(), 5789.25 / 6789.25, 1e-12); // Pousio, first in the file
+    EXPECT_NEAR(c[9].toDouble(), 1000.0 / 6789.25, 1e-12);
 }
 
 TEST_F(CliPerda, PerdaDoAnoDoPeriodoEDosEstagios)
@@ -409,8 +435,17 @@ TEST_F(CliPerda, PerdaDoAnoDoPeriodoEDosEstagios)
                 "2025-01-01:2025-01-31"});
     ASSERT_EQ(c.size(), 12);
     EXPECT_EQ(c[7], "1000");
-    EXPECT_NEAR(c[9].toDouble(), 1000.0 / 5789.25, 1e-12);
-    EXPECT_NEAR(c[10].toDouble(), 1000.0 * 0.03 * ls * 1000.0 / 5789.25, 1e-9);
+    EXPECT_NEAR(c[9].toDouble(), 1000.0 / 6789.25, 1e-12);
+    EXPECT_NEAR(c[10].toDouble(), 1000.0 * 0.03 * ls * 1000.0 / 6789.25, 1e-9);
+}
+
+// A station without monthly values is refused before anything is written.
+TEST_F(CliPerda, EstacaoSemValoresMensais)
+{
+    const Resultado r = Roda({"--dados", dados, "--mensal", "estacoes"});
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_EQ(r.saida, QString());
+    EXPECT_TRUE(r.erros.contains("Cananéia não tem valores mensais")) << r.erros.toStdString();
 }
 
 // A failed line keeps every column, empty.

@@ -1,0 +1,128 @@
+#include "LeituraArquivo.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Erro(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
+
+QString NaoComum(mode_t modo)
+{
+    if (S_ISDIR(modo))
+        return QStringLiteral("há uma pasta no lugar do arquivo");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("o nome é de um FIFO, não de um arquivo comum");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("o nome é de um dispositivo, não de um arquivo comum");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("o nome é de um socket, não de um arquivo comum");
+    return QStringLiteral("o nome não é de um arquivo comum");
+}
+
+QString Grande(qint64 tamanho, qint64 limite)
+{
+    return QStringLiteral("o arquivo tem %1 bytes, mais que o limite de %2").arg(tamanho).arg(limite);
+}
+
+class Descritor {
+public:
+    explicit Descritor(int fd) : fd_(fd) {}
+    ~Descritor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descritor(const Descritor&) = delete;
+    Descritor& operator=(const Descritor&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+bool NadaNoCaminho(const QString& arquivo)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(arquivo).constData(), &info) != 0 && errno == ENOENT;
+}
+
+ConteudoArquivo LeArquivoRegular(const QString& arquivo, qint64 limite)
+{
+    ConteudoArquivo r;
+    const QByteArray nome = QFile::encodeName(arquivo);
+    struct stat info {};
+    if (::lstat(nome.constData(), &info) != 0) {
+        const int erro = errno;
+        r.ausente = erro == ENOENT;
+        r.falha = erro == ENOENT   ? QStringLiteral("o arquivo não existe")
+                  : erro == EACCES ? QStringLiteral("sem permissão para chegar ao arquivo")
+                                   : Erro(erro);
+        return r;
+    }
+    if (S_ISLNK(info.st_mode) && ::stat(nome.constData(), &info) != 0) {
+        const int erro = errno;
+        r.falha = erro == ENOENT  ? QStringLiteral("o nome é um link que não leva a um arquivo")
+                  : erro == ELOOP ? QStringLiteral("o nome é um laço de links")
+                                  : Erro(erro);
+        return r;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        r.falha = NaoComum(info.st_mode);
+        return r;
+    }
+    if (info.st_size > limite) {
+        r.falha = Grande(info.st_size, limite);
+        return r;
+    }
+    // O_NONBLOCK: should the name have become a FIFO since, the open does not wait for a
+    // writer; the descriptor is checked again below.
+    const Descritor fd(::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.fd() < 0) {
+        const int erro = errno;
+        r.falha = erro == EACCES ? QStringLiteral("sem permissão para ler o arquivo") : Erro(erro);
+        return r;
+    }
+    if (::fstat(fd.fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        r.falha = NaoComum(info.st_mode);
+        return r;
+    }
+    // The size may change while it is read: at most limite + 1 bytes are ever held.
+    QByteArray bytes(static_cast<qsizetype>(std::min<qint64>(info.st_size, limite)) + 1, Qt::Uninitialized);
+    qint64 lidos = 0;
+    for (;;) {
+        if (lidos == bytes.size()) {
+            if (lidos > limite) {
+                r.falha = Grande(lidos, limite);
+                return r;
+            }
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(limite + 1, lidos * 2 + 4096)));
+        }
+        const ssize_t n = ::read(fd.fd(), bytes.data() + lidos, static_cast<std::size_t>(bytes.size() - lidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            r.falha = QStringLiteral("não foi possível ler o arquivo: %1").arg(Erro(errno));
+            return r;
+        }
+        if (n == 0)
+            break;
+        lidos += n;
+    }
+    if (lidos > limite) {
+        r.falha = Grande(lidos, limite);
+        return r;
+    }
+    bytes.resize(static_cast<qsizetype>(lidos));
+    r.bytes = std::move(bytes);
+    return r;
+}

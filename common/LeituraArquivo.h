@@ -1,0 +1,31 @@
+#pragma once
+// Reading a data file whole, safely: only a regular file is opened (a FIFO or a device
+// under a data file's name would block the program or feed it for ever), and never more
+// than a cap chosen for that file, checked before anything is allocated.
+
+#include <QByteArray>
+#include <QString>
+
+// The caps on the data folder's files, far above what real use needs (the shipped files
+// take 2.3 MB, 60 kB, 13 kB and 8 kB).
+inline constexpr qint64 LimiteArquivoMatriz = 64LL << 20; // a text matrix (the altitude grid, 2.3 MB)
+inline constexpr qint64 LimiteArquivoBD = 16LL << 20;     // ERSP.bin: 65,535 records of each table fit
+inline constexpr qint64 LimiteArquivoMensal = 4LL << 20;  // mensal.txt
+inline constexpr qint64 LimiteArquivoModelo = 4LL << 20;  // modelo.ini
+
+struct ConteudoArquivo {
+    QByteArray bytes;
+    // Empty when the file was read; else why not, in Portuguese, without the file's name
+    // ("o arquivo não existe", "o nome é de um FIFO, não de um arquivo comum", ...).
+    QString falha;
+    // Nothing at all under the name: not even a broken link.
+    bool ausente = false;
+};
+
+// The whole of the regular file `arquivo` (a link to one is followed), at most `limite`
+// bytes; never throws.
+ConteudoArquivo LeArquivoRegular(const QString& arquivo, qint64 limite);
+
+// Whether nothing at all is under the name (lstat finds nothing): a broken link, a loop of
+// links or a folder that cannot be searched are there, and fail when read.
+bool NadaNoCaminho(const QString& arquivo);

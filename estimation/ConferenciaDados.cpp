@@ -1,0 +1,70 @@
+#include "ConferenciaDados.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace {
+
+using Posicao = std::pair<std::int64_t, std::int64_t>;
+
+QString Nativo(const QString& arquivo) { return QDir::toNativeSeparators(arquivo); }
+
+QString Numero(double valor) { return QString::number(valor, 'f', 2); }
+
+} // namespace
+
+QString ConfereModeloComTabela(const DadosModelo& modelo, const QString& arquivoModelo,
+                               const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela)
+{
+    std::map<Posicao, const EstacaoModelo*> porPosicao;
+    for (const EstacaoModelo& e : modelo.estacoes)
+        porPosicao.emplace(Posicao(e.latitudeSegundos, e.longitudeSegundos), &e);
+    for (const EstacaoTabela& t : tabela) {
+        const auto achada = porPosicao.find(Posicao(t.latitudeSegundos, t.longitudeSegundos));
+        if (achada == porPosicao.end())
+            return QStringLiteral("a estação %1 de %2 não está entre as estações do modelo %3 (nenhuma linha "
+                                  "\"estacao\" na mesma posição)")
+                .arg(t.nome, Nativo(arquivoTabela), Nativo(arquivoModelo));
+        const EstacaoModelo& m = *achada->second;
+        if (!(std::abs(m.erosividade - t.erosividade) <= ToleranciaErosividadeTabela))
+            return QStringLiteral("a estação %1 tem R %2 em %3, mas %4 na linha \"estacao\" %5 do modelo %6")
+                .arg(t.nome, Numero(t.erosividade), Nativo(arquivoTabela), Numero(m.erosividade), m.codigo,
+                     Nativo(arquivoModelo));
+    }
+    return {};
+}
+
+QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMensal,
+                      const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela, const DadosModelo* modelo)
+{
+    std::map<Posicao, const EstacaoMensal*> porPosicao;
+    std::map<QString, const EstacaoMensal*> porCodigo;
+    for (const EstacaoMensal& e : mensal.Estacoes()) {
+        porPosicao.emplace(Posicao(std::llround(-e.latitude * 3600.0), std::llround(-e.longitude * 3600.0)), &e);
+        porCodigo.emplace(e.codigo, &e);
+    }
+    const auto somaErrada = [&](const EstacaoMensal& e, double r, const QString& onde) {
+        return QStringLiteral("os doze meses da estação %1 (%2) somam %3 em %4, mas o seu R é %5 %6")
+            .arg(e.codigo, e.nome, Numero(e.Erosividade()), Nativo(arquivoMensal), Numero(r), onde);
+    };
+    for (const EstacaoTabela& t : tabela) {
+        const auto achada = porPosicao.find(Posicao(t.latitudeSegundos, t.longitudeSegundos));
+        if (achada == porPosicao.end())
+            continue;
+        if (!(std::abs(achada->second->Erosividade() - t.erosividade) <= ToleranciaSomaMensal))
+            return somaErrada(*achada->second, t.erosividade, QStringLiteral("em ") + Nativo(arquivoTabela));
+    }
+    if (modelo) {
+        for (const EstacaoModelo& m : modelo->estacoes) {
+            const auto achada = porCodigo.find(m.codigo);
+            if (achada == porCodigo.end())
+                continue;
+            if (!(std::abs(achada->second->Erosividade() - m.erosividade) <= ToleranciaSomaMensal))
+                return somaErrada(*achada->second, m.erosividade, QStringLiteral("no modelo"));
+        }
+    }
+    return {};
+}

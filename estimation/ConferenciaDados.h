@@ -1,0 +1,41 @@
+#pragma once
+// The data folder's files cross-checked against each other once loaded: the model's
+// stations, the monthly values and the station table (ERSP.bin) describe the same stations
+// with the same R, or the folder cannot vouch for the numbers it would give. Each check
+// returns why it fails, in Portuguese naming the files and the station; empty when the
+// files agree.
+
+#include "ArquivoModelo.h"
+#include "DistribuicaoMensal.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// A station as the station table gives it.
+struct EstacaoTabela {
+    QString nome;
+    std::int32_t latitudeSegundos = 0;  // south
+    std::int32_t longitudeSegundos = 0; // west
+    double erosividade = 0.0;
+};
+
+// A station's R in two files may differ by the rounding of the one written with fewer
+// digits; the twelve months of mensal.txt, written with two decimals, add up to R within
+// ToleranciaSomaMensal.
+inline constexpr double ToleranciaErosividadeTabela = 0.5;
+inline constexpr double ToleranciaSomaMensal = 0.06;
+
+// Every station of the table must be a station of the model (same position to the second)
+// with the same R.
+QString ConfereModeloComTabela(const DadosModelo& modelo, const QString& arquivoModelo,
+                               const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela);
+
+// Every station of the table (by position) and of the model (by code, when given) that the
+// monthly file holds must have twelve months adding up to its R. A station the monthly file
+// lacks is no fault of the folder: it has no monthly values, and whoever asks for them is
+// told so (ConsultaLocal::Mensal); they are never interpolated under its name.
+QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMensal,
+                      const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela,
+                      const DadosModelo* modelo);
