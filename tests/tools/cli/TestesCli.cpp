@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A NUL or a CR typed in a field is shown escaped, in the echo and in the message.
         CasoEstimar{"nulNoCampo", QByteArray("22.5\0x;47;0", 11),
                     "22.5\\x00x;47;0;;erro: Latitude: \"22.5\\x00x\" não é uma coordenada. Escreva graus, minutos "
-                    "e segundos (22°54'00\") ou graus decimais (22.9).;;"},
+                    "e segundos (22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;"},
         CasoEstimar{"umCampo", "22.5",
                     "22.5;;;;erro: A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                     "altitude (que pode ficar vazia).;;"}),
