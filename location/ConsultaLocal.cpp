@@ -10,7 +10,9 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -154,23 +156,35 @@ void ConsultaLocal::Conclui(ResultadoLocal& r) const
     r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
 }
 
-void ConsultaLocal::Estima(ResultadoLocal& r) const
+void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
 {
-    // The first station (in file order) whose texts are the place's gives its stored value.
+    // The first station (in file order) whose texts are the place's gives its stored value,
+    // unless another altitude was typed: the stored value holds at the station's own.
     const std::string lat = BytesDoArquivo(r.txtLatitude);
     const std::string lon = BytesDoArquivo(r.txtLongitude);
-    for (const auto& estacao : bd_.Estacoes())
-        if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon) {
+    QString nota;
+    for (const auto& estacao : bd_.Estacoes()) {
+        if (estacao->LatitudeBruta() != lat || estacao->LongitudeBruta() != lon)
+            continue;
+        if (!altitudeDigitada || estacao->Altitude() == r.altitude) {
             r.valor = estacao->Erosividade();
             r.fonte = FonteValor::Estacao;
             return;
         }
+        nota = QStringLiteral("Estimativa a %1 m: o valor armazenado da estação %2 vale para a altitude dela, %3 m.")
+                   .arg(r.altitude)
+                   .arg(estacao->Nome())
+                   .arg(estacao->Altitude());
+        break;
+    }
     if (!falhaModelo_.isEmpty())
         throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falhaModelo_.trimmed() + "  ").toStdString());
     const Estimativa estimativa = modelo_.Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
+    if (!nota.isEmpty())
+        r.avisos.prepend(nota);
     r.fonte = FonteValor::Estimativa;
 }
 
@@ -263,7 +277,7 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
             AltitudePadrao(r, lugar.localidade ? r.nome : QString());
         }
     }
-    Estima(r);
+    Estima(r, altitude.has_value());
     return r;
 }
 
@@ -323,4 +337,29 @@ ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
         throw ERangeError(("  A estação " + r.nome + " não tem valores mensais na pasta de dados.  ").toStdString());
     }
     return ErosividadeMensal(r.valor, mensal_->Fracoes(r.latitudeSegundos, r.longitudeSegundos));
+}
+
+QString ConsultaLocal::Proximidade(const ResultadoLocal& r) const
+{
+    constexpr double RaioTerraKm = 6371.0;
+    constexpr double Radiano = 3.14159265358979323846 / 180.0;
+    const double lat1 = -r.latitude() * Radiano;
+    const double lon1 = -r.longitude() * Radiano;
+    double menor = std::numeric_limits<double>::infinity();
+    QString nome;
+    for (const auto& localidade : bd_.Localidades()) {
+        const double lat2 = -GrausDeSegundos(SegundosDoTexto(localidade->LatitudeGMS(), Eixo::Latitude)) * Radiano;
+        const double lon2 = -GrausDeSegundos(SegundosDoTexto(localidade->LongitudeGMS(), Eixo::Longitude)) * Radiano;
+        // Haversine: exact enough at a few kilometres, where the law of cosines is not.
+        const double a = std::pow(std::sin((lat2 - lat1) / 2), 2) +
+                         std::cos(lat1) * std::cos(lat2) * std::pow(std::sin((lon2 - lon1) / 2), 2);
+        const double km = 2 * RaioTerraKm * std::asin(std::min(1.0, std::sqrt(a)));
+        if (km < menor) {
+            menor = km;
+            nome = localidade->Nome();
+        }
+    }
+    if (nome.isEmpty())
+        return {};
+    return QStringLiteral("a %1 km de %2").arg(NumeroPtBr(menor, 1), nome);
 }

@@ -106,7 +106,9 @@ public:
     ResultadoLocal DaLocalidade(std::uint16_t registro) const;
     // Typed texts (SegundosDoTexto forms). Without an altitude: a station's own altitude
     // when the texts are a station's, a seat's when they are a locality's, else the
-    // grid's; a fractional altitude is rounded. Refused: a text that is not a coordinate,
+    // grid's; a fractional altitude is rounded. A station's coordinates with an altitude
+    // other than its own give the estimate at that altitude, with a warning that says so.
+    // Refused: a text that is not a coordinate,
     // a place beyond the bounds, an altitude outside AltitudeMinima–AltitudeMaxima, a place
     // outside the state's outline ("Coordenada não definida.").
     ResultadoLocal DosTextos(QStringView latitude, QStringView longitude, std::optional<double> altitude) const;
@@ -116,6 +118,10 @@ public:
     std::optional<PontoSobPonteiro> SobPonteiro(PontoPixel pixel) const;
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }
+
+    // Where a place lies by the nearest municipal seat, on the sphere: "a 4,2 km de
+    // Campinas". Empty when the data folder has no localities.
+    QString Proximidade(const ResultadoLocal& resultado) const;
 
     // Why the data folder's model could not be read: then every estimate fails with it,
     // rather than use a network without the model it was trained for. Empty for none.
@@ -137,7 +143,7 @@ private:
     // The place of a map pixel inside the outline and the bounds; empty elsewhere.
     std::optional<PontoGraus> LugarDoPixel(PontoPixel pixel) const;
     void Conclui(ResultadoLocal& r) const;
-    void Estima(ResultadoLocal& r) const;
+    void Estima(ResultadoLocal& r, bool altitudeDigitada = false) const;
     struct LugarNomeado {
         QString nome;
         std::optional<std::int32_t> altitudeEstacao; // a station's texts: its altitude

@@ -166,10 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
         Lugar(
             "localidade", [](const ConsultaLocal& c) { return std::optional(c.DaLocalidade(0)); }, "Itu", "23°15'51\"",
             "47°17'57\"", 1002),
-        Lugar("textosDeEstacao", Textos("22°53'00\"", "47°04'00\"", 500), "Campinas", "22°53'00\"", "47°04'00\"", 500,
+        Lugar("textosDeEstacao", Textos("22°53'00\"", "47°04'00\"", 669), "Campinas", "22°53'00\"", "47°04'00\"", 669,
               FonteValor::Estacao),
-        Lugar("decimaisDeEstacao", Textos("-22.883333", "-47.066667", 500), "Campinas", "22°53'00\"", "47°04'00\"", 500,
-              FonteValor::Estacao),
+        // Another altitude than the station's own: the estimate there, under the station's name.
+        Lugar("decimaisDeEstacaoEmOutraAltitude", Textos("-22.883333", "-47.066667", 500), "Campinas", "22°53'00\"",
+              "47°04'00\"", 500),
         Lugar("textosDeLocalidade", Textos("23°15'51\"", "47°17'57\"", std::nullopt), "Itu", "23°15'51\"", "47°17'57\"",
               1002),
         Lugar("textosQuaisquer", Textos("22° 5' 0\"", "48°00'00\"", 612.6), SemNome, "22°05'00\"", "48°00'00\"", 613),

@@ -2,6 +2,7 @@
 
 #include "CamadaTeste.h"
 #include "EscritorERSP.h"
+#include "TabelaCoordenadas.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,12 +136,12 @@ TEST_P(CliEstimar, UmaLinha)
 INSTANTIATE_TEST_SUITE_P(
     Linhas, CliEstimar,
     ::testing::Values(
-        CasoEstimar{"textosDeEstacao", "22°53'00\";47°04'00\";500",
-                    "22°53'00\";47°04'00\";500;6789;estacao;;;digitada"},
+        CasoEstimar{"textosDeEstacao", "22°53'00\";47°04'00\";669",
+                    "22°53'00\";47°04'00\";669;6789;estacao;;;digitada"},
         CasoEstimar{"grausDecimaisComSinal", "-22.5;-47,0;500",
                     "22°30'00\";47°00'00\";500;" + Arredondado(Esperado(-21.5, -47.0, 500)) + ";rede;;;digitada"},
-        CasoEstimar{"decimalDeEstacaoAoSegundo", "22.883333;47.066667;500",
-                    "22°53'00\";47°04'00\";500;6789;estacao;;;digitada"},
+        CasoEstimar{"decimalDeEstacaoAoSegundo", "22.883333;47.066667;669",
+                    "22°53'00\";47°04'00\";669;6789;estacao;;;digitada"},
         CasoEstimar{"textoDigitadoNaoTruncado", "22°30'10\";47°00'00\";0",
                     "22°30'10\";47°00'00\";0;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 0)) +
                         ";rede;;;digitada"},
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "20°00'00\";47°00'00\";0;;erro: Coordenada não definida.;;;"},
         CasoEstimar{"semSeparadores", "215;47;0",
                     "215;47;0;;erro: Latitude: \"215\" não é uma coordenada. Escreva graus, minutos e segundos "
-                    "(22°54'00\") ou graus decimais (22.9).;;;"},
+                    "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;;"},
         CasoEstimar{"minutos60", "22°60'00\";47;0",
                     "22°60'00\";47;0;;erro: Latitude: os minutos (60) devem ficar "
                     "entre 0 e 59.;;;"},
@@ -175,28 +176,55 @@ INSTANTIATE_TEST_SUITE_P(
         // A NUL or a CR typed in a field is shown escaped, in the echo and in the message.
         CasoEstimar{"nulNoCampo", QByteArray("22.5\0x;47;0", 11),
                     "22.5\\x00x;47;0;;erro: Latitude: \"22.5\\x00x\" não é uma coordenada. Escreva graus, minutos "
-                    "e segundos (22°54'00\") ou graus decimais (22.9).;;;"},
+                    "e segundos (22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;;"},
         CasoEstimar{"umCampo", "22.5",
                     "22.5;;;;erro: A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                     "altitude (que pode ficar vazia).;;;"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// A station's coordinates with another altitude give the estimate there, and say so.
+TEST_F(Cli, EstacaoEmOutraAltitudeEstima)
+{
+    const Resultado r = Estimar("22°53'00\";47°04'00\";500\n");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_TRUE(r.saida.contains(";rede;")) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains("o valor armazenado da estação Campinas vale para a altitude dela, 669 m"))
+        << r.saida.toStdString();
+}
+
+class CliTabelaComum : public Cli, public ::testing::WithParamInterface<tabela_coordenadas::Coordenada> {};
+
+TEST_P(CliTabelaComum, LeComoAJanela)
+{
+    const auto& c = GetParam();
+    const Resultado r = Estimar((c.texto + ';' + tabela_coordenadas::Longitude + ";\n").toUtf8());
+    if (c.canonico.isEmpty()) {
+        EXPECT_TRUE(r.saida.contains(";;erro: Latitude")) << r.saida.toStdString();
+        return;
+    }
+    EXPECT_TRUE(r.saida.startsWith(c.canonico + ';' + tabela_coordenadas::LongitudeCanonica + ';'))
+        << r.saida.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formas, CliTabelaComum, ::testing::ValuesIn(tabela_coordenadas::Latitudes),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(Cli, VariasLinhasSeguemAposUmErro)
 {
     const Resultado r = Estimar("\xEF\xBB\xBF"
-                                "26;47;0\r\n\r\n22°53'00\";47°04'00\";1\r\n");
+                                "26;47;0\r\n\r\n22°53'00\";47°04'00\";669\r\n");
     EXPECT_EQ(r.codigo, 1);
     EXPECT_EQ(r.saida, "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;\n"
-                       "22°53'00\";47°04'00\";1;6789;estacao;;;digitada\n");
+                       "22°53'00\";47°04'00\";669;6789;estacao;;;digitada\n");
 }
 
 TEST_F(Cli, Exato)
 {
-    const Resultado r = Estimar("22°53'00\";47°04'00\";1\n22.5;47;500\n", {"--exato"});
+    const Resultado r = Estimar("22°53'00\";47°04'00\";669\n22.5;47;500\n", {"--exato"});
     EXPECT_EQ(r.codigo, 0);
     const QStringList linhas = r.saida.split('\n');
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789.25;estacao;;;digitada");
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";669;6789.25;estacao;;;digitada");
     const QStringList campos = linhas[1].split(';');
     ASSERT_EQ(campos.size(), 8);
     EXPECT_NEAR(campos[3].toDouble(), Esperado(-21.5, -47.0, 500), 1e-9);
@@ -206,12 +234,12 @@ TEST_F(Cli, Exato)
 TEST_F(Cli, RedeQueNaoCarregouDizPorQue)
 {
     ASSERT_TRUE(QFile::remove(QDir(dados).filePath("W2.txt")));
-    const Resultado r = Estimar("22°53'00\";47°04'00\";1\n22.5;47;500\n");
+    const Resultado r = Estimar("22°53'00\";47°04'00\";669\n22.5;47;500\n");
     // Stations still answer; no estimate is possible, and the exit status says so.
     EXPECT_EQ(r.codigo, 2);
     const QStringList linhas = r.saida.split('\n');
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";1;6789;estacao;;;digitada");
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";669;6789;estacao;;;digitada");
     EXPECT_TRUE(linhas[1].startsWith("22.5;47;500;;erro: ")) << linhas[1].toStdString();
     EXPECT_TRUE(linhas[1].contains("W2")) << linhas[1].toStdString();
 }
@@ -342,14 +370,15 @@ TEST_F(Cli, Mensal)
                 "1;Campinas;SP;-22.883333;-47.066667;669;1000;900;800;700;600;500;400;300;200;100;50;1239.25\n"
                 "2;Cananéia;SP;-25.016667;-47.933333;-1;0.1;0;0;0;0;0;0;0;0;0;0;0\n");
     const Resultado r =
-        Estimar("22°53'00\";47°04'00\";1\n22°30'00\";47°00'00\";500\n", {"--mensal", "--cabecalho", "--exato"});
+        Estimar("22°53'00\";47°04'00\";669\n22°30'00\";47°00'00\";500\n", {"--mensal", "--cabecalho", "--exato"});
     EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
     const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 3);
     EXPECT_EQ(linhas[0], "latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;"
                          "jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez;origem_altitude");
-    EXPECT_EQ(linhas[1],
-              "22°53'00\";47°04'00\";1;6789.25;estacao;;;1000;900;800;700;600;500;400;300;200;100;50;1239.25;digitada");
+    EXPECT_EQ(
+        linhas[1],
+        "22°53'00\";47°04'00\";669;6789.25;estacao;;;1000;900;800;700;600;500;400;300;200;100;50;1239.25;digitada");
     const QStringList campos = linhas[2].split(';');
     ASSERT_EQ(campos.size(), 20);
     EXPECT_EQ(campos[19], "digitada");
@@ -382,7 +411,7 @@ protected:
     QStringList Campos(const QStringList& argumentos, QString* cabecalho = nullptr)
     {
         const Resultado r =
-            Roda(QStringList{"--dados", dados, "--cabecalho", "--exato"} + argumentos, "22°53'00\";47°04'00\";1\n");
+            Roda(QStringList{"--dados", dados, "--cabecalho", "--exato"} + argumentos, "22°53'00\";47°04'00\";669\n");
         EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
         const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
         if (linhas.size() != 2)
@@ -562,18 +591,18 @@ TEST_F(Cli, RespondeLinhaALinhaComMemoriaLimitada)
     QProcess p;
     p.start(Executavel, {"--dados", dados, "estimar"});
     ASSERT_TRUE(p.waitForStarted());
-    p.write("22°53'00\";47°04'00\";1\n");
+    p.write("22°53'00\";47°04'00\";669\n");
     ASSERT_TRUE(p.waitForReadyRead(60000));
     QByteArray saida = p.readLine();
     while (!saida.endsWith('\n') && p.waitForReadyRead(60000))
         saida += p.readLine();
-    EXPECT_EQ(QString::fromUtf8(saida), "22°53'00\";47°04'00\";1;6789;estacao;;;digitada\n");
-    p.write(QByteArray(200000, '4') + "\n22°53'00\";47°04'00\";1\n");
+    EXPECT_EQ(QString::fromUtf8(saida), "22°53'00\";47°04'00\";669;6789;estacao;;;digitada\n");
+    p.write(QByteArray(200000, '4') + "\n22°53'00\";47°04'00\";669\n");
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
-              ";;;;erro: linha com mais de 65536 bytes;;;\n22°53'00\";47°04'00\";1;6789;estacao;;;digitada\n");
+              ";;;;erro: linha com mais de 65536 bytes;;;\n22°53'00\";47°04'00\";669;6789;estacao;;;digitada\n");
 }
 
 } // namespace
