@@ -12,13 +12,15 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DPLUVIAR_WERROR=ON
+# Every option given, so that nothing cached by an earlier configure leaves a part out.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DPLUVIAR_WERROR=ON \
+  -DPLUVIAR_GUI=ON -DBUILD_TESTING=ON -DPLUVIAR_BENCH=ON -DPLUVIAR_FUZZ=OFF -DPLUVIAR_SANITIZE=OFF
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 (cd build && cpack -G DEB)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPLUVIAR_SANITIZE=ON -DPLUVIAR_GUI=OFF -DPLUVIAR_BENCH=OFF \
-  -DPLUVIAR_WERROR=ON
+  -DPLUVIAR_WERROR=ON -DBUILD_TESTING=ON -DPLUVIAR_FUZZ=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"

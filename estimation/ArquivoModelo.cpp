@@ -66,6 +66,26 @@ std::string Numero(double v)
 
 } // namespace
 
+const char* NomeMetodo(MetodoModelo metodo)
+{
+    switch (metodo) {
+    case MetodoModelo::RedeKrigagem:
+        return "rede-krigagem";
+    case MetodoModelo::RedeKrigagemPepita:
+        return "rede-krigagem-pepita";
+    case MetodoModelo::KrigagemOrdinaria:
+        return "krigagem-ordinaria";
+    case MetodoModelo::KrigagemDerivaAltitude:
+        break;
+    }
+    return "krigagem-deriva-altitude";
+}
+
+bool MetodoUsaRede(MetodoModelo metodo)
+{
+    return metodo == MetodoModelo::RedeKrigagem || metodo == MetodoModelo::RedeKrigagemPepita;
+}
+
 const std::vector<FaixaParametro>& FaixasParametros()
 {
     static const std::vector<FaixaParametro> faixas = {
@@ -106,6 +126,8 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                         QStringLiteral("alcance_altitude_m"),
                                         QStringLiteral("fator_incerteza"),
                                         QStringLiteral("estacoes")};
+    static const QStringList kOpcionais = {QStringLiteral("mensal"), QStringLiteral("metodo"),
+                                           QStringLiteral("pepita")};
     std::map<QString, Valor> valores;
     std::vector<Valor> linhasEstacao;
     const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
@@ -123,7 +145,7 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                 leitor.Erro(
                     QStringLiteral("mais de %1 linhas \"estacao\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
             linhasEstacao.push_back(valor);
-        } else if (!kChaves.contains(chave) && chave != QLatin1String("mensal"))
+        } else if (!kChaves.contains(chave) && !kOpcionais.contains(chave))
             leitor.Erro(QStringLiteral("chave desconhecida \"%1\" (linha %2)").arg(chave).arg(n + 1));
         else if (!valores.emplace(chave, valor).second)
             leitor.Erro(QStringLiteral("chave \"%1\" repetida (linha %2)").arg(chave).arg(n + 1));
@@ -157,13 +179,31 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         leitor.Erro(
             QStringLiteral("convenção desconhecida \"%1\" na chave \"convencao\" (esperada assinada ou dobrada)")
                 .arg(texto("convencao")));
+    if (const auto metodo = valores.find(QStringLiteral("metodo")); metodo != valores.end()) {
+        bool conhecido = false;
+        for (MetodoModelo m : {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemPepita,
+                               MetodoModelo::KrigagemOrdinaria, MetodoModelo::KrigagemDerivaAltitude})
+            if (metodo->second.texto == QLatin1String(NomeMetodo(m))) {
+                d.metodo = m;
+                conhecido = true;
+            }
+        if (!conhecido)
+            leitor.Erro(QStringLiteral("método desconhecido \"%1\" na chave \"metodo\" (linha %2; esperado "
+                                       "rede-krigagem, rede-krigagem-pepita, krigagem-ordinaria ou "
+                                       "krigagem-deriva-altitude)")
+                            .arg(metodo->second.texto)
+                            .arg(metodo->second.linha));
+    }
     if (texto("correcao") != QLatin1String(kCorrecao))
         leitor.Erro(QStringLiteral("correção desconhecida \"%1\" na chave \"correcao\" (esperada %2)")
                         .arg(texto("correcao"), QLatin1String(kCorrecao)));
     for (const FaixaParametro& faixa : FaixasParametros()) {
         const Valor& v = valores.at(QLatin1String(faixa.chave));
         const double x = real(faixa.chave);
-        if (!(x >= faixa.minimo && x <= faixa.maximo))
+        // Only the old method needs an altitude range; the others may do without one (0).
+        const bool semAltitude = QLatin1String(faixa.chave) == QLatin1String("alcance_altitude_m") &&
+                                 d.metodo != MetodoModelo::RedeKrigagem && x == 0.0;
+        if (!(x >= faixa.minimo && x <= faixa.maximo) && !semAltitude)
             leitor.Erro(QStringLiteral("valor %1 fora da faixa aceita na chave \"%2\" (linha %3): de %4 a %5 %6")
                             .arg(v.texto, QLatin1String(faixa.chave))
                             .arg(v.linha)
@@ -174,6 +214,11 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
     d.correcao.alcanceKm = real("alcance_km");
     d.correcao.alcanceAltitudeM = real("alcance_altitude_m");
     d.fatorIncerteza = real("fator_incerteza");
+    if (const auto pepita = valores.find(QStringLiteral("pepita")); pepita != valores.end()) {
+        d.pepita = leitor.Real(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
+        if (!(d.pepita >= 0.0) || (d.metodo == MetodoModelo::RedeKrigagem && d.pepita != 0.0))
+            leitor.ValorInvalido(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
+    }
 
     const Valor& contagem = valores.at(QStringLiteral("estacoes"));
     const std::int32_t esperadas = leitor.Inteiro(QStringLiteral("estacoes"), contagem.linha, contagem.texto);
@@ -224,9 +269,12 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
 
 QByteArray TextoArquivoModelo(const DadosModelo& d)
 {
-    std::string s = "# Modelo de erosividade do Pluviar SP: a rede neural mais a krigagem dos seus resíduos\n"
-                    "# nas estações, com a incerteza calibrada deixando uma estação de fora.\n"
-                    "# Gravado por pluviar-treina treinar.\n";
+    std::string s = MetodoUsaRede(d.metodo)
+                        ? "# Modelo de erosividade do Pluviar SP: a rede neural mais a krigagem dos seus resíduos\n"
+                          "# nas estações, com a incerteza calibrada deixando uma estação de fora.\n"
+                        : "# Modelo de erosividade do Pluviar SP: krigagem dos valores das estações, com a\n"
+                          "# incerteza calibrada deixando uma estação de fora.\n";
+    s += "# Gravado por pluviar-treina treinar.\n";
     const auto chave = [&s](const char* nome, const std::string& valor) {
         s += nome;
         s += " = ";
@@ -235,9 +283,12 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
     };
     chave("formato", "1");
     chave("data_treino", d.dataTreino.toStdString());
+    chave("metodo", NomeMetodo(d.metodo));
     chave("convencao", d.convencao == ConvencaoEntrada::Assinada ? "assinada" : "dobrada");
     chave("correcao", kCorrecao);
     chave("variancia", Numero(d.correcao.variancia));
+    if (d.metodo != MetodoModelo::RedeKrigagem)
+        chave("pepita", Numero(d.pepita));
     chave("alcance_km", Numero(d.correcao.alcanceKm));
     chave("alcance_altitude_m", Numero(d.correcao.alcanceAltitudeM));
     chave("fator_incerteza", Numero(d.fatorIncerteza));

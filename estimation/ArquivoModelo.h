@@ -7,10 +7,22 @@
 //   data_treino        the training date, AAAA-MM-DD
 //   convencao          how the network takes latitude and longitude: "assinada",
 //                      -(DD + MM/60 + SS/3600), or "dobrada", -DD + MM/60 + SS/3600
-//   correcao           "krigagem-matern32", the only correction there is
-//   variancia          the correction's sill, (MJ mm/(h ha ano))^2
+//   metodo             (optional; "rede-krigagem" when absent, as in older files) how
+//                      the surface is made:
+//                        rede-krigagem             the network plus the kriging of its
+//                                                  residuals over distance and altitude
+//                        rede-krigagem-pepita      the network plus the kriging of its
+//                                                  residuals with a nugget
+//                        krigagem-ordinaria        kriging of R about a constant
+//                        krigagem-deriva-altitude  kriging of R about a + b * altitude
+//                      (see KrigagemDeriva.h); the last two do not use the network
+//   correcao           "krigagem-matern32", the covariance of every method
+//   variancia          the kriging's sill, (MJ mm/(h ha ano))^2
+//   pepita             (optional, 0 when absent; must be 0 for rede-krigagem) the nugget,
+//                      same unit
 //   alcance_km         its horizontal range, km
-//   alcance_altitude_m its altitude range, m
+//   alcance_altitude_m its altitude range, m; 0 (horizontal distance only) is allowed for
+//                      every method but rede-krigagem
 //   fator_incerteza    the factor on the kriging standard error that leave-one-out
 //                      calibration gave
 //   estacoes           the number of "estacao" lines, 2 to MaximoEstacoesModelo
@@ -39,6 +51,12 @@
 
 enum class ConvencaoEntrada { Dobrada, Assinada };
 
+enum class MetodoModelo { RedeKrigagem, RedeKrigagemPepita, KrigagemOrdinaria, KrigagemDerivaAltitude };
+
+// The method's word in the model file, and whether it uses the network.
+const char* NomeMetodo(MetodoModelo metodo);
+bool MetodoUsaRede(MetodoModelo metodo);
+
 // The network input of a coordinate given in whole seconds of arc (south or west).
 double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos);
 
@@ -55,7 +73,9 @@ struct EstacaoModelo {
 struct DadosModelo {
     QString dataTreino;
     ConvencaoEntrada convencao = ConvencaoEntrada::Assinada;
+    MetodoModelo metodo = MetodoModelo::RedeKrigagem;
     ParametrosCorrecao correcao;
+    double pepita = 0.0;
     double fatorIncerteza = 1.0;
     // The stations' monthly values, a file of the same folder; empty when the model names
     // none (optional key "mensal").

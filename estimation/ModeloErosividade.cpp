@@ -46,11 +46,18 @@ QString ProblemaDaRede(const ParametrosRede& rede)
 double ModeloErosividade::Superficie(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
                                      std::int32_t altitude, double& meiaLargura90)
 {
-    const double entrada[3] = {ValorCoordenada(m.dados.convencao, latSegundos),
-                               ValorCoordenada(m.dados.convencao, lonSegundos), static_cast<double>(altitude)};
     const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
     double variancia = 0.0;
-    const double valor = m.rede.Avalia(entrada) + m.correcao.Estima(lugar, &variancia);
+    double valor = 0.0;
+    if (MetodoUsaRede(m.dados.metodo)) {
+        const double entrada[3] = {ValorCoordenada(m.dados.convencao, latSegundos),
+                                   ValorCoordenada(m.dados.convencao, lonSegundos), static_cast<double>(altitude)};
+        valor = m.rede.Avalia(entrada) + (m.dados.metodo == MetodoModelo::RedeKrigagem
+                                              ? m.correcao.Estima(lugar, &variancia)
+                                              : m.krigagem.Estima(lugar, &variancia));
+    } else {
+        valor = m.krigagem.Estima(lugar, &variancia);
+    }
     meiaLargura90 = kZ90 * m.dados.fatorIncerteza * std::sqrt(variancia);
     return valor;
 }
@@ -60,8 +67,9 @@ void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const QString& arqui
     for (const EstacaoModelo& e : m.dados.estacoes) {
         double meiaLargura = 0.0;
         const double valor = Superficie(m, e.latitudeSegundos, e.longitudeSegundos, e.altitude, meiaLargura);
+        // With a nugget the surface is smoothed and need not pass through a station.
         if (std::isfinite(valor) && std::isfinite(meiaLargura) &&
-            std::abs(valor - e.erosividade) <= ToleranciaNasEstacoes)
+            (m.dados.pepita > 0.0 || std::abs(valor - e.erosividade) <= ToleranciaNasEstacoes))
             continue;
         throw EInOutError(
             QStringLiteral("Arquivo de modelo \"%1\": o modelo não reproduz a estação %2 (%3): dá %4 "
@@ -113,13 +121,16 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
 
     Modelo m;
     m.dados = LeArquivoModelo(arquivo);
-    m.problemaRede = ProblemaDaRede(rede);
+    const bool usaRede = MetodoUsaRede(m.dados.metodo);
+    // A method without the network neither needs nor checks it.
+    if (usaRede)
+        m.problemaRede = ProblemaDaRede(rede);
     constexpr int kMaxNeuronios = 16;
     if (m.problemaRede.isEmpty() && (rede.W1.Linhas() > kMaxNeuronios || rede.W2.Linhas() > kMaxNeuronios))
         m.problemaRede = QStringLiteral("  Não é possível estimar a erosividade: o modelo aceita no máximo %1 "
                                         "neurônios por camada.  ")
                              .arg(kMaxNeuronios);
-    if (m.problemaRede.isEmpty()) {
+    if (usaRede && m.problemaRede.isEmpty()) {
         RedeDupla& r = m.rede;
         r.h1 = rede.W1.Linhas();
         r.h2 = rede.W2.Linhas();
@@ -145,7 +156,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
     m.altitudeMinima = std::numeric_limits<double>::infinity();
     m.altitudeMaxima = -std::numeric_limits<double>::infinity();
     for (const EstacaoModelo& e : m.dados.estacoes) {
-        if (m.problemaRede.isEmpty()) {
+        if (usaRede && m.problemaRede.isEmpty()) {
             const double entrada[3] = {ValorCoordenada(m.dados.convencao, e.latitudeSegundos),
                                        ValorCoordenada(m.dados.convencao, e.longitudeSegundos),
                                        static_cast<double>(e.altitude)};
@@ -159,7 +170,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
                                       .toStdString());
         }
         pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0, double(e.altitude)});
-        residuos.push_back(e.erosividade - e.rede);
+        residuos.push_back(usaRede ? e.erosividade - e.rede : e.erosividade);
         m.altitudeMinima = std::min(m.altitudeMinima, double(e.altitude));
         m.altitudeMaxima = std::max(m.altitudeMaxima, double(e.altitude));
     }
@@ -171,7 +182,27 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
         m.longitudes(i) = pontos[static_cast<std::size_t>(i)].longitudeGraus;
     }
     try {
-        m.correcao.Prepara(pontos, residuos, m.dados.correcao);
+        const ParametrosCorrecao& c = m.dados.correcao;
+        switch (m.dados.metodo) {
+        case MetodoModelo::RedeKrigagem:
+            m.correcao.Prepara(pontos, residuos, c);
+            break;
+        case MetodoModelo::RedeKrigagemPepita:
+            m.krigagem.Prepara(
+                pontos, residuos,
+                {TendenciaKrigagem::Nenhuma, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
+            break;
+        case MetodoModelo::KrigagemOrdinaria:
+            m.krigagem.Prepara(
+                pontos, residuos,
+                {TendenciaKrigagem::Constante, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
+            break;
+        case MetodoModelo::KrigagemDerivaAltitude:
+            m.krigagem.Prepara(
+                pontos, residuos,
+                {TendenciaKrigagem::Altitude, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
+            break;
+        }
     } catch (const ERangeError& e) {
         throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")
                               .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))

@@ -1,13 +1,15 @@
 #pragma once
 // The erosivity of a place that is not a station. With the model file of the data folder
-// (ArquivoModelo.h): the network, fed signed degrees, plus the kriging of its residuals,
-// which passes through every station and is continuous everywhere, with a 90 % interval
-// and warnings where the stations say little. Without it: the network alone, fed the
+// (ArquivoModelo.h): the method it names (the network, fed signed degrees, plus the
+// kriging of its residuals; or the kriging of the stations' values about a trend), a
+// surface continuous everywhere, with a 90 % interval and warnings where the stations
+// say little. Without it: the network alone, fed the
 // coordinates as the erosivity query always has, exactly the query's number, and no
 // interval.
 
 #include "ArquivoModelo.h"
 #include "CorrecaoResiduos.h"
+#include "KrigagemDeriva.h"
 #include "ParametrosRede.h"
 
 #include <Eigen/Core>
@@ -65,8 +67,9 @@ private:
     struct Modelo {
         DadosModelo dados;
         RedeDupla rede;
-        CorrecaoResiduos correcao;
-        QString problemaRede; // not empty: the network cannot be used, and why
+        CorrecaoResiduos correcao; // rede-krigagem
+        KrigagemDeriva krigagem;   // every other method
+        QString problemaRede;      // not empty: the network cannot be used, and why
         double altitudeMinima = 0.0, altitudeMaxima = 0.0;
         Eigen::ArrayXd latitudes, longitudes; // of the stations, degrees
     };

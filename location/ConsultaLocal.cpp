@@ -1,5 +1,6 @@
 #include "ConsultaLocal.h"
 
+#include "AltitudesSedes.h"
 #include "ConferenciaDados.h"
 #include "ContornoMapa.h"
 #include "LeituraArquivo.h"
@@ -9,7 +10,9 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -33,6 +36,37 @@ std::int32_t AltitudeDigitada(double altitude)
 }
 
 } // namespace
+
+QString CodigoOrigemAltitude(OrigemAltitude origem)
+{
+    switch (origem) {
+    case OrigemAltitude::Estacao:
+        return QStringLiteral("estacao");
+    case OrigemAltitude::Sede:
+        return QStringLiteral("sede");
+    case OrigemAltitude::Digitada:
+        return QStringLiteral("digitada");
+    case OrigemAltitude::Grade:
+        break;
+    }
+    return QStringLiteral("grade");
+}
+
+QString TextoOrigemAltitude(OrigemAltitude origem)
+{
+    switch (origem) {
+    case OrigemAltitude::Estacao:
+        return QStringLiteral("altitude da estação");
+    case OrigemAltitude::Sede:
+        return QStringLiteral("altitude oficial da sede do município (IBGE)");
+    case OrigemAltitude::Digitada:
+        return QStringLiteral("altitude digitada");
+    case OrigemAltitude::Grade:
+        break;
+    }
+    return QStringLiteral("altitude aproximada, lida da grade de relevo de 5'; digite a altitude real do lugar, "
+                          "se a souber");
+}
 
 QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede)
 {
@@ -111,13 +145,21 @@ void ConsultaLocal::Conclui(ResultadoLocal& r) const
     r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
 }
 
-void ConsultaLocal::Estima(ResultadoLocal& r) const
+void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
 {
-    // The first station (in file order) whose texts are the place's gives its stored value.
+    // The first station (in file order) whose texts are the place's gives its stored value,
+    // unless another altitude was typed: the stored value holds at the station's own.
+    QString nota;
     if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
-        r.valor = estacao->Erosividade();
-        r.fonte = FonteValor::Estacao;
-        return;
+        if (!altitudeDigitada || estacao->Altitude() == r.altitude) {
+            r.valor = estacao->Erosividade();
+            r.fonte = FonteValor::Estacao;
+            return;
+        }
+        nota = QStringLiteral("Estimativa a %1 m: o valor armazenado da estação %2 vale para a altitude dela, %3 m.")
+                   .arg(r.altitude)
+                   .arg(estacao->Nome())
+                   .arg(estacao->Altitude());
     }
     if (!falhaModelo_.isEmpty())
         throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falhaModelo_.trimmed() + "  ").toStdString());
@@ -125,19 +167,34 @@ void ConsultaLocal::Estima(ResultadoLocal& r) const
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
+    if (!nota.isEmpty())
+        r.avisos.prepend(nota);
     r.fonte = FonteValor::Estimativa;
 }
 
-QString ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
+ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegundos,
+                                                       std::int32_t longitudeSegundos) const
 {
     if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
-        return estacao->Nome();
+        return {estacao->Nome(), estacao->Altitude(), false};
     if (const TRegLocalidade* localidade = bd_.LocalidadeNoLugar(latitudeSegundos, longitudeSegundos))
-        return localidade->Nome();
-    return NomeSemLocal;
+        return {localidade->Nome(), std::nullopt, true};
+    return {NomeSemLocal, std::nullopt, false};
 }
 
 std::int32_t ConsultaLocal::AltitudeDaGrade(TCelula celula) const { return AltitudeDaCelula(grade_, celula); }
+
+void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade) const
+{
+    if (sedes_ && !localidade.isEmpty())
+        if (const std::optional<std::int32_t> sede = sedes_->Altitude(localidade)) {
+            r.altitude = *sede;
+            r.origemAltitude = OrigemAltitude::Sede;
+            return;
+        }
+    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    r.origemAltitude = OrigemAltitude::Grade;
+}
 
 ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 {
@@ -149,6 +206,7 @@ ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
     r.txtLatitude = TextoDeSegundos(r.latitudeSegundos);
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     r.altitude = estacao.Altitude();
+    r.origemAltitude = OrigemAltitude::Estacao;
     // The chosen record's own value, even when an earlier station shares its coordinates.
     r.valor = estacao.Erosividade();
     r.fonte = FonteValor::Estacao;
@@ -167,7 +225,7 @@ ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
-    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    AltitudePadrao(r, r.nome);
     Estima(r);
     Conclui(r);
     return r;
@@ -183,13 +241,24 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
     r.longitudeSegundos = SegundosDoTexto(longitude, Eixo::Longitude);
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
-    r.altitude = altitude ? AltitudeDigitada(*altitude)
-                          : AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    if (altitude) {
+        r.altitude = AltitudeDigitada(*altitude);
+        r.origemAltitude = OrigemAltitude::Digitada;
+    }
     Conclui(r);
     if (!mapa_.IsInsideState(r.pixelMarca.x(), r.pixelMarca.y()))
         throw ECoordNaoExiste("  Coordenada não definida.  ");
-    r.nome = NomeDoLugar(r.latitudeSegundos, r.longitudeSegundos);
-    Estima(r);
+    const LugarNomeado lugar = NomeDoLugar(r.latitudeSegundos, r.longitudeSegundos);
+    r.nome = lugar.nome;
+    if (!altitude) {
+        if (lugar.altitudeEstacao) {
+            r.altitude = *lugar.altitudeEstacao;
+            r.origemAltitude = OrigemAltitude::Estacao;
+        } else {
+            AltitudePadrao(r, lugar.localidade ? r.nome : QString());
+        }
+    }
+    Estima(r, altitude.has_value());
     return r;
 }
 
@@ -277,4 +346,29 @@ ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
         throw ERangeError(("  A estação " + r.nome + " não tem valores mensais na pasta de dados.  ").toStdString());
     }
     return ErosividadeMensal(r.valor, mensal_->Fracoes(r.latitudeSegundos, r.longitudeSegundos));
+}
+
+QString ConsultaLocal::Proximidade(const ResultadoLocal& r) const
+{
+    constexpr double RaioTerraKm = 6371.0;
+    constexpr double Radiano = 3.14159265358979323846 / 180.0;
+    const double lat1 = -r.latitude() * Radiano;
+    const double lon1 = -r.longitude() * Radiano;
+    double menor = std::numeric_limits<double>::infinity();
+    QString nome;
+    for (const auto& localidade : bd_.Localidades()) {
+        const double lat2 = -GrausDeSegundos(SegundosDoTexto(localidade->LatitudeGMS(), Eixo::Latitude)) * Radiano;
+        const double lon2 = -GrausDeSegundos(SegundosDoTexto(localidade->LongitudeGMS(), Eixo::Longitude)) * Radiano;
+        // Haversine: exact enough at a few kilometres, where the law of cosines is not.
+        const double a = std::pow(std::sin((lat2 - lat1) / 2), 2) +
+                         std::cos(lat1) * std::cos(lat2) * std::pow(std::sin((lon2 - lon1) / 2), 2);
+        const double km = 2 * RaioTerraKm * std::asin(std::min(1.0, std::sqrt(a)));
+        if (km < menor) {
+            menor = km;
+            nome = localidade->Nome();
+        }
+    }
+    if (nome.isEmpty())
+        return {};
+    return QStringLiteral("a %1 km de %2").arg(NumeroPtBr(menor, 1), nome);
 }

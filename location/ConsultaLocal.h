@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class AltitudesSedes;
 class ContornoMapa;
 class TBDErosividade;
 class ModeloErosividade;
@@ -23,6 +24,15 @@ class TMatriz;
 struct ParametrosRede;
 
 enum class FonteValor { Estacao, Estimativa };
+
+// Where a place's altitude comes from: the station's record, the municipal seat's official
+// altitude (IBGE), the user's typing, or the 5' relief grid, which is only approximate.
+enum class OrigemAltitude { Estacao, Sede, Digitada, Grade };
+
+// The word for an origin in pluviar-cli's column: "estacao", "sede", "digitada", "grade".
+QString CodigoOrigemAltitude(OrigemAltitude origem);
+// The origin said to a person, after the altitude; the grid's invites the real altitude.
+QString TextoOrigemAltitude(OrigemAltitude origem);
 
 // A place and its value, captured together.
 struct ResultadoLocal {
@@ -32,7 +42,8 @@ struct ResultadoLocal {
     std::int32_t latitudeSegundos = 0;
     std::int32_t longitudeSegundos = 0;
     std::int32_t altitude = 0; // metres
-    double valor = 0.0;        // MJ mm h-1 ha-1 ano-1
+    OrigemAltitude origemAltitude = OrigemAltitude::Grade;
+    double valor = 0.0; // MJ mm h-1 ha-1 ano-1
     FonteValor fonte = FonteValor::Estimativa;
     // Half-width of the 90 % interval of an estimate; empty for a station's stored value,
     // and for a data folder whose model gives none.
@@ -90,10 +101,14 @@ public:
 
     // A station record: its texts, altitude and stored value.
     ResultadoLocal DaEstacao(std::uint16_t registro) const;
-    // A locality record: its texts, the altitude grid's value there, the query's value.
+    // A locality record: its texts, its seat's altitude (the altitude grid's value there
+    // when the data folder has no seat altitudes), the model's value.
     ResultadoLocal DaLocalidade(std::uint16_t registro) const;
-    // Typed texts (SegundosDoTexto forms). Without an altitude the grid gives it, as for a
-    // locality; a fractional altitude is rounded. Refused: a text that is not a coordinate,
+    // Typed texts (SegundosDoTexto forms). Without an altitude: a station's own altitude
+    // when the texts are a station's, a seat's when they are a locality's, else the
+    // grid's; a fractional altitude is rounded. A station's coordinates with an altitude
+    // other than its own give the estimate at that altitude, with a warning that says so.
+    // Refused: a text that is not a coordinate,
     // a place beyond the bounds, an altitude outside AltitudeMinima–AltitudeMaxima, a place
     // outside the state's outline ("Coordenada não definida.").
     ResultadoLocal DosTextos(QStringView latitude, QStringView longitude, std::optional<double> altitude) const;
@@ -114,9 +129,17 @@ public:
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }
 
+    // Where a place lies by the nearest municipal seat, on the sphere: "a 4,2 km de
+    // Campinas". Empty when the data folder has no localities.
+    QString Proximidade(const ResultadoLocal& resultado) const;
+
     // Why the data folder's model could not be read: then every estimate fails with it,
     // rather than use a network without the model it was trained for. Empty for none.
     void DefineFalhaModelo(const QString& falha) { falhaModelo_ = falha; }
+
+    // The seats' official altitudes, when the data folder has them; null for none (the
+    // grid then gives a locality's altitude, as it always did).
+    void DefineAltitudesSedes(const AltitudesSedes* sedes) { sedes_ = sedes; }
 
     // The stations' monthly values, when the data folder has them; null for none.
     void DefineMensal(const DistribuicaoMensal* mensal) { mensal_ = mensal; }
@@ -130,9 +153,16 @@ private:
     // The place of a map pixel inside the outline and the bounds; empty elsewhere.
     std::optional<PontoGraus> LugarDoPixel(PontoPixel pixel) const;
     void Conclui(ResultadoLocal& r) const;
-    void Estima(ResultadoLocal& r) const;
-    QString NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    void Estima(ResultadoLocal& r, bool altitudeDigitada = false) const;
+    struct LugarNomeado {
+        QString nome;
+        std::optional<std::int32_t> altitudeEstacao; // a station's texts: its altitude
+        bool localidade = false;                     // a locality's texts
+    };
+    LugarNomeado NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
     std::int32_t AltitudeDaGrade(TCelula celula) const;
+    // The altitude of a place without a typed one, and where it comes from.
+    void AltitudePadrao(ResultadoLocal& r, const QString& localidade) const;
 
     const TBDErosividade& bd_;
     const ModeloErosividade& modelo_;
@@ -141,5 +171,6 @@ private:
     TLimites limites_;
     TransformacaoMapa transformacao_;
     const DistribuicaoMensal* mensal_ = nullptr;
+    const AltitudesSedes* sedes_ = nullptr;
     QString falhaModelo_;
 };

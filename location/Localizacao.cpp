@@ -36,99 +36,190 @@ QString NomeDoEixo(Eixo eixo)
 [[noreturn]] void TextoInvalido(QStringView texto, Eixo eixo)
 {
     throw EConvertError(QStringLiteral("  %1: \"%2\" não é uma coordenada. Escreva graus, minutos e segundos "
-                                       "(22°54'00\") ou graus decimais (22.9).  ")
+                                       "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).  ")
                             .arg(NomeDoEixo(eixo), TextoParaMensagem(texto))
                             .toStdString());
 }
 
 bool Digito(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// The digits of one position of a DD°MM'SS" text: blanks around them are ignored, and an
-// empty position has no value.
-std::optional<int> Posicao(QStringView parte, qsizetype maxDigitos, bool& valida)
+// A number of one position: at most maxInteiros digits, then decimals when allowed.
+std::optional<double> NumeroDaPosicao(QStringView parte, qsizetype maxInteiros, bool decimais)
 {
-    parte = parte.trimmed();
-    if (parte.isEmpty())
-        return std::nullopt;
-    if (parte.size() > maxDigitos) {
-        valida = false;
-        return std::nullopt;
-    }
-    int valor = 0;
+    qsizetype inteiros = 0, separadores = 0, digitos = 0;
     for (QChar c : parte) {
-        if (!Digito(c)) {
-            valida = false;
-            return std::nullopt;
-        }
-        valor = valor * 10 + (c.unicode() - u'0');
-    }
-    return valor;
-}
-
-std::optional<std::int32_t> SegundosDecimais(QStringView t, Eixo eixo)
-{
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
-    qsizetype digitos = 0, separadores = 0, inteiros = 0;
-    for (qsizetype j = i; j < t.size(); ++j) {
-        if (Digito(t[j])) {
+        if (Digito(c)) {
             ++digitos;
             if (separadores == 0)
                 ++inteiros;
-        } else if ((t[j] == u'.' || t[j] == u',') && separadores == 0) {
+        } else if ((c == u'.' || c == u',') && decimais && separadores == 0) {
             ++separadores;
         } else {
             return std::nullopt;
         }
     }
-    if (inteiros == 0 || inteiros > 3 || digitos > 20)
+    if (inteiros == 0 || inteiros > maxInteiros || digitos > 20)
         return std::nullopt;
-    QString numero = t.sliced(i).toString();
+    QString numero = parte.toString();
     numero.replace(u',', u'.');
     bool ok = false;
-    const double graus = numero.toDouble(&ok);
-    const double maximo = eixo == Eixo::Latitude ? 90.0 : 180.0;
-    if (!ok || !(graus <= maximo))
+    const double valor = numero.toDouble(&ok);
+    return ok ? std::optional(valor) : std::nullopt;
+}
+
+// One coordinate as written: degrees, minutes and seconds (any may carry decimals when it is
+// the last one written) and the hemisphere letter, if any.
+struct CoordenadaEscrita {
+    double graus = 0.0, minutos = 0.0, segundos = 0.0;
+    QChar hemisferio;      // S, N, O (west) or L (east); null when none
+    bool negativo = false; // written with a minus sign
+};
+
+// The positions of a text with symbols: D°M'S" (º, ′, ’, ″, ” taken for them); an empty
+// minutes or seconds position reads as 0 and the closing quote may be left out.
+std::optional<CoordenadaEscrita> PosicoesComSimbolos(QString t)
+{
+    for (QChar& c : t) {
+        if (c == u'º' || c == u'˚')
+            c = u'°';
+        else if (c == u'′' || c == u'’')
+            c = u'\'';
+        else if (c == u'″' || c == u'”')
+            c = u'"';
+    }
+    if (t.endsWith(u'"'))
+        t.chop(1);
+    const qsizetype grau = t.indexOf(u'°');
+    const qsizetype minuto = t.indexOf(u'\'');
+    if (grau < 0 || (minuto >= 0 && minuto < grau) || t.count(u'°') > 1 || t.count(u'\'') > 1 || t.contains(u'"'))
         return std::nullopt;
-    return static_cast<std::int32_t>(std::llround(graus * 3600.0));
+    const QStringView texto(t);
+    const QStringView partes[3] = {texto.first(grau).trimmed(),
+                                   minuto < 0 ? texto.sliced(grau + 1).trimmed()
+                                              : texto.sliced(grau + 1, minuto - grau - 1).trimmed(),
+                                   minuto < 0 ? QStringView() : texto.sliced(minuto + 1).trimmed()};
+    CoordenadaEscrita c;
+    double* destinos[3] = {&c.graus, &c.minutos, &c.segundos};
+    const int ultima = !partes[2].isEmpty() ? 2 : !partes[1].isEmpty() ? 1 : 0;
+    for (int i = 0; i < 3; ++i) {
+        if (partes[i].isEmpty() && i > 0)
+            continue;
+        const auto valor = NumeroDaPosicao(partes[i], 2, i == ultima && i > 0);
+        if (!valor)
+            return std::nullopt;
+        *destinos[i] = *valor;
+    }
+    return c;
+}
+
+// Blank- or colon-separated positions: "22.9", "22 54.5", "22 54 20", "22:54:20".
+std::optional<CoordenadaEscrita> PosicoesSemSimbolos(QStringView t, Eixo eixo)
+{
+    static const QRegularExpression separador(QStringLiteral(R"([\s:]+)"));
+    const QStringList partes = t.toString().split(separador, Qt::SkipEmptyParts);
+    if (partes.isEmpty() || partes.size() > 3)
+        return std::nullopt;
+    CoordenadaEscrita c;
+    const auto posicoes = partes.size();
+    double* destinos[3] = {&c.graus, &c.minutos, &c.segundos};
+    for (qsizetype i = 0; i < posicoes; ++i) {
+        const auto valor = NumeroDaPosicao(partes[i], posicoes == 1 ? 3 : 2, i + 1 == posicoes);
+        if (!valor)
+            return std::nullopt;
+        *destinos[i] = *valor;
+    }
+    if (posicoes == 1 && !(c.graus <= (eixo == Eixo::Latitude ? 90.0 : 180.0)))
+        return std::nullopt;
+    return c;
+}
+
+QChar Hemisferio(QChar letra)
+{
+    switch (letra.toUpper().unicode()) {
+    case u'S':
+        return u'S';
+    case u'N':
+        return u'N';
+    case u'W':
+    case u'O':
+        return u'O';
+    case u'E':
+    case u'L':
+        return u'L';
+    default:
+        return {};
+    }
+}
+
+// Reads one coordinate in any accepted form; empty when the text is no coordinate.
+std::optional<CoordenadaEscrita> LeCoordenada(QStringView texto, Eixo eixo)
+{
+    QStringView t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 60)
+        return std::nullopt;
+    QChar hemisferio;
+    if (const QChar h = Hemisferio(t.back()); !h.isNull()) {
+        hemisferio = h;
+        t = t.chopped(1).trimmed();
+    } else if (const QChar h = Hemisferio(t.front()); !h.isNull()) {
+        hemisferio = h;
+        t = t.sliced(1).trimmed();
+    }
+    // A sign is the GPS way of saying south or west; the value is the same.
+    const bool negativo = !t.isEmpty() && t.front() == u'-';
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+'))
+        t = t.sliced(1).trimmed();
+    const bool simbolos = t.contains(u'°') || t.contains(u'º') || t.contains(u'˚') || t.contains(u'\'') ||
+                          t.contains(u'′') || t.contains(u'’') || t.contains(u'"') || t.contains(u'″') ||
+                          t.contains(u'”');
+    std::optional<CoordenadaEscrita> c = simbolos ? PosicoesComSimbolos(t.toString()) : PosicoesSemSimbolos(t, eixo);
+    if (c) {
+        c->hemisferio = hemisferio;
+        c->negativo = negativo;
+    }
+    return c;
+}
+
+void ConfereHemisferio(const CoordenadaEscrita& c, QStringView texto, Eixo eixo)
+{
+    if (c.hemisferio.isNull())
+        return;
+    if (eixo == Eixo::Latitude && c.hemisferio == u'N')
+        throw EConvertError(QStringLiteral("  Latitude: \"%1\" fica ao norte do equador, fora do estado de São Paulo. "
+                                           "Escreva latitudes ao sul (S ou negativas).  ")
+                                .arg(TextoParaMensagem(texto))
+                                .toStdString());
+    if (eixo == Eixo::Longitude && c.hemisferio == u'L')
+        throw EConvertError(QStringLiteral("  Longitude: \"%1\" fica a leste de Greenwich, fora do estado de São "
+                                           "Paulo. Escreva longitudes a oeste (O, W ou negativas).  ")
+                                .arg(TextoParaMensagem(texto))
+                                .toStdString());
+    const bool letraDoEixo = eixo == Eixo::Latitude ? c.hemisferio == u'S' : c.hemisferio == u'O';
+    if (!letraDoEixo)
+        TextoInvalido(texto, eixo);
+}
+
+std::int32_t SegundosDaCoordenada(const CoordenadaEscrita& c)
+{
+    return static_cast<std::int32_t>(std::llround(c.graus * 3600.0 + c.minutos * 60.0 + c.segundos));
 }
 
 } // namespace
 
 std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo)
 {
-    const QStringView t = texto.trimmed();
-    const qsizetype grau = [&] {
-        const qsizetype g = t.indexOf(u'°');
-        return g >= 0 ? g : t.indexOf(u'º');
-    }();
-    if (grau < 0) {
-        if (const auto segundos = SegundosDecimais(t, eixo))
-            return *segundos;
+    const std::optional<CoordenadaEscrita> c = LeCoordenada(texto, eixo);
+    if (!c)
         TextoInvalido(texto, eixo);
+    ConfereHemisferio(*c, texto, eixo);
+    if (c->minutos >= 60 || c->segundos >= 60) {
+        const bool minutos = c->minutos >= 60;
+        throw EConvertError(QStringLiteral("  %1: os %2 (%3) devem ficar entre 0 e 59.  ")
+                                .arg(NomeDoEixo(eixo), minutos ? QStringLiteral("minutos") : QStringLiteral("segundos"))
+                                .arg(minutos ? c->minutos : c->segundos)
+                                .toStdString());
     }
-    const qsizetype minuto = t.indexOf(u'\'', grau + 1);
-    if (minuto < 0)
-        TextoInvalido(texto, eixo);
-    QStringView resto = t.sliced(minuto + 1);
-    if (resto.endsWith(u'"'))
-        resto.chop(1);
-    bool valida = true;
-    const auto graus = Posicao(t.first(grau), 2, valida);
-    const auto minutos = Posicao(t.sliced(grau + 1, minuto - grau - 1), 2, valida);
-    const auto segundos = Posicao(resto, 2, valida);
-    if (!valida || !graus)
-        TextoInvalido(texto, eixo);
-    const int mm = minutos.value_or(0);
-    const int ss = segundos.value_or(0);
-    if (mm >= 60 || ss >= 60)
-        throw EConvertError(
-            QStringLiteral("  %1: os %2 (%3) devem ficar entre 0 e 59.  ")
-                .arg(NomeDoEixo(eixo), mm >= 60 ? QStringLiteral("minutos") : QStringLiteral("segundos"))
-                .arg(mm >= 60 ? mm : ss)
-                .toStdString());
-    return *graus * 3600 + mm * 60 + ss;
+    return SegundosDaCoordenada(*c);
 }
 
 QString TextoDeSegundos(std::int32_t segundos)
@@ -342,6 +433,27 @@ QString FormataValor(double valor) { return Formata(valor, true); }
 
 QString FormataRelatorio(double valor) { return Formata(valor, false); }
 
+QString NumeroPtBr(double valor, int casas)
+{
+    if (!std::isfinite(valor))
+        return Formata(valor, false);
+    // Half away from zero, as the other formats; written by hand so that the grouping does
+    // not depend on the locale data of the Qt at hand.
+    const double escala = std::pow(10.0, casas);
+    const double arredondado = std::round(std::fabs(valor) * escala) / escala;
+    const QString digitos = QString::number(arredondado, 'f', casas);
+    const qsizetype ponto = casas > 0 ? digitos.indexOf(u'.') : digitos.size();
+    QString texto = valor < 0 && arredondado != 0.0 ? QStringLiteral("-") : QString();
+    for (qsizetype i = 0; i < ponto; ++i) {
+        if (i > 0 && (ponto - i) % 3 == 0)
+            texto += u'.';
+        texto += digitos[i];
+    }
+    if (casas > 0)
+        texto += u',' + digitos.sliced(ponto + 1);
+    return texto;
+}
+
 namespace {
 
 struct CoordenadaColada {
@@ -362,6 +474,57 @@ double Numero(const QString& texto)
     return t.toDouble();
 }
 
+// Latitude first unless letters say otherwise; nothing north of the equator or east of
+// Greenwich.
+CoordenadasColadas OrdenaColadas(CoordenadaColada c[2])
+{
+    const auto ehLongitude = [](QChar h) { return h == u'O' || h == u'L'; };
+    if (ehLongitude(c[0].hemisferio) || (c[1].hemisferio == u'S' || c[1].hemisferio == u'N'))
+        std::swap(c[0], c[1]);
+    if (c[0].hemisferio == u'N' || c[1].hemisferio == u'L' || ehLongitude(c[0].hemisferio) || c[1].hemisferio == u'S' ||
+        c[1].hemisferio == u'N')
+        throw EConvertError("  As coordenadas coladas ficam ao norte do equador ou a leste de Greenwich: "
+                            "fora do estado de São Paulo.  ");
+    if (c[0].graus > 90.0 || c[1].graus > 180.0)
+        ColagemInvalida();
+    return {static_cast<std::int32_t>(std::llround(c[0].graus * 3600.0)),
+            static_cast<std::int32_t>(std::llround(c[1].graus * 3600.0))};
+}
+
+// The forms a single coordinate field takes ("22 54 20 S; 47 03 39 W", "22,9 S, 47,06 O"):
+// the text is cut at a ";" or "," or after a hemisphere letter, where exactly one cut
+// leaves two coordinates.
+CoordenadasColadas ColadasEmDuasPartes(QStringView texto)
+{
+    std::optional<std::pair<CoordenadaEscrita, CoordenadaEscrita>> achado;
+    int achados = 0;
+    for (qsizetype i = 1; i + 1 < texto.size() && achados < 2; ++i) {
+        const QChar c = texto[i];
+        const bool corte = c == u';' || c == u',' || (!Hemisferio(texto[i - 1]).isNull() && c.isSpace());
+        if (!corte)
+            continue;
+        const QStringView esquerda = texto.first(i);
+        const QStringView direita = texto.sliced(i + 1);
+        const auto a = LeCoordenada(esquerda, Eixo::Longitude);
+        const auto b = LeCoordenada(direita, Eixo::Longitude);
+        if (a && b) {
+            achado = std::pair{*a, *b};
+            ++achados;
+        }
+    }
+    if (achados != 1)
+        ColagemInvalida();
+    CoordenadaColada c[2];
+    for (int i = 0; i < 2; ++i) {
+        const CoordenadaEscrita& e = i == 0 ? achado->first : achado->second;
+        if (e.minutos >= 60 || e.segundos >= 60)
+            ColagemInvalida();
+        c[i].graus = SegundosDaCoordenada(e) / 3600.0;
+        c[i].hemisferio = e.hemisferio.isNull() && e.negativo ? QChar(i == 0 ? u'S' : u'O') : e.hemisferio;
+    }
+    return OrdenaColadas(c);
+}
+
 } // namespace
 
 CoordenadasColadas LeCoordenadasColadas(QStringView texto)
@@ -379,7 +542,7 @@ CoordenadasColadas LeCoordenadasColadas(QStringView texto)
         ColagemInvalida();
     const QRegularExpressionMatch m = expressao.match(texto.toString());
     if (!m.hasMatch())
-        ColagemInvalida();
+        return ColadasEmDuasPartes(texto);
     CoordenadaColada c[2];
     for (int i = 0; i < 2; ++i) {
         const int base = 1 + 5 * i;
@@ -400,15 +563,5 @@ CoordenadasColadas LeCoordenadasColadas(QStringView texto)
         c[i].hemisferio = letra;
     }
     // Letters may put the longitude first.
-    const auto ehLongitude = [](QChar h) { return h == u'O' || h == u'L'; };
-    if (ehLongitude(c[0].hemisferio) || (c[1].hemisferio == u'S' || c[1].hemisferio == u'N'))
-        std::swap(c[0], c[1]);
-    if (c[0].hemisferio == u'N' || c[1].hemisferio == u'L' || ehLongitude(c[0].hemisferio) || c[1].hemisferio == u'S' ||
-        c[1].hemisferio == u'N')
-        throw EConvertError("  As coordenadas coladas ficam ao norte do equador ou a leste de Greenwich: "
-                            "fora do estado de São Paulo.  ");
-    if (c[0].graus > 90.0 || c[1].graus > 180.0)
-        ColagemInvalida();
-    return {static_cast<std::int32_t>(std::llround(c[0].graus * 3600.0)),
-            static_cast<std::int32_t>(std::llround(c[1].graus * 3600.0))};
+    return OrdenaColadas(c);
 }

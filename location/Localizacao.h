@@ -124,6 +124,9 @@ std::int32_t AltitudeDaCelula(const TMatriz& grade, TCelula celula);
 QString FormataValor(double valor);
 // Number format "#0": as "####" but at least one digit ("0").
 QString FormataRelatorio(double valor);
+// The window's and the report's number format: Brazilian grouping and decimal comma
+// ("6.711", "1.305,9"), rounded half away from zero to the given decimals.
+QString NumeroPtBr(double valor, int casas = 0);
 
 // A place pasted from a GPS unit or a web map: two coordinates, latitude first (or in
 // any order when letters say which is which), separated by a comma, a semicolon or

@@ -4,11 +4,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 TMap::TMap(QWidget* parent) : QWidget(parent)
 {
-    setFixedSize(MapaEstado::Largura, MapaEstado::Altura);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
     // The picture covers every pixel: no background to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -38,11 +39,25 @@ void TMap::MostraErosividade(bool mostra)
 
 QSize TMap::sizeHint() const { return {MapaEstado::Largura, MapaEstado::Altura}; }
 
+// Small enough for a 1024 x 600 screen at 144 dpi, large enough to pick a place on.
+QSize TMap::minimumSizeHint() const { return {MapaEstado::Largura / 2, MapaEstado::Altura / 2}; }
+
+double TMap::Escala() const { return std::min(width(), height()) / static_cast<double>(MapaEstado::Largura); }
+
 void TMap::paintEvent(QPaintEvent* evento)
 {
     // Only the kept picture is copied; it is drawn on the first paint after a layer change.
     QPainter pintor(this);
-    pintor.drawImage(evento->rect(), mapa_.Imagem(), evento->rect());
+    const double escala = Escala();
+    if (escala == 1.0) {
+        pintor.drawImage(evento->rect(), mapa_.Imagem(), evento->rect());
+        return;
+    }
+    // What the square leaves uncovered keeps the window's background.
+    pintor.fillRect(rect(), palette().window());
+    pintor.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int lado = static_cast<int>(std::lround(MapaEstado::Largura * escala));
+    pintor.drawImage(QRect(0, 0, lado, lado), mapa_.Imagem());
 }
 
 namespace {
@@ -50,14 +65,25 @@ namespace {
 int Pixel(qreal v) { return static_cast<int>(std::floor(v)); }
 } // namespace
 
+std::optional<QPoint> TMap::PixelDoMapa(QPointF posicao) const
+{
+    const double escala = Escala();
+    if (!(escala > 0.0))
+        return std::nullopt;
+    const QPoint pixel(Pixel(posicao.x() / escala), Pixel(posicao.y() / escala));
+    if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= MapaEstado::Largura || pixel.y() >= MapaEstado::Altura)
+        return std::nullopt;
+    return pixel;
+}
+
 void TMap::mouseMoveEvent(QMouseEvent* evento)
 {
-    const QPointF p = evento->position();
-    emit MouseMove(Pixel(p.x()), Pixel(p.y()));
+    if (const auto pixel = PixelDoMapa(evento->position()))
+        emit MouseMove(pixel->x(), pixel->y());
 }
 
 void TMap::mouseReleaseEvent(QMouseEvent* evento)
 {
-    const QPointF p = evento->position();
-    emit MouseUp(evento->button(), Pixel(p.x()), Pixel(p.y()));
+    if (const auto pixel = PixelDoMapa(evento->position()))
+        emit MouseUp(evento->button(), pixel->x(), pixel->y());
 }

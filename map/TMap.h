@@ -1,12 +1,20 @@
 #pragma once
-// The query window's map control: a 448 x 448 widget showing a MapaEstado it owns. It
-// paints the map's cached picture and reports pointer moves (tracking on, so moves without
-// a pressed button arrive too) and button releases of any button in map pixels. While
-// disabled (QWidget::setEnabled(false)) it delivers no pointer events.
+// The query window's map control: a widget showing a MapaEstado it owns. It paints the
+// map's cached picture and reports pointer moves (tracking on, so moves without a pressed
+// button arrive too) and button releases of any button in map pixels. While disabled
+// (QWidget::setEnabled(false)) it delivers no pointer events.
+//
+// The map keeps its 448 x 448 map pixels and their transform whatever the widget's size:
+// the picture is drawn scaled into the largest square that fits, from the top left, and
+// the pointer is mapped back through the same factor. Outside that square nothing is
+// reported.
 
 #include "MapaEstado.h"
 
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 class TMap : public QWidget {
     Q_OBJECT
@@ -26,6 +34,10 @@ public:
     void MostraErosividade(bool mostra);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Widget pixels per map pixel.
+    double Escala() const;
 
 signals:
     void MouseMove(int x, int y);
@@ -37,5 +49,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* evento) override;
 
 private:
+    // The map pixel under a widget position; empty beside the map's square.
+    std::optional<QPoint> PixelDoMapa(QPointF posicao) const;
+
     MapaEstado mapa_;
 };

@@ -1,5 +1,6 @@
 #include "FRelatorioErosividade.h"
 
+#include "ConsultaLocal.h"
 #include "Excecoes.h"
 #include "RelatorioErros.h"
 
@@ -334,7 +335,13 @@ void TFRelatorioErosividade::ToolButton1Click()
 
 QString TFRelatorioErosividade::NomePdfProposto() const
 {
+    // A place without a name of its own is named by its coordinates; the seconds' quote
+    // becomes two apostrophes, which every desktop takes in a file name.
     QString local = dados_.NomeLocal.simplified();
+    if ((local.isEmpty() || local == NomeSemLocal) && !dados_.TxtLatitude.isEmpty())
+        local = QStringLiteral("%1 S %2 O")
+                    .arg(dados_.TxtLatitude, dados_.TxtLongitude)
+                    .replace(QLatin1Char('"'), QStringLiteral("''"));
     // Not allowed in file names on one desktop or another; a name is still recognisable
     // with a dash in their place.
     static const QString proibidos = QStringLiteral("/\\:*?\"<>|");

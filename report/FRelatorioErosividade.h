@@ -41,8 +41,9 @@ public:
     using PerguntaArquivoPdf = std::function<QString(const QString& proposto, QWidget* pai)>;
     void DefinePerguntaArquivoPdf(PerguntaArquivoPdf pergunta);
 
-    // The name proposed for the PDF: "Erosividade - PLACE.pdf", with characters that no
-    // file name may hold replaced by "-"; "Erosividade.pdf" before any place was chosen.
+    // The name proposed for the PDF: "Erosividade - PLACE.pdf", a place without a name of
+    // its own given by its coordinates, with characters that no file name may hold
+    // replaced by "-"; "Erosividade.pdf" before any place was chosen.
     QString NomePdfProposto() const;
 
     // Writes the whole loaded document as an A4 PDF with the printed page's margins. The

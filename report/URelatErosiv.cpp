@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -97,7 +98,17 @@ QString EscapaAtributo(const QString& texto)
 // The unit after a value, as the value line writes it but with its blank before "ano".
 QString Unidade() { return QStringLiteral("MJ mm h<sup>-1</sup> ha<sup>-1</sup> ano<sup>-1</sup>"); }
 
-QString ComVirgula(double valor) { return QString::number(valor, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString ComVirgula(double valor) { return NumeroPtBr(valor, 1); }
+
+// A row under the value whose text, however long, keeps to the indent of the rows above:
+// the indent is a margin of the paragraph, as wide as the eight blanks of Recuo.
+void LinhaAlinhada(ArquivoRelatorio& relatorio, const QString& conteudo)
+{
+    relatorio.Linha(QStringLiteral("<TR>"));
+    relatorio.Linha(QStringLiteral("<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\">") + conteudo +
+                    QStringLiteral("</P></TD>"));
+    relatorio.Linha(QStringLiteral("</TR>"));
+}
 
 // Checked before the file is created, so that values the page cannot show leave no page.
 void ConfereDados(const DadosRelatorio& dados)
@@ -120,40 +131,31 @@ void ConfereDados(const DadosRelatorio& dados)
         throw ERangeError(QStringLiteral("Os valores mensais de EI30 somam zero no ano.").toStdString());
 }
 
-// One indented row of the value's table.
-void LinhaDoValor(ArquivoRelatorio& relatorio, const QString& conteudo)
-{
-    relatorio.Linha(QStringLiteral("<TR>"));
-    relatorio.Linha(Recuo + conteudo + FimCelula);
-    relatorio.Linha(QStringLiteral("</TR>"));
-}
-
 // The interval, the source and the warnings, each in a row of its own under the value.
 void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
 {
     if (dados.MeiaLargura90) {
-        LinhaDoValor(relatorio, QStringLiteral("<B>Intervalo de 90&nbsp;%: </B>±&nbsp;") +
-                                    FormataRelatorio(*dados.MeiaLargura90) + QLatin1Char(' ') + Unidade() +
-                                    QStringLiteral("<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(estimativa; "
-                                                   "calibrado deixando cada estação de fora)"));
+        LinhaAlinhada(relatorio, QStringLiteral("<B>Intervalo de 90&nbsp;%: </B>±&nbsp;") +
+                                     NumeroPtBr(*dados.MeiaLargura90) + QLatin1Char(' ') + Unidade() +
+                                     QStringLiteral("<BR>(estimativa; calibrado deixando cada estação de fora)"));
     }
     if (const auto& p = dados.Periodo) {
         const QString formato = QStringLiteral("dd/MM/yyyy");
-        QString valor = FormataRelatorio(p->valor);
+        QString valor = NumeroPtBr(p->valor);
         if (p->meiaLargura90)
-            valor += QStringLiteral("&nbsp;±&nbsp;") + FormataRelatorio(*p->meiaLargura90);
+            valor += QStringLiteral("&nbsp;±&nbsp;") + NumeroPtBr(*p->meiaLargura90);
         // The share goes on a line of its own, indented as the interval's note is.
-        LinhaDoValor(relatorio,
-                     QStringLiteral("<B>Período de %1 a %2: </B>%3 MJ mm h<sup>-1</sup> ha<sup>-1</sup>"
-                                    "<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(%4&nbsp;% do ano%5)")
-                         .arg(p->inicio.toString(formato), p->fim.toString(formato), valor,
-                              ComVirgula(100.0 * p->fracaoAno),
-                              p->meiaLargura90 ? QStringLiteral("; intervalo de 90&nbsp;% só do fator R") : QString()));
+        LinhaAlinhada(
+            relatorio,
+            QStringLiteral("<B>Período de %1 a %2: </B>%3 MJ mm h<sup>-1</sup> ha<sup>-1</sup>"
+                           "<BR>(%4&nbsp;% do ano%5)")
+                .arg(p->inicio.toString(formato), p->fim.toString(formato), valor, ComVirgula(100.0 * p->fracaoAno),
+                     p->meiaLargura90 ? QStringLiteral("; intervalo de 90&nbsp;% só do fator R") : QString()));
     }
     if (!dados.Fonte.isEmpty())
-        LinhaDoValor(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.Fonte));
+        LinhaAlinhada(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.Fonte));
     for (const QString& aviso : dados.Avisos)
-        LinhaDoValor(relatorio, QStringLiteral("<B>Aviso: </B>") + EscapaTexto(aviso));
+        LinhaAlinhada(relatorio, QStringLiteral("<B>Aviso: </B>") + EscapaTexto(aviso));
 }
 
 // The chart and a table of the months: EI30, share of the year and running share. The
@@ -200,6 +202,29 @@ void DistribuicaoMensalRelatorio(ArquivoRelatorio& relatorio, const std::array<d
         relatorio.Linha(QStringLiteral("</TR>"));
     }
     relatorio.Linha(QStringLiteral("</TABLE>"));
+}
+
+// The place on the coloured map: a red cross, 13 pixels across, inside a white halo, so
+// that it shows on every colour of the ramp.
+void DesenhaCruz(QImage& figura, QPointF centro)
+{
+    QPainter pintor(&figura);
+    pintor.setRenderHint(QPainter::Antialiasing, true);
+    const QLineF bracos[2] = {QLineF(centro + QPointF(-6, -6), centro + QPointF(6, 6)),
+                              QLineF(centro + QPointF(-6, 6), centro + QPointF(6, -6))};
+    pintor.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+    pintor.drawLines(bracos, 2);
+    pintor.setPen(QPen(QColor(0xd0, 0x10, 0x10), 2.5, Qt::SolidLine, Qt::RoundCap));
+    pintor.drawLines(bracos, 2);
+}
+
+// When and by which version, at the foot of the page.
+void Rodape(ArquivoRelatorio& relatorio, const QDateTime& gerado)
+{
+    Paragrafo(relatorio);
+    relatorio.Linha(QStringLiteral("<FONT SIZE=2>Gerado em %1 às %2 pelo Pluviar SP %3</FONT>")
+                        .arg(gerado.toString(QStringLiteral("dd/MM/yyyy")), gerado.toString(QStringLiteral("HH:mm")),
+                             QStringLiteral(PLUVIAR_VERSAO)));
 }
 
 } // namespace
@@ -271,7 +296,7 @@ void AbreRelatorio(ArquivoRelatorio& relatorio, const QString& titulo)
 
 void Paragrafo(ArquivoRelatorio& relatorio) { relatorio.Linha(QStringLiteral("<P>")); }
 
-void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo)
+void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo, bool cruz)
 {
     const QString caminho = relatorio.Pasta() + NomeFigura;
     // The full path: the current directory is not ours to rely on. An earlier picture (or
@@ -286,7 +311,9 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
         figura.format() == QImage::Format_MonoLSB) {
         figura.convertTo(QImage::Format_RGB32); // a painter cannot draw on a palette
     }
-    {
+    if (cruz) {
+        DesenhaCruz(figura, QPointF(exEsquerda - 5 + 0.5, eyTopo - 8 + 0.5));
+    } else {
         // The marker's lines sit at x + 5 and y + 8 of the marked pixel, so this 6 x 6 box
         // is centred on the place. No antialiasing: a crisp black dot.
         QPainter pintor(&figura);
@@ -346,6 +373,8 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.NomeLocal) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
+    if (!dados.Proximidade.isEmpty())
+        LinhaAlinhada(r, QStringLiteral("<B>Referência: </B>") + EscapaTexto(dados.Proximidade));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.TxtLatitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
@@ -353,7 +382,10 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.TxtLongitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.TxtAltitude) + QStringLiteral(" m</TD>"));
+    r.Linha(
+        Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.TxtAltitude) + QStringLiteral(" m") +
+        (dados.OrigemAltitude.isEmpty() ? QString() : QStringLiteral(" (") + EscapaTexto(dados.OrigemAltitude) + u')') +
+        QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     Paragrafo(r);
@@ -372,12 +404,14 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(QStringLiteral("<TD>"));
-    MapaRelatorio(r, exporta, dados.ExEsquerda, dados.EyTopo);
+    MapaRelatorio(r, exporta, dados.ExEsquerda, dados.EyTopo, dados.MapaColorido);
     r.Linha(QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     r.Linha(FimCelula);
     if (dados.Mensal)
         DistribuicaoMensalRelatorio(r, *dados.Mensal, dados.NomeLocal);
+    if (dados.Gerado.isValid())
+        Rodape(r, dados.Gerado);
     FechaRelatorio(r);
 }

@@ -11,6 +11,7 @@
 
 #include "PerdaSolo.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,8 @@ class QFile;
 // so that a caller names only what it has ({.NomeLocal = ..., .Mensal = ...}).
 struct DadosRelatorio {
     QString NomeLocal{}, TxtLatitude{}, TxtLongitude{}, TxtAltitude{};
+    // Where the altitude comes from, shown after it; nothing when empty.
+    QString OrigemAltitude{};
     double Erosividade = 0.0;
     // Left edge of the vertical marker line and top edge of the horizontal one, map pixels;
     // the marker's last position, whether it is shown or not.
@@ -46,6 +49,14 @@ struct DadosRelatorio {
     // map. ERangeError when a value is negative or not finite, or the year adds up to
     // nothing.
     std::optional<std::array<double, 12>> Mensal{};
+    // Where a place with no name of its own lies ("a 4,2 km de Campinas"); no line when
+    // empty.
+    QString Proximidade{};
+    // When and by which version the report was made; no line when not given.
+    QDateTime Gerado{};
+    // The map is the coloured erosivity view: the place is a red cross with a white halo,
+    // which a dot could not be told apart from the colours by.
+    bool MapaColorido = false;
 };
 
 // The report file while it is being written: open from AbreRelatorio to FechaRelatorio.
@@ -85,9 +96,10 @@ QString TituloRelatorio();
 void AbreRelatorio(ArquivoRelatorio& relatorio, const QString& titulo);
 // Writes one "<P>" line.
 void Paragrafo(ArquivoRelatorio& relatorio);
-// Exports the map to "imagemSP.bmp", draws the place's dot on it at the marker's position,
-// saves it and writes the picture's line.
-void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo);
+// Exports the map to "imagemSP.bmp", draws the place's dot (or, on the coloured map, its
+// cross) on it at the marker's position, saves it and writes the picture's line.
+void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo,
+                   bool cruz = false);
 // Draws the monthly chart to "graficoMensal.png" with the given title and writes the
 // picture's line.
 void GraficoRelatorio(ArquivoRelatorio& relatorio, const std::array<double, 12>& ei30, const QString& titulo);

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build, the tests and the program still lack.
+# With --programa, only what building and running the program needs (./run.sh); without,
+# also the tests', the benchmarks' and the packaging checks' (./test.sh).
 # Uses sudo when not run as root. Safe to run again: installed packages are left alone.
 set -euo pipefail
 
 pacotes=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite qt6-documentation-tools
-  libgl-dev libxkbcommon-dev
-  libshp-dev libeigen3-dev libgdal-dev gdal-bin
+  qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  libshp-dev libeigen3-dev libgdal-dev
   qt6-charts-dev qt6-translations-l10n
-  appstream desktop-file-utils dpkg-dev file
-  libgtest-dev libgmock-dev libbenchmark-dev libfast-float-dev
-  poppler-utils fonts-dejavu-core
+  libfast-float-dev fonts-dejavu-core
   locales
   hyperfine jq
 )
+if [ "${1:-}" != --programa ]; then
+  pacotes+=(
+    gdal-bin appstream desktop-file-utils dpkg-dev file help2man lintian
+    libgtest-dev libgmock-dev libbenchmark-dev
+    poppler-utils
+  )
+fi
 
 faltam=()
 for p in "${pacotes[@]}"; do

@@ -6,10 +6,15 @@
 
 namespace Configuracao {
 
-// "&NLTV na web": the research group that made the program.
-inline const QString EnderecoNLTV = QStringLiteral("https://nltv.example.org/");
-// "&QOR na web": the agronomic research institute, provider of the data.
-inline const QString EnderecoQOR = QStringLiteral("https://qor.example.org/");
+// The two web pages of the help menu: "&NLTV na web" (the research group that made the
+// program) and "&QOR na web" (the agronomic research institute, provider of the data).
+// The project has no addresses of its own to ship: a distributor sets them at build time
+// (CMake options PLUVIAR_ENDERECO_NLTV and PLUVIAR_ENDERECO_QOR) or in the settings file
+// (keys "web/nltv" and "web/qor"), which wins. Empty: the menu item is disabled.
+enum class PaginaWeb { NLTV, QOR };
+QString Endereco(PaginaWeb pagina);
+// The settings key of a page, for the hint of a disabled item.
+QString ChaveEndereco(PaginaWeb pagina);
 
 // The source of a station's value: the caption of the source button and what it tells.
 inline const QString FonteEstacoes = QStringLiteral("INMET");
@@ -25,8 +30,8 @@ inline const QString TextoFonteEstacoes =
                    "com a equação de Lombardi Neto & Moldenhauer (1992): EI30 mensal = 67,355 (r²/P)^0,85, "
                    "somado nos doze meses.");
 
-// Hands the address to the desktop's default handler. Whether one opened it is not
-// reported: a missing browser is not an error of this program.
+// Hands the address to the desktop's default handler; EInOutError, in Portuguese, when
+// nothing opened it (no browser, say).
 void AbreEndereco(const QString& endereco);
 
 } // namespace Configuracao

@@ -1,8 +1,10 @@
 #include "JanelaAjuda.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHelpContentItem>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -12,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +85,11 @@ JanelaAjuda::JanelaAjuda(const QString& arquivoColecao, QWidget* parent)
         conteudo->setHeaderHidden(true);
         abas_->addTab(conteudo, AbaConteudo);
         connect(conteudo, &QHelpContentWidget::linkActivated, this, &JanelaAjuda::AbrePagina);
+        // One click opens a page, as in any help viewer; a double click still does.
+        connect(conteudo, &QTreeView::clicked, this, [this](const QModelIndex& indice) {
+            if (QHelpContentItem* item = motor_->contentModel()->contentItemAt(indice); item && item->url().isValid())
+                AbrePagina(item->url());
+        });
         connect(motor_->contentModel(), &QHelpContentModel::contentsCreated, this, &JanelaAjuda::MarcaNoConteudo);
 
         auto* painelIndice = new QWidget;
@@ -121,7 +130,7 @@ JanelaAjuda::JanelaAjuda(const QString& arquivoColecao, QWidget* parent)
     }
 
     divisor->addWidget(abas_);
-    divisor->addWidget(pagina_);
+    divisor->addWidget(LadoDaPagina());
     divisor->setStretchFactor(0, 0);
     divisor->setStretchFactor(1, 1);
     divisor->setSizes({260, 640});
@@ -137,6 +146,32 @@ void JanelaAjuda::Apresenta()
     show();
     raise();
     activateWindow();
+}
+
+QWidget* JanelaAjuda::LadoDaPagina()
+{
+    auto* lado = new QWidget;
+    auto* barra = new QToolBar(lado);
+    barra->setObjectName(QStringLiteral("NavegacaoAjuda"));
+    QAction* voltar = barra->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Voltar"));
+    voltar->setObjectName(QStringLiteral("Voltar"));
+    voltar->setShortcut(QKeySequence::Back);
+    QAction* avancar = barra->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Avançar"));
+    avancar->setObjectName(QStringLiteral("Avancar"));
+    avancar->setShortcut(QKeySequence::Forward);
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    voltar->setEnabled(false);
+    avancar->setEnabled(false);
+    connect(voltar, &QAction::triggered, pagina_, &QTextBrowser::backward);
+    connect(avancar, &QAction::triggered, pagina_, &QTextBrowser::forward);
+    connect(pagina_, &QTextBrowser::backwardAvailable, voltar, &QAction::setEnabled);
+    connect(pagina_, &QTextBrowser::forwardAvailable, avancar, &QAction::setEnabled);
+    auto* coluna = new QVBoxLayout(lado);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(barra);
+    coluna->addWidget(pagina_, 1);
+    return lado;
 }
 
 void JanelaAjuda::AbrePagina(const QUrl& url)

@@ -37,6 +37,8 @@ public:
     QLineEdit* BuscaIndice() const { return busca_; }
 
 private:
+    // The page with its Back and Forward buttons.
+    QWidget* LadoDaPagina();
     void AbrePagina(const QUrl& url);
     void MarcaNoConteudo();
     void MostraAviso(const QString& html);

@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QScreen>
+#include <QTimer>
+#include <QToolButton>
 
 #include <array>
 
@@ -263,6 +265,39 @@ TFSobreErosividade::TFSobreErosividade(QWidget* parent)
     setModal(true);
     setFixedSize(LarguraJanela, AlturaJanela);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Frameless, so it brings its own visible way out.
+    auto* fechar = new QToolButton(this);
+    fechar->setObjectName(QStringLiteral("FecharSobre"));
+    fechar->setText(QStringLiteral("✕"));
+    fechar->setToolTip(QStringLiteral("Fechar"));
+    fechar->setAutoRaise(true);
+    fechar->setFixedSize(24, 24);
+    fechar->move(LarguraJanela - fechar->width() - 4, 4);
+    connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+TFSobreErosividade* TFSobreErosividade::MostraAoIniciar(QWidget* parent, int milissegundos)
+{
+    auto* sobre = new TFSobreErosividade(parent);
+    sobre->setModal(false);
+    sobre->setAttribute(Qt::WA_DeleteOnClose);
+    sobre->fechaComQualquerEvento_ = true;
+    // Any click or key in the program closes it and still does its own work.
+    QCoreApplication::instance()->installEventFilter(sobre);
+    QTimer::singleShot(milissegundos, sobre, &QDialog::accept);
+    sobre->show();
+    return sobre;
+}
+
+bool TFSobreErosividade::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (fechaComQualquerEvento_ && isVisible() &&
+        (evento->type() == QEvent::KeyPress || evento->type() == QEvent::MouseButtonPress)) {
+        // Its own close button closes it by its click; elsewhere the event goes on.
+        if (!(objeto->isWidgetType() && isAncestorOf(static_cast<QWidget*>(objeto))))
+            QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TFSobreErosividade::paintEvent(QPaintEvent*)

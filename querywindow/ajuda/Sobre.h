@@ -1,7 +1,12 @@
 #pragma once
-// The about box: a frameless modal window holding one picture that the program draws
-// itself. A click anywhere on it, or any key that types a character, closes it; keys
-// that type nothing (arrows, Shift, function keys) leave it open.
+// The about box: a frameless window holding one picture that the program draws itself,
+// with a close button in its corner. A click anywhere on it, or any key that types a
+// character, closes it; keys that type nothing (arrows, Shift, function keys) leave it
+// open.
+//
+// Shown at start with MostraAoIniciar, it greets without blocking: the window below works
+// at once, and the box goes by itself after a few seconds, or at the first click or key
+// anywhere in the program.
 
 #include <QDialog>
 #include <QImage>
@@ -11,6 +16,9 @@ class TFSobreErosividade : public QDialog {
 public:
     explicit TFSobreErosividade(QWidget* parent = nullptr);
 
+    // Shows a box over the parent that does not block it and deletes itself when it goes.
+    static TFSobreErosividade* MostraAoIniciar(QWidget* parent, int milissegundos = 6000);
+
     // The 559 x 340 picture shown unscaled from the top-left corner of the 558 x 341 window.
     static QImage Figura();
 
@@ -19,7 +27,9 @@ protected:
     void mousePressEvent(QMouseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     QImage figura_;
+    bool fechaComQualquerEvento_ = false;
 };

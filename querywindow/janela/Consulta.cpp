@@ -1,246 +1,50 @@
 #include "Consulta.h"
 
 #include "Ajuda.h"
+#include "CaixaValor.h"
 #include "Configuracao.h"
-#include "FRelatorioErosividade.h"
-#include "JanelaMensal.h"
+#include "Controles.h"
 #include "JanelaPerda.h"
+#include "MarcaMapa.h"
+#include "MenusConsulta.h"
+#include "PainelEntrada.h"
+#include "PainelListas.h"
 #include "PlanoPerda.h"
 #include "RelatorioErros.h"
-#include "Sobre.h"
 #include "TMap.h"
+#include "VistaErosividade.h"
 #include "uBD.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCollator>
 #include <QDir>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QGroupBox>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QSettings>
+#include <QScopeGuard>
 #include <QShortcut>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QStyle>
+#include <QStatusBar>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
+#include <cmath>
 #include <vector>
 
-namespace {
-
-const QString TituloPrograma = QStringLiteral("Pluviar SP");
-// What the coordinate fields show when no place is under the pointer.
-const QString TextoZero = QStringLiteral("00°00'00\"");
-// Six optional positions that take a digit, "+" or "-"; "_" shows an empty position.
-const QString MascaraCoordenada = QStringLiteral("##°##'##\";_");
-const QChar BrancoMascara = QLatin1Char('_');
-
-const QString CaptionInterpolacao = QStringLiteral("Interpolação");
-const QString TituloInformacao = QStringLiteral("Informação");
-const QString TextoInterpolacao =
-    QStringLiteral("Interpolação realizada utilizando Rede Neural Artificial. Maiores informações "
-                   "consultar o sistema de Ajuda do programa.");
-const QString DicaIntervalo = QStringLiteral(
-    "Meia largura do intervalo de 90 %: o valor verdadeiro deve ficar entre o valor mostrado menos e mais "
-    "este número em cerca de 9 de cada 10 lugares (calibrado deixando cada estação de fora).");
-
-// The busy cursor for the whole application while the data loads, taken back however
-// the loading ends.
-class CursorOcupado {
-public:
-    CursorOcupado() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorOcupado() { QGuiApplication::restoreOverrideCursor(); }
-    CursorOcupado(const CursorOcupado&) = delete;
-    CursorOcupado& operator=(const CursorOcupado&) = delete;
-};
-
-QFont Negrito(QFont fonte)
-{
-    fonte.setBold(true);
-    return fonte;
-}
-
-QLabel* Rotulo(const QString& texto, const QString& nome, bool negrito = false)
-{
-    auto* rotulo = new QLabel(texto);
-    rotulo->setObjectName(nome);
-    if (negrito)
-        rotulo->setFont(Negrito(rotulo->font()));
-    return rotulo;
-}
-
-QPushButton* Botao(const QString& texto, const QString& nome)
-{
-    auto* botao = new QPushButton(texto);
-    botao->setObjectName(nome);
-    botao->setAutoDefault(false);
-    return botao;
-}
-
-// One line of the cross-hair: a black strip over the map that the pointer passes through.
-QFrame* LinhaMarca(QWidget* mapa, const QString& nome)
-{
-    auto* linha = new QFrame(mapa);
-    linha->setObjectName(nome);
-    linha->setAutoFillBackground(true);
-    QPalette paleta = linha->palette();
-    paleta.setColor(QPalette::Window, Qt::black);
-    linha->setPalette(paleta);
-    linha->setAttribute(Qt::WA_TransparentForMouseEvents);
-    linha->hide();
-    return linha;
-}
-
-// A coordinate tag of the marker: white, bold 11-pixel text, wide enough for its text.
-QLabel* EtiquetaMarca(QWidget* mapa, const QString& nome)
-{
-    auto* etiqueta = new QLabel(mapa);
-    etiqueta->setObjectName(nome);
-    etiqueta->setAlignment(Qt::AlignCenter);
-    etiqueta->setAutoFillBackground(true);
-    QPalette paleta = etiqueta->palette();
-    paleta.setColor(QPalette::Window, Qt::white);
-    paleta.setColor(QPalette::WindowText, Qt::black);
-    etiqueta->setPalette(paleta);
-    QFont fonte = Negrito(etiqueta->font());
-    fonte.setPixelSize(11);
-    etiqueta->setFont(fonte);
-    const QFontMetrics medidas(fonte);
-    etiqueta->resize(medidas.horizontalAdvance(TextoZero) + 6, medidas.height() + 2);
-    etiqueta->setAttribute(Qt::WA_TransparentForMouseEvents);
-    etiqueta->hide();
-    return etiqueta;
-}
-
-QLineEdit* CampoCoordenada(const QString& nome, const QString& dica)
-{
-    auto* campo = new QLineEdit;
-    campo->setObjectName(nome);
-    campo->setInputMask(MascaraCoordenada);
-    campo->setMaxLength(9);
-    campo->setToolTip(dica);
-    // Room for the nine characters whatever the font.
-    const QFontMetrics medidas(campo->font());
-    campo->setMinimumWidth(medidas.horizontalAdvance(QStringLiteral("00°00'00\"")) + 4 * medidas.averageCharWidth());
-    return campo;
-}
-
-// Position of the selected entry of a single-selection list, -1 for none.
-int LinhaSelecionada(const QListWidget& lista)
-{
-    const QList<QListWidgetItem*> selecionados = lista.selectedItems();
-    return selecionados.isEmpty() ? -1 : lista.row(selecionados.first());
-}
-
-void LimpaSelecao(QListWidget* lista)
-{
-    const QSignalBlocker bloqueio(lista);
-    lista->clearSelection();
-    lista->setCurrentItem(nullptr);
-}
-
-// The record index an entry of a list stands for.
-std::uint16_t RegistroDaLinha(const QListWidget& lista, int linha)
-{
-    const QListWidgetItem* item = lista.item(linha);
-    if (!item)
-        throw EListError(QStringLiteral("  Nenhum item na posição %1 da lista.  ").arg(linha).toStdString());
-    return static_cast<std::uint16_t>(item->data(Qt::UserRole).toUInt());
-}
-
-// Fills a list with the names in Portuguese alphabetical order; each entry keeps the
-// index of its record, so that the order of the file does not matter.
-void PreencheLista(QListWidget* lista, const std::vector<QString>& nomes)
-{
-    std::vector<int> ordem(nomes.size());
-    for (std::size_t i = 0; i < ordem.size(); ++i)
-        ordem[i] = static_cast<int>(i);
-    QCollator colacao(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return colacao.compare(nomes[a], nomes[b]) < 0; });
-
-    const QSignalBlocker bloqueio(lista);
-    lista->clear();
-    for (int indice : ordem) {
-        auto* item = new QListWidgetItem(nomes[indice]);
-        item->setData(Qt::UserRole, indice);
-        lista->addItem(item);
-    }
-    lista->setCurrentRow(0);
-}
-
-// A name as a search compares it: without accents, in lower case.
-QString ChaveDeBusca(const QString& texto)
-{
-    const QString decomposto = texto.normalized(QString::NormalizationForm_KD);
-    QString chave;
-    chave.reserve(decomposto.size());
-    for (QChar c : decomposto)
-        if (c.category() != QChar::Mark_NonSpacing)
-            chave.append(c.toCaseFolded());
-    return chave;
-}
-
-} // namespace
-
-TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWidget* parent)
-    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), modais_(std::move(modais)),
+TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas, QWidget* parent)
+    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), janelas_(std::move(janelas)),
       bd_(std::make_unique<TBDErosividade>())
 {
     setObjectName(QStringLiteral("FConsulta"));
     plano_ = new PlanoPerda(this);
-    setWindowTitle(TituloPrograma);
+    setWindowTitle(QStringLiteral("Pluviar SP"));
     setWindowIcon(QApplication::windowIcon());
-    // Fixed single border, system menu and minimise box; no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    if (!modais_.sobre)
-        modais_.sobre = [this] {
-            TFSobreErosividade sobre(this);
-            sobre.exec();
-        };
-    if (!modais_.relatorio)
-        modais_.relatorio = [this](const DadosRelatorio& dados) {
-            TFRelatorioErosividade relatorio(this, dados, mapa_->Mapa(), pastaExecutavel_);
-            relatorio.setWindowState(relatorio.windowState() | Qt::WindowMaximized);
-            relatorio.exec();
-        };
-    if (!modais_.mensal)
-        modais_.mensal = [this](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
-            JanelaMensal janela(lugar, erosividade, ei30, daEstacao ? OrigemMensal::Estacao : OrigemMensal::Estimada,
-                                this);
-            janela.LigaPlano(*plano_, atual_ ? atual_->meiaLargura90 : std::nullopt);
-            janela.exec();
-        };
-    if (!modais_.informacao)
-        modais_.informacao = [this](const QString& titulo, const QString& texto) {
-            QMessageBox caixa(QMessageBox::NoIcon, titulo, texto, QMessageBox::Ok, this);
-            caixa.exec();
-        };
-
     CriaControles();
+    CompletaJanelas(janelas_, this, mapa_->Mapa(), pastaExecutavel_, *plano_, atual_);
     CriaMenu();
-    // The window fits its contents at any font size and is not resized by hand.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
-    const QSettings preferencias;
-    if (!restoreGeometry(preferencias.value(QStringLiteral("janela/geometria")).toByteArray()))
-        if (QScreen* tela = QGuiApplication::primaryScreen())
-            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), tela->availableGeometry()));
+    PreferenciasJanela::RestauraGeometria(*this);
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
     CarregaRede(rede_, PastaDados());
@@ -249,12 +53,8 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
     consulta_->DefineFalhaModelo(falhaModelo_);
 }
 
-TFConsulta::~TFConsulta()
-{
-    // The worker reads the model and the grid: it finishes before they go.
-    if (calculoSuperficie_)
-        calculoSuperficie_->waitForFinished();
-}
+// The view, declared after the model and the grid, waits for its worker before they go.
+TFConsulta::~TFConsulta() = default;
 
 QString TFConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
 
@@ -263,162 +63,78 @@ void TFConsulta::CriaControles()
     auto* cliente = new QWidget(this);
     cliente->setObjectName(QStringLiteral("Cliente"));
     setCentralWidget(cliente);
+    auto* colunas = new QHBoxLayout(cliente);
+    colunas->setContentsMargins(4, 6, 4, 6);
+    colunas->setSpacing(10);
+    // The map takes most of what the window gains.
+    colunas->addWidget(CriaColunaMapa(), 3);
+    colunas->addWidget(CriaColunaListas(), 2);
 
-    // The map in its frame; the marker's lines and tags lie over the map.
-    auto* quadroMapa = new QFrame;
-    quadroMapa->setObjectName(QStringLiteral("Panel3"));
-    quadroMapa->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    quadroMapa->setLineWidth(1);
+    sobPonteiro_ = new QLabel;
+    sobPonteiro_->setObjectName(QStringLiteral("SobPonteiro"));
+    statusBar()->setObjectName(QStringLiteral("BarraEstado"));
+    statusBar()->addWidget(sobPonteiro_, 1);
+
+    setTabOrder(entrada_, botaoRelatorio_);
+    setTabOrder(botaoRelatorio_, listas_);
+    setTabOrder(listas_, caixa_);
+    setTabOrder(caixa_, botaoFechar_);
+    setTabOrder(botaoFechar_, mapa_);
+
+    auto* ajudaF1 = new QShortcut(QKeySequence::HelpContents, this);
+    ajudaF1->setContext(Qt::WindowShortcut);
+    connect(ajudaF1, &QShortcut::activated, this,
+            [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraContexto(Ajuda::ContextoConsulta); }); });
+    HabilitaEntradas(false);
+}
+
+QWidget* TFConsulta::CriaColunaMapa()
+{
+    auto* quadroMapa = QuadroElevado(QStringLiteral("Panel3"));
     mapa_ = new TMap;
     mapa_->setObjectName(QStringLiteral("Map1"));
-    mapa_->setFixedSize(448, 448);
     mapa_->installEventFilter(this);
     connect(mapa_, &TMap::MouseMove, this, &TFConsulta::MovePonteiro);
     connect(mapa_, &TMap::MouseUp, this, [this](Qt::MouseButton, int x, int y) { SoltaBotao(x, y); });
+    marca_ = new MarcaMapa(mapa_);
+    vista_ = std::make_unique<VistaErosividade>(mapa_, marca_);
     auto* layoutMapa = new QVBoxLayout(quadroMapa);
     layoutMapa->setContentsMargins(1, 1, 1, 1);
     layoutMapa->addWidget(mapa_);
-    avisoCalculando_ = new QLabel(QStringLiteral("Calculando o mapa de erosividade…"), mapa_);
-    avisoCalculando_->setObjectName(QStringLiteral("Calculando"));
-    avisoCalculando_->setAutoFillBackground(true);
-    avisoCalculando_->setMargin(4);
-    avisoCalculando_->adjustSize();
-    avisoCalculando_->move(6, 448 - avisoCalculando_->height() - 6);
-    avisoCalculando_->hide();
-    linhaMarcaVertical_ = LinhaMarca(mapa_, QStringLiteral("Ex"));
-    linhaMarcaHorizontal_ = LinhaMarca(mapa_, QStringLiteral("Ey"));
-    etiquetaLatitude_ = EtiquetaMarca(mapa_, QStringLiteral("PanelLat"));
-    etiquetaLongitude_ = EtiquetaMarca(mapa_, QStringLiteral("PanelLon"));
 
-    // The lists, the value and its source.
-    auto* painelLista = new QFrame;
-    painelLista->setObjectName(QStringLiteral("Panel4"));
-    painelLista->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    painelLista->setLineWidth(1);
-    rotuloEstacoes_ = Rotulo(QStringLiteral("Es&tações:"), QStringLiteral("LEstacoes"), true);
-    listaEstacoes_ = new QListWidget;
-    listaEstacoes_->setObjectName(QStringLiteral("LBEstacao"));
-    listaEstacoes_->setToolTip(QStringLiteral("Estações"));
-    rotuloEstacoes_->setBuddy(listaEstacoes_);
-    rotuloLocalidades_ = Rotulo(QStringLiteral("&Localidades:"), QStringLiteral("LLocalidades"), true);
-    buscaLocalidade_ = new QLineEdit;
-    buscaLocalidade_->setObjectName(QStringLiteral("BuscaLocalidade"));
-    buscaLocalidade_->setPlaceholderText(QStringLiteral("Buscar localidade…"));
-    buscaLocalidade_->setClearButtonEnabled(true);
-    buscaLocalidade_->setToolTip(QStringLiteral("Digite parte do nome; acentos e maiúsculas não importam"));
-    connect(buscaLocalidade_, &QLineEdit::textChanged, this, &TFConsulta::FiltraLocalidades);
-    listaLocalidades_ = new QListWidget;
-    listaLocalidades_->setObjectName(QStringLiteral("LBLocalidade"));
-    listaLocalidades_->setToolTip(QStringLiteral("Localidades"));
-    rotuloLocalidades_->setBuddy(buscaLocalidade_);
-    for (QListWidget* lista : {listaEstacoes_, listaLocalidades_}) {
-        lista->setSelectionMode(QAbstractItemView::SingleSelection);
-        lista->setUniformItemSizes(true);
-        lista->setMinimumWidth(QFontMetrics(lista->font()).averageCharWidth() * 34);
-    }
-    listaEstacoes_->setMinimumHeight(QFontMetrics(listaEstacoes_->font()).height() * 7);
-    listaLocalidades_->setMinimumHeight(QFontMetrics(listaLocalidades_->font()).height() * 8);
-    // Only the user's choice runs the handlers: the program changes the selections with
-    // the lists' signals blocked. A change that leaves nothing selected chooses nothing.
-    connect(listaEstacoes_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (LinhaSelecionada(*listaEstacoes_) >= 0)
-            RelatorioErros::Protege(this, [&] { EscolheEstacao(); });
+    entrada_ = new PainelEntrada;
+    connect(entrada_, &PainelEntrada::CalculoPedido, this,
+            [this] { RelatorioErros::Protege(this, [&] { Calcula(); }); });
+
+    auto* coluna = new QWidget;
+    auto* layout = new QVBoxLayout(coluna);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(quadroMapa, 1);
+    layout->addWidget(entrada_);
+    return coluna;
+}
+
+QWidget* TFConsulta::CriaColunaListas()
+{
+    auto* painel = QuadroElevado(QStringLiteral("Panel4"));
+    listas_ = new PainelListas;
+    connect(listas_, &PainelListas::Escolhido, this, [this](TipoLugar tipo, std::uint16_t registro) {
+        RelatorioErros::Protege(this, [&] { Escolhe(tipo, registro); });
     });
-    connect(listaLocalidades_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (LinhaSelecionada(*listaLocalidades_) >= 0)
-            RelatorioErros::Protege(this, [&] { EscolheLocalidade(); });
-    });
-    auto* rotuloValor = Rotulo(QStringLiteral("Valor da erosividade da chuva:"), QStringLiteral("Label1"), true);
-    caixaValor_ = new QLineEdit;
-    caixaValor_->setObjectName(QStringLiteral("PrecErosiv"));
-    caixaValor_->setReadOnly(true);
-    caixaValor_->setMinimumWidth(QFontMetrics(caixaValor_->font()).horizontalAdvance(QStringLiteral("000000")) + 12);
-    caixaValor_->setMaximumWidth(caixaValor_->minimumWidth() + 30);
-    caixaValor_->installEventFilter(this);
-    rotuloIntervalo_ = Rotulo(QString(), QStringLiteral("RotuloIntervalo"));
-    rotuloIntervalo_->setToolTip(DicaIntervalo);
-    auto* unidade = Rotulo(QStringLiteral("MJ mm/(ha h ano)"), QStringLiteral("RotuloUnidade"));
-    rotuloAvisos_ = Rotulo(QString(), QStringLiteral("RotuloAvisos"));
-    rotuloAvisos_->setWordWrap(true);
-    rotuloAvisos_->setStyleSheet(QStringLiteral("color: #8a4b00;"));
-    rotuloAvisos_->hide();
-    botaoFonte_ = Botao(QString(), QStringLiteral("Autor"));
-    botaoFonte_->setToolTip(QStringLiteral("De onde vem o valor"));
-    // Wide enough for either caption, so that changing it never waits for a new layout.
-    for (const QString& legenda : {CaptionInterpolacao, Configuracao::FonteEstacoes}) {
-        botaoFonte_->setText(legenda);
-        botaoFonte_->setMinimumWidth(std::max(botaoFonte_->minimumWidth(), botaoFonte_->sizeHint().width() + 24));
-    }
-    botaoFonte_->setText(QString());
-    connect(botaoFonte_, &QPushButton::clicked, this, &TFConsulta::MostraFonte);
+    caixa_ = new CaixaValor;
+    caixa_->Campo()->installEventFilter(this);
+    connect(caixa_, &CaixaValor::FontePedida, this, &TFConsulta::MostraFonte);
+    auto* layoutPainel = new QVBoxLayout(painel);
+    layoutPainel->addWidget(listas_, 1);
+    layoutPainel->addSpacing(6);
+    layoutPainel->addWidget(caixa_);
 
-    auto* linhaValor = new QHBoxLayout;
-    linhaValor->addWidget(caixaValor_);
-    linhaValor->addWidget(rotuloIntervalo_);
-    linhaValor->addWidget(unidade);
-    linhaValor->addStretch();
-    auto* layoutLista = new QVBoxLayout(painelLista);
-    layoutLista->addWidget(rotuloEstacoes_);
-    layoutLista->addWidget(listaEstacoes_, 3);
-    layoutLista->addWidget(rotuloLocalidades_);
-    layoutLista->addWidget(buscaLocalidade_);
-    layoutLista->addWidget(listaLocalidades_, 4);
-    layoutLista->addSpacing(6);
-    layoutLista->addWidget(rotuloValor);
-    layoutLista->addLayout(linhaValor);
-    layoutLista->addWidget(rotuloAvisos_);
-    layoutLista->addWidget(botaoFonte_, 0, Qt::AlignHCenter);
-
-    // The typed place.
-    auto* grupoEntrada = new QGroupBox(QStringLiteral(" Valores de entrada:"));
-    grupoEntrada->setObjectName(QStringLiteral("GroupBox2"));
-    grupoEntrada->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
-    auto* rotuloLatitude = Rotulo(QStringLiteral("Latit&ude:"), QStringLiteral("Label18"));
-    campoLatitude_ = CampoCoordenada(QStringLiteral("PrecLaAux"), QStringLiteral("Latitude (graus ao sul)"));
-    rotuloLatitude->setBuddy(campoLatitude_);
-    auto* rotuloLongitude = Rotulo(QStringLiteral("L&ongitude:"), QStringLiteral("Label17"));
-    campoLongitude_ = CampoCoordenada(QStringLiteral("PrecLoAux"), QStringLiteral("Longitude (graus a oeste)"));
-    rotuloLongitude->setBuddy(campoLongitude_);
-    for (QLineEdit* campo : {campoLatitude_, campoLongitude_}) {
-        campo->installEventFilter(this);
-        connect(campo, &QLineEdit::textEdited, this, [this] { camposAntesDoPonteiro_.reset(); });
-    }
-    auto* rotuloAltitude = Rotulo(QStringLiteral("&Altitude:"), QStringLiteral("Label2"));
-    campoAltitude_ = new QSpinBox;
-    campoAltitude_->setObjectName(QStringLiteral("spbAlt"));
-    campoAltitude_->setRange(AltitudeMinima, AltitudeMaxima);
-    campoAltitude_->setSuffix(QStringLiteral(" m"));
-    campoAltitude_->setToolTip(QStringLiteral("Altitude em metros"));
-    rotuloAltitude->setBuddy(campoAltitude_);
-    botaoCalcular_ = Botao(QStringLiteral("&Calcular"), QStringLiteral("Calculalalo"));
-    // Its hint is not shown as a tooltip; screen readers still get it.
-    botaoCalcular_->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
-    connect(botaoCalcular_, &QPushButton::clicked, this, [this] { RelatorioErros::Protege(this, [&] { Calcula(); }); });
-    auto* layoutEntrada = new QGridLayout(grupoEntrada);
-    layoutEntrada->addWidget(rotuloLatitude, 0, 0, 1, 2);
-    layoutEntrada->addWidget(campoLatitude_, 1, 0);
-    layoutEntrada->addWidget(Rotulo(QStringLiteral("S"), QStringLiteral("RotuloSul")), 1, 1);
-    layoutEntrada->addWidget(rotuloLongitude, 0, 2, 1, 2);
-    layoutEntrada->addWidget(campoLongitude_, 1, 2);
-    layoutEntrada->addWidget(Rotulo(QStringLiteral("O"), QStringLiteral("RotuloOeste")), 1, 3);
-    layoutEntrada->addWidget(rotuloAltitude, 0, 4);
-    layoutEntrada->addWidget(campoAltitude_, 1, 4);
-    layoutEntrada->addWidget(botaoCalcular_, 1, 5);
-    layoutEntrada->setColumnMinimumWidth(1, 14);
-    layoutEntrada->setColumnMinimumWidth(3, 14);
-    layoutEntrada->setColumnStretch(6, 1);
-    for (QLabel* rotulo : grupoEntrada->findChildren<QLabel*>())
-        rotulo->setStyleSheet(QStringLiteral("font-weight: normal;"));
-    for (QWidget* filho : grupoEntrada->findChildren<QWidget*>())
-        filho->setStyleSheet(filho->styleSheet() + QStringLiteral(" font-weight: normal;"));
-
-    botaoRelatorio_ = Botao(QStringLiteral("&Relatório"), QStringLiteral("BtnRelat"));
+    botaoRelatorio_ = BotaoSemPadrao(QStringLiteral("&Relatório"), QStringLiteral("BtnRelat"));
     // Alt+R belongs to the menu command "&Relatório", which does the same; the button keeps
     // showing the letter, but a second owner of the key would leave it ambiguous.
     botaoRelatorio_->setShortcut(QKeySequence());
     connect(botaoRelatorio_, &QPushButton::clicked, this, &TFConsulta::AbreRelatorio);
-    botaoFechar_ = Botao(QStringLiteral("&Fechar"), QStringLiteral("BtnOk"));
-    botaoFechar_->setDefault(true);
+    botaoFechar_ = BotaoSemPadrao(QStringLiteral("&Fechar"), QStringLiteral("BtnOk"));
     connect(botaoFechar_, &QPushButton::clicked, this, &TFConsulta::close);
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->addStretch();
@@ -427,118 +143,193 @@ void TFConsulta::CriaControles()
     linhaBotoes->addWidget(botaoFechar_);
     linhaBotoes->addStretch();
 
-    quadroMapa->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* colunaMapa = new QVBoxLayout;
-    colunaMapa->addWidget(quadroMapa);
-    colunaMapa->addWidget(grupoEntrada);
-    colunaMapa->addStretch();
-    auto* colunaLista = new QVBoxLayout;
-    colunaLista->addWidget(painelLista, 1);
-    colunaLista->addLayout(linhaBotoes);
-    auto* colunas = new QHBoxLayout(cliente);
-    colunas->setContentsMargins(4, 6, 4, 6);
-    colunas->setSpacing(10);
-    colunas->addLayout(colunaMapa);
-    colunas->addLayout(colunaLista);
-
-    setTabOrder(campoLatitude_, campoLongitude_);
-    setTabOrder(campoLongitude_, campoAltitude_);
-    setTabOrder(campoAltitude_, botaoCalcular_);
-    setTabOrder(botaoCalcular_, botaoRelatorio_);
-    setTabOrder(botaoRelatorio_, listaEstacoes_);
-    setTabOrder(listaEstacoes_, buscaLocalidade_);
-    setTabOrder(buscaLocalidade_, listaLocalidades_);
-    setTabOrder(listaLocalidades_, caixaValor_);
-    setTabOrder(caixaValor_, botaoFonte_);
-    setTabOrder(botaoFonte_, botaoFechar_);
-    setTabOrder(botaoFechar_, mapa_);
-
-    auto* ajudaF1 = new QShortcut(QKeySequence::HelpContents, this);
-    ajudaF1->setContext(Qt::WindowShortcut);
-    connect(ajudaF1, &QShortcut::activated, this,
-            [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraContexto(Ajuda::ContextoConsulta); }); });
-
-    HabilitaEntradas(false);
+    auto* coluna = new QWidget;
+    auto* layout = new QVBoxLayout(coluna);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(painel, 1);
+    layout->addLayout(linhaBotoes);
+    return coluna;
 }
 
 void TFConsulta::CriaMenu()
 {
-    QMenuBar* barra = menuBar();
-    barra->setObjectName(QStringLiteral("MainMenu1"));
-    barra->setNativeMenuBar(false);
-
-    QMenu* arquivo = barra->addMenu(QStringLiteral("Ar&quivo"));
-    arquivo->setObjectName(QStringLiteral("MenuArquivo"));
-    acaoRelatorio_ = new QAction(QStringLiteral("&Relatório"), this);
-    acaoRelatorio_->setObjectName(QStringLiteral("Relatrio1"));
-    acaoRelatorio_->setShortcut(QKeySequence::Print);
-    // Queued, so that the menu bar lets go of the command before the modal report opens;
-    // otherwise it stays highlighted behind the report window.
-    connect(acaoRelatorio_, &QAction::triggered, this, &TFConsulta::AbreRelatorio, Qt::QueuedConnection);
-    arquivo->addAction(acaoRelatorio_);
-    acaoCopiar_ = arquivo->addAction(QStringLiteral("&Copiar valor"), this, &TFConsulta::Copia);
-    acaoCopiar_->setObjectName(QStringLiteral("Copiar"));
-    acaoCopiar_->setShortcut(QKeySequence::Copy);
-    acaoCopiar_->setShortcutContext(Qt::WindowShortcut);
-    acaoColar_ = arquivo->addAction(QStringLiteral("C&olar coordenadas"), this,
-                                    [this] { RelatorioErros::Protege(this, [&] { ColaCoordenadas(); }); });
-    acaoColar_->setObjectName(QStringLiteral("ColarCoordenadas"));
-    acaoColar_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-    arquivo->addSeparator();
-    QAction* sair = arquivo->addAction(QStringLiteral("Sai&r"), this, &TFConsulta::close);
-    sair->setObjectName(QStringLiteral("Sair"));
-    sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // The report also stands on the menu bar by itself, as it always did.
-    barra->addAction(acaoRelatorio_);
-
-    QMenu* exibir = barra->addMenu(QStringLiteral("E&xibir"));
-    exibir->setObjectName(QStringLiteral("MenuExibir"));
-    acaoMensal_ = exibir->addAction(QStringLiteral("Distribuição &mensal…"), this,
-                                    [this] { RelatorioErros::Protege(this, [&] { MostraMensal(); }); });
-    acaoMensal_->setObjectName(QStringLiteral("DistribuicaoMensal"));
-    acaoMensal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    acaoPerda_ = exibir->addAction(QStringLiteral("Perda de solo (&EUPS)…"), this,
-                                   [this] { RelatorioErros::Protege(this, [&] { MostraPerda(); }); });
-    acaoPerda_->setObjectName(QStringLiteral("PerdaSolo"));
-    acaoVistaErosividade_ = exibir->addAction(QStringLiteral("Mapa de &erosividade"));
-    acaoVistaErosividade_->setObjectName(QStringLiteral("MapaErosividade"));
-    acaoVistaErosividade_->setCheckable(true);
-    // Ctrl+E alone moves to the end of a line in the text fields.
-    acaoVistaErosividade_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    acaoVistaErosividade_->setChecked(QSettings().value(QStringLiteral("vista/erosividade"), false).toBool());
-    connect(acaoVistaErosividade_, &QAction::toggled, this, &TFConsulta::MostraVistaErosividade);
-
-    QMenu* menuAjuda = barra->addMenu(QStringLiteral("&Ajuda"));
-    menuAjuda->setObjectName(QStringLiteral("A"));
-    const auto protegido = [this](void (Ajuda::*comando)()) {
-        return [this, comando] { RelatorioErros::Protege(this, [&] { (ajuda_.get()->*comando)(); }); };
+    menus_ = new MenusConsulta(menuBar(), PreferenciasJanela::VistaDeErosividade());
+    // The chosen view shows as soon as its surface is computed.
+    mapa_->MostraErosividade(PreferenciasJanela::VistaDeErosividade());
+    const auto protegido = [this](auto comando) {
+        return [this, comando] { RelatorioErros::Protege(this, [&] { (this->*comando)(); }); };
     };
-    menuAjuda->addAction(QStringLiteral("&Conteúdo"), this, protegido(&Ajuda::MostraConteudo))
-        ->setObjectName(QStringLiteral("Contedo1"));
-    menuAjuda->addAction(QStringLiteral("&Obter Ajuda Sobre"), this, protegido(&Ajuda::MostraIndice))
-        ->setObjectName(QStringLiteral("ObterAjudaSobre"));
-    menuAjuda->addSeparator();
-    menuAjuda
-        ->addAction(QStringLiteral("&NLTV na web"), this,
-                    [] { Configuracao::AbreEndereco(Configuracao::EnderecoNLTV); })
-        ->setObjectName(QStringLiteral("NLTV"));
-    menuAjuda
-        ->addAction(QStringLiteral("&QOR na web"), this, [] { Configuracao::AbreEndereco(Configuracao::EnderecoQOR); })
-        ->setObjectName(QStringLiteral("QOR"));
-    menuAjuda->addSeparator();
-    menuAjuda->addAction(QStringLiteral("&Sobre"), this, [this] { RelatorioErros::Protege(this, modais_.sobre); })
-        ->setObjectName(QStringLiteral("Sobre1"));
+    connect(menus_, &MenusConsulta::RelatorioPedido, this, &TFConsulta::AbreRelatorio);
+    connect(menus_, &MenusConsulta::CopiaPedida, this, &TFConsulta::Copia);
+    connect(menus_, &MenusConsulta::ColagemPedida, this, protegido(&TFConsulta::ColaCoordenadas));
+    connect(menus_, &MenusConsulta::SaidaPedida, this, &TFConsulta::close);
+    connect(menus_, &MenusConsulta::MensalPedido, this, protegido(&TFConsulta::MostraMensal));
+    connect(menus_, &MenusConsulta::PerdaPedida, this, protegido(&TFConsulta::MostraPerda));
+    connect(menus_, &MenusConsulta::VistaDeErosividadeMudou, this, &TFConsulta::MostraVistaErosividade);
+    connect(menus_, &MenusConsulta::ConteudoPedido, this,
+            [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraConteudo(); }); });
+    connect(menus_, &MenusConsulta::IndicePedido, this,
+            [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraIndice(); }); });
+    connect(menus_, &MenusConsulta::SobrePedido, this, [this] { RelatorioErros::Protege(this, janelas_.sobre); });
 }
 
 void TFConsulta::HabilitaEntradas(bool habilita)
 {
-    for (QWidget* controle : std::initializer_list<QWidget*>{
-             botaoCalcular_, botaoRelatorio_, listaEstacoes_, buscaLocalidade_, listaLocalidades_, caixaValor_,
-             botaoFonte_, campoLatitude_, campoLongitude_, campoAltitude_})
+    for (QWidget* controle : std::initializer_list<QWidget*>{botaoRelatorio_, listas_, caixa_, entrada_})
         controle->setEnabled(habilita);
-    for (QAction* acao : {acaoRelatorio_, acaoCopiar_, acaoColar_, acaoMensal_, acaoPerda_})
-        if (acao)
-            acao->setEnabled(habilita);
+    if (menus_)
+        menus_->HabilitaComandosDoLocal(habilita);
+}
+
+bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Ctrl+C in the value box copies the whole place, as everywhere else in the window.
+    if (caixa_ && objeto == caixa_->Campo() && evento->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Copy))
+        return true;
+    if (objeto == mapa_ && evento->type() == QEvent::Leave)
+        sobPonteiro_->clear();
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+void TFConsulta::Mostra(const ResultadoLocal& resultado, LocalGuardado::Origem origem, int registro)
+{
+    atual_ = resultado;
+    origem_ = origem;
+    registroAtual_ = registro;
+    entrada_->Mostra(resultado.txtLatitude, resultado.txtLongitude, resultado.altitude);
+    entrada_->MostraOrigemAltitude(TextoOrigemAltitude(resultado.origemAltitude));
+    caixa_->Mostra(resultado);
+    marca_->Posiciona(resultado.pixelMarca, resultado.txtLatitude, resultado.txtLongitude);
+}
+
+void TFConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
+{
+    // A typed, pasted or picked place is in neither list, even when it is a station's.
+    listas_->LimpaSelecoes();
+    Mostra(resultado, LocalGuardado::Origem::Coordenadas);
+}
+
+DadosRelatorio TFConsulta::DadosDoRelatorio() const
+{
+    return atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade()) : DadosRelatorio{};
+}
+
+// ---------------------------------------------------------------------------------------
+// Ways of choosing a place
+
+void TFConsulta::Escolhe(TipoLugar tipo, std::uint16_t registro)
+{
+    const bool estacao = tipo == TipoLugar::Estacao;
+    const ResultadoLocal resultado = estacao ? consulta_->DaEstacao(registro) : consulta_->DaLocalidade(registro);
+    listas_->LimpaOutra(tipo);
+    Mostra(resultado, estacao ? LocalGuardado::Origem::Estacao : LocalGuardado::Origem::Localidade, registro);
+}
+
+void TFConsulta::Calcula()
+{
+    MostraForaDasListas(consulta_->DosTextos(entrada_->Latitude(), entrada_->Longitude(), entrada_->Altitude()));
+}
+
+void TFConsulta::ColaCoordenadas()
+{
+    const CoordenadasColadas coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
+    MostraForaDasListas(consulta_->DosTextos(TextoDeSegundos(coladas.latitudeSegundos),
+                                             TextoDeSegundos(coladas.longitudeSegundos), std::nullopt));
+}
+
+void TFConsulta::MostraFonte()
+{
+    if (atual_)
+        janelas_.informacao(QStringLiteral("Informação"), CaixaValor::TextoFonte(*atual_));
+}
+
+void TFConsulta::MostraMensal()
+{
+    if (atual_)
+        janelas_.mensal(atual_->nome, atual_->valor, MensalAtual(), atual_->fonte == FonteValor::Estacao);
+}
+
+ValoresMensais TFConsulta::MensalAtual() const
+{
+    if (!consulta_->TemMensal())
+        throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
+    return consulta_->Mensal(*atual_);
+}
+
+// Modeless: the user goes back to the monthly window to change the period or the stages,
+// and the soil-loss window follows.
+void TFConsulta::MostraPerda()
+{
+    if (!atual_)
+        return;
+    auto* janela = new JanelaPerda(atual_->nome, atual_->valor, atual_->meiaLargura90, MensalAtual(), *plano_, this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
+}
+
+void TFConsulta::Copia()
+{
+    if (!atual_)
+        return;
+    // The value as a person pastes it into a text or a sheet: the interval and the unit
+    // travel with it.
+    QString texto = FormataRelatorio(atual_->valor);
+    if (atual_->meiaLargura90)
+        texto += QStringLiteral(" ± ") + FormataRelatorio(*atual_->meiaLargura90);
+    QGuiApplication::clipboard()->setText(texto + QStringLiteral(" MJ mm h⁻¹ ha⁻¹ ano⁻¹"));
+}
+
+void TFConsulta::AbreRelatorio()
+{
+    RelatorioErros::Protege(this, [&] { janelas_.relatorio(DadosDoRelatorio()); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Map tracking and picking
+
+void TFConsulta::DefinePonteiro(TPonteiro forma)
+{
+    ponteiro_ = forma;
+    static const Qt::CursorShape formas[] = {Qt::ArrowCursor, Qt::PointingHandCursor, Qt::ArrowCursor, Qt::CrossCursor};
+    if (forma == TPonteiro::Padrao)
+        unsetCursor();
+    else
+        setCursor(formas[static_cast<int>(forma)]);
+}
+
+void TFConsulta::MovePonteiro(int x, int y)
+{
+    RelatorioErros::Protege(this, [&] {
+        const std::optional<PontoSobPonteiro> ponto = consulta_->SobPonteiro({double(x), double(y)});
+        if (!ponto) {
+            sobPonteiro_->clear();
+            DefinePonteiro(TPonteiro::Seta);
+            return;
+        }
+        DefinePonteiro(TPonteiro::Mao);
+        // The point under the pointer goes to the status bar; the fields keep the chosen place.
+        QString texto = QStringLiteral("%1 S   %2 O").arg(ponto->txtLatitude, ponto->txtLongitude);
+        if (ponto->altitude)
+            texto += QStringLiteral("   %1 m").arg(NumeroPtBr(*ponto->altitude));
+        // Over the coloured map the value and the station under the pointer go there too.
+        sobPonteiro_->setText(texto + vista_->TextoSob(x, y));
+    });
+}
+
+void TFConsulta::SoltaBotao(int x, int y)
+{
+    if (ponteiro_ != TPonteiro::Mao)
+        return;
+    RelatorioErros::Protege(this, [&] {
+        // The pointer may have left the state after the last move was handled: such a
+        // release picks nothing, as over the arrow.
+        const std::optional<ResultadoLocal> resultado = consulta_->DoPixel({double(x), double(y)});
+        if (!resultado)
+            return;
+        MostraForaDasListas(*resultado);
+        DefinePonteiro(TPonteiro::Cruz);
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -555,12 +346,56 @@ void TFConsulta::showEvent(QShowEvent* evento)
     }
 }
 
+void TFConsulta::closeEvent(QCloseEvent* evento)
+{
+    GuardaPreferencias();
+    QMainWindow::closeEvent(evento);
+}
+
+void TFConsulta::GuardaPreferencias() const
+{
+    PreferenciasJanela::GuardaGeometria(saveGeometry());
+    if (atual_)
+        PreferenciasJanela::GuardaUltimoLocal(
+            {origem_, registroAtual_, atual_->txtLatitude, atual_->txtLongitude, atual_->altitude});
+}
+
+bool TFConsulta::RestauraUltimoLocal()
+{
+    // A place saved by an earlier run may not exist in today's data: then the first
+    // station is shown, as on a first run.
+    const std::optional<LocalGuardado> local = PreferenciasJanela::UltimoLocal();
+    if (!local)
+        return false;
+    try {
+        if (local->origem != LocalGuardado::Origem::Coordenadas)
+            return MostraRegistro(local->origem == LocalGuardado::Origem::Estacao ? TipoLugar::Estacao
+                                                                                  : TipoLugar::Localidade,
+                                  local->registro);
+        MostraForaDasListas(consulta_->DosTextos(local->latitude, local->longitude, local->altitude));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TFConsulta::MostraRegistro(TipoLugar tipo, int registro)
+{
+    if (!listas_->Seleciona(tipo, registro))
+        return false;
+    Escolhe(tipo, static_cast<std::uint16_t>(registro));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading the data folder
+
 void TFConsulta::Ativa()
 {
     const auto sobreNaPrimeiraVez = [this] {
         if (primeiraAtivacao_) {
             primeiraAtivacao_ = false;
-            modais_.sobre();
+            janelas_.sobre();
         }
     };
     RelatorioErros::Protege(this, [&] {
@@ -577,15 +412,21 @@ void TFConsulta::Ativa()
         // A grid that cannot be used is said once, here; places that need an altitude from
         // it then fail, while stations and typed places still work.
         RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
+        // Without the seats' altitudes (or with a damaged table, said here) a locality
+        // takes the grid's altitude, as it always did.
+        RelatorioErros::Protege(this, [&] {
+            sedes_ = CarregaAltitudesSedes(PastaDados());
+            consulta_->DefineAltitudesSedes(sedes_ ? &*sedes_ : nullptr);
+        });
         // The monthly values are asked for only by their own command: a failure here is
         // kept for it and costs nothing else.
         DefinePonteiro(TPonteiro::Padrao);
         {
-            CursorOcupado ocupado;
-            EscondeMarca();
-            caixaValor_->clear();
-            campoLatitude_->setText(TextoZero);
-            campoLongitude_->setText(TextoZero);
+            // The busy cursor while the data loads, taken back however the loading ends.
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restaura = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            marca_->Esconde();
+            caixa_->Limpa();
             bd_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
             // A model that disagrees with the station table fails as one that cannot be read.
             if (falhaModelo_.isEmpty()) {
@@ -607,7 +448,7 @@ void TFConsulta::Ativa()
             PreencheListas();
         }
         if (!RestauraUltimoLocal())
-            EscolheEstacao();
+            MostraRegistro(TipoLugar::Estacao, listas_->PrimeiroRegistro(TipoLugar::Estacao));
         sobreNaPrimeiraVez();
         CalculaSuperficie();
     });
@@ -624,309 +465,16 @@ void TFConsulta::Ativa()
 
 void TFConsulta::PreencheListas()
 {
-    const auto& localidades = bd_->Localidades();
-    const bool temLocalidades = !localidades.empty();
-    for (QWidget* controle : {static_cast<QWidget*>(listaLocalidades_), static_cast<QWidget*>(rotuloLocalidades_),
-                              static_cast<QWidget*>(buscaLocalidade_)})
-        controle->setVisible(temLocalidades);
-    std::vector<QString> nomes;
-    nomes.reserve(localidades.size());
-    for (const auto& registro : localidades)
-        nomes.push_back(registro->Nome());
-    PreencheLista(listaLocalidades_, nomes);
-    LimpaSelecao(listaLocalidades_);
-
-    const auto& estacoes = bd_->Estacoes();
-    {
-        const QSignalBlocker bloqueio(listaEstacoes_);
-        listaEstacoes_->clear();
-    }
+    std::vector<QString> estacoes, localidades;
+    for (const auto& registro : bd_->Localidades())
+        localidades.push_back(registro->Nome());
+    for (const auto& registro : bd_->Estacoes())
+        estacoes.push_back(registro->Nome());
+    listas_->Preenche(estacoes, localidades);
     if (estacoes.empty())
         throw EListError(
             ("  O arquivo " + QDir::toNativeSeparators(PastaDados() + "/ERSP.bin") + " não tem nenhuma estação.  ")
                 .toStdString());
-    nomes.clear();
-    for (const auto& registro : estacoes)
-        nomes.push_back(registro->Nome());
-    PreencheLista(listaEstacoes_, nomes);
-}
-
-void TFConsulta::FiltraLocalidades(const QString& busca)
-{
-    const QString chave = ChaveDeBusca(busca.trimmed());
-    QListWidgetItem* primeiro = nullptr;
-    for (int i = 0; i < listaLocalidades_->count(); ++i) {
-        QListWidgetItem* item = listaLocalidades_->item(i);
-        const bool mostra = chave.isEmpty() || ChaveDeBusca(item->text()).contains(chave);
-        item->setHidden(!mostra);
-        if (mostra && !primeiro)
-            primeiro = item;
-    }
-    if (primeiro)
-        listaLocalidades_->scrollToItem(primeiro);
-}
-
-void TFConsulta::closeEvent(QCloseEvent* evento)
-{
-    GuardaPreferencias();
-    QMainWindow::closeEvent(evento);
-}
-
-void TFConsulta::GuardaPreferencias() const
-{
-    QSettings preferencias;
-    preferencias.setValue(QStringLiteral("janela/geometria"), saveGeometry());
-    if (!atual_)
-        return;
-    preferencias.setValue(QStringLiteral("local/origem"), static_cast<int>(origem_));
-    preferencias.setValue(QStringLiteral("local/registro"), registroAtual_);
-    preferencias.setValue(QStringLiteral("local/latitude"), atual_->txtLatitude);
-    preferencias.setValue(QStringLiteral("local/longitude"), atual_->txtLongitude);
-    preferencias.setValue(QStringLiteral("local/altitude"), atual_->altitude);
-}
-
-bool TFConsulta::RestauraUltimoLocal()
-{
-    const QSettings preferencias;
-    if (!preferencias.contains(QStringLiteral("local/origem")))
-        return false;
-    const auto origem = static_cast<Origem>(preferencias.value(QStringLiteral("local/origem")).toInt());
-    const int registro = preferencias.value(QStringLiteral("local/registro")).toInt();
-    // A place saved by an earlier run may not exist in today's data: then the first
-    // station is shown, as on a first run.
-    try {
-        QListWidget* lista = origem == Origem::Estacao      ? listaEstacoes_
-                             : origem == Origem::Localidade ? listaLocalidades_
-                                                            : nullptr;
-        if (lista) {
-            for (int linha = 0; linha < lista->count(); ++linha) {
-                if (lista->item(linha)->data(Qt::UserRole).toInt() != registro)
-                    continue;
-                LimpaSelecao(listaEstacoes_);
-                LimpaSelecao(listaLocalidades_);
-                const QSignalBlocker bloqueio(lista);
-                lista->setCurrentRow(linha);
-                lista->scrollToItem(lista->item(linha));
-                const auto indice = static_cast<std::uint16_t>(registro);
-                Mostra(origem == Origem::Estacao ? consulta_->DaEstacao(indice) : consulta_->DaLocalidade(indice));
-                origem_ = origem;
-                registroAtual_ = registro;
-                return true;
-            }
-            return false;
-        }
-        const ResultadoLocal resultado =
-            consulta_->DosTextos(preferencias.value(QStringLiteral("local/latitude")).toString(),
-                                 preferencias.value(QStringLiteral("local/longitude")).toString(),
-                                 preferencias.value(QStringLiteral("local/altitude")).toInt());
-        MostraForaDasListas(resultado);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void TFConsulta::keyPressEvent(QKeyEvent* evento)
-{
-    // Enter in the place's fields calculates; elsewhere "&Fechar", the window's default
-    // button, takes an Enter that no control took.
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
-        (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        QWidget* foco = QApplication::focusWidget();
-        const bool noLocal = foco && (foco == campoLatitude_ || foco == campoLongitude_ || foco == campoAltitude_ ||
-                                      campoAltitude_->isAncestorOf(foco));
-        QPushButton* botao = noLocal ? botaoCalcular_ : botaoFechar_;
-        if (botao->isEnabled()) {
-            evento->accept();
-            botao->click();
-            return;
-        }
-    }
-    QMainWindow::keyPressEvent(evento);
-}
-
-bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
-{
-    // A blank is a valid entry in a coordinate position (" 5" reads as 5), but Qt's mask
-    // takes only its own blank character for it: the space bar types that one.
-    if ((objeto == campoLatitude_ || objeto == campoLongitude_) && evento->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (tecla->key() == Qt::Key_Space && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            static_cast<QLineEdit*>(objeto)->insert(QString(BrancoMascara));
-            camposAntesDoPonteiro_.reset();
-            return true;
-        }
-    }
-    // Ctrl+C in the value box copies the whole place, as everywhere else in the window.
-    if (objeto == caixaValor_ && evento->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Copy))
-        return true;
-    if (objeto == mapa_ && evento->type() == QEvent::Leave)
-        RestauraCampos();
-    return QMainWindow::eventFilter(objeto, evento);
-}
-
-QString TFConsulta::TextoDoCampo(const QLineEdit& campo) const
-{
-    // text() leaves out the positions nobody filled; what the field shows has all nine.
-    QString texto = campo.displayText();
-    texto.replace(BrancoMascara, QLatin1Char(' '));
-    return texto;
-}
-
-int TFConsulta::ValorAltitude() const { return campoAltitude_->value(); }
-
-// ---------------------------------------------------------------------------------------
-// The current place
-
-void TFConsulta::Mostra(const ResultadoLocal& resultado)
-{
-    atual_ = resultado;
-    origem_ = Origem::Coordenadas;
-    registroAtual_ = -1;
-    camposAntesDoPonteiro_.reset();
-    campoLatitude_->setText(resultado.txtLatitude);
-    campoLongitude_->setText(resultado.txtLongitude);
-    campoAltitude_->setValue(resultado.altitude);
-    caixaValor_->setText(FormataValor(resultado.valor));
-    if (resultado.meiaLargura90) {
-        rotuloIntervalo_->setText(QStringLiteral("± ") + FormataRelatorio(*resultado.meiaLargura90));
-        rotuloIntervalo_->show();
-    } else {
-        rotuloIntervalo_->clear();
-        rotuloIntervalo_->hide();
-    }
-    rotuloAvisos_->setText(resultado.avisos.join(u'\n'));
-    rotuloAvisos_->setVisible(!resultado.avisos.isEmpty());
-    botaoFonte_->setText(resultado.fonte == FonteValor::Estacao ? Configuracao::FonteEstacoes : CaptionInterpolacao);
-    etiquetaLatitude_->setText(resultado.txtLatitude);
-    etiquetaLongitude_->setText(resultado.txtLongitude);
-    PosicionaMarca(resultado.pixelMarca);
-}
-
-void TFConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
-{
-    // A typed, pasted or picked place is in neither list, even when it is a station's.
-    LimpaSelecao(listaEstacoes_);
-    LimpaSelecao(listaLocalidades_);
-    Mostra(resultado);
-}
-
-void TFConsulta::PosicionaMarca(QPoint pixel)
-{
-    const int largura = mapa_->width();
-    const int altura = mapa_->height();
-    linhaMarcaVertical_->setGeometry(pixel.x(), 0, 1, altura);
-    linhaMarcaHorizontal_->setGeometry(0, pixel.y(), largura, 1);
-    // The tags keep clear of the map's edges and of the marker's lines.
-    const int larguraEtiqueta = etiquetaLongitude_->width();
-    etiquetaLongitude_->move(
-        pixel.x() + larguraEtiqueta + 4 > largura ? pixel.x() - larguraEtiqueta - 2 : pixel.x() + 3, 3);
-    etiquetaLatitude_->move(pixel.x() > larguraEtiqueta + 8 ? 1 : largura - larguraEtiqueta - 1,
-                            pixel.y() - etiquetaLatitude_->height() / 2);
-    for (QWidget* peca : {static_cast<QWidget*>(linhaMarcaVertical_), static_cast<QWidget*>(linhaMarcaHorizontal_),
-                          static_cast<QWidget*>(etiquetaLatitude_), static_cast<QWidget*>(etiquetaLongitude_)}) {
-        peca->show();
-        peca->raise();
-    }
-}
-
-void TFConsulta::EscondeMarca()
-{
-    for (QWidget* peca : {static_cast<QWidget*>(linhaMarcaVertical_), static_cast<QWidget*>(linhaMarcaHorizontal_),
-                          static_cast<QWidget*>(etiquetaLatitude_), static_cast<QWidget*>(etiquetaLongitude_)})
-        peca->hide();
-}
-
-// Modeless: the user goes back to the monthly window to change the period or the stages,
-// and the soil-loss window follows.
-void TFConsulta::MostraPerda()
-{
-    if (!atual_)
-        return;
-    if (!consulta_->TemMensal())
-        throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
-    auto* janela =
-        new JanelaPerda(atual_->nome, atual_->valor, atual_->meiaLargura90, consulta_->Mensal(*atual_), *plano_, this);
-    janela->setAttribute(Qt::WA_DeleteOnClose);
-    janela->show();
-}
-
-DadosRelatorio TFConsulta::DadosDoRelatorio() const
-{
-    DadosRelatorio dados;
-    if (!atual_)
-        return dados;
-    dados.NomeLocal = atual_->nome;
-    dados.TxtLatitude = atual_->txtLatitude;
-    dados.TxtLongitude = atual_->txtLongitude;
-    dados.TxtAltitude = QString::number(atual_->altitude);
-    dados.Erosividade = atual_->valor;
-    dados.Fonte = atual_->fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
-                                                       : Configuracao::FonteRelatorioEstimativa;
-    dados.MeiaLargura90 = atual_->meiaLargura90;
-    dados.Avisos = atual_->avisos;
-    // Without the stations' monthly values the report leaves its monthly section out.
-    if (consulta_->TemMensal()) {
-        dados.Mensal = consulta_->Mensal(*atual_);
-        if (const auto& periodo = plano_->PeriodoEscolhido())
-            dados.Periodo =
-                CalculaErosividadePeriodo(*dados.Mensal, periodo->first, periodo->second, atual_->meiaLargura90);
-    }
-    // The report places its dot by the marker's lines as the window once placed them.
-    dados.ExEsquerda = atual_->pixelMarca.x() + 5;
-    dados.EyTopo = atual_->pixelMarca.y() + 8;
-    return dados;
-}
-
-// ---------------------------------------------------------------------------------------
-// Ways of choosing a place
-
-void TFConsulta::EscolheEstacao()
-{
-    const int linha = LinhaSelecionada(*listaEstacoes_);
-    const std::uint16_t registro = RegistroDaLinha(*listaEstacoes_, linha);
-    const ResultadoLocal resultado = consulta_->DaEstacao(registro);
-    LimpaSelecao(listaLocalidades_);
-    Mostra(resultado);
-    origem_ = Origem::Estacao;
-    registroAtual_ = registro;
-}
-
-void TFConsulta::EscolheLocalidade()
-{
-    const int linha = LinhaSelecionada(*listaLocalidades_);
-    const std::uint16_t registro = RegistroDaLinha(*listaLocalidades_, linha);
-    const ResultadoLocal resultado = consulta_->DaLocalidade(registro);
-    LimpaSelecao(listaEstacoes_);
-    Mostra(resultado);
-    origem_ = Origem::Localidade;
-    registroAtual_ = registro;
-}
-
-void TFConsulta::Calcula()
-{
-    const ResultadoLocal resultado =
-        consulta_->DosTextos(TextoDoCampo(*campoLatitude_), TextoDoCampo(*campoLongitude_), ValorAltitude());
-    MostraForaDasListas(resultado);
-}
-
-void TFConsulta::ColaCoordenadas()
-{
-    const CoordenadasColadas coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
-    const ResultadoLocal resultado = consulta_->DosTextos(TextoDeSegundos(coladas.latitudeSegundos),
-                                                          TextoDeSegundos(coladas.longitudeSegundos), std::nullopt);
-    MostraForaDasListas(resultado);
-}
-
-void TFConsulta::MostraFonte()
-{
-    if (!atual_)
-        return;
-    if (atual_->fonte == FonteValor::Estacao)
-        modais_.informacao(TituloInformacao, Configuracao::TextoFonteEstacoes);
-    else
-        modais_.informacao(TituloInformacao, TextoInterpolacao);
 }
 
 void TFConsulta::CalculaSuperficie()
@@ -934,143 +482,27 @@ void TFConsulta::CalculaSuperficie()
     // Only a folder that can estimate has a surface; the plain map stays otherwise.
     if (!rede_.Falha.isEmpty() || !falhaModelo_.isEmpty() || gradeAltitudes_.Linhas() == 0)
         return;
-    std::vector<QPointF> estacoes;
+    std::vector<VistaErosividade::Estacao> estacoes;
     for (std::size_t i = 0; i < bd_->Estacoes().size(); ++i) {
         const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
-        estacoes.emplace_back(estacao.marca.x, estacao.marca.y);
+        estacoes.push_back({QPointF(estacao.marca.x, estacao.marca.y), estacao.nome});
     }
-    // The worker gets copies of what it reads from the map; the model and the grid are
-    // not changed while it runs, and the window waits for it before they go.
-    const InteriorEstado interior = mapa_->Mapa().Interior();
-    const TransformacaoMapa transformacao = mapa_->Mapa().Transformacao();
-    const auto estima = [this](double latSul, double lonOeste) {
-        const TCelula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
-        if (!CelulaNaGrade(gradeAltitudes_, celula))
-            return std::nan("");
-        const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-        const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-        return modelo_.Estima(latitude, longitude, AltitudeDaCelula(gradeAltitudes_, celula)).valor;
-    };
-    calculoSuperficie_ = std::make_unique<QFutureWatcher<SuperficieMapa>>();
-    connect(calculoSuperficie_.get(), &QFutureWatcher<SuperficieMapa>::finished, this, [this, estacoes] {
-        avisoCalculando_->hide();
-        RelatorioErros::Protege(this, [&] {
-            mapa_->DefineSuperficie(calculoSuperficie_->result(), estacoes);
-            mapa_->MostraErosividade(acaoVistaErosividade_->isChecked());
-        });
-    });
-    avisoCalculando_->setVisible(acaoVistaErosividade_->isChecked());
-    avisoCalculando_->raise();
-    calculoSuperficie_->setFuture(QtConcurrent::run(
-        [interior, transformacao, estima] { return ::CalculaSuperficie(interior, transformacao, estima); }));
+    // The model and the grid are not changed while the worker runs, and the view waits
+    // for it before they go.
+    vista_->Calcula(
+        [this](double latSul, double lonOeste) {
+            const TCelula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
+            if (!CelulaNaGrade(gradeAltitudes_, celula))
+                return std::nan("");
+            const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
+            const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
+            return modelo_.Estima(latitude, longitude, AltitudeDaCelula(gradeAltitudes_, celula)).valor;
+        },
+        std::move(estacoes));
 }
 
 void TFConsulta::MostraVistaErosividade(bool mostra)
 {
-    QSettings().setValue(QStringLiteral("vista/erosividade"), mostra);
-    mapa_->MostraErosividade(mostra);
-    avisoCalculando_->setVisible(mostra && calculoSuperficie_ && calculoSuperficie_->isRunning());
-}
-
-void TFConsulta::MostraMensal()
-{
-    if (!atual_)
-        return;
-    if (!consulta_->TemMensal())
-        throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
-    modais_.mensal(atual_->nome, atual_->valor, consulta_->Mensal(*atual_), atual_->fonte == FonteValor::Estacao);
-}
-
-void TFConsulta::Copia()
-{
-    if (!atual_)
-        return;
-    const QString fonte = atual_->fonte == FonteValor::Estacao ? Configuracao::FonteEstacoes : CaptionInterpolacao;
-    QGuiApplication::clipboard()->setText(QStringList{atual_->nome, atual_->txtLatitude, atual_->txtLongitude,
-                                                      QString::number(atual_->altitude),
-                                                      FormataRelatorio(atual_->valor), fonte}
-                                              .join(QStringLiteral("; ")));
-}
-
-// ---------------------------------------------------------------------------------------
-// Map tracking and picking
-
-void TFConsulta::DefinePonteiro(TPonteiro forma)
-{
-    ponteiro_ = forma;
-    switch (forma) {
-    case TPonteiro::Padrao:
-        unsetCursor();
-        break;
-    case TPonteiro::Mao:
-        setCursor(Qt::PointingHandCursor);
-        break;
-    case TPonteiro::Seta:
-        setCursor(Qt::ArrowCursor);
-        break;
-    case TPonteiro::Cruz:
-        setCursor(Qt::CrossCursor);
-        break;
-    }
-}
-
-void TFConsulta::MovePonteiro(int x, int y)
-{
-    RelatorioErros::Protege(this, [&] {
-        if (!camposAntesDoPonteiro_)
-            camposAntesDoPonteiro_ = CamposDigitados{campoLatitude_->text(), campoLongitude_->text(), ValorAltitude()};
-        const std::optional<PontoSobPonteiro> ponto = consulta_->SobPonteiro({double(x), double(y)});
-        if (!ponto) {
-            campoLatitude_->setText(TextoZero);
-            campoLongitude_->setText(TextoZero);
-            campoAltitude_->setValue(0);
-            DefinePonteiro(TPonteiro::Seta);
-            return;
-        }
-        DefinePonteiro(TPonteiro::Mao);
-        // Over the coloured map the value under the pointer shows as its tooltip.
-        const MapaEstado& mapa = mapa_->Mapa();
-        const float valor = mapa.VistaDeErosividade() ? mapa.Superficie()->Valor(x, y) : std::nanf("");
-        mapa_->setToolTip(std::isnan(valor)
-                              ? QString()
-                              : QStringLiteral("%1 MJ mm h⁻¹ ha⁻¹ ano⁻¹ (estimativa em %2, %3)")
-                                    .arg(FormataRelatorio(valor), ponto->txtLatitude, ponto->txtLongitude));
-        campoLatitude_->setText(ponto->txtLatitude);
-        campoLongitude_->setText(ponto->txtLongitude);
-        campoAltitude_->setValue(ponto->altitude.value_or(0));
-    });
-}
-
-void TFConsulta::RestauraCampos()
-{
-    if (!camposAntesDoPonteiro_)
-        return;
-    const CamposDigitados campos = *camposAntesDoPonteiro_;
-    camposAntesDoPonteiro_.reset();
-    campoLatitude_->setText(campos.latitude);
-    campoLongitude_->setText(campos.longitude);
-    campoAltitude_->setValue(campos.altitude);
-}
-
-void TFConsulta::SoltaBotao(int x, int y)
-{
-    if (ponteiro_ != TPonteiro::Mao)
-        return;
-    RelatorioErros::Protege(this, [&] {
-        // The pointer may have left the state after the last move was handled: such a
-        // release picks nothing, as over the arrow.
-        const std::optional<ResultadoLocal> resultado = consulta_->DoPixel({double(x), double(y)});
-        if (!resultado)
-            return;
-        MostraForaDasListas(*resultado);
-        DefinePonteiro(TPonteiro::Cruz);
-    });
-}
-
-// ---------------------------------------------------------------------------------------
-// Report
-
-void TFConsulta::AbreRelatorio()
-{
-    RelatorioErros::Protege(this, [&] { modais_.relatorio(DadosDoRelatorio()); });
+    PreferenciasJanela::GuardaVistaDeErosividade(mostra);
+    vista_->Mostra(mostra);
 }

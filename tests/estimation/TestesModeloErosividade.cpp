@@ -289,6 +289,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArquivoRuim{"ChaveDesconhecida", "formato =", "formato = 1\nalcance = 3\n", "\"alcance\""},
         CasoArquivoRuim{"ContagemErrada", "estacoes =", "estacoes = 3\n", "\"estacoes\""},
         CasoArquivoRuim{"EstacaoTruncada", "estacao = ", "estacao = 83672;76320;181560\n", "\"estacao\""},
+        CasoArquivoRuim{"MetodoDesconhecido", "metodo =", "metodo = spline\n", "\"metodo\""},
+        CasoArquivoRuim{"MetodoRepetido", "metodo =",
+                        "metodo = krigagem-ordinaria\nmetodo = "
+                        "krigagem-ordinaria\n",
+                        "\"metodo\" repetida"},
+        CasoArquivoRuim{"PepitaNegativa", "metodo =", "metodo = krigagem-ordinaria\npepita = -4\n", "\"pepita\""},
         CasoArquivoRuim{"OutraRede", "", "", "não corresponde aos arquivos da rede"},
         // Each value that once gave NAN, a 155-digit interval, INF or a surface
         // collapsed to the network.

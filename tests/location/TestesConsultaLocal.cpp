@@ -4,6 +4,7 @@
 
 #include "ConsultaLocal.h"
 
+#include "AltitudesSedes.h"
 #include "CamadaTeste.h"
 #include "ContornoMapa.h"
 #include "EscritorERSP.h"
@@ -13,6 +14,7 @@
 #include "uConsulta.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,10 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
         Lugar(
             "localidade", [](const ConsultaLocal& c) { return std::optional(c.DaLocalidade(0)); }, "Itu", "23°15'51\"",
             "47°17'57\"", 1002),
-        Lugar("textosDeEstacao", Textos("22°53'00\"", "47°04'00\"", 500), "Campinas", "22°53'00\"", "47°04'00\"", 500,
+        Lugar("textosDeEstacao", Textos("22°53'00\"", "47°04'00\"", 669), "Campinas", "22°53'00\"", "47°04'00\"", 669,
               FonteValor::Estacao),
-        Lugar("decimaisDeEstacao", Textos("-22.883333", "-47.066667", 500), "Campinas", "22°53'00\"", "47°04'00\"", 500,
-              FonteValor::Estacao),
+        // Another altitude than the station's own: the estimate there, under the station's name.
+        Lugar("decimaisDeEstacaoEmOutraAltitude", Textos("-22.883333", "-47.066667", 500), "Campinas", "22°53'00\"",
+              "47°04'00\"", 500),
         Lugar("textosDeLocalidade", Textos("23°15'51\"", "47°17'57\"", std::nullopt), "Itu", "23°15'51\"", "47°17'57\"",
               1002),
         Lugar("textosQuaisquer", Textos("22° 5' 0\"", "48°00'00\"", 612.6), SemNome, "22°05'00\"", "48°00'00\"", 613),
@@ -189,6 +192,89 @@ INSTANTIATE_TEST_SUITE_P(
             "estacaoInexistente", [](const ConsultaLocal& c) { return std::optional(c.DaEstacao(7)); },
             "não tem o registro 8")),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The seat's official altitude replaces the grid's guess wherever the place is a locality
+// and no altitude was typed; every result says where its altitude came from.
+TEST(AltitudeDaSede, LocalidadeUsaASedeEDizDeOnde)
+{
+    Pasta& p = Dados();
+    const QString arquivo = p.dir_.filePath("altitudes-sedes.csv");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("codigo_ibge;nome;altitude_m\n3523909;Itu;587\n3509502;Campinas;689\n");
+    }
+    const std::optional<AltitudesSedes> sedes = CarregaAltitudesSedes(p.dir_.path());
+    QFile::remove(arquivo);
+    ASSERT_TRUE(sedes.has_value());
+    ConsultaLocal consulta(p.bd, p.modelo, p.grade, p.mapa);
+
+    // Without the table: the grid, as always, and said to be approximate.
+    const ResultadoLocal semTabela = consulta.DaLocalidade(0);
+    EXPECT_EQ(semTabela.altitude, 1002);
+    EXPECT_EQ(semTabela.origemAltitude, OrigemAltitude::Grade);
+    EXPECT_TRUE(TextoOrigemAltitude(semTabela.origemAltitude).contains("aproximada"));
+
+    consulta.DefineAltitudesSedes(&*sedes);
+    const ResultadoLocal itu = consulta.DaLocalidade(0);
+    EXPECT_EQ(itu.altitude, 587);
+    EXPECT_EQ(itu.origemAltitude, OrigemAltitude::Sede);
+    EXPECT_EQ(itu.valor, p.Rede(itu.txtLatitude, itu.txtLongitude, 587));
+
+    struct Caso {
+        const char* nome;
+        QString lat, lon;
+        std::optional<double> altitude;
+        QString nomeLocal;
+        int esperada;
+        OrigemAltitude origem;
+    };
+    for (const Caso& c : {
+             Caso{"localidadeSemAltitude", "23°15'51\"", "47°17'57\"", std::nullopt, "Itu", 587, OrigemAltitude::Sede},
+             // A typed altitude wins and the locality keeps its name.
+             Caso{"localidadeDigitada", "23°15'51\"", "47°17'57\"", 600.0, "Itu", 600, OrigemAltitude::Digitada},
+             Caso{"estacaoSemAltitude", "22°53'00\"", "47°04'00\"", std::nullopt, "Campinas", 669,
+                  OrigemAltitude::Estacao},
+             Caso{"outroLugar", "23°15'52\"", "47°17'57\"", std::nullopt, NomeSemLocal, 1002, OrigemAltitude::Grade},
+         }) {
+        SCOPED_TRACE(c.nome);
+        const ResultadoLocal r = consulta.DosTextos(c.lat, c.lon, c.altitude);
+        EXPECT_EQ(r.nome, c.nomeLocal);
+        EXPECT_EQ(r.altitude, c.esperada);
+        EXPECT_EQ(r.origemAltitude, c.origem);
+    }
+    EXPECT_EQ(consulta.DaEstacao(0).origemAltitude, OrigemAltitude::Estacao);
+}
+
+TEST(AltitudeDaSede, TabelaDanificadaERecusada)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(CarregaAltitudesSedes(dir.path()).has_value());
+    const QString arquivo = dir.filePath("altitudes-sedes.csv");
+    struct Caso {
+        const char* texto;
+        const char* erro;
+    };
+    for (const Caso& c : {Caso{"nome;altitude\nItu;583\n", "cabeçalho"},
+                          Caso{"codigo_ibge;nome;altitude_m\n3523909;Itu;5x3\n", "linha 2"},
+                          Caso{"codigo_ibge;nome;altitude_m\n3523909;Itu;587\n3523909;Itu;584\n", "de novo"},
+                          Caso{"codigo_ibge;nome;altitude_m\n3523909;Itu;9000\n", "linha 2"},
+                          Caso{"codigo_ibge;nome;altitude_m\n3523909;Itu\n", "linha 2"},
+                          Caso{"codigo_ibge;nome;altitude_m\n352390;Itu;583\n", "linha 2"}}) {
+        SCOPED_TRACE(c.texto);
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.texto);
+        f.close();
+        try {
+            CarregaAltitudesSedes(dir.path());
+            ADD_FAILURE() << "aceita";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("altitudes-sedes.csv"), std::string::npos) << e.what();
+        }
+    }
+}
 
 TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
 {

@@ -1,6 +1,7 @@
 // Coordinate texts, pasted places, the map's grid calibration, grid look-ups and formats.
 
 #include "Localizacao.h"
+#include "TabelaCoordenadas.h"
 #include "UnMatriz.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,47 @@ TEST_P(InteiroErro, Recusa)
 INSTANTIATE_TEST_SUITE_P(Textos, InteiroErro,
                          ::testing::Values(QString("-"), QString(""), QString("1.5"), QString("2147483648"),
                                            QString("-2147483649"), QString("99999999999999999999")));
+
+// ---- the shared table: the typed field and a pasted place read alike -------------------
+
+class TabelaComum : public ::testing::TestWithParam<tabela_coordenadas::Coordenada> {};
+
+TEST_P(TabelaComum, CampoEColagemLeemIgual)
+{
+    const auto& c = GetParam();
+    const QString colado = c.texto + QStringLiteral("; ") + tabela_coordenadas::Longitude;
+    if (c.canonico.isEmpty()) {
+        EXPECT_THROW(SegundosDoTexto(c.texto, Eixo::Latitude), EConvertError);
+        EXPECT_THROW(LeCoordenadasColadas(colado), EConvertError);
+        return;
+    }
+    EXPECT_EQ(TextoDeSegundos(SegundosDoTexto(c.texto, Eixo::Latitude)), c.canonico);
+    const CoordenadasColadas lido = LeCoordenadasColadas(colado);
+    EXPECT_EQ(TextoDeSegundos(lido.latitudeSegundos), c.canonico);
+    EXPECT_EQ(TextoDeSegundos(lido.longitudeSegundos), tabela_coordenadas::LongitudeCanonica);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formas, TabelaComum, ::testing::ValuesIn(tabela_coordenadas::Latitudes),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(Hemisferio, NorteELesteTemMensagemPropria)
+{
+    EXPECT_NE(Mensagem([] { SegundosDoTexto(u"22.5 N", Eixo::Latitude); }).find("ao norte do equador"),
+              std::string::npos);
+    EXPECT_NE(Mensagem([] { SegundosDoTexto(u"47°00'00\"E", Eixo::Longitude); }).find("a leste de Greenwich"),
+              std::string::npos);
+    EXPECT_EQ(SegundosDoTexto(u"47 0 0 O", Eixo::Longitude), 47 * 3600);
+}
+
+TEST(NumeroPtBr, AgrupaMilharesEUsaVirgula)
+{
+    EXPECT_EQ(NumeroPtBr(6711.4), "6.711");
+    EXPECT_EQ(NumeroPtBr(1305.94, 1), "1.305,9");
+    EXPECT_EQ(NumeroPtBr(612.5), "613");
+    EXPECT_EQ(NumeroPtBr(1234567.0), "1.234.567");
+    EXPECT_EQ(NumeroPtBr(-0.2), "0");
+    EXPECT_EQ(NumeroPtBr(4.25, 1), "4,3");
+}
 
 // ---- pasted coordinates ----------------------------------------------------------------
 

@@ -20,6 +20,7 @@ private slots:
     void soltarQualquerBotao_data();
     void soltarQualquerBotao();
     void desabilitadoNaoEntregaEventos();
+    void escalaLevaAoMesmoPixelDoMapa();
     void vistaDeErosividadeRepinta();
 
 private:
@@ -118,6 +119,25 @@ void TesteTMap::desabilitadoNaoEntregaEventos()
     mapa_->setEnabled(true);
     QTest::mouseClick(mapa_, Qt::LeftButton, {}, QPoint(130, 130));
     QTRY_COMPARE(solturas.size(), 1);
+}
+
+// Half the size: the picture is drawn at half scale in the largest square that fits, and
+// the pointer reaches the same map pixels; beside the square nothing is reported.
+void TesteTMap::escalaLevaAoMesmoPixelDoMapa()
+{
+    mapa_->resize(224, 300);
+    QCOMPARE(mapa_->Escala(), 0.5);
+    QSignalSpy movimentos(mapa_, &TMap::MouseMove);
+    QTest::mouseMove(mapa_, QPoint(61, 41));
+    QTRY_VERIFY(!movimentos.isEmpty());
+    QCOMPARE(movimentos.last().at(0).toInt(), 122);
+    QCOMPARE(movimentos.last().at(1).toInt(), 82);
+    movimentos.clear();
+    QTest::mouseMove(mapa_, QPoint(100, 260));
+    QCoreApplication::processEvents();
+    QVERIFY(movimentos.isEmpty());
+    const QImage tela = mapa_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(tela.pixelColor(61, 61), MapaEstado::CorCamada);
 }
 
 namespace {

@@ -162,9 +162,9 @@ TEST(ArquivoDoRelatorio, SoAFonteAcrescentaUmaLinha)
     esperado[40].replace("@PASTA@", PastaNativa(dir));
     const QList<QByteArray> fonte = {
         "<TR>\r",
-        "<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<B>Fonte: </B>fator R da esta\xe7\xe3o, das normais do "
-        "INMET 1961\x96"
-        "1990</TD>\r",
+        "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Fonte: </B>fator R da esta\xe7\xe3o, "
+        "das normais do INMET 1961\x96"
+        "1990</P></TD>\r",
         "</TR>\r"};
     for (int i = 0; i < fonte.size(); ++i)
         esperado.insert(33 + i, fonte[i]);
@@ -197,10 +197,9 @@ TEST(ArquivoDoRelatorio, PeriodoAcrescentaUmaLinha)
     esperado[40].replace("@PASTA@", PastaNativa(dir));
     const QList<QByteArray> linha = {
         "<TR>\r",
-        "<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<B>Per\xedodo de 15/12/2025 a 15/01/2026: </B>1381&nbsp;"
-        "\xb1&nbsp;176 MJ mm h<sup>-1</sup> "
-        "ha<sup>-1</sup><BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(20,7&nbsp;% do "
-        "ano; intervalo de 90&nbsp;% s\xf3 do fator R)</TD>\r",
+        "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Per\xedodo de 15/12/2025 a "
+        "15/01/2026: </B>1.381&nbsp;\xb1&nbsp;176 MJ mm h<sup>-1</sup> ha<sup>-1</sup><BR>(20,7&nbsp;% do "
+        "ano; intervalo de 90&nbsp;% s\xf3 do fator R)</P></TD>\r",
         "</TR>\r"};
     for (int i = 0; i < linha.size(); ++i)
         esperado.insert(33 + i, linha[i]);

@@ -299,7 +299,7 @@ void TesteRelatorioJanela::estimativaCompletaNoPdf()
     // The page's fixed blanks come out as no-break spaces.
     const QString texto = TextoDoPdf(pdf).replace(QChar(0xA0), QLatin1Char(' '));
     for (const char* esperado : {"Sítio <Boa Vista> & Cia", "6666 MJ mm h", "Intervalo de 90 %: ± 850 MJ mm h",
-                                 "Período de 01/10/2025 a 31/01/2026: 4125 ± 526 MJ mm h", "61,9 % do ano",
+                                 "Período de 01/10/2025 a 31/01/2026: 4.125 ± 526 MJ mm h", "61,9 % do ano",
                                  "calibrado deixando cada estação de fora", "Fonte: estimativa do modelo",
                                  "Aviso: Distância à estação mais próxima ≥ 100 km.", "MAPA DE LOCALIZAÇÃO:",
                                  "DISTRIBUIÇÃO MENSAL:", "% do ano", "Janeiro", "Dezembro", "100,0"}) {
@@ -396,7 +396,10 @@ void TesteRelatorioJanela::nomePdfProposto_data()
 {
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("nome");
-    QTest::newRow("sem lugar") << QString() << QStringLiteral("Erosividade.pdf");
+    // A place with no name of its own is named by its coordinates; nothing at all, no name.
+    QTest::newRow("sem lugar") << QStringLiteral("-") << QStringLiteral("Erosividade.pdf");
+    QTest::newRow("lugar digitado") << QStringLiteral("Não definida")
+                                    << QStringLiteral("Erosividade - 23°10'45'' S 45°53'13'' O.pdf");
     QTest::newRow("acentos") << QStringLiteral("São Luiz do Paraitinga")
                              << QStringLiteral("Erosividade - São Luiz do Paraitinga.pdf");
     QTest::newRow("proibidos") << QStringLiteral(" Sítio A/B: \"C\"  <D>|*?\\ ")
@@ -409,6 +412,8 @@ void TesteRelatorioJanela::nomePdfProposto()
     QFETCH(QString, nome);
     DadosRelatorio dados = Campinas();
     dados.NomeLocal = local;
+    if (local == "-")
+        dados = DadosRelatorio{};
     TFRelatorioErosividade janela(nullptr, dados, ExportaBranco(), QString());
     QCOMPARE(janela.NomePdfProposto(), nome);
 }

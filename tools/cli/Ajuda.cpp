@@ -22,20 +22,27 @@ Comandos:
                 Em todos os comandos, um ";", uma barra invertida ou um caractere de
                 controle num texto sai escrito como \xHH (";" como \x3B).
   localidades   Escreve uma linha por localidade, na ordem do arquivo:
-                  nome;latitude;longitude
+                  nome;latitude;longitude;altitude;erosividade;origem_altitude
+                A altitude é a oficial da sede do município (IBGE, arquivo
+                altitudes-sedes.csv) ou, sem esse arquivo, a da grade de altitudes;
+                a erosividade é a estimativa do modelo nessa altitude.
   estimar       Lê da entrada padrão linhas
                   latitude;longitude;altitude
                 e escreve, para cada uma,
-                  latitude;longitude;altitude;erosividade;fonte;intervalo;avisos
+                  latitude;longitude;altitude;erosividade;fonte;intervalo;avisos;…;origem_altitude
                 Latitude e longitude são textos de coordenada como se digitam na
                 janela (22°30'10") ou graus decimais (22.5 ou 22,5); sul e oeste são
                 positivos, e um sinal de menos também é lido como sul ou oeste.
                 Graus decimais viram o segundo inteiro mais próximo (22.9 dá
                 22°54'00"); minutos e segundos vão de 0 a 59. A altitude é um número
                 de metros (arredondado), de -100 a 3000, sem separador de milhar
-                (1.200 ou 1,200 é recusado como ambíguo); vazia, vem da grade de
-                altitudes, como ao escolher uma localidade. A saída mostra a
-                altitude usada.
+                (1.200 ou 1,200 é recusado como ambíguo); vazia, é a da estação
+                quando os textos são os de uma estação, a da sede quando são os de
+                uma localidade e, nos demais lugares, a da grade de altitudes. A
+                saída mostra a altitude usada e, na última coluna (depois de todas
+                as outras), de onde ela vem: "estacao", "sede" (altitude oficial do
+                IBGE), "digitada" ou "grade" (aproximada, da grade de relevo de 5';
+                informe a altitude real sempre que a souber).
                 Cada lugar passa pelos mesmos testes do botão Calcular: os limites do
                 estado e o contorno do mapa.
                 A erosividade sai arredondada como no relatório; com --exato, com todos
@@ -44,7 +51,7 @@ Comandos:
                 intervalo de 90 % da estimativa (vazio para uma estação ou quando os
                 dados não a fornecem); "avisos" diz quando a estimativa merece cautela.
                 Uma linha que falha sai como
-                  latitude;longitude;altitude;;erro: MENSAGEM;;
+                  latitude;longitude;altitude;;erro: MENSAGEM;;…;
                 e as demais linhas continuam. As respostas saem em blocos, e todas as
                 prontas saem antes de o programa esperar pela linha seguinte: quem
                 manda uma linha por vez recebe cada resposta de imediato.

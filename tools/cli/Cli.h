@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "AltitudesSedes.h"
 #include "ConsultaLocal.h"
 #include "ContornoMapa.h"
 #include "DistribuicaoMensal.h"
@@ -41,6 +42,7 @@ struct Dados {
     TMatriz gradeAltitudes;
     ContornoMapa mapa;
     DistribuicaoMensal mensal;
+    std::optional<AltitudesSedes> sedes; // the seats' official altitudes, when the folder has them
 };
 
 struct Opcoes {
@@ -103,7 +105,7 @@ void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes, const
 
 // The commands. Each returns the exit code; errors that end the command are exceptions.
 int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida);
-int Localidades(const TBDErosividade& bd, Saida& saida);
+int Localidades(const Dados& d, const Opcoes& opcoes, Saida& saida);
 int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida);
 int FatorCDosLugares(Dados& d, const Opcoes& opcoes, Saida& saida);
 int PerdaDosLugares(Dados& d, const Opcoes& opcoes, Saida& saida);

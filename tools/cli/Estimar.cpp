@@ -63,10 +63,13 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
     consulta.DefineFalhaModelo(d.falhaModelo);
     if (opcoes.mensal || extras)
         consulta.DefineMensal(&d.mensal);
+    if (d.sedes)
+        consulta.DefineAltitudesSedes(&*d.sedes);
     const QString vaziasExtras(extras ? extras->quantas : 0, u';');
     const QString vaziasMensais = opcoes.mensal ? QString(MesesDoAno, u';') : QString();
+    // Where the altitude came from is the last column, after the monthly and added ones.
     Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes,
-              extras ? extras->nomes : QString());
+              (extras ? extras->nomes : QString()) + QStringLiteral(";origem_altitude"));
     int resultado = Sucesso;
     // The answers so far go out whenever the next line has not arrived yet.
     Entrada entrada([&saida] { saida.Descarrega(); });
@@ -89,7 +92,7 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
             linha.remove_suffix(1);
         if (longa) {
             saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;").arg(Entrada::MaxLinha) +
-                          vaziasMensais + vaziasExtras);
+                          vaziasMensais + vaziasExtras + u';');
             saida.FimDeLinha();
             resultado = LinhaComErro;
             continue;
@@ -141,7 +144,7 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
                 if (extras)
                     EscreveTexto(linhaSaida, extras->valores(r, ei30));
             }
-            saida.Escreve(linhaSaida);
+            saida.Escreve(linhaSaida + u';' + CodigoOrigemAltitude(r.origemAltitude));
         } catch (const std::exception& e) {
             if (!d.rede.Falha.isEmpty() || !d.falhaModelo.isEmpty())
                 resultado = ErroDeUso;
@@ -150,7 +153,7 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
             saida.Escreve(Campo(latitude) + u';' + Campo(longitude) + u';' + Campo(DoCampo(campos[2])) +
                           QStringLiteral(";;erro: ") +
                           TextoParaMensagem(SemBrancos(e.what()).replace(u';', u','), MaxMensagem) +
-                          QStringLiteral(";;") + vaziasMensais + vaziasExtras);
+                          QStringLiteral(";;") + vaziasMensais + vaziasExtras + u';');
         }
         saida.FimDeLinha();
     }

@@ -29,13 +29,22 @@ int Grade(const Dados& d, const Opcoes& opcoes)
     if (d.gradeAltitudes.Linhas() == 0)
         throw EInOutError("  A grade de altitudes (sp_alt.txt) não pôde ser carregada.  ");
     // The writer and GDAL are loaded only now: see ModuloGeoTiff.h.
+    // It ships in a package of its own, so its absence is an install choice: then say which
+    // package brings it.
     QLibrary modulo;
+    bool presente = false;
     for (const QString& pasta : {QCoreApplication::applicationDirPath(),
-                                 QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/pluviar-sp")}) {
-        modulo.setFileName(QDir(pasta).filePath(QLatin1String(NomeModuloGeoTiff)));
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/" PLUVIAR_PASTA_MODULOS)}) {
+        const QDir dir(pasta);
+        presente = presente || !dir.entryList({u'*' + QLatin1String(NomeModuloGeoTiff) + u'*'}, QDir::Files).isEmpty();
+        modulo.setFileName(dir.filePath(QLatin1String(NomeModuloGeoTiff)));
         if (modulo.load())
             break;
     }
+    if (!presente)
+        throw EInOutError("  O comando grade precisa do gravador de GeoTIFF, que não está instalado: instale o "
+                          "pacote " PLUVIAR_PACOTE_GEOTIFF " (por exemplo, com sudo apt install " PLUVIAR_PACOTE_GEOTIFF
+                          ").  ");
     const auto escreve = reinterpret_cast<EscreveGeoTiff>(modulo.resolve(EntradaModuloGeoTiff));
     if (!escreve)
         throw EInOutError(

@@ -1,17 +1,36 @@
-// localidades: one line per locality, in the order of ERSP.bin.
+// localidades: one line per locality, in the order of ERSP.bin, with the altitude its
+// seat has (or the grid's, without the seats' table), the estimate there and where the
+// altitude came from.
 
 #include "Cli.h"
 #include "Fluxos.h"
 
 namespace cli {
 
-int Localidades(const TBDErosividade& bd, Saida& saida)
+int Localidades(const Dados& d, const Opcoes& opcoes, Saida& saida)
 {
-    for (const auto& l : bd.Localidades()) {
-        saida.Escreve(Campo(l->Nome()) + u';' + Campo(l->LatitudeGMS()) + u';' + Campo(l->LongitudeGMS()));
+    ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
+    consulta.DefineFalhaModelo(d.falhaModelo);
+    if (d.sedes)
+        consulta.DefineAltitudesSedes(&*d.sedes);
+    Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade;origem_altitude"), opcoes, {});
+    int resultado = Sucesso;
+    for (std::size_t i = 0; i < d.bd.Localidades().size(); ++i) {
+        const auto& l = d.bd.Localidades()[i];
+        QString linha = Campo(l->Nome()) + u';' + Campo(l->LatitudeGMS()) + u';' + Campo(l->LongitudeGMS()) + u';';
+        try {
+            const ResultadoLocal r = consulta.DaLocalidade(static_cast<std::uint16_t>(i));
+            linha += QString::number(r.altitude) + u';' +
+                     (opcoes.exato ? QString::fromStdString(Exato(r.valor)) : FormataRelatorio(r.valor)) + u';' +
+                     CodigoOrigemAltitude(r.origemAltitude);
+        } catch (const std::exception& e) {
+            resultado = LinhaComErro;
+            linha += QStringLiteral(";erro: ") + SemBrancos(e.what()).replace(u';', u',') + u';';
+        }
+        saida.Escreve(linha);
         saida.FimDeLinha();
     }
-    return Sucesso;
+    return resultado;
 }
 
 } // namespace cli

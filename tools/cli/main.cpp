@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     Dados d;
     try {
         d.bd.Carrega(QDir(pasta).filePath("ERSP.bin"));
-        if (lugares || comando == "grade") {
+        if (lugares || comando == "grade" || comando == "localidades") {
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.
             CarregaRede(d.rede, pasta);
@@ -177,6 +177,7 @@ int main(int argc, char** argv)
                     throw;
                 Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
             }
+            d.sedes = CarregaAltitudesSedes(pasta);
             if (!d.mapa.OpenDataFolder(pasta))
                 throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
             d.mapa.AddStateLayer();
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
         if (comando == "estacoes")
             codigo = Estacoes(d, opcoes, saida);
         else if (comando == "localidades")
-            codigo = Localidades(d.bd, saida);
+            codigo = Localidades(d, opcoes, saida);
         else if (comando == "fator-c")
             codigo = FatorCDosLugares(d, opcoes, saida);
         else if (comando == "perda")

@@ -100,7 +100,16 @@ QByteArray TextoMensal(const std::vector<Estacao>& estacoes)
                        "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n");
     for (const Estacao& e : estacoes) {
         QStringList campos{e.codigo, e.nome, e.uf, curto(e.latitude), curto(e.longitude), curto(e.altitude)};
-        for (double v : EI30Mensal(e.chuva))
+        std::array<double, 12> ei30 = EI30Mensal(e.chuva);
+        // A measured R replaces the equation's: each month scaled by the same ratio.
+        if (e.rMedido) {
+            double soma = 0.0;
+            for (double v : ei30)
+                soma += v;
+            for (double& v : ei30)
+                v *= *e.rMedido / soma;
+        }
+        for (double v : ei30)
             campos << QString::number(v, 'f', 2);
         texto += campos.join(u';') + u'\n';
     }

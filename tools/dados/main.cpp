@@ -83,7 +83,7 @@ int Ersp(const QString& tabela, const QString& tabelaMunicipios, const QString& 
     for (const Estacao& e : LeTabelaEstacoes(tabela)) {
         if (e.uf != u"SP")
             continue;
-        RegistroEstacao r{e.nome, ErosividadeAnual(e.chuva), AltitudeInteira(e.altitude), TextoCoordenada(-e.latitude),
+        RegistroEstacao r{e.nome, ErosividadeDaEstacao(e), AltitudeInteira(e.altitude), TextoCoordenada(-e.latitude),
                           TextoCoordenada(-e.longitude)};
         bool noContorno = false;
         if (!dentro(r.latitude, r.longitude, &noContorno))

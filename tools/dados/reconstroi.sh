@@ -5,6 +5,8 @@
 #   ERSP.bin              stations and       data/estacoes-inmet-1961-1990.csv and
 #                         municipalities     data/municipios-sp.csv (IBGE names and seats)
 #   mensal.txt            monthly EI30 of    data/estacoes-inmet-1961-1990.csv
+#   altitudes-sedes.csv   seat altitudes     data/altitudes-sedes-sp.csv (IBGE via DATASUS),
+#                                            copied with its licence notice
 #                         every station
 #   W1.txt ... maxt.txt, tn.txt  the network, by pluviar-treina from the same station table
 # Installs the packages it needs (through sudo when not root). The same sources give the
@@ -80,6 +82,9 @@ gmt grd2xyz altitude.nc -ZTLa >altitude.txt
 # off it at its scale (they are kept).
 "$dados" ersp "$tabela" "$municipios" "$destino"
 "$dados" mensal "$tabela" "$destino/mensal.txt"
+# The seats' official altitudes travel as they are, with their MIT notice.
+cp "$raiz/data/altitudes-sedes-sp.csv" "$destino/altitudes-sedes.csv"
+cp "$raiz/data/altitudes-sedes-sp.LICENSE" "$destino/altitudes-sedes.LICENSE"
 
 # The network, from the same station table.
 [ $rede -eq 1 ] && "$treina" treinar --estacoes "$tabela" --saida "$destino"

@@ -56,7 +56,16 @@ std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo)
     std::array<int, 12> iMes{};
     for (int m = 0; m < 12; ++m)
         iMes[m] = indice(QString::fromLatin1(meses[m]));
-    int maior = std::max({iCodigo, iNome, iUf, iLat, iLon, iAlt});
+    const auto opcional = [&](const char* nome) {
+        const auto it = coluna.find(QLatin1String(nome));
+        return it == coluna.end() ? -1 : it->second;
+    };
+    const int iRMedido = opcional("r_medido");
+    const int iFonteRMedido = opcional("fonte_r_medido");
+    if ((iRMedido < 0) != (iFonteRMedido < 0))
+        throw EConvertError(
+            Utf8(QStringLiteral("%1: columns 'r_medido' and 'fonte_r_medido' go together").arg(arquivo)));
+    int maior = std::max({iCodigo, iNome, iUf, iLat, iLon, iAlt, iRMedido, iFonteRMedido});
     for (int i : iMes)
         maior = std::max(maior, i);
 
@@ -78,10 +87,20 @@ std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo)
         e.altitude = Numero(c[iAlt], arquivo, n + 1);
         for (int m = 0; m < 12; ++m)
             e.chuva[m] = Numero(c[iMes[m]], arquivo, n + 1);
+        if (iRMedido >= 0 && !(c[iRMedido].trimmed().isEmpty() && c[iFonteRMedido].trimmed().isEmpty())) {
+            e.rMedido = Numero(c[iRMedido], arquivo, n + 1);
+            e.fonteRMedido = c[iFonteRMedido].trimmed();
+            if (!(*e.rMedido > 0.0) || e.fonteRMedido.isEmpty())
+                throw EConvertError(Utf8(QStringLiteral("%1:%2: a measured R must be positive and name its source")
+                                             .arg(arquivo)
+                                             .arg(n + 1)));
+        }
         estacoes.push_back(std::move(e));
     }
     return estacoes;
 }
+
+double ErosividadeDaEstacao(const Estacao& e) { return e.rMedido ? *e.rMedido : ErosividadeAnual(e.chuva); }
 
 double ErosividadeAnual(const std::array<double, 12>& chuvaMensal)
 {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -19,14 +20,23 @@ struct Estacao {
     double longitude = 0.0;         // decimal degrees, negative west
     double altitude = 0.0;          // metres
     std::array<double, 12> chuva{}; // mean rain of each month, January first, mm
+    // R measured from pluviograph records, when the table gives one, and its source.
+    std::optional<double> rMedido;
+    QString fonteRMedido;
 };
 
 // Reads a semicolon-separated UTF-8 table whose header names at least the columns
 // codigo, nome, uf, latitude, longitude, altitude, jan ... dez (in any order; other
-// columns are ignored). Raises EInOutError when the file cannot be read and
+// columns are ignored), and optionally r_medido and fonte_r_medido: a station's R
+// measured from pluviograph records (MJ mm h-1 ha-1 ano-1) and where it was published,
+// both or neither on each line. Raises EInOutError when the file cannot be read and
 // EConvertError for a missing column or a field that is not a number (the message
 // names the file and line).
 std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo);
+
+// The station's R: the measured one when the table has it, else ErosividadeAnual of its
+// rain.
+double ErosividadeDaEstacao(const Estacao& e);
 
 // Annual erosivity, MJ mm h-1 ha-1 year-1, from monthly normals: the sum over the twelve
 // months of 67.355 (r^2 / P)^0.85, r the month's rain and P the year's, in mm.

@@ -15,18 +15,22 @@
 
 #include "ArquivoModelo.h"
 #include "ArquivosRede.h"
+#include "Candidatos.h"
 #include "Estacoes.h"
 #include "Excecoes.h"
+#include "Localizacao.h"
 #include "Modelo.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "Rede.h"
+#include "UnMatriz.h"
 #include "Validacao.h"
 #include "uConsulta.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include <QCommandLineParser>
@@ -48,18 +52,45 @@ struct Dados {
     std::vector<Estacao> estacoes;
     std::vector<Entrada> entradas;
     std::vector<double> alvos;
+    // The altitude the program gives each station's place when none is typed: the relief
+    // grid's; NaN beyond the grid. Empty without a grid.
+    std::vector<double> altitudesPadrao;
+
+    BaseTreino Base() const { return {estacoes, entradas, alvos, convencao}; }
 };
 
-Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao)
+// Stations named in `excluidas` (codes) are left out of everything, with a line saying so.
+Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao, const QStringList& excluidas)
 {
     Dados d;
     d.convencao = convencao;
-    d.estacoes = LeTabelaEstacoes(arquivo);
+    for (Estacao& e : LeTabelaEstacoes(arquivo)) {
+        if (excluidas.contains(e.codigo)) {
+            std::printf("estação %s (%s) deixada de fora (--exclui)\n", qPrintable(e.codigo), qPrintable(e.nome));
+            continue;
+        }
+        d.estacoes.push_back(std::move(e));
+    }
     for (const Estacao& e : d.estacoes) {
         d.entradas.push_back(EntradaRede(e, convencao));
-        d.alvos.push_back(ErosividadeAnual(e.chuva));
+        d.alvos.push_back(ErosividadeDaEstacao(e));
     }
     return d;
+}
+
+// The grid's altitude at each station's position, as a place typed there without an
+// altitude gets it.
+void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
+{
+    TMatriz grade;
+    LeMatriz(grade, arquivoGrade);
+    d.altitudesPadrao.clear();
+    for (const Estacao& e : d.estacoes) {
+        const double lat = SegundosDeArco(-e.latitude) / 3600.0;
+        const double lon = SegundosDeArco(-e.longitude) / 3600.0;
+        const TCelula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
+        d.altitudesPadrao.push_back(CelulaNaGrade(grade, celula) ? AltitudeDaCelula(grade, celula) : std::nan(""));
+    }
 }
 
 std::vector<int> Avaliadas(const Dados& d, const QString& uf)
@@ -156,6 +187,163 @@ int Validar(const Dados& d, const QString& uf, const OpcoesTreino& opcoes, const
     return 0;
 }
 
+// Figures of one row of the nested table: the usual ones, and of the interval its
+// coverage and the median |error| / half-width (about 0.41 for a calibrated Gaussian one).
+struct FigurasIntervalo {
+    double cobertura = -1.0, razaoMediana = -1.0, meiaLarguraMediana = -1.0;
+};
+
+FigurasIntervalo MedeIntervalo(const std::vector<double>& erros, const std::vector<double>& meiasLarguras)
+{
+    FigurasIntervalo f;
+    if (meiasLarguras.empty())
+        return f;
+    int dentro = 0;
+    std::vector<double> razoes, larguras = meiasLarguras;
+    for (std::size_t i = 0; i < erros.size(); ++i) {
+        dentro += std::abs(erros[i]) <= meiasLarguras[i];
+        razoes.push_back(std::abs(erros[i]) / meiasLarguras[i]);
+    }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    };
+    f.cobertura = 100.0 * dentro / static_cast<double>(erros.size());
+    f.razaoMediana = mediana(razoes);
+    f.meiaLarguraMediana = mediana(larguras);
+    return f;
+}
+
+void LinhaAninhada(const QString& nome, const std::vector<double>& observado, const std::vector<double>& previsto,
+                   const std::vector<double>& meiasLarguras)
+{
+    const Medidas m = Mede(observado, previsto);
+    const FigurasIntervalo f = MedeIntervalo(Erros(previsto, observado), meiasLarguras);
+    std::printf("%s %7.1f %6.1f %7.3f %7.1f", Coluna(nome, 44).constData(), m.rmse, m.mape, m.r2, m.vies);
+    if (f.cobertura >= 0.0)
+        std::printf(" %7.1f %7.2f %7.0f", f.cobertura, f.razaoMediana, f.meiaLarguraMediana);
+    std::printf("\n");
+}
+
+// Nested leave-one-station-out over the evaluated stations (see Candidatos.h): every
+// candidate with its own parameters and interval factor chosen inside each fold, and the
+// shipped procedure, which also chooses the candidate inside each fold.
+int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoes)
+{
+    const std::vector<int> avaliadas = Avaliadas(d, uf);
+    if (avaliadas.size() < 3) {
+        std::fprintf(stderr, "pluviar-treina: menos de três estações com uf %s\n", qPrintable(uf));
+        return 1;
+    }
+    for (int k : avaliadas)
+        if (!std::isfinite(d.altitudesPadrao[static_cast<std::size_t>(k)]))
+            throw ERangeError(
+                ("station outside the altitude grid: " + d.estacoes[static_cast<std::size_t>(k)].nome).toStdString());
+    const BaseTreino base = d.Base();
+    const std::vector<Candidato> candidatos = CandidatosPadrao();
+    std::vector<double> observado;
+    for (int k : avaliadas)
+        observado.push_back(d.alvos[static_cast<std::size_t>(k)]);
+    const std::size_t n = avaliadas.size(), nc = candidatos.size();
+    constexpr double kZ90 = 1.6448536269514722;
+
+    // Per candidate: the outer estimates at both altitudes and their half-widths.
+    std::vector<std::vector<double>> verdadeira(nc), padrao(nc), mlVerdadeira(nc), mlPadrao(nc);
+    std::vector<double> aninhadaV, aninhadaP, aninhadaMlV, aninhadaMlP;
+    std::vector<int> escolhas;
+    std::printf("validação aninhada: %zu estações na tabela, %zu avaliadas (uf %s); em cada dobra, tudo é\n"
+                "escolhido com as demais estações, deixando cada uma das avaliadas de fora por sua vez\n\n",
+                d.estacoes.size(), n, qPrintable(uf));
+    for (std::size_t f = 0; f < n; ++f) {
+        const int k = avaliadas[f];
+        std::vector<int> treino, internas;
+        std::vector<double> observadoInterno;
+        for (std::size_t i = 0; i < d.estacoes.size(); ++i)
+            if (static_cast<int>(i) != k)
+                treino.push_back(static_cast<int>(i));
+        for (int j : avaliadas)
+            if (j != k) {
+                internas.push_back(j);
+                observadoInterno.push_back(d.alvos[static_cast<std::size_t>(j)]);
+            }
+        std::size_t melhor = 0;
+        double menor = std::numeric_limits<double>::infinity();
+        std::vector<double> fatores(nc);
+        for (std::size_t c = 0; c < nc; ++c) {
+            const PrevisoesLoo interna =
+                DeixaUmaDeForaCandidato(candidatos[c], base, treino, internas, d.altitudesPadrao, opcoes);
+            const double criterio = Criterio(interna, observadoInterno);
+            fatores[c] = FatorDasPrevisoes(interna, observadoInterno);
+            if (criterio < menor) {
+                menor = criterio;
+                melhor = c;
+            }
+            const AjusteCandidato ajuste(candidatos[c], base, treino, opcoes);
+            double desvio = 0.0;
+            verdadeira[c].push_back(ajuste.Estima(base, k, d.entradas[static_cast<std::size_t>(k)][2], &desvio));
+            mlVerdadeira[c].push_back(kZ90 * fatores[c] * desvio);
+            padrao[c].push_back(ajuste.Estima(base, k, d.altitudesPadrao[static_cast<std::size_t>(k)], &desvio));
+            mlPadrao[c].push_back(kZ90 * fatores[c] * desvio);
+        }
+        escolhas.push_back(static_cast<int>(melhor));
+        aninhadaV.push_back(verdadeira[melhor].back());
+        aninhadaP.push_back(padrao[melhor].back());
+        aninhadaMlV.push_back(mlVerdadeira[melhor].back());
+        aninhadaMlP.push_back(mlPadrao[melhor].back());
+        std::printf("dobra %2zu %s escolhe %s (fator %.2f)\n", f + 1,
+                    Coluna(d.estacoes[static_cast<std::size_t>(k)].nome, 28).constData(),
+                    qPrintable(candidatos[melhor].nome), fatores[melhor]);
+        std::fflush(stdout);
+    }
+
+    const std::vector<double> media = LooMedia(d.alvos, avaliadas);
+    const std::vector<double> idw = LooIdw(d.estacoes, d.alvos, avaliadas);
+    for (int altitudeVerdadeira = 1; altitudeVerdadeira >= 0; --altitudeVerdadeira) {
+        std::printf("\n%s %7s %6s %7s %7s %7s %7s %7s\n",
+                    Coluna(altitudeVerdadeira ? QStringLiteral("na altitude verdadeira")
+                                              : QStringLiteral("na altitude padrão (grade de relevo)"),
+                           44)
+                        .constData(),
+                    "RMSE", "MAPE%", "R2", "viés", "cob90%", "|e|/ml", "ml med.");
+        LinhaAninhada(QStringLiteral("escolha aninhada (o procedimento entregue)"), observado,
+                      altitudeVerdadeira ? aninhadaV : aninhadaP, altitudeVerdadeira ? aninhadaMlV : aninhadaMlP);
+        for (std::size_t c = 0; c < nc; ++c)
+            LinhaAninhada(candidatos[c].nome, observado, altitudeVerdadeira ? verdadeira[c] : padrao[c],
+                          altitudeVerdadeira ? mlVerdadeira[c] : mlPadrao[c]);
+        LinhaAninhada(QStringLiteral("média das demais estações"), observado, media, {});
+        LinhaAninhada(QStringLiteral("inverso da distância ao quadrado"), observado, idw, {});
+    }
+
+    std::printf("\n%s %7s %7s %7s %7s %7s %6s  %s\n", Coluna(QStringLiteral("estação"), 28).constData(), "R", "alt.",
+                "previsto", "±90%", "alt.pad", "prev.", "escolha");
+    for (std::size_t f = 0; f < n; ++f) {
+        const auto u = static_cast<std::size_t>(avaliadas[f]);
+        std::printf("%s %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f  %s\n", Coluna(d.estacoes[u].nome, 28).constData(),
+                    observado[f], d.entradas[u][2], aninhadaV[f], aninhadaMlV[f], d.altitudesPadrao[u], aninhadaP[f],
+                    qPrintable(candidatos[static_cast<std::size_t>(escolhas[f])].nome));
+    }
+    return 0;
+}
+
+int Conferir(const Dados& d)
+{
+    const std::vector<ConferenciaEstacao> c = ConfereEstacoes(d.estacoes);
+    std::printf("cada estação contra a krigagem ordinária das demais (z = (valor - previsto) / desvio)\n\n"
+                "%s %3s %8s %8s %6s %8s %8s %6s\n",
+                Coluna(QStringLiteral("estação"), 28).constData(), "uf", "chuva", "prevista", "z", "R", "previsto",
+                "z");
+    int marcadas = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        marcadas += c[i].discrepante;
+        std::printf("%s %3s %8.0f %8.0f %6.2f %8.0f %8.0f %6.2f%s\n", Coluna(d.estacoes[i].nome, 28).constData(),
+                    qPrintable(d.estacoes[i].uf), c[i].chuva, c[i].chuvaPrevista, c[i].zChuva, c[i].r, c[i].rPrevisto,
+                    c[i].zR, c[i].discrepante ? "  <- discrepante" : "");
+    }
+    std::printf("\n%d estação(ões) com |z| > %g\n", marcadas, kLimiteDiscrepancia);
+    return 0;
+}
+
 // The eleven network files, read one by one: the trainer's output folder need not hold
 // the rest of a data folder.
 ParametrosRede LeRede(const QString& pasta)
@@ -191,22 +379,6 @@ double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
     return maior;
 }
 
-// Loads the written folder as the program does and estimates every station: the surface
-// must pass through each one. Returns the largest relative difference.
-double ConfereComOModelo(const Dados& d, const QString& pasta)
-{
-    ModeloErosividade modelo;
-    modelo.Carrega(pasta, LeRede(pasta));
-    double maior = modelo.TemModelo() ? 0.0 : 1.0;
-    for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
-        const Estacao& e = d.estacoes[i];
-        const Estimativa est = modelo.Estima(SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude),
-                                             static_cast<std::int32_t>(d.entradas[i][2]));
-        maior = std::max(maior, std::abs(est.valor - d.alvos[i]) / d.alvos[i]);
-    }
-    return maior;
-}
-
 void GravaTexto(const QString& arquivo, const QByteArray& texto)
 {
     QSaveFile f(arquivo);
@@ -214,21 +386,36 @@ void GravaTexto(const QString& arquivo, const QByteArray& texto)
         throw EInOutError((arquivo + QStringLiteral(": ") + f.errorString()).toUtf8().toStdString());
 }
 
-int Treinar(const Dados& d, const Hiperparametros& h, const OpcoesTreino& opcoes, const QString& saida,
+// Loads the written folder as the program does and estimates every station at its own
+// altitude: the result must be the trainer's own fit there. Returns the largest relative
+// difference.
+double ConfereComOAjuste(const Dados& d, const AjusteCandidato& ajuste, const QString& pasta)
+{
+    ModeloErosividade modelo;
+    modelo.Carrega(pasta, LeRede(pasta));
+    double maior = modelo.TemModelo() ? 0.0 : 1.0;
+    const BaseTreino base = d.Base();
+    for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
+        const Estacao& e = d.estacoes[i];
+        const Estimativa est = modelo.Estima(SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude),
+                                             static_cast<std::int32_t>(d.entradas[i][2]));
+        const double proprio = ajuste.Estima(base, static_cast<int>(i), d.entradas[i][2], nullptr);
+        maior = std::max(maior, std::abs(est.valor - proprio) / std::abs(proprio));
+    }
+    return maior;
+}
+
+int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const OpcoesTreino& opcoes, const QString& saida,
             const QString& uf, const QString& dataTreino)
 {
-    const Rede r = Treina(d.entradas, d.alvos, h, opcoes);
     if (!QDir().mkpath(saida))
         throw EInOutError(("cannot create " + saida).toUtf8().toStdString());
-    EscreveRede(r, d.alvos, saida);
-    double maior = 0.0;
-    for (std::size_t i = 0; i < d.alvos.size(); ++i)
-        maior = std::max(maior, std::abs(r.Preve(d.entradas[i]) - d.alvos[i]));
-    std::printf("rede 3-%d-%d-1, penalidade %g, %zu estações; maior erro de ajuste %.0f\n", h.h1, h.h2, h.penalidade,
-                d.alvos.size(), maior);
-
     const QString arquivoModelo = QDir(saida).filePath(QLatin1String(kArquivoModelo));
     if (d.convencao == ConvencaoEntrada::Dobrada) {
+        const Hiperparametros h = candidatos.front().rede;
+        const Rede r = Treina(d.entradas, d.alvos, h, opcoes);
+        EscreveRede(r, d.alvos, saida);
+        std::printf("rede 3-%d-%d-1, penalidade %g, %zu estações\n", h.h1, h.h2, h.penalidade, d.alvos.size());
         // A model file left from an earlier run would not fit this network.
         if (QFile::exists(arquivoModelo) && !QFile::remove(arquivoModelo))
             throw EInOutError(("cannot remove " + arquivoModelo).toUtf8().toStdString());
@@ -244,19 +431,68 @@ int Treinar(const Dados& d, const Hiperparametros& h, const OpcoesTreino& opcoes
     const std::vector<int> avaliadas = Avaliadas(d, uf);
     if (avaliadas.size() < 3)
         throw ERangeError(("fewer than three stations with uf " + uf).toUtf8().toStdString());
+    std::vector<int> todas;
     std::vector<double> observado;
+    for (std::size_t i = 0; i < d.estacoes.size(); ++i)
+        todas.push_back(static_cast<int>(i));
     for (int k : avaliadas)
         observado.push_back(d.alvos[static_cast<std::size_t>(k)]);
-    const LooModelo loo = DeixaUmaDeFora(d.estacoes, d.entradas, d.alvos, avaliadas, h, opcoes);
-    const double fator = FatorIncerteza(Erros(loo.modelo, observado), loo.desvio);
-    const DadosModelo modelo = MontaModelo(d.estacoes, d.entradas, d.alvos, r, fator, dataTreino);
-    GravaTexto(arquivoModelo, TextoArquivoModelo(modelo));
-    std::printf("correção: patamar %.0f, alcance %g km, alcance em altitude %g m; fator de incerteza %.3f\n",
-                modelo.correcao.variancia, modelo.correcao.alcanceKm, modelo.correcao.alcanceAltitudeM, fator);
+    // The method by leave-one-out over the evaluated stations, each estimated by a fit on all
+    // the others, at both altitudes; ties go to the earlier candidate.
+    const BaseTreino base = d.Base();
+    std::size_t melhor = 0;
+    double menor = std::numeric_limits<double>::infinity(), fator = 1.0;
+    for (std::size_t c = 0; c < candidatos.size(); ++c) {
+        const PrevisoesLoo loo =
+            DeixaUmaDeForaCandidato(candidatos[c], base, todas, avaliadas, d.altitudesPadrao, opcoes);
+        const double criterio = Criterio(loo, observado);
+        std::printf("%s RMSE %.1f (altitudes verdadeira e padrão)\n", Coluna(candidatos[c].nome, 44).constData(),
+                    std::sqrt(criterio));
+        if (criterio < menor) {
+            menor = criterio;
+            melhor = c;
+            fator = FatorDasPrevisoes(loo, observado);
+        }
+    }
+    const AjusteCandidato ajuste(candidatos[melhor], base, todas, opcoes);
+    // The network files: the chosen method's network, or, for a method without one, the
+    // default network, kept for the folders and programs that read it.
+    const Rede rede = ajuste.RedeAjustada() ? *ajuste.RedeAjustada() : Treina(d.entradas, d.alvos, kRedePadrao, opcoes);
+    EscreveRede(rede, d.alvos, saida);
 
-    const double diferenca = ConfereComOModelo(d, saida);
+    DadosModelo modelo;
+    modelo.dataTreino = dataTreino;
+    // Written beside the model by the data rebuild, from the same station table.
+    modelo.arquivoMensal = QStringLiteral("mensal.txt");
+    modelo.convencao = ConvencaoEntrada::Assinada;
+    modelo.metodo = candidatos[melhor].metodo;
+    // Out of Eigen's vectorised arithmetic, whose last bits may change with the
+    // instruction set; rounded to far finer than they are known, the file stays the same.
+    modelo.fatorIncerteza = std::round(fator * 1e4) / 1e4;
+    modelo.correcao = ajuste.Correcao();
+    modelo.correcao.variancia = std::round(modelo.correcao.variancia);
+    modelo.pepita = std::round(ajuste.Pepita());
+    for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
+        const Estacao& e = d.estacoes[i];
+        EstacaoModelo m;
+        m.codigo = e.codigo;
+        m.nome = e.nome;
+        m.latitudeSegundos = SegundosDeArco(-e.latitude);
+        m.longitudeSegundos = SegundosDeArco(-e.longitude);
+        m.altitude = static_cast<std::int32_t>(d.entradas[i][2]);
+        m.erosividade = d.alvos[i];
+        m.rede = rede.Preve(d.entradas[i]);
+        modelo.estacoes.push_back(m);
+    }
+    GravaTexto(arquivoModelo, TextoArquivoModelo(modelo));
+    std::printf("método %s (%s): patamar %.0f, pepita %.0f, alcance %g km, alcance em altitude %g m; fator de "
+                "incerteza %.3f\n",
+                NomeMetodo(modelo.metodo), qPrintable(candidatos[melhor].nome), modelo.correcao.variancia,
+                modelo.pepita, modelo.correcao.alcanceKm, modelo.correcao.alcanceAltitudeM, fator);
+
+    const double diferenca = ConfereComOAjuste(d, ajuste, saida);
     if (!(diferenca < 1e-6)) {
-        std::fprintf(stderr, "pluviar-treina: o modelo gravado, lido pelo programa, não passa pelas estações (%g)\n",
+        std::fprintf(stderr, "pluviar-treina: o modelo gravado, lido pelo programa, difere do ajuste (%g)\n",
                      diferenca);
         return 1;
     }
@@ -273,11 +509,14 @@ int main(int argc, char* argv[])
     QCommandLineParser p;
     p.setApplicationDescription(
         QStringLiteral("Treina a rede neural de erosividade a partir de uma tabela de estações.\n"
-                       "  validar  validação cruzada deixando uma estação de fora; escolhe tamanhos e penalidade\n"
-                       "  treinar  ajuste final com todas as estações; grava os onze arquivos da rede e o\n"
-                       "           arquivo de modelo em --saida"));
+                       "  validar  validação cruzada aninhada deixando uma estação de fora: cada método\n"
+                       "           candidato e a escolha entre eles, nas altitudes verdadeira e padrão\n"
+                       "           (com --h1, --h2 ou --penalidade: só essa rede, como antes)\n"
+                       "  treinar  escolhe o método deixando uma estação de fora, ajusta-o com todas as\n"
+                       "           estações e grava os onze arquivos da rede e o arquivo de modelo em --saida\n"
+                       "  conferir compara a chuva anual e o R de cada estação com o que as vizinhas preveem"));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("modo"), QStringLiteral("validar ou treinar"));
+    p.addPositionalArgument(QStringLiteral("modo"), QStringLiteral("validar, treinar ou conferir"));
     const QCommandLineOption estacoes(QStringLiteral("estacoes"), QStringLiteral("Tabela de estações (CSV com ';')."),
                                       QStringLiteral("arquivo"));
     const QCommandLineOption saida(QStringLiteral("saida"), QStringLiteral("Pasta onde gravar os arquivos da rede."),
@@ -310,13 +549,27 @@ int main(int argc, char* argv[])
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("Data de treino gravada no modelo, AAAA-MM-DD (padrão: hoje)."),
                                   QStringLiteral("data"), QDate::currentDate().toString(Qt::ISODate));
-    p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data});
+    const QCommandLineOption grade(
+        QStringLiteral("grade"),
+        QStringLiteral("Grade de altitudes (sp_alt.txt) que dá a altitude padrão de cada lugar; obrigatória para "
+                       "validar e treinar."),
+        QStringLiteral("arquivo"));
+    const QCommandLineOption exclui(QStringLiteral("exclui"),
+                                    QStringLiteral("Códigos de estações a deixar de fora, separados por vírgula."),
+                                    QStringLiteral("codigos"));
+    const QCommandLineOption metodo(QStringLiteral("metodo"),
+                                    QStringLiteral("Em treinar, usa este método em vez de escolher: rede-krigagem, "
+                                                   "rede-krigagem-pepita, krigagem-ordinaria ou "
+                                                   "krigagem-deriva-altitude."),
+                                    QStringLiteral("metodo"));
+    p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data, grade, exclui, metodo});
     p.process(app);
 
     const QStringList modo = p.positionalArguments();
     const bool validar = modo == QStringList{QStringLiteral("validar")};
     const bool treinar = modo == QStringList{QStringLiteral("treinar")};
-    if ((!validar && !treinar) || !p.isSet(estacoes) || (treinar && !p.isSet(saida))) {
+    const bool conferir = modo == QStringList{QStringLiteral("conferir")};
+    if ((!validar && !treinar && !conferir) || !p.isSet(estacoes) || (treinar && !p.isSet(saida))) {
         std::fputs(qPrintable(p.helpText()), stderr);
         return 2;
     }
@@ -343,12 +596,39 @@ int main(int argc, char* argv[])
     }
     const bool escolhido = p.isSet(h1) || p.isSet(h2) || p.isSet(pen);
 
+    const bool assinada = textoConvencao == QLatin1String("assinada");
+    if (!conferir && !escolhido && assinada && !p.isSet(grade)) {
+        std::fputs("pluviar-treina: falta --grade (a grade de altitudes que dá a altitude padrão)\n", stderr);
+        return 2;
+    }
+    std::vector<Candidato> candidatos = CandidatosPadrao();
+    if (p.isSet(metodo) || escolhido) {
+        const QString nome = p.isSet(metodo) ? p.value(metodo) : QStringLiteral("rede-krigagem");
+        std::vector<Candidato> escolha;
+        for (const Candidato& c : candidatos)
+            if (QLatin1String(NomeMetodo(c.metodo)) == nome && escolha.empty())
+                escolha.push_back(c);
+        if (escolha.empty()) {
+            std::fprintf(stderr, "pluviar-treina: método desconhecido: %s\n", qPrintable(nome));
+            return 2;
+        }
+        if (escolhido || MetodoUsaRede(escolha.front().metodo))
+            escolha.front().rede = h;
+        candidatos = escolha;
+    } else if (!assinada) {
+        candidatos = {Candidato{QStringLiteral("rede"), MetodoModelo::RedeKrigagem, h}};
+    }
+
     try {
-        const Dados d =
-            Carrega(p.value(estacoes), textoConvencao == QLatin1String("assinada") ? ConvencaoEntrada::Assinada
-                                                                                   : ConvencaoEntrada::Dobrada);
-        return validar ? Validar(d, p.value(uf), opcoes, escolhido ? &h : nullptr)
-                       : Treinar(d, h, opcoes, p.value(saida), p.value(uf), p.value(data));
+        Dados d = Carrega(p.value(estacoes), assinada ? ConvencaoEntrada::Assinada : ConvencaoEntrada::Dobrada,
+                          p.value(exclui).split(u',', Qt::SkipEmptyParts));
+        if (p.isSet(grade))
+            LeAltitudesPadrao(d, p.value(grade));
+        if (conferir)
+            return Conferir(d);
+        if (validar)
+            return escolhido ? Validar(d, p.value(uf), opcoes, &h) : ValidarAninhada(d, p.value(uf), opcoes);
+        return Treinar(d, candidatos, opcoes, p.value(saida), p.value(uf), p.value(data));
     } catch (const Exception& e) {
         std::fprintf(stderr, "pluviar-treina: %s\n", e.what());
         return 1;

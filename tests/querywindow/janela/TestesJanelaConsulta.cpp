@@ -13,8 +13,10 @@
 #include "CamadaTeste.h"
 #include "EscritorERSP.h"
 #include "JanelaAjuda.h"
+#include "Localizacao.h"
 #include "RelatorioErros.h"
 #include "TMap.h"
+#include "TabelaCoordenadas.h"
 #include "TransformacaoMapa.h"
 
 #include <QAction>
@@ -89,7 +91,7 @@ QString ValorDaRede(int altitude)
 {
     const double a1 = std::tanh(2.0 * altitude / 2000.0 - 1.0);
     const double a2 = std::tanh(a1);
-    return QString::number(std::round((a2 + 1) * 0.5 * 8000.0 + 1000.0), 'f', 0);
+    return NumeroPtBr((a2 + 1) * 0.5 * 8000.0 + 1000.0);
 }
 
 enum class Conteudo { Completo, SemDados, SemBD, SemEstacoes, SemLocalidades, SemRede };
@@ -126,7 +128,7 @@ QStringList* Mostrados = nullptr;
 
 std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
 {
-    JanelasModais modais;
+    JanelasDaConsulta modais;
     modais.sobre = [] { *Mostrados << "sobre"; };
     modais.relatorio = [](const DadosRelatorio& d) {
         *Mostrados << "relatorio:" + d.NomeLocal + "|" + d.TxtLatitude + "|" + d.TxtLongitude + "|" + d.TxtAltitude +
@@ -198,9 +200,17 @@ void Digita(QWidget* campo, const QString& teclas)
     QTest::keyClicks(campo, teclas);
 }
 
+// The widget position of a map pixel's centre, at the map's current scale.
+QPointF NaTela(QWidget* mapa, QPoint p)
+{
+    const double escala = static_cast<TMap*>(mapa)->Escala();
+    return {(p.x() + 0.5) * escala, (p.y() + 0.5) * escala};
+}
+
 void MovePonteiro(QWidget* mapa, QPoint p)
 {
-    QMouseEvent evento(QEvent::MouseMove, p, mapa->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    const QPointF tela = NaTela(mapa, p);
+    QMouseEvent evento(QEvent::MouseMove, tela, mapa->mapToGlobal(tela), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(mapa, &evento);
 }
 
@@ -212,12 +222,13 @@ void SaiDoMapa(QWidget* mapa)
 
 void SoltaBotao(QWidget* mapa, QPoint p, Qt::MouseButton botao = Qt::LeftButton)
 {
-    QMouseEvent evento(QEvent::MouseButtonRelease, p, mapa->mapToGlobal(p), botao, Qt::NoButton, Qt::NoModifier);
+    const QPointF tela = NaTela(mapa, p);
+    QMouseEvent evento(QEvent::MouseButtonRelease, tela, mapa->mapToGlobal(tela), botao, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(mapa, &evento);
 }
 
 // The place the marker's lines cross, in map pixels.
-QPoint Marca(const TFConsulta& janela) { return {Controle(janela, "Ex")->x(), Controle(janela, "Ey")->y()}; }
+QPoint Marca(const TFConsulta& janela) { return Controle(janela, "MarcaMapa")->property("pixel").toPoint(); }
 
 bool MarcaVisivel(const TFConsulta& janela)
 {
@@ -259,7 +270,7 @@ private slots:
         QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°36'00\""));
         QCOMPARE(Texto(*janela, "PrecLoAux"), QString("47°53'00\""));
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 580);
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
         QCOMPARE(Texto(*janela, "Autor"), QString("INMET"));
         QVERIFY(!Controle(*janela, "RotuloIntervalo")->isVisible());
         QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("22°36'00\""));
@@ -282,10 +293,10 @@ private slots:
         // Down from "Águas de São Pedro" to "Assis": stored altitude -12.
         QTest::keyClick(Controle(*janela, "LBEstacao"), Qt::Key_Down);
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), -12);
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("6000"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("6.000"));
 
         ClicaItem(Controle<QListWidget>(*janela, "LBEstacao"), "Bauru");
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("5801"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("5.801"));
         QCOMPARE(Texto(*janela, "PrecLoAux"), QString("49°04'00\""));
         QVERIFY(mostrados_.filter("erro:").isEmpty());
     }
@@ -331,22 +342,27 @@ private slots:
         QTest::addColumn<QString>("latitude");
         QTest::addColumn<QString>("longitude");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("latitude ao norte") << "193850"
-                                           << "470000"
+        QTest::newRow("latitude ao norte") << "19 38 50"
+                                           << "47 00 00"
                                            << "  Latitude 19°38'50\" não definida.  ";
-        QTest::newRow("longitude a leste") << "220000"
-                                           << "440500"
+        QTest::newRow("longitude a leste") << "22 00 00"
+                                           << "44 05 00"
                                            << "  Longitude 44°05'00\" não definida.  ";
-        QTest::newRow("fora do contorno") << "220000"
-                                          << "450000"
+        QTest::newRow("fora do contorno") << "22 00 00"
+                                          << "45 00 00"
                                           << "  Coordenada não definida.  ";
-        QTest::newRow("minutos 60") << "226000"
-                                    << "470000"
+        QTest::newRow("minutos 60") << "22 60 00"
+                                    << "47 00 00"
                                     << "  Latitude: os minutos (60) devem ficar entre 0 e 59.  ";
         QTest::newRow("latitude vazia") << ""
-                                        << "470000"
-                                        << "  Latitude: \"  °  '  \"\" não é uma coordenada. Escreva graus, minutos "
-                                           "e segundos (22°54'00\") ou graus decimais (22.9).  ";
+                                        << "47 00 00"
+                                        << "  Latitude: \"\" não é uma coordenada. Escreva graus, minutos e segundos "
+                                           "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).  ";
+        QTest::newRow("latitude ao norte do equador")
+            << "22.9 N"
+            << "47 00 00"
+            << "  Latitude: \"22.9 N\" fica ao norte do equador, fora do estado de São Paulo. Escreva latitudes ao "
+               "sul (S ou negativas).  ";
     }
     void falhaNaoMudaOLugar()
     {
@@ -363,7 +379,7 @@ private slots:
 
         QCOMPARE(mostrados_, QStringList{"erro:" + mensagem});
         // The value, its source, the marker and the report still belong to one place.
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
         QCOMPARE(Texto(*janela, "Autor"), QString("INMET"));
         QVERIFY(MarcaVisivel(*janela));
         QCOMPARE(Marca(*janela), marca);
@@ -377,7 +393,7 @@ private slots:
         auto janela = AbreJanela(pasta);
         mostrados_.clear();
         Digita(Controle(*janela, "PrecLaAux"), "22 5 0");
-        Digita(Controle(*janela, "PrecLoAux"), "473800");
+        Digita(Controle(*janela, "PrecLoAux"), "47 38 00");
         Digita(Controle(*janela, "spbAlt"), "600");
         QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
         QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
@@ -387,13 +403,52 @@ private slots:
         QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
         QCOMPARE(Marca(*janela).x(), qRound(TransformacaoSaoPaulo.x(47 + 38 / 60.0)));
 
-        // A station's own texts give its stored value and its name.
-        Digita(Controle(*janela, "PrecLaAux"), "225300");
-        Digita(Controle(*janela, "PrecLoAux"), "470500");
+        // A station's own texts and altitude give its stored value and its name.
+        Digita(Controle(*janela, "PrecLaAux"), "22°53'00\"");
+        Digita(Controle(*janela, "PrecLoAux"), "47 05");
+        Digita(Controle(*janela, "spbAlt"), "669");
         QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("6666"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("6.666"));
+        QCOMPARE(Controle<QLabel>(*janela, "RotuloAvisos")->text(), QString());
+        // Another altitude gives the estimate there, and says why it is not the station's value.
+        Digita(Controle(*janela, "spbAlt"), "600");
+        QTest::keyClick(Controle(*janela, "spbAlt"), Qt::Key_Return);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(600));
+        QVERIFY2(
+            Controle<QLabel>(*janela, "RotuloAvisos")->text().contains("Campinas vale para a altitude dela, 669 m"),
+            qPrintable(Controle<QLabel>(*janela, "RotuloAvisos")->text()));
         QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
         QCOMPARE(mostrados_.last(), QString("relatorio:Campinas|22°53'00\"|47°05'00\"|600"));
+    }
+
+    void coordenadasDaTabelaComuns_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("canonico");
+        for (const auto& c : tabela_coordenadas::Latitudes)
+            QTest::newRow(c.nome) << c.texto << c.canonico;
+    }
+    void coordenadasDaTabelaComuns()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, canonico);
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        mostrados_.clear();
+        Digita(Controle(*janela, "PrecLaAux"), texto);
+        Digita(Controle(*janela, "PrecLoAux"), tabela_coordenadas::Longitude);
+        QTest::keyClick(Controle(*janela, "PrecLoAux"), Qt::Key_Return);
+        if (canonico.isEmpty()) {
+            QCOMPARE(mostrados_.size(), 1);
+            QVERIFY(mostrados_.first().startsWith("erro:  Latitude"));
+            QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("22°36'00\""));
+            return;
+        }
+        QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
+        // The normalised text replaces what was typed.
+        QCOMPARE(Texto(*janela, "PrecLaAux"), canonico);
+        QCOMPARE(Texto(*janela, "PrecLoAux"), tabela_coordenadas::LongitudeCanonica);
+        QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), canonico);
     }
 
     void relatorioDeLugarDigitadoNaoLevaONomeAnterior()
@@ -401,66 +456,94 @@ private slots:
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         ClicaItem(Controle<QListWidget>(*janela, "LBLocalidade"), "Sorocaba");
-        Digita(Controle(*janela, "PrecLaAux"), "223010");
-        Digita(Controle(*janela, "PrecLoAux"), "480000");
+        Digita(Controle(*janela, "PrecLaAux"), "22 30 10");
+        Digita(Controle(*janela, "PrecLoAux"), "48 00 00");
         QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
         QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
         QCOMPARE(mostrados_.last(), QString("relatorio:Não definida|22°30'10\"|48°00'00\"|724"));
     }
 
-    void enterCalculaNosCamposEFechaNoResto_data()
+    void enterNuncaFecha_data()
     {
         QTest::addColumn<QString>("foco");
-        QTest::addColumn<bool>("fecha");
-        QTest::newRow("latitude") << "PrecLaAux" << false;
-        QTest::newRow("altitude") << "spbAlt" << false;
-        QTest::newRow("estacoes") << "LBEstacao" << true;
+        QTest::addColumn<QString>("latitudeDepois"); // what the marker's tag shows after Enter
+        const QString digitada = "22°30'10\"";
+        const QString sorocaba = "23°30'06\"";
+        QTest::newRow("latitude") << "PrecLaAux" << digitada;
+        QTest::newRow("longitude") << "PrecLoAux" << digitada;
+        QTest::newRow("altitude") << "spbAlt" << digitada;
+        QTest::newRow("busca") << "BuscaLocalidade" << sorocaba;
+        QTest::newRow("lista de localidades") << "LBLocalidade" << sorocaba;
+        QTest::newRow("lista de estacoes") << "LBEstacao"
+                                           << "22°36'00\"";
+        QTest::newRow("fechar") << "BtnOk"
+                                << "22°36'00\"";
+        QTest::newRow("relatorio") << "BtnRelat"
+                                   << "22°36'00\"";
+        QTest::newRow("fonte") << "Autor"
+                               << "22°36'00\"";
     }
-    void enterCalculaNosCamposEFechaNoResto()
+    void enterNuncaFecha()
     {
         QFETCH(QString, foco);
-        QFETCH(bool, fecha);
+        QFETCH(QString, latitudeDepois);
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
-        Digita(Controle(*janela, "PrecLaAux"), "223010");
-        Digita(Controle(*janela, "PrecLoAux"), "480000");
-        QWidget* controle = janela->findChild<QWidget*>(foco);
-        QVERIFY(controle);
+        Digita(Controle(*janela, "PrecLaAux"), "22 30 10");
+        Digita(Controle(*janela, "PrecLoAux"), "48 00 00");
+        Digita(Controle(*janela, "BuscaLocalidade"), "soro");
+        auto* localidades = Controle<QListWidget>(*janela, "LBLocalidade");
+        localidades->setCurrentRow(Itens(localidades).indexOf("Sorocaba"), QItemSelectionModel::NoUpdate);
+        QWidget* controle = Controle(*janela, qPrintable(foco));
         controle->setFocus();
         QTest::keyClick(controle, Qt::Key_Return);
-        QCOMPARE(janela->isVisible(), !fecha);
-        if (!fecha)
-            QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("22°30'10\""));
+        QTest::keyClick(controle, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(janela->isVisible());
+        QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), latitudeDepois);
     }
 
-    void ponteiroEscreveNosCamposESaidaOsDevolve()
+    void setaParaBaixoLevaAosResultados()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        janela->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(janela.get()));
+        Digita(Controle(*janela, "BuscaLocalidade"), "sao jose");
+        QTest::keyClick(Controle(*janela, "BuscaLocalidade"), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), Controle(*janela, "LBLocalidade"));
+        QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("20°49'11\""));
+        QTest::keyClick(Controle(*janela, "LBLocalidade"), Qt::Key_Down);
+        QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("23°10'44\""));
+    }
+
+    void ponteiroVaiParaABarraDeEstado()
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         mostrados_.clear();
         QWidget* mapa = Controle(*janela, "Map1");
-        // Half-typed text that was not calculated yet.
-        Digita(Controle(*janela, "PrecLaAux"), "2130");
-
+        auto* barra = Controle<QLabel>(*janela, "SobPonteiro");
         MovePonteiro(mapa, PixelDentro);
         QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
         QCOMPARE(janela->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(Texto(*janela, "PrecLaAux"), TextoDeGraus(TransformacaoSaoPaulo.latitude(PixelDentro.y())));
-        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337); // grid cell (3, 37)
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QVERIFY2(barra->text().startsWith(TextoDeGraus(TransformacaoSaoPaulo.latitude(PixelDentro.y())) + " S"),
+                 qPrintable(barra->text()));
+        QVERIFY2(barra->text().contains("337 m"), qPrintable(barra->text())); // grid cell (3, 37)
+        // The fields keep the chosen place.
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°36'00\""));
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 580);
 
+        // Outside the state nothing is shown, not a made-up position.
         MovePonteiro(mapa, PixelFora);
         QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Seta);
-        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("00°00'00\""));
-        // Beyond the loaded grid a move shows 0 and says nothing.
+        QCOMPARE(barra->text(), QString());
+        // Beyond the loaded grid a move shows no altitude and says nothing.
         MovePonteiro(mapa, PixelForaDaGrade);
-        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 0);
+        QVERIFY(!barra->text().isEmpty() && !barra->text().contains(" m"));
         QVERIFY(mostrados_.isEmpty());
-
         SaiDoMapa(mapa);
-        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("21°30'\"")); // what was typed, blanks unfilled
-        QCOMPARE(Texto(*janela, "PrecLoAux"), QString("47°53'00\""));
-        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 580);
+        QCOMPARE(barra->text(), QString());
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°36'00\""));
     }
 
     void escolhaNoMapa_data()
@@ -479,7 +562,7 @@ private slots:
         // A release over the arrow picks nothing.
         MovePonteiro(mapa, PixelFora);
         SoltaBotao(mapa, PixelFora, botao);
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
 
         MovePonteiro(mapa, PixelDentro);
         SoltaBotao(mapa, PixelDentro, botao);
@@ -511,7 +594,7 @@ private slots:
         QCOMPARE(mostrados_.size(), 1);
         QVERIFY(mostrados_.first().startsWith("erro:  Altitude indisponível"));
         QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
     }
 
     void colarECopiar()
@@ -531,8 +614,7 @@ private slots:
 
         Controle(*janela, "PrecErosiv")->setFocus();
         QTest::keyClick(Controle(*janela, "PrecErosiv"), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 "Não definida; 22°30'00\"; 48°00'00\"; 522; " + ValorDaRede(522) + "; Interpolação");
+        QCOMPARE(QGuiApplication::clipboard()->text(), ValorDaRede(522).remove('.') + " MJ mm h⁻¹ ha⁻¹ ano⁻¹");
 
         QGuiApplication::clipboard()->setText(QStringLiteral("Campinas"));
         QTest::keyClick(janela.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
@@ -553,8 +635,8 @@ private slots:
             auto janela = AbreJanela(pasta);
             QCOMPARE(Controle<QListWidget>(*janela, "LBLocalidade")->currentItem()->text(), QString("Sorocaba"));
             QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 724);
-            Digita(Controle(*janela, "PrecLaAux"), "223010");
-            Digita(Controle(*janela, "PrecLoAux"), "480000");
+            Digita(Controle(*janela, "PrecLaAux"), "22 30 10");
+            Digita(Controle(*janela, "PrecLoAux"), "48 00 00");
             QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
             janela->close();
         }
@@ -572,7 +654,7 @@ private slots:
         Controle<QAction>(*janela, "DistribuicaoMensal")->trigger();
         QCOMPARE(mostrados_.size(), 2);
         QVERIFY2(mostrados_.last().contains("mensal.txt"), qPrintable(mostrados_.last()));
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
 
         ersp::Grava(pasta.Dados() + "/mensal.txt",
                     "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n"
@@ -632,14 +714,15 @@ private slots:
         QVERIFY(mapa->Mapa().VistaDeErosividade());
         QVERIFY(mapa->Mapa().Imagem() != plana);
         MovePonteiro(mapa, PixelDentro);
-        QVERIFY2(mapa->toolTip().contains("MJ mm"), qPrintable(mapa->toolTip()));
+        auto* barra = Controle<QLabel>(*janela, "SobPonteiro");
+        QVERIFY2(barra->text().contains("MJ mm"), qPrintable(barra->text()));
         QVERIFY(QSettings().value("vista/erosividade").toBool());
 
         // Switching back gives the plain map exactly.
         vista->trigger();
         QCOMPARE(mapa->Mapa().Imagem(), plana);
         MovePonteiro(mapa, PixelDentro);
-        QVERIFY(mapa->toolTip().isEmpty());
+        QVERIFY(!barra->text().contains("MJ mm"));
     }
 
     void semPastaDeDados()
@@ -676,7 +759,7 @@ private slots:
         auto janela = AbreJanela(pasta);
         QCOMPARE(mostrados_, QStringList{"sobre"});
         QVERIFY(!Controle(*janela, "LBLocalidade")->isVisible() && !Controle(*janela, "LLocalidades")->isVisible());
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
     }
 
     void bancoSemEstacoes()
@@ -698,10 +781,10 @@ private slots:
         QVERIFY2(mostrados_[1].contains("W2.txt"), qPrintable(mostrados_[1]));
         QVERIFY(mostrados_[1].contains("valores das estações continuam"));
         // The station still shows its value; an estimate fails and shows no number.
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
         ClicaItem(Controle<QListWidget>(*janela, "LBLocalidade"), "Sorocaba");
         QCOMPARE(mostrados_.size(), 3);
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
     }
 
     void altRAbreORelatorio()
@@ -770,10 +853,14 @@ private slots:
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         QApplication::setFont(antes);
-        // The map keeps its size and calibration whatever the font.
-        QCOMPARE(Controle(*janela, "Map1")->size(), QSize(448, 448));
+        // Given room, as on a screen large enough; a smaller screen shrinks the map first.
+        janela->resize(janela->sizeHint());
+        QCoreApplication::processEvents();
+        // The map keeps its calibration whatever the font, at a size where a place can be picked.
+        QVERIFY(Controle<TMap>(*janela, "Map1")->Escala() >= 0.5);
         for (QWidget* w : janela->findChildren<QWidget*>()) {
-            if (!w->isVisible() || w->objectName().isEmpty() || w->parentWidget() == Controle(*janela, "Map1"))
+            if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith("qt_") ||
+                w->parentWidget() == Controle(*janela, "MarcaMapa"))
                 continue;
             if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                 qobject_cast<QAbstractSpinBox*>(w))

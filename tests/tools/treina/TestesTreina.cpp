@@ -1,5 +1,6 @@
 #include "ArquivoModelo.h"
 #include "ArquivosRede.h"
+#include "Candidatos.h"
 #include "Estacoes.h"
 #include "Excecoes.h"
 #include "Modelo.h"
@@ -383,6 +384,40 @@ TEST(ArquivosRede, RecusaNumeroNaoFinito)
     EXPECT_THROW(EscreveRede(r, {0.0, 1.0}, dir.path()), ERangeError);
 }
 
+// A station whose rain its neighbours cannot explain is flagged; its smooth neighbours
+// are not.
+TEST(ConfereEstacoes, MarcaUmaEstacaoForjada)
+{
+    std::vector<Estacao> estacoes;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            Estacao e;
+            e.codigo = QString::number(100 + 6 * i + j);
+            e.nome = e.codigo;
+            e.uf = QStringLiteral("SP");
+            e.latitude = -21.0 - 0.5 * i;
+            e.longitude = -46.0 - 0.5 * j;
+            e.altitude = 500.0 + 20.0 * i;
+            // A gentle gradient with a little ripple, as real neighbours have.
+            const double fator = 1.0 + 0.04 * i - 0.03 * j + 0.02 * ((i * 7 + j * 3) % 5 - 2);
+            e.chuva = {250, 220, 180, 80, 60, 40, 30, 30, 70, 130, 160, 220};
+            for (double& mes : e.chuva)
+                mes *= fator;
+            estacoes.push_back(e);
+        }
+    const std::size_t forjada = 6 * 2 + 3;
+    for (double& mes : estacoes[forjada].chuva)
+        mes *= 0.45;
+    const std::vector<ConferenciaEstacao> c = ConfereEstacoes(estacoes);
+    ASSERT_EQ(c.size(), estacoes.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c[i].discrepante, i == forjada) << c[i].zChuva << " " << c[i].zR;
+    }
+    EXPECT_LT(c[forjada].zChuva, -kLimiteDiscrepancia);
+    EXPECT_NEAR(c[forjada].r, ErosividadeAnual(estacoes[forjada].chuva), 1e-9);
+}
+
 // A rebuild from the committed table gives the committed files, byte for byte.
 TEST(ArquivosRede, OTreinadorReproduzOsArquivosDistribuidos)
 {
@@ -392,7 +427,8 @@ TEST(ArquivosRede, OTreinadorReproduzOsArquivosDistribuidos)
     QProcess treina;
     treina.start(QStringLiteral(PLUVIAR_TREINA_EXE),
                  {QStringLiteral("treinar"), QStringLiteral("--estacoes"), kTabela, QStringLiteral("--saida"),
-                  dir.path(), QStringLiteral("--data"), distribuido.dataTreino});
+                  dir.path(), QStringLiteral("--data"), distribuido.dataTreino, QStringLiteral("--grade"),
+                  QDir(kDados).filePath(QStringLiteral("sp_alt.txt"))});
     ASSERT_TRUE(treina.waitForFinished(-1));
     ASSERT_EQ(treina.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(treina.exitCode(), 0) << treina.readAllStandardError().toStdString();

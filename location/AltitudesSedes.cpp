@@ -1,0 +1,75 @@
+#include "AltitudesSedes.h"
+
+#include "ConsultaLocal.h"
+#include "Excecoes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// 645 lines of some 40 bytes: anything far larger is not this table.
+constexpr qint64 kTamanhoMaximo = 1 << 20;
+
+[[noreturn]] void Erro(const QString& arquivo, const QString& detalhe)
+{
+    throw EInOutError(QStringLiteral("Arquivo de altitudes das sedes \"%1\": %2")
+                          .arg(QDir::toNativeSeparators(arquivo), detalhe)
+                          .toStdString());
+}
+
+} // namespace
+
+AltitudesSedes AltitudesSedes::Le(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        Erro(arquivo, QStringLiteral("não foi possível abrir (%1)").arg(f.errorString()));
+    const QByteArray bytes = f.read(kTamanhoMaximo + 1);
+    if (f.error() != QFileDevice::NoError)
+        Erro(arquivo, QStringLiteral("não foi possível ler (%1)").arg(f.errorString()));
+    if (bytes.size() > kTamanhoMaximo)
+        Erro(arquivo, QStringLiteral("maior que %1 bytes").arg(kTamanhoMaximo));
+
+    QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
+    if (!linhas.isEmpty() && linhas.back().isEmpty())
+        linhas.removeLast();
+    if (linhas.isEmpty() || linhas[0].trimmed().remove(QChar(0xFEFF)) != QLatin1String("codigo_ibge;nome;altitude_m"))
+        Erro(arquivo, QStringLiteral("falta o cabeçalho \"codigo_ibge;nome;altitude_m\""));
+    AltitudesSedes r;
+    for (qsizetype n = 1; n < linhas.size(); ++n) {
+        const QString linha = linhas[n].trimmed();
+        const QStringList campos = linha.split(u';');
+        bool codigoOk = false, altitudeOk = false;
+        if (campos.size() == 3) {
+            campos[0].toInt(&codigoOk);
+            codigoOk = codigoOk && campos[0].size() == 7;
+        }
+        const int altitude = campos.size() == 3 ? campos[2].trimmed().toInt(&altitudeOk) : 0;
+        const QString nome = campos.value(1).trimmed();
+        if (!codigoOk || !altitudeOk || nome.isEmpty() || altitude < AltitudeMinima || altitude > AltitudeMaxima)
+            Erro(arquivo, QStringLiteral("linha %1 inválida: \"%2\"").arg(n + 1).arg(linha.left(80)));
+        if (r.altitudes_.contains(nome))
+            Erro(arquivo, QStringLiteral("a sede \"%1\" aparece de novo na linha %2").arg(nome).arg(n + 1));
+        r.altitudes_.insert(nome, altitude);
+    }
+    return r;
+}
+
+std::optional<std::int32_t> AltitudesSedes::Altitude(const QString& nome) const
+{
+    const auto i = altitudes_.constFind(nome);
+    if (i == altitudes_.cend())
+        return std::nullopt;
+    return *i;
+}
+
+std::optional<AltitudesSedes> CarregaAltitudesSedes(const QString& pasta)
+{
+    const QString arquivo = QDir(pasta).filePath(QLatin1String(kArquivoAltitudesSedes));
+    if (!QFileInfo::exists(arquivo))
+        return std::nullopt;
+    return AltitudesSedes::Le(arquivo);
+}

@@ -1,0 +1,105 @@
+#include "CaixaValor.h"
+
+#include "Configuracao.h"
+#include "ConsultaLocal.h"
+#include "Controles.h"
+#include "Localizacao.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LegendaInterpolacao = QStringLiteral("Interpolação");
+const QString DicaIntervalo = QStringLiteral(
+    "Meia largura do intervalo de 90 %: o valor verdadeiro deve ficar entre o valor mostrado menos e mais "
+    "este número em cerca de 9 de cada 10 lugares (calibrado deixando cada estação de fora).");
+
+QLabel* Rotulo(const QString& texto, const QString& nome)
+{
+    auto* rotulo = new QLabel(texto);
+    rotulo->setObjectName(nome);
+    return rotulo;
+}
+
+} // namespace
+
+QString CaixaValor::LegendaFonte(const ResultadoLocal& resultado)
+{
+    return resultado.fonte == FonteValor::Estacao ? Configuracao::FonteEstacoes : LegendaInterpolacao;
+}
+
+QString CaixaValor::TextoFonte(const ResultadoLocal& resultado)
+{
+    if (resultado.fonte == FonteValor::Estacao)
+        return Configuracao::TextoFonteEstacoes;
+    return QStringLiteral("Interpolação realizada utilizando Rede Neural Artificial. Maiores informações "
+                          "consultar o sistema de Ajuda do programa.");
+}
+
+CaixaValor::CaixaValor(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CaixaValor"));
+    auto* titulo = Rotulo(QStringLiteral("Valor da erosividade da chuva:"), QStringLiteral("Label1"));
+    QFont negrito = titulo->font();
+    negrito.setBold(true);
+    titulo->setFont(negrito);
+    valor_ = new QLineEdit;
+    valor_->setObjectName(QStringLiteral("PrecErosiv"));
+    valor_->setReadOnly(true);
+    valor_->setMinimumWidth(QFontMetrics(valor_->font()).horizontalAdvance(QStringLiteral("000.000")) + 12);
+    valor_->setMaximumWidth(valor_->minimumWidth() + 30);
+    intervalo_ = Rotulo(QString(), QStringLiteral("RotuloIntervalo"));
+    intervalo_->setToolTip(DicaIntervalo);
+    intervalo_->hide();
+    auto* unidade = Rotulo(QStringLiteral("MJ mm/(ha h ano)"), QStringLiteral("RotuloUnidade"));
+    avisos_ = Rotulo(QString(), QStringLiteral("RotuloAvisos"));
+    avisos_->setWordWrap(true);
+    avisos_->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+    // Two lines kept for the warnings whether there are any or not: the window never
+    // jumps when one appears.
+    avisos_->setMinimumHeight(2 * QFontMetrics(avisos_->font()).lineSpacing());
+    avisos_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fonte_ = BotaoSemPadrao(QString(), QStringLiteral("Autor"));
+    fonte_->setToolTip(QStringLiteral("De onde vem o valor"));
+    // Wide enough for either caption, so that changing it never waits for a new layout.
+    for (const QString& legenda : {LegendaInterpolacao, Configuracao::FonteEstacoes}) {
+        fonte_->setText(legenda);
+        fonte_->setMinimumWidth(std::max(fonte_->minimumWidth(), fonte_->sizeHint().width() + 24));
+    }
+    fonte_->setText(QString());
+    connect(fonte_, &QPushButton::clicked, this, &CaixaValor::FontePedida);
+
+    auto* linhaValor = new QHBoxLayout;
+    linhaValor->addWidget(valor_);
+    linhaValor->addWidget(intervalo_);
+    linhaValor->addWidget(unidade);
+    linhaValor->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(titulo);
+    layout->addLayout(linhaValor);
+    layout->addWidget(avisos_);
+    layout->addWidget(fonte_, 0, Qt::AlignHCenter);
+}
+
+void CaixaValor::Mostra(const ResultadoLocal& resultado)
+{
+    valor_->setText(NumeroPtBr(resultado.valor));
+    if (resultado.meiaLargura90)
+        intervalo_->setText(QStringLiteral("± ") + NumeroPtBr(*resultado.meiaLargura90));
+    intervalo_->setVisible(resultado.meiaLargura90.has_value());
+    avisos_->setText(resultado.avisos.join(u'\n'));
+    fonte_->setText(LegendaFonte(resultado));
+}
+
+void CaixaValor::Limpa()
+{
+    valor_->clear();
+    intervalo_->hide();
+    avisos_->clear();
+}

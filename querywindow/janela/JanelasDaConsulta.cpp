@@ -1,0 +1,109 @@
+#include "JanelasDaConsulta.h"
+
+#include "Configuracao.h"
+#include "ConsultaLocal.h"
+#include "FRelatorioErosividade.h"
+#include "JanelaMensal.h"
+#include "PlanoPerda.h"
+#include "Sobre.h"
+
+#include <QHash>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// One window of a kind per place: asking again for the same place brings its window to
+// the front; another place gets a window of its own, so that two places can be compared.
+using JanelasAbertas = QHash<QString, QPointer<QWidget>>;
+
+template <typename Cria>
+void MostraUma(JanelasAbertas& abertas, const QString& lugar, Cria cria)
+{
+    if (QWidget* aberta = abertas.value(lugar)) {
+        aberta->showNormal();
+        aberta->raise();
+        aberta->activateWindow();
+        return;
+    }
+    QWidget* janela = cria();
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    abertas.insert(lugar, janela);
+    janela->show();
+}
+
+QString Lugar(const DadosRelatorio& dados)
+{
+    return QStringLiteral("%1 (%2 S, %3 O, %4 m)")
+        .arg(dados.NomeLocal, dados.TxtLatitude, dados.TxtLongitude, dados.TxtAltitude);
+}
+
+} // namespace
+
+void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado& mapa, const QString& pastaPrograma,
+                     PlanoPerda& plano, const std::optional<ResultadoLocal>& atual)
+{
+    if (!janelas.sobre)
+        janelas.sobre = [pai] { TFSobreErosividade::MostraAoIniciar(pai); };
+    if (!janelas.relatorio) {
+        auto abertas = std::make_shared<JanelasAbertas>();
+        janelas.relatorio = [pai, &mapa, pastaPrograma, abertas](const DadosRelatorio& dados) {
+            MostraUma(*abertas, Lugar(dados), [&] {
+                auto* relatorio = new TFRelatorioErosividade(pai, dados, mapa, pastaPrograma);
+                relatorio->setModal(false);
+                relatorio->setWindowTitle(QStringLiteral("Relatório - %1").arg(Lugar(dados)));
+                return relatorio;
+            });
+        };
+    }
+    if (!janelas.mensal) {
+        auto abertas = std::make_shared<JanelasAbertas>();
+        janelas.mensal = [pai, abertas, &plano, &atual](const QString& lugar, double erosividade,
+                                                        const ValoresMensais& ei30, bool daEstacao) {
+            MostraUma(*abertas, lugar + QString::number(erosividade), [&] {
+                auto* janela = new JanelaMensal(lugar, erosividade, ei30,
+                                                daEstacao ? OrigemMensal::Estacao : OrigemMensal::Estimada, pai);
+                janela->setModal(false);
+                janela->LigaPlano(plano, atual ? atual->meiaLargura90 : std::nullopt);
+                return janela;
+            });
+        };
+    }
+    if (!janelas.informacao)
+        janelas.informacao = [pai](const QString& titulo, const QString& texto) {
+            QMessageBox caixa(QMessageBox::NoIcon, titulo, texto, QMessageBox::Ok, pai);
+            caixa.exec();
+        };
+}
+
+DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& consulta, const PlanoPerda& plano,
+                            bool mapaColorido)
+{
+    DadosRelatorio dados{.NomeLocal = lugar.nome,
+                         .TxtLatitude = lugar.txtLatitude,
+                         .TxtLongitude = lugar.txtLongitude,
+                         .TxtAltitude = QString::number(lugar.altitude),
+                         .OrigemAltitude = TextoOrigemAltitude(lugar.origemAltitude),
+                         .Erosividade = lugar.valor,
+                         // The report places its dot by the marker's lines as the window once placed them.
+                         .ExEsquerda = lugar.pixelMarca.x() + 5,
+                         .EyTopo = lugar.pixelMarca.y() + 8,
+                         .Fonte = lugar.fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
+                                                                     : Configuracao::FonteRelatorioEstimativa,
+                         .MeiaLargura90 = lugar.meiaLargura90,
+                         .Avisos = lugar.avisos};
+    // Without the stations' monthly values the report leaves its monthly section out.
+    if (consulta.TemMensal()) {
+        dados.Mensal = consulta.Mensal(lugar);
+        if (const auto& periodo = plano.PeriodoEscolhido())
+            dados.Periodo =
+                CalculaErosividadePeriodo(*dados.Mensal, periodo->first, periodo->second, lugar.meiaLargura90);
+    }
+    if (lugar.nome == NomeSemLocal)
+        dados.Proximidade = consulta.Proximidade(lugar);
+    dados.Gerado = QDateTime::currentDateTime();
+    dados.MapaColorido = mapaColorido;
+    return dados;
+}

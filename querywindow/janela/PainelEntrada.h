@@ -1,0 +1,39 @@
+#pragma once
+// The typed place: latitude, longitude and altitude fields and the "&Calcular" button.
+// The coordinate fields take free text in any of the forms the place layer reads (see
+// SegundosDoTexto); a validator refuses characters no form uses. Enter in any field asks
+// for the calculation, as the button does.
+
+#include <QGroupBox>
+
+#include <cstdint>
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+class PainelEntrada : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit PainelEntrada(QWidget* parent = nullptr);
+
+    QString Latitude() const;
+    QString Longitude() const;
+    int Altitude() const;
+    // Shows a place's normalised texts and altitude.
+    void Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude);
+    // Where the shown altitude comes from, as the altitude field's tooltip.
+    void MostraOrigemAltitude(const QString& origem);
+
+signals:
+    void CalculoPedido();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    QLineEdit* latitude_ = nullptr;
+    QLineEdit* longitude_ = nullptr;
+    QSpinBox* altitude_ = nullptr;
+    QPushButton* calcular_ = nullptr;
+};

@@ -1,0 +1,66 @@
+#include "PreferenciasJanela.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+const QString ChaveGeometria = QStringLiteral("janela/geometria");
+const QString ChaveVista = QStringLiteral("vista/erosividade");
+const QString ChaveOrigem = QStringLiteral("local/origem");
+const QString ChaveRegistro = QStringLiteral("local/registro");
+const QString ChaveLatitude = QStringLiteral("local/latitude");
+const QString ChaveLongitude = QStringLiteral("local/longitude");
+const QString ChaveAltitude = QStringLiteral("local/altitude");
+} // namespace
+
+void PreferenciasJanela::RestauraGeometria(QWidget& janela)
+{
+    QScreen* tela = QGuiApplication::primaryScreen();
+    if (janela.restoreGeometry(QSettings().value(ChaveGeometria).toByteArray()) || !tela)
+        return;
+    const QRect livre = tela->availableGeometry();
+    const QSize moldura = janela.frameGeometry().size() - janela.geometry().size();
+    const QSize tamanho = janela.sizeHint().boundedTo(livre.size() - moldura).expandedTo(janela.minimumSizeHint());
+    janela.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, livre));
+    if (!livre.contains(janela.frameGeometry().topLeft()))
+        janela.move(livre.topLeft());
+}
+
+void PreferenciasJanela::GuardaGeometria(const QByteArray& geometria)
+{
+    QSettings().setValue(ChaveGeometria, geometria);
+}
+
+bool PreferenciasJanela::VistaDeErosividade() { return QSettings().value(ChaveVista, false).toBool(); }
+
+void PreferenciasJanela::GuardaVistaDeErosividade(bool mostra) { QSettings().setValue(ChaveVista, mostra); }
+
+std::optional<LocalGuardado> PreferenciasJanela::UltimoLocal()
+{
+    const QSettings preferencias;
+    if (!preferencias.contains(ChaveOrigem))
+        return std::nullopt;
+    LocalGuardado local;
+    const int origem = preferencias.value(ChaveOrigem).toInt();
+    if (origem < 0 || origem > static_cast<int>(LocalGuardado::Origem::Coordenadas))
+        return std::nullopt;
+    local.origem = static_cast<LocalGuardado::Origem>(origem);
+    local.registro = preferencias.value(ChaveRegistro, -1).toInt();
+    local.latitude = preferencias.value(ChaveLatitude).toString();
+    local.longitude = preferencias.value(ChaveLongitude).toString();
+    local.altitude = preferencias.value(ChaveAltitude).toInt();
+    return local;
+}
+
+void PreferenciasJanela::GuardaUltimoLocal(const LocalGuardado& local)
+{
+    QSettings preferencias;
+    preferencias.setValue(ChaveOrigem, static_cast<int>(local.origem));
+    preferencias.setValue(ChaveRegistro, local.registro);
+    preferencias.setValue(ChaveLatitude, local.latitude);
+    preferencias.setValue(ChaveLongitude, local.longitude);
+    preferencias.setValue(ChaveAltitude, local.altitude);
+}

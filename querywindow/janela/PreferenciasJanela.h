@@ -1,0 +1,34 @@
+#pragma once
+// What the query window keeps between runs, in the application's settings: its geometry,
+// the chosen map view and the last place shown, as it was chosen, so that the next run
+// can choose it again.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+struct LocalGuardado {
+    enum class Origem { Estacao, Localidade, Coordenadas };
+    Origem origem = Origem::Coordenadas;
+    int registro = -1; // the station or locality record; -1 for typed coordinates
+    QString latitude, longitude;
+    std::int32_t altitude = 0;
+};
+
+class PreferenciasJanela {
+public:
+    // Puts a window where it was, or centred at its natural size cut to the screen, so
+    // that its title bar, menus and buttons are always reachable.
+    static void RestauraGeometria(QWidget& janela);
+    static void GuardaGeometria(const QByteArray& geometria);
+
+    static bool VistaDeErosividade();
+    static void GuardaVistaDeErosividade(bool mostra);
+
+    static std::optional<LocalGuardado> UltimoLocal();
+    static void GuardaUltimoLocal(const LocalGuardado& local);
+};

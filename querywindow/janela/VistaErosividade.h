@@ -1,0 +1,45 @@
+#pragma once
+// The map's erosivity view as the query window runs it: the surface is computed once per
+// data folder on a worker thread, with a notice on the map while it runs; the view is
+// shown or not as the user chooses; and the status bar learns the value and the station
+// under the pointer.
+
+#include "SuperficieMapa.h"
+
+#include <QFutureWatcher>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MarcaMapa;
+class TMap;
+
+class VistaErosividade {
+public:
+    // The map and its marker outlive this object.
+    VistaErosividade(TMap* mapa, MarcaMapa* marca);
+    // Waits for a running computation: it reads what the estimate reads.
+    ~VistaErosividade();
+
+    // The erosivity at a place in degrees south and west; NaN where there is none.
+    using Estimativa = std::function<double(double latSul, double lonOeste)>;
+    struct Estacao {
+        QPointF pixel; // map pixel, fractions allowed
+        QString nome;
+    };
+    // Starts computing the surface; the estimate must stay valid until it ends.
+    void Calcula(Estimativa estima, std::vector<Estacao> estacoes);
+    void Mostra(bool mostra);
+    // What the status bar adds for a map pixel on the coloured map: the value there and
+    // the station whose dot is under it. Empty on the plain map.
+    QString TextoSob(int x, int y) const;
+
+private:
+    TMap* mapa_;
+    MarcaMapa* marca_;
+    std::vector<Estacao> estacoes_;
+    std::unique_ptr<QFutureWatcher<SuperficieMapa>> calculo_;
+};

@@ -1,0 +1,174 @@
+#include "Candidatos.h"
+
+#include "Estacoes.h"
+#include "Excecoes.h"
+#include "Modelo.h"
+
+#include <cmath>
+
+std::vector<Candidato> CandidatosPadrao()
+{
+    std::vector<Candidato> c;
+    c.push_back({QStringLiteral("rede 6-3 (0,3) + krigagem 3D"), MetodoModelo::RedeKrigagem, {6, 3, 0.3}, true});
+    c.push_back(
+        {QStringLiteral("rede 6-3 (0,3) + krigagem 3D, pepita"), MetodoModelo::RedeKrigagemPepita, {6, 3, 0.3}, true});
+    for (const Hiperparametros& h : {Hiperparametros{6, 3, 0.3}})
+        c.push_back({QStringLiteral("rede %1-%2 (%3) + krigagem horiz., pepita")
+                         .arg(h.h1)
+                         .arg(h.h2)
+                         .arg(QString::number(h.penalidade).replace(u'.', u',')),
+                     MetodoModelo::RedeKrigagemPepita, h, false});
+    c.push_back({QStringLiteral("krigagem ordinária horiz., pepita"), MetodoModelo::KrigagemOrdinaria, {}, false});
+    c.push_back({QStringLiteral("krigagem ordinária 3D, pepita"), MetodoModelo::KrigagemOrdinaria, {}, true});
+    c.push_back({QStringLiteral("deriva na altitude horiz., pepita"), MetodoModelo::KrigagemDerivaAltitude, {}, false});
+    c.push_back({QStringLiteral("deriva na altitude 3D, pepita"), MetodoModelo::KrigagemDerivaAltitude, {}, true});
+    return c;
+}
+
+PontoCorrecao PontoDaEstacao(const Estacao& e, double altitude)
+{
+    return {SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0, altitude};
+}
+
+AjusteCandidato::AjusteCandidato(const Candidato& c, const BaseTreino& base, const std::vector<int>& treino,
+                                 const OpcoesTreino& opcoes)
+    : candidato_(c)
+{
+    std::vector<PontoCorrecao> pontos;
+    std::vector<double> valores;
+    std::vector<Entrada> x;
+    for (int i : treino) {
+        const auto u = static_cast<std::size_t>(i);
+        pontos.push_back(PontoDaEstacao(base.estacoes[u], base.entradas[u][2]));
+        valores.push_back(base.alvos[u]);
+        x.push_back(base.entradas[u]);
+    }
+    if (MetodoUsaRede(c.metodo)) {
+        rede_ = Treina(x, valores, c.rede, opcoes);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            valores[i] -= rede_->Preve(x[i]);
+    }
+    switch (c.metodo) {
+    case MetodoModelo::RedeKrigagem:
+        correcao_.Prepara(pontos, valores, AjustaCorrecao(pontos, valores));
+        break;
+    case MetodoModelo::RedeKrigagemPepita:
+        krigagem_.Prepara(pontos, valores,
+                          AjustaKrigagem(pontos, valores, TendenciaKrigagem::Nenhuma, c.usaAltitude, true));
+        break;
+    case MetodoModelo::KrigagemOrdinaria:
+        krigagem_.Prepara(pontos, valores,
+                          AjustaKrigagem(pontos, valores, TendenciaKrigagem::Constante, c.usaAltitude, true));
+        break;
+    case MetodoModelo::KrigagemDerivaAltitude:
+        krigagem_.Prepara(pontos, valores,
+                          AjustaKrigagem(pontos, valores, TendenciaKrigagem::Altitude, c.usaAltitude, true));
+        break;
+    }
+}
+
+ParametrosCorrecao AjusteCandidato::Correcao() const
+{
+    if (candidato_.metodo == MetodoModelo::RedeKrigagem)
+        return correcao_.Parametros();
+    const ParametrosKrigagem& k = krigagem_.Parametros();
+    return {k.variancia, k.alcanceKm, k.alcanceAltitudeM};
+}
+
+double AjusteCandidato::Pepita() const
+{
+    return candidato_.metodo == MetodoModelo::RedeKrigagem ? 0.0 : krigagem_.Parametros().pepita;
+}
+
+double AjusteCandidato::Estima(const BaseTreino& base, int k, double altitude, double* desvio) const
+{
+    const auto u = static_cast<std::size_t>(k);
+    const PontoCorrecao lugar = PontoDaEstacao(base.estacoes[u], altitude);
+    double variancia = 0.0;
+    double valor = 0.0;
+    if (rede_) {
+        Entrada x = base.entradas[u];
+        x[2] = altitude;
+        valor = rede_->Preve(x);
+    }
+    if (candidato_.metodo == MetodoModelo::RedeKrigagem)
+        valor += correcao_.Estima(lugar, &variancia);
+    else
+        valor += krigagem_.Estima(lugar, &variancia);
+    if (desvio)
+        *desvio = std::sqrt(variancia);
+    return valor;
+}
+
+PrevisoesLoo DeixaUmaDeForaCandidato(const Candidato& c, const BaseTreino& base, const std::vector<int>& treino,
+                                     const std::vector<int>& avaliadas, const std::vector<double>& altitudesPadrao,
+                                     const OpcoesTreino& opcoes)
+{
+    PrevisoesLoo p;
+    for (int k : avaliadas) {
+        std::vector<int> semK;
+        for (int i : treino)
+            if (i != k)
+                semK.push_back(i);
+        const AjusteCandidato ajuste(c, base, semK, opcoes);
+        const auto u = static_cast<std::size_t>(k);
+        double d = 0.0;
+        p.verdadeira.push_back(ajuste.Estima(base, k, base.entradas[u][2], &d));
+        p.desvioVerdadeira.push_back(d);
+        p.padrao.push_back(ajuste.Estima(base, k, altitudesPadrao[u], &d));
+        p.desvioPadrao.push_back(d);
+    }
+    return p;
+}
+
+double Criterio(const PrevisoesLoo& p, const std::vector<double>& observado)
+{
+    double soma = 0.0;
+    for (std::size_t i = 0; i < observado.size(); ++i)
+        soma += (p.verdadeira[i] - observado[i]) * (p.verdadeira[i] - observado[i]) +
+                (p.padrao[i] - observado[i]) * (p.padrao[i] - observado[i]);
+    return soma / (2.0 * static_cast<double>(observado.size()));
+}
+
+double FatorDasPrevisoes(const PrevisoesLoo& p, const std::vector<double>& observado)
+{
+    std::vector<double> erros, desvios;
+    for (std::size_t i = 0; i < observado.size(); ++i) {
+        erros.push_back(p.verdadeira[i] - observado[i]);
+        desvios.push_back(p.desvioVerdadeira[i]);
+        erros.push_back(p.padrao[i] - observado[i]);
+        desvios.push_back(p.desvioPadrao[i]);
+    }
+    return FatorIncerteza(erros, desvios);
+}
+
+std::vector<ConferenciaEstacao> ConfereEstacoes(const std::vector<Estacao>& estacoes)
+{
+    std::vector<PontoCorrecao> pontos;
+    std::vector<double> chuvas, rs;
+    for (const Estacao& e : estacoes) {
+        pontos.push_back(PontoDaEstacao(e, std::nearbyint(e.altitude)));
+        double ano = 0.0;
+        for (double mes : e.chuva)
+            ano += mes;
+        chuvas.push_back(ano);
+        rs.push_back(ErosividadeDaEstacao(e));
+    }
+    std::vector<ConferenciaEstacao> r(estacoes.size());
+    for (int q = 0; q < 2; ++q) {
+        const std::vector<double>& valores = q == 0 ? chuvas : rs;
+        KrigagemDeriva k;
+        k.Prepara(pontos, valores, AjustaKrigagem(pontos, valores, TendenciaKrigagem::Constante, false, true));
+        std::vector<double> previstos, variancias;
+        k.DeixaUmDeFora(previstos, variancias);
+        for (std::size_t i = 0; i < estacoes.size(); ++i) {
+            const double z = (valores[i] - previstos[i]) / std::sqrt(variancias[i]);
+            (q == 0 ? r[i].chuva : r[i].r) = valores[i];
+            (q == 0 ? r[i].chuvaPrevista : r[i].rPrevisto) = previstos[i];
+            (q == 0 ? r[i].zChuva : r[i].zR) = z;
+            if (std::abs(z) > kLimiteDiscrepancia)
+                r[i].discrepante = true;
+        }
+    }
+    return r;
+}

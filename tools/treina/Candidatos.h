@@ -1,0 +1,94 @@
+#pragma once
+// The methods the shipped model is chosen from, and their choice by nested
+// leave-one-station-out: in the outer loop each evaluated station is left out; inside,
+// every choice (method, network size and penalty, ranges, nugget, the interval's factor)
+// is made from the other stations alone, by leaving each of their evaluated stations out
+// in turn. Each method is judged at the stations' true altitudes and at the altitude the
+// program uses there when none is typed (the relief grid's).
+
+#include "ArquivoModelo.h"
+#include "CorrecaoResiduos.h"
+#include "KrigagemDeriva.h"
+#include "Rede.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct Estacao;
+
+struct Candidato {
+    QString nome;
+    MetodoModelo metodo = MetodoModelo::KrigagemOrdinaria;
+    Hiperparametros rede{};   // for the methods with the network
+    bool usaAltitude = false; // the covariance over altitude difference as well (3D)
+};
+
+// The candidates, in a fixed order (ties go to the earlier): today's network with the
+// kriging of its residuals over distance and altitude, without nugget; the same with a
+// nugget; the network with the kriging of its residuals over horizontal
+// distance, altitude acting through the network alone; ordinary kriging and kriging with
+// external drift on altitude, each over horizontal distance and over distance and
+// altitude. Every kriging but today's chooses its nugget.
+std::vector<Candidato> CandidatosPadrao();
+
+// The stations and what the methods learn from them.
+struct BaseTreino {
+    const std::vector<Estacao>& estacoes;
+    const std::vector<Entrada>& entradas; // network inputs, altitude last
+    const std::vector<double>& alvos;     // R of each station
+    ConvencaoEntrada convencao = ConvencaoEntrada::Assinada;
+};
+
+// One candidate fitted on some stations.
+class AjusteCandidato {
+public:
+    AjusteCandidato(const Candidato& c, const BaseTreino& base, const std::vector<int>& treino,
+                    const OpcoesTreino& opcoes);
+    // The estimate at station k's position at `altitude`, and its standard error (that of a
+    // new station's value there, before the interval's factor).
+    double Estima(const BaseTreino& base, int k, double altitude, double* desvio) const;
+
+    const Candidato& Metodo() const { return candidato_; }
+    const std::optional<Rede>& RedeAjustada() const { return rede_; }
+    ParametrosCorrecao Correcao() const;
+    double Pepita() const;
+
+private:
+    Candidato candidato_;
+    std::optional<Rede> rede_;
+    CorrecaoResiduos correcao_;
+    KrigagemDeriva krigagem_;
+};
+
+// A station's position as the model takes it, at an altitude.
+PontoCorrecao PontoDaEstacao(const Estacao& e, double altitude);
+
+// Leave-one-out over `avaliadas` with each fit on `treino` minus the station.
+struct PrevisoesLoo {
+    std::vector<double> verdadeira, padrao;             // at the true and the default altitude
+    std::vector<double> desvioVerdadeira, desvioPadrao; // standard errors, before the factor
+};
+PrevisoesLoo DeixaUmaDeForaCandidato(const Candidato& c, const BaseTreino& base, const std::vector<int>& treino,
+                                     const std::vector<int>& avaliadas, const std::vector<double>& altitudesPadrao,
+                                     const OpcoesTreino& opcoes);
+
+// The choice inside a fold: the mean of the squared errors at both altitudes.
+double Criterio(const PrevisoesLoo& p, const std::vector<double>& observado);
+// The interval's factor from both altitudes' standardised errors (their 90th percentile
+// over 1.645).
+double FatorDasPrevisoes(const PrevisoesLoo& p, const std::vector<double>& observado);
+
+// The station check: each station's annual rain and R against ordinary kriging (with a
+// nugget, parameters by leave-one-out) of the same quantity from all the other stations,
+// as standardised differences z = (value - estimate) / standard error. A station with
+// |z| above kLimiteDiscrepancia in either is flagged: a value its neighbours cannot
+// explain, to be checked before it shapes the map.
+inline constexpr double kLimiteDiscrepancia = 3.0;
+struct ConferenciaEstacao {
+    double chuva = 0.0, chuvaPrevista = 0.0, zChuva = 0.0; // mm per year
+    double r = 0.0, rPrevisto = 0.0, zR = 0.0;
+    bool discrepante = false;
+};
+std::vector<ConferenciaEstacao> ConfereEstacoes(const std::vector<Estacao>& estacoes);
