@@ -144,7 +144,9 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
                 if (extras)
                     EscreveTexto(linhaSaida, extras->valores(r, ei30));
             }
-            saida.Escreve(linhaSaida + u';' + CodigoOrigemAltitude(r.origemAltitude));
+            linhaSaida.push_back(';');
+            EscreveTexto(linhaSaida, CodigoOrigemAltitude(r.origemAltitude));
+            saida.Escreve(linhaSaida);
         } catch (const std::exception& e) {
             if (!d.rede.Falha.isEmpty() || !d.falhaModelo.isEmpty())
                 resultado = ErroDeUso;
