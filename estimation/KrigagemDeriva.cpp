@@ -77,9 +77,12 @@ void KrigagemDeriva::Prepara(const std::vector<PontoCorrecao>& pontos, const std
     if (fator.info() != Eigen::Success)
         throw ERangeError("a matriz de covariância das estações não pôde ser fatorada (estações repetidas?)");
     inversaL_ = fator.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
-    cinvX_ = fator.solve(tendencias_);
     beta_.resize(p);
+    // Without a trend there is nothing to solve for: Eigen's triangular solve on a matrix
+    // of no columns still takes a reference to its first coefficient.
+    cinvX_.resize(n, p);
     if (p > 0) {
+        cinvX_ = fator.solve(tendencias_);
         const Eigen::MatrixXd xcx = tendencias_.transpose() * cinvX_;
         const Eigen::FullPivLU<Eigen::MatrixXd> lu(xcx);
         if (!lu.isInvertible() || !(std::abs(xcx.determinant()) > 1e-12 * xcx.cwiseAbs().maxCoeff()))
@@ -89,7 +92,8 @@ void KrigagemDeriva::Prepara(const std::vector<PontoCorrecao>& pontos, const std
     } else {
         inversaXCX_.resize(0, 0);
     }
-    pesos_ = fator.solve(valores_ - tendencias_ * beta_);
+    pesos_ =
+        p > 0 ? Eigen::VectorXd(fator.solve(valores_ - tendencias_ * beta_)) : Eigen::VectorXd(fator.solve(valores_));
 }
 
 void KrigagemDeriva::Correlacoes(const PontoCorrecao& lugar, Eigen::ArrayXd& r) const
