@@ -14,18 +14,7 @@ namespace {
 
 QString Erro(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 
-QString NaoComum(mode_t modo)
-{
-    if (S_ISDIR(modo))
-        return QStringLiteral("há uma pasta no lugar do arquivo");
-    if (S_ISFIFO(modo))
-        return QStringLiteral("o nome é de um FIFO, não de um arquivo comum");
-    if (S_ISCHR(modo) || S_ISBLK(modo))
-        return QStringLiteral("o nome é de um dispositivo, não de um arquivo comum");
-    if (S_ISSOCK(modo))
-        return QStringLiteral("o nome é de um socket, não de um arquivo comum");
-    return QStringLiteral("o nome não é de um arquivo comum");
-}
+QString NaoComum(mode_t modo) { return MotivoNaoComum(modo, QStringLiteral("há uma pasta no lugar do arquivo")); }
 
 QString Grande(qint64 tamanho, qint64 limite)
 {
@@ -125,4 +114,17 @@ ConteudoArquivo LeArquivoRegular(const QString& arquivo, qint64 limite)
     bytes.resize(static_cast<qsizetype>(lidos));
     r.bytes = std::move(bytes);
     return r;
+}
+
+QString MotivoNaoComum(mode_t modo, const QString& pasta)
+{
+    if (S_ISDIR(modo))
+        return pasta;
+    if (S_ISFIFO(modo))
+        return QStringLiteral("o nome é de um FIFO, não de um arquivo comum");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("o nome é de um dispositivo, não de um arquivo comum");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("o nome é de um socket, não de um arquivo comum");
+    return QStringLiteral("o nome não é de um arquivo comum");
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 // The caps on the data folder's files, far above what real use needs (the shipped files
 // take 2.3 MB, 60 kB, 13 kB and 8 kB).
 inline constexpr qint64 LimiteArquivoMatriz = 64LL << 20; // a text matrix (the altitude grid, 2.3 MB)
@@ -29,3 +31,7 @@ ConteudoArquivo LeArquivoRegular(const QString& arquivo, qint64 limite);
 // Whether nothing at all is under the name (lstat finds nothing): a broken link, a loop of
 // links or a folder that cannot be searched are there, and fail when read.
 bool NadaNoCaminho(const QString& arquivo);
+
+// Why a name that is not a regular file cannot be read or replaced, in Portuguese; `pasta`
+// is what is said of a folder, the one case whose wording depends on the use.
+QString MotivoNaoComum(mode_t modo, const QString& pasta);

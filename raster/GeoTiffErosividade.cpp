@@ -1,6 +1,7 @@
 #include "GeoTiffErosividade.h"
 
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,19 +76,6 @@ using Dataset = std::unique_ptr<GDALDataset, FechaDataset>;
         QStringLiteral("   Não foi possível gravar o arquivo %1: %2.   ").arg(Nativo(arquivo), motivo).toStdString());
 }
 
-QString TipoDoArquivo(mode_t modo)
-{
-    if (S_ISDIR(modo))
-        return QStringLiteral("há uma pasta com esse nome");
-    if (S_ISFIFO(modo))
-        return QStringLiteral("o nome é de um FIFO, não de um arquivo comum");
-    if (S_ISCHR(modo) || S_ISBLK(modo))
-        return QStringLiteral("o nome é de um dispositivo, não de um arquivo comum");
-    if (S_ISSOCK(modo))
-        return QStringLiteral("o nome é de um socket, não de um arquivo comum");
-    return QStringLiteral("o nome não é de um arquivo comum");
-}
-
 // Where the file goes and what it replaces. Only a regular file or a new name is written:
 // renaming over a device or a FIFO would put a file where the system expects something
 // else (run as root, over /dev/null). A link to a regular file is followed, so that the
@@ -118,7 +106,7 @@ Destino ConfereDestino(const QString& arquivo)
         }
     }
     if (!S_ISREG(info.st_mode))
-        Recusa(arquivo, TipoDoArquivo(info.st_mode));
+        Recusa(arquivo, MotivoNaoComum(info.st_mode, QStringLiteral("há uma pasta com esse nome")));
     destino.modo = info.st_mode & 07777;
     return destino;
 }
