@@ -67,8 +67,8 @@ QString ArquivoMensalDaPasta(const QString& pasta)
     return QDir(pasta).filePath(dados.arquivoMensal);
 }
 
-ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
-                             const MapaEstado& mapa, const TLimites& limites, const TransformacaoMapa& transformacao)
+ConsultaLocal::ConsultaLocal(const BDErosividade& bd, const ModeloErosividade& modelo, const Matriz& gradeAltitudes,
+                             const MapaEstado& mapa, const Limites& limites, const TransformacaoMapa& transformacao)
     : bd_(bd), modelo_(modelo), grade_(gradeAltitudes), mapa_(mapa), limites_(limites), transformacao_(transformacao)
 {
 }
@@ -77,7 +77,7 @@ ConsultaLocal::~ConsultaLocal() = default;
 
 void ConsultaLocal::Conclui(ResultadoLocal& r) const
 {
-    r.marca = transformacao_.transform({r.latitude(), r.longitude()});
+    r.marca = transformacao_.PixelDe({r.latitude(), r.longitude()});
     r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
 }
 
@@ -114,11 +114,11 @@ QString ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString
     return NomeSemLocal;
 }
 
-std::int32_t ConsultaLocal::AltitudeDaGrade(TCelula celula) const { return AltitudeDaCelula(grade_, celula); }
+std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const { return AltitudeDaCelula(grade_, celula); }
 
 ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 {
-    const TRegEstacao estacao = bd_.Estacao(registro);
+    const RegEstacao estacao = bd_.Estacao(registro);
     ResultadoLocal r;
     r.nome = estacao.Nome();
     r.latitudeSegundos = SegundosDoTexto(estacao.LatitudeGMS(), Eixo::Latitude);
@@ -135,7 +135,7 @@ ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 
 ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
 {
-    const TRegLocalidade localidade = bd_.Localidade(registro);
+    const RegLocalidade localidade = bd_.Localidade(registro);
     ResultadoLocal r;
     r.nome = localidade.Nome();
     r.latitudeSegundos = SegundosDoTexto(localidade.LatitudeGMS(), Eixo::Latitude);
@@ -163,7 +163,7 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
     r.altitude = altitude ? AltitudeDigitada(*altitude)
                           : AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
     Conclui(r);
-    if (!mapa_.IsInsideState(r.pixelMarca.x(), r.pixelMarca.y()))
+    if (!mapa_.DentroDoEstado(r.pixelMarca.x(), r.pixelMarca.y()))
         throw ECoordNaoExiste("  Coordenada não definida.  ");
     r.nome = NomeDasCoordenadas(r.txtLatitude, r.txtLongitude);
     Estima(r);
@@ -172,9 +172,9 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
 
 std::optional<PontoGraus> ConsultaLocal::LugarDoPixel(PontoPixel pixel) const
 {
-    if (!mapa_.IsInsideState(pixel.x, pixel.y))
+    if (!mapa_.DentroDoEstado(pixel.x, pixel.y))
         return std::nullopt;
-    const PontoGraus graus = transformacao_.toMapCoordinates(pixel);
+    const PontoGraus graus = transformacao_.GrausDe(pixel);
     if (!limites_.LatitudeDentro(graus.latitude) || !limites_.LongitudeDentro(graus.longitude))
         return std::nullopt;
     return graus;
@@ -207,7 +207,7 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
     PontoSobPonteiro p;
     p.txtLatitude = TextoDeGraus(graus.latitude);
     p.txtLongitude = TextoDeGraus(graus.longitude);
-    const TCelula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
+    const Celula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
     if (CelulaNaGrade(grade_, celula))
         p.altitude = AltitudeDaGrade(celula);

@@ -17,9 +17,9 @@
 #include <optional>
 
 class MapaEstado;
-class TBDErosividade;
+class BDErosividade;
 class ModeloErosividade;
-class TMatriz;
+class Matriz;
 struct ParametrosRede;
 
 enum class FonteValor { Estacao, Estimativa };
@@ -72,8 +72,8 @@ class ConsultaLocal {
 public:
     // The references must outlive this object; the map gives the inside test and the one
     // transform between degrees and map pixels.
-    ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
-                  const MapaEstado& mapa, const TLimites& limites = LimitesSaoPaulo,
+    ConsultaLocal(const BDErosividade& bd, const ModeloErosividade& modelo, const Matriz& gradeAltitudes,
+                  const MapaEstado& mapa, const Limites& limites = LimitesSaoPaulo,
                   const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
     ~ConsultaLocal();
     ConsultaLocal(const ConsultaLocal&) = delete;
@@ -113,13 +113,13 @@ private:
     void Conclui(ResultadoLocal& r) const;
     void Estima(ResultadoLocal& r) const;
     QString NomeDasCoordenadas(const QString& latitude, const QString& longitude) const;
-    std::int32_t AltitudeDaGrade(TCelula celula) const;
+    std::int32_t AltitudeDaGrade(Celula celula) const;
 
-    const TBDErosividade& bd_;
+    const BDErosividade& bd_;
     const ModeloErosividade& modelo_;
-    const TMatriz& grade_;
+    const Matriz& grade_;
     const MapaEstado& mapa_;
-    TLimites limites_;
+    Limites limites_;
     TransformacaoMapa transformacao_;
     const DistribuicaoMensal* mensal_ = nullptr;
     QString falhaModelo_;

@@ -62,7 +62,7 @@ InteriorEstado::InteriorEstado(const TransformacaoMapa& transformacao, const Con
 
 bool InteriorEstado::ContemPonto(const PontoMapa& ponto) const
 {
-    const QPointF p(ponto.X, ponto.Y);
+    const QPointF p(ponto.x, ponto.y);
     for (const Forma& forma : formas_) {
         if (!forma.limitesForma.contains(p))
             continue;
@@ -99,9 +99,9 @@ void InteriorEstado::PreparaMascara(const ContornoEstado& contorno)
     std::array<double, LarguraMapa> xColuna;
     std::array<double, AlturaMapa> yLinha;
     for (int i = 0; i < LarguraMapa; ++i)
-        xColuna[i] = PontoDoPixel(transformacao_, {static_cast<double>(i), 0.0}).X;
+        xColuna[i] = PontoDoPixel(transformacao_, {static_cast<double>(i), 0.0}).x;
     for (int j = 0; j < AlturaMapa; ++j)
-        yLinha[j] = PontoDoPixel(transformacao_, {0.0, static_cast<double>(j)}).Y;
+        yLinha[j] = PontoDoPixel(transformacao_, {0.0, static_cast<double>(j)}).y;
     const bool colunasCrescem = xColuna.front() <= xColuna.back();
     const double margem = MargemPixels / transformacao_.pixelsPorGrauX();
     const double yMinimo = std::min(yLinha.front(), yLinha.back());

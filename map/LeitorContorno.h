@@ -11,11 +11,11 @@
 
 // A point of the map in the layer's coordinates.
 struct PontoMapa {
-    double X = 0.0; // longitude, degrees east (negative: west)
-    double Y = 0.0; // latitude, degrees north (negative: south)
+    double x = 0.0; // longitude, degrees east (negative: west)
+    double y = 0.0; // latitude, degrees north (negative: south)
 
-    double Latitude() const { return std::fabs(Y); }  // degrees south
-    double Longitude() const { return std::fabs(X); } // degrees west
+    double Latitude() const { return std::fabs(y); }  // degrees south
+    double Longitude() const { return std::fabs(x); } // degrees west
 };
 
 // One polygon record: its rings, closed or not, in the layer's coordinates. The rings of a

@@ -11,7 +11,7 @@ MapaEstado::MapaEstado(const TransformacaoMapa& transformacao) : transformacao_(
 {
 }
 
-bool MapaEstado::OpenDataFolder(const QString& pasta)
+bool MapaEstado::AbrePasta(const QString& pasta)
 {
     // Remembered even when it fails, so that adding the layer then names the right file.
     const QFileInfo info(pasta);
@@ -19,7 +19,7 @@ bool MapaEstado::OpenDataFolder(const QString& pasta)
     return info.isDir() && QDir(pasta_).isReadable();
 }
 
-void MapaEstado::AddStateLayer()
+void MapaEstado::CarregaContorno()
 {
     ContornoEstado contorno = LeContorno(pasta_, NomeCamada);
     InteriorEstado interior(transformacao_, contorno);
@@ -72,7 +72,7 @@ void MapaEstado::Desenha(QPainter& pintor) const
         DesenhaMapa(pintor, transformacao_, contorno_);
 }
 
-void MapaEstado::ExportMapPicture(const QString& arquivo) const
+void MapaEstado::ExportaImagem(const QString& arquivo) const
 {
     QImageWriter escritor(arquivo, "bmp");
     if (!escritor.write(Imagem().convertToFormat(QImage::Format_RGB888)))

@@ -1,11 +1,11 @@
 #pragma once
 // The state map without any widget: the data folder, the state-outline layer "sp_lim",
-// the pixel -> map-point transform, the inside test and the map picture. The widget TMap
+// the pixel -> map-point transform, the inside test and the map picture. The widget WidgetMapa
 // shows it; the report and the command-line tool use it directly. Qt Gui only.
 //
 // A map pixel is a pixel of the 448 x 448 map, (0, 0) at the top left; its map point is
-// the point ScreenToMapPoint gives for it, and the picture centres each pixel on that
-// point, so a widget pixel, a picture pixel and IsInsideState agree.
+// the point PontoMapaDoPixel gives for it, and the picture centres each pixel on that
+// point, so a widget pixel, a picture pixel and DentroDoEstado agree.
 //
 // Loading the layer reads it and builds the inside test; the picture is drawn only when
 // first asked for, so that a caller that never shows the map never pays for drawing it.
@@ -45,27 +45,27 @@ public:
     explicit MapaEstado(const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
 
     // Remembers the data folder (also when it fails); true when it exists and can be read.
-    // Any layer already added stays until the next AddStateLayer.
-    bool OpenDataFolder(const QString& pasta);
-    const QString& PastaDados() const { return pasta_; }
+    // Any layer already added stays until the next CarregaContorno.
+    bool AbrePasta(const QString& pasta);
+    const QString& Pasta() const { return pasta_; }
 
     // Reads "sp_lim.shp", ".shx" and ".dbf" from the data folder and makes it the state
     // layer, replacing any earlier one, and prepares the inside test. Throws EInOutError
     // naming the file when the folder was not opened, a file is missing or the layer is
     // malformed (not polygons, broken records, no shape); the map keeps its previous layer
     // then. A new layer drops the erosivity surface, which was computed for the old one.
-    void AddStateLayer();
+    void CarregaContorno();
     bool TemCamada() const { return !contorno_.empty(); }
     const ContornoEstado& Contorno() const { return contorno_; }
 
     // The map point of a map pixel (fractions allowed).
-    PontoMapa ScreenToMapPoint(PontoPixel pixel) const { return PontoDoPixel(transformacao_, pixel); }
-    PontoMapa ScreenToMapPoint(double x, double y) const { return ScreenToMapPoint(PontoPixel{x, y}); }
+    PontoMapa PontoMapaDoPixel(PontoPixel pixel) const { return PontoDoPixel(transformacao_, pixel); }
+    PontoMapa PontoMapaDoPixel(double x, double y) const { return PontoMapaDoPixel(PontoPixel{x, y}); }
 
     // True when a shape of the layer holds the map point of the pixel (see InteriorEstado).
     // False without a layer.
-    bool IsInsideState(PontoPixel pixel) const { return interior_.Contem(pixel); }
-    bool IsInsideState(double x, double y) const { return IsInsideState(PontoPixel{x, y}); }
+    bool DentroDoEstado(PontoPixel pixel) const { return interior_.Contem(pixel); }
+    bool DentroDoEstado(double x, double y) const { return DentroDoEstado(PontoPixel{x, y}); }
     const InteriorEstado& Interior() const { return interior_; }
 
     // The erosivity surface, computed by CalculaSuperficie for this map's interior and
@@ -94,7 +94,7 @@ public:
 
     // Writes the current view as a Windows bitmap (24 bits), 448 x 448, scale 1.0.
     // Throws EInOutError naming the file when it cannot be written.
-    void ExportMapPicture(const QString& arquivo) const;
+    void ExportaImagem(const QString& arquivo) const;
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-TMap::TMap(QWidget* parent) : QWidget(parent)
+WidgetMapa::WidgetMapa(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(MapaEstado::Largura, MapaEstado::Altura);
     setMouseTracking(true);
@@ -14,13 +14,13 @@ TMap::TMap(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TMap::AddStateLayer()
+void WidgetMapa::CarregaContorno()
 {
-    mapa_.AddStateLayer();
+    mapa_.CarregaContorno();
     update();
 }
 
-void TMap::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
+void WidgetMapa::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
 {
     const bool mudaImagem = mapa_.MostrandoErosividade();
     mapa_.DefineSuperficie(std::move(superficie), std::move(estacoes));
@@ -28,7 +28,7 @@ void TMap::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vecto
         update();
 }
 
-void TMap::MostraErosividade(bool mostra)
+void WidgetMapa::MostraErosividade(bool mostra)
 {
     if (mostra == mapa_.MostrandoErosividade())
         return;
@@ -36,9 +36,9 @@ void TMap::MostraErosividade(bool mostra)
     update();
 }
 
-QSize TMap::sizeHint() const { return {MapaEstado::Largura, MapaEstado::Altura}; }
+QSize WidgetMapa::sizeHint() const { return {MapaEstado::Largura, MapaEstado::Altura}; }
 
-void TMap::paintEvent(QPaintEvent* evento)
+void WidgetMapa::paintEvent(QPaintEvent* evento)
 {
     // Only the kept picture is copied; it is drawn on the first paint after a layer change.
     QPainter pintor(this);
@@ -50,14 +50,14 @@ namespace {
 int Pixel(qreal v) { return static_cast<int>(std::floor(v)); }
 } // namespace
 
-void TMap::mouseMoveEvent(QMouseEvent* evento)
+void WidgetMapa::mouseMoveEvent(QMouseEvent* evento)
 {
     const QPointF p = evento->position();
-    emit MouseMove(Pixel(p.x()), Pixel(p.y()));
+    emit PonteiroMoveu(Pixel(p.x()), Pixel(p.y()));
 }
 
-void TMap::mouseReleaseEvent(QMouseEvent* evento)
+void WidgetMapa::mouseReleaseEvent(QMouseEvent* evento)
 {
     const QPointF p = evento->position();
-    emit MouseUp(evento->button(), Pixel(p.x()), Pixel(p.y()));
+    emit BotaoSoltou(evento->button(), Pixel(p.x()), Pixel(p.y()));
 }

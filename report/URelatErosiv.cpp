@@ -102,14 +102,14 @@ QString ComVirgula(double valor) { return QString::number(valor, 'f', 1).replace
 // Checked before the file is created, so that values the page cannot show leave no page.
 void ConfereDados(const DadosRelatorio& dados)
 {
-    if (dados.MeiaLargura90 && !(std::isfinite(*dados.MeiaLargura90) && *dados.MeiaLargura90 >= 0.0)) {
+    if (dados.meiaLargura90 && !(std::isfinite(*dados.meiaLargura90) && *dados.meiaLargura90 >= 0.0)) {
         throw ERangeError(
             QStringLiteral("A meia-largura do intervalo de 90 % precisa ser um número não negativo.").toStdString());
     }
-    if (!dados.Mensal)
+    if (!dados.mensal)
         return;
     double ano = 0.0;
-    for (double valor : *dados.Mensal) {
+    for (double valor : *dados.mensal) {
         if (!std::isfinite(valor) || valor < 0.0) {
             throw ERangeError(
                 QStringLiteral("Os valores mensais de EI30 precisam ser números não negativos.").toStdString());
@@ -131,15 +131,15 @@ void LinhaDoValor(ArquivoRelatorio& relatorio, const QString& conteudo)
 // The interval, the source and the warnings, each in a row of its own under the value.
 void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
 {
-    if (dados.MeiaLargura90) {
+    if (dados.meiaLargura90) {
         LinhaDoValor(relatorio, QStringLiteral("<B>Intervalo de 90&nbsp;%: </B>±&nbsp;") +
-                                    FormataRelatorio(*dados.MeiaLargura90) + QLatin1Char(' ') + Unidade() +
+                                    FormataRelatorio(*dados.meiaLargura90) + QLatin1Char(' ') + Unidade() +
                                     QStringLiteral("<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(estimativa; "
                                                    "calibrado deixando cada estação de fora)"));
     }
-    if (!dados.Fonte.isEmpty())
-        LinhaDoValor(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.Fonte));
-    for (const QString& aviso : dados.Avisos)
+    if (!dados.fonte.isEmpty())
+        LinhaDoValor(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.fonte));
+    for (const QString& aviso : dados.avisos)
         LinhaDoValor(relatorio, QStringLiteral("<B>Aviso: </B>") + EscapaTexto(aviso));
 }
 
@@ -232,7 +232,7 @@ void ArquivoRelatorio::Fecha()
 
 ExportaMapa ExportacaoDo(const MapaEstado& mapa)
 {
-    return [&mapa](const QString& arquivo) { mapa.ExportMapPicture(arquivo); };
+    return [&mapa](const QString& arquivo) { mapa.ExportaImagem(arquivo); };
 }
 
 QString TituloRelatorio() { return QStringLiteral("Erosividade da Chuva para o Estado de São Paulo"); }
@@ -331,16 +331,16 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<FONT SIZE=3><B>LOCALIZAÇÃO:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.NomeLocal) + FimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.nomeLocal) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.TxtLatitude) + FimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.txtLatitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.TxtLongitude) + FimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.txtLongitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.TxtAltitude) + QStringLiteral(" m</TD>"));
+    r.Linha(Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.txtAltitude) + QStringLiteral(" m</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     Paragrafo(r);
@@ -348,7 +348,7 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<FONT SIZE=3><B>VALOR DA EROSIVIDADE:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + FormataRelatorio(dados.Erosividade) +
+    r.Linha(Recuo + FormataRelatorio(dados.erosividade) +
             QStringLiteral(" MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>"));
     r.Linha(QStringLiteral("</TR>"));
     DetalhesDoValor(r, dados);
@@ -359,12 +359,12 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(QStringLiteral("<TD>"));
-    MapaRelatorio(r, exporta, dados.ExEsquerda, dados.EyTopo);
+    MapaRelatorio(r, exporta, dados.exEsquerda, dados.eyTopo);
     r.Linha(QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     r.Linha(FimCelula);
-    if (dados.Mensal)
-        DistribuicaoMensalRelatorio(r, *dados.Mensal, dados.NomeLocal);
+    if (dados.mensal)
+        DistribuicaoMensalRelatorio(r, *dados.mensal, dados.nomeLocal);
     FechaRelatorio(r);
 }

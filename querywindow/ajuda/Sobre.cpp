@@ -186,7 +186,7 @@ void DesenhaEmblema(QPainter& p, const QRectF& area, const QString& sigla, const
 
 } // namespace
 
-QImage TFSobreErosividade::Figura()
+QImage JanelaSobre::Figura()
 {
     QImage img(LarguraFigura, AlturaFigura, QImage::Format_RGB32);
     QPainter p(&img);
@@ -256,8 +256,7 @@ QImage TFSobreErosividade::Figura()
     return img;
 }
 
-TFSobreErosividade::TFSobreErosividade(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), figura_(Figura())
+JanelaSobre::JanelaSobre(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), figura_(Figura())
 {
     setWindowTitle(QStringLiteral("Sobre"));
     setModal(true);
@@ -265,7 +264,7 @@ TFSobreErosividade::TFSobreErosividade(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TFSobreErosividade::paintEvent(QPaintEvent*)
+void JanelaSobre::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     // The picture is one pixel wider and one shorter than the window: drawn unscaled from
@@ -277,13 +276,13 @@ void TFSobreErosividade::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(0, 0, -1, -1)); // no frame of its own: a hairline border
 }
 
-void TFSobreErosividade::mousePressEvent(QMouseEvent* evento)
+void JanelaSobre::mousePressEvent(QMouseEvent* evento)
 {
     evento->accept();
     accept();
 }
 
-void TFSobreErosividade::keyPressEvent(QKeyEvent* evento)
+void JanelaSobre::keyPressEvent(QKeyEvent* evento)
 {
     // Keys that type a character (letters, digits, space, Enter, Esc, Backspace) close it;
     // arrows, function keys and modifiers type nothing and are ignored.
@@ -295,7 +294,7 @@ void TFSobreErosividade::keyPressEvent(QKeyEvent* evento)
     evento->ignore();
 }
 
-void TFSobreErosividade::showEvent(QShowEvent* evento)
+void JanelaSobre::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();

@@ -6,10 +6,10 @@
 #include <QDialog>
 #include <QImage>
 
-class TFSobreErosividade : public QDialog {
+class JanelaSobre : public QDialog {
     Q_OBJECT
 public:
-    explicit TFSobreErosividade(QWidget* parent = nullptr);
+    explicit JanelaSobre(QWidget* parent = nullptr);
 
     // The 559 x 340 picture shown unscaled from the top-left corner of the 558 x 341 window.
     static QImage Figura();

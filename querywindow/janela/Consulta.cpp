@@ -195,9 +195,9 @@ QString ChaveDeBusca(const QString& texto)
 
 } // namespace
 
-TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWidget* parent)
+JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasModais modais, QWidget* parent)
     : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), modais_(std::move(modais)),
-      bd_(std::make_unique<TBDErosividade>())
+      bd_(std::make_unique<BDErosividade>())
 {
     setObjectName(QStringLiteral("FConsulta"));
     setWindowTitle(TituloPrograma);
@@ -207,12 +207,12 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     if (!modais_.sobre)
         modais_.sobre = [this] {
-            TFSobreErosividade sobre(this);
+            JanelaSobre sobre(this);
             sobre.exec();
         };
     if (!modais_.relatorio)
         modais_.relatorio = [this](const DadosRelatorio& dados) {
-            TFRelatorioErosividade relatorio(this, dados, mapa_->Mapa(), pastaExecutavel_);
+            JanelaRelatorio relatorio(this, dados, mapa_->Mapa(), pastaExecutavel_);
             relatorio.setWindowState(relatorio.windowState() | Qt::WindowMaximized);
             relatorio.exec();
         };
@@ -245,16 +245,16 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasModais modais, QWi
     consulta_->DefineFalhaModelo(falhaModelo_);
 }
 
-TFConsulta::~TFConsulta()
+JanelaConsulta::~JanelaConsulta()
 {
     // The worker reads the model and the grid: it finishes before they go.
     if (calculoSuperficie_)
         calculoSuperficie_->waitForFinished();
 }
 
-QString TFConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
+QString JanelaConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
 
-void TFConsulta::CriaControles()
+void JanelaConsulta::CriaControles()
 {
     auto* cliente = new QWidget(this);
     cliente->setObjectName(QStringLiteral("Cliente"));
@@ -265,12 +265,12 @@ void TFConsulta::CriaControles()
     quadroMapa->setObjectName(QStringLiteral("Panel3"));
     quadroMapa->setFrameStyle(QFrame::Panel | QFrame::Raised);
     quadroMapa->setLineWidth(1);
-    mapa_ = new TMap;
+    mapa_ = new WidgetMapa;
     mapa_->setObjectName(QStringLiteral("Map1"));
     mapa_->setFixedSize(448, 448);
     mapa_->installEventFilter(this);
-    connect(mapa_, &TMap::MouseMove, this, &TFConsulta::MovePonteiro);
-    connect(mapa_, &TMap::MouseUp, this, [this](Qt::MouseButton, int x, int y) { SoltaBotao(x, y); });
+    connect(mapa_, &WidgetMapa::PonteiroMoveu, this, &JanelaConsulta::MovePonteiro);
+    connect(mapa_, &WidgetMapa::BotaoSoltou, this, [this](Qt::MouseButton, int x, int y) { SoltaBotao(x, y); });
     auto* layoutMapa = new QVBoxLayout(quadroMapa);
     layoutMapa->setContentsMargins(1, 1, 1, 1);
     layoutMapa->addWidget(mapa_);
@@ -302,7 +302,7 @@ void TFConsulta::CriaControles()
     buscaLocalidade_->setPlaceholderText(QStringLiteral("Buscar localidade…"));
     buscaLocalidade_->setClearButtonEnabled(true);
     buscaLocalidade_->setToolTip(QStringLiteral("Digite parte do nome; acentos e maiúsculas não importam"));
-    connect(buscaLocalidade_, &QLineEdit::textChanged, this, &TFConsulta::FiltraLocalidades);
+    connect(buscaLocalidade_, &QLineEdit::textChanged, this, &JanelaConsulta::FiltraLocalidades);
     listaLocalidades_ = new QListWidget;
     listaLocalidades_->setObjectName(QStringLiteral("LBLocalidade"));
     listaLocalidades_->setToolTip(QStringLiteral("Localidades"));
@@ -346,7 +346,7 @@ void TFConsulta::CriaControles()
         botaoFonte_->setMinimumWidth(std::max(botaoFonte_->minimumWidth(), botaoFonte_->sizeHint().width() + 24));
     }
     botaoFonte_->setText(QString());
-    connect(botaoFonte_, &QPushButton::clicked, this, &TFConsulta::MostraFonte);
+    connect(botaoFonte_, &QPushButton::clicked, this, &JanelaConsulta::MostraFonte);
 
     auto* linhaValor = new QHBoxLayout;
     linhaValor->addWidget(caixaValor_);
@@ -412,10 +412,10 @@ void TFConsulta::CriaControles()
     // Alt+R belongs to the menu command "&Relatório", which does the same; the button keeps
     // showing the letter, but a second owner of the key would leave it ambiguous.
     botaoRelatorio_->setShortcut(QKeySequence());
-    connect(botaoRelatorio_, &QPushButton::clicked, this, &TFConsulta::AbreRelatorio);
+    connect(botaoRelatorio_, &QPushButton::clicked, this, &JanelaConsulta::AbreRelatorio);
     botaoFechar_ = Botao(QStringLiteral("&Fechar"), QStringLiteral("BtnOk"));
     botaoFechar_->setDefault(true);
-    connect(botaoFechar_, &QPushButton::clicked, this, &TFConsulta::close);
+    connect(botaoFechar_, &QPushButton::clicked, this, &JanelaConsulta::close);
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->addStretch();
     linhaBotoes->addWidget(botaoRelatorio_);
@@ -457,7 +457,7 @@ void TFConsulta::CriaControles()
     HabilitaEntradas(false);
 }
 
-void TFConsulta::CriaMenu()
+void JanelaConsulta::CriaMenu()
 {
     QMenuBar* barra = menuBar();
     barra->setObjectName(QStringLiteral("MainMenu1"));
@@ -470,9 +470,9 @@ void TFConsulta::CriaMenu()
     acaoRelatorio_->setShortcut(QKeySequence::Print);
     // Queued, so that the menu bar lets go of the command before the modal report opens;
     // otherwise it stays highlighted behind the report window.
-    connect(acaoRelatorio_, &QAction::triggered, this, &TFConsulta::AbreRelatorio, Qt::QueuedConnection);
+    connect(acaoRelatorio_, &QAction::triggered, this, &JanelaConsulta::AbreRelatorio, Qt::QueuedConnection);
     arquivo->addAction(acaoRelatorio_);
-    acaoCopiar_ = arquivo->addAction(QStringLiteral("&Copiar valor"), this, &TFConsulta::Copia);
+    acaoCopiar_ = arquivo->addAction(QStringLiteral("&Copiar valor"), this, &JanelaConsulta::Copia);
     acaoCopiar_->setObjectName(QStringLiteral("Copiar"));
     acaoCopiar_->setShortcut(QKeySequence::Copy);
     acaoCopiar_->setShortcutContext(Qt::WindowShortcut);
@@ -481,7 +481,7 @@ void TFConsulta::CriaMenu()
     acaoColar_->setObjectName(QStringLiteral("ColarCoordenadas"));
     acaoColar_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     arquivo->addSeparator();
-    QAction* sair = arquivo->addAction(QStringLiteral("Sai&r"), this, &TFConsulta::close);
+    QAction* sair = arquivo->addAction(QStringLiteral("Sai&r"), this, &JanelaConsulta::close);
     sair->setObjectName(QStringLiteral("Sair"));
     sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The report also stands on the menu bar by itself, as it always did.
@@ -499,7 +499,7 @@ void TFConsulta::CriaMenu()
     // Ctrl+E alone moves to the end of a line in the text fields.
     acaoVistaErosividade_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     acaoVistaErosividade_->setChecked(QSettings().value(QStringLiteral("vista/erosividade"), false).toBool());
-    connect(acaoVistaErosividade_, &QAction::toggled, this, &TFConsulta::MostraVistaErosividade);
+    connect(acaoVistaErosividade_, &QAction::toggled, this, &JanelaConsulta::MostraVistaErosividade);
 
     QMenu* menuAjuda = barra->addMenu(QStringLiteral("&Ajuda"));
     menuAjuda->setObjectName(QStringLiteral("A"));
@@ -523,7 +523,7 @@ void TFConsulta::CriaMenu()
         ->setObjectName(QStringLiteral("Sobre1"));
 }
 
-void TFConsulta::HabilitaEntradas(bool habilita)
+void JanelaConsulta::HabilitaEntradas(bool habilita)
 {
     for (QWidget* controle : std::initializer_list<QWidget*>{
              botaoCalcular_, botaoRelatorio_, listaEstacoes_, buscaLocalidade_, listaLocalidades_, caixaValor_,
@@ -537,18 +537,18 @@ void TFConsulta::HabilitaEntradas(bool habilita)
 // ---------------------------------------------------------------------------------------
 // Start-up and shut-down
 
-void TFConsulta::showEvent(QShowEvent* evento)
+void JanelaConsulta::showEvent(QShowEvent* evento)
 {
     QMainWindow::showEvent(evento);
     // The activation runs once, after the window is on screen, so that the about box it
     // shows lies above the window.
     if (!ativacaoPedida_) {
         ativacaoPedida_ = true;
-        QMetaObject::invokeMethod(this, &TFConsulta::Ativa, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &JanelaConsulta::Ativa, Qt::QueuedConnection);
     }
 }
 
-void TFConsulta::Ativa()
+void JanelaConsulta::Ativa()
 {
     const auto sobreNaPrimeiraVez = [this] {
         if (primeiraAtivacao_) {
@@ -557,7 +557,7 @@ void TFConsulta::Ativa()
         }
     };
     RelatorioErros::Protege(this, [&] {
-        if (!mapa_->OpenDataFolder(PastaDados())) {
+        if (!mapa_->AbrePasta(PastaDados())) {
             sobreNaPrimeiraVez();
             mapa_->setEnabled(false);
             HabilitaEntradas(false);
@@ -566,7 +566,7 @@ void TFConsulta::Ativa()
         }
         mapa_->setEnabled(true);
         HabilitaEntradas(true);
-        mapa_->AddStateLayer();
+        mapa_->CarregaContorno();
         // A grid that cannot be used is said once, here; places that need an altitude from
         // it then fail, while stations and typed places still work.
         RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
@@ -578,7 +578,7 @@ void TFConsulta::Ativa()
         } catch (const std::exception& e) {
             falhaMensal_ = QString::fromUtf8(e.what()).trimmed();
         }
-        DefinePonteiro(TPonteiro::Padrao);
+        DefinePonteiro(FormaPonteiro::Padrao);
         {
             CursorOcupado ocupado;
             EscondeMarca();
@@ -594,7 +594,7 @@ void TFConsulta::Ativa()
         CalculaSuperficie();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
-    const QString falha = !rede_.Falha.isEmpty() ? rede_.Falha : falhaModelo_;
+    const QString falha = !rede_.falha.isEmpty() ? rede_.falha : falhaModelo_;
     if (!falha.isEmpty() && bd_->Estacoes().size() > 0)
         RelatorioErros::Mostra(this, QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1\n\n"
                                                     "Os valores das estações continuam disponíveis, mas nenhum "
@@ -602,7 +602,7 @@ void TFConsulta::Ativa()
                                          .arg(falha.trimmed()));
 }
 
-void TFConsulta::PreencheListas()
+void JanelaConsulta::PreencheListas()
 {
     const auto& localidades = bd_->Localidades();
     const bool temLocalidades = !localidades.empty();
@@ -631,7 +631,7 @@ void TFConsulta::PreencheListas()
     PreencheLista(listaEstacoes_, nomes);
 }
 
-void TFConsulta::FiltraLocalidades(const QString& busca)
+void JanelaConsulta::FiltraLocalidades(const QString& busca)
 {
     const QString chave = ChaveDeBusca(busca.trimmed());
     QListWidgetItem* primeiro = nullptr;
@@ -646,13 +646,13 @@ void TFConsulta::FiltraLocalidades(const QString& busca)
         listaLocalidades_->scrollToItem(primeiro);
 }
 
-void TFConsulta::closeEvent(QCloseEvent* evento)
+void JanelaConsulta::closeEvent(QCloseEvent* evento)
 {
     GuardaPreferencias();
     QMainWindow::closeEvent(evento);
 }
 
-void TFConsulta::GuardaPreferencias() const
+void JanelaConsulta::GuardaPreferencias() const
 {
     QSettings preferencias;
     preferencias.setValue(QStringLiteral("janela/geometria"), saveGeometry());
@@ -665,7 +665,7 @@ void TFConsulta::GuardaPreferencias() const
     preferencias.setValue(QStringLiteral("local/altitude"), atual_->altitude);
 }
 
-bool TFConsulta::RestauraUltimoLocal()
+bool JanelaConsulta::RestauraUltimoLocal()
 {
     const QSettings preferencias;
     if (!preferencias.contains(QStringLiteral("local/origem")))
@@ -706,7 +706,7 @@ bool TFConsulta::RestauraUltimoLocal()
     }
 }
 
-void TFConsulta::keyPressEvent(QKeyEvent* evento)
+void JanelaConsulta::keyPressEvent(QKeyEvent* evento)
 {
     // Enter in the place's fields calculates; elsewhere "&Fechar", the window's default
     // button, takes an Enter that no control took.
@@ -725,7 +725,7 @@ void TFConsulta::keyPressEvent(QKeyEvent* evento)
     QMainWindow::keyPressEvent(evento);
 }
 
-bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
+bool JanelaConsulta::eventFilter(QObject* objeto, QEvent* evento)
 {
     // A blank is a valid entry in a coordinate position (" 5" reads as 5), but Qt's mask
     // takes only its own blank character for it: the space bar types that one.
@@ -746,7 +746,7 @@ bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
     return QMainWindow::eventFilter(objeto, evento);
 }
 
-QString TFConsulta::TextoDoCampo(const QLineEdit& campo) const
+QString JanelaConsulta::TextoDoCampo(const QLineEdit& campo) const
 {
     // text() leaves out the positions nobody filled; what the field shows has all nine.
     QString texto = campo.displayText();
@@ -754,12 +754,12 @@ QString TFConsulta::TextoDoCampo(const QLineEdit& campo) const
     return texto;
 }
 
-int TFConsulta::ValorAltitude() const { return campoAltitude_->value(); }
+int JanelaConsulta::ValorAltitude() const { return campoAltitude_->value(); }
 
 // ---------------------------------------------------------------------------------------
 // The current place
 
-void TFConsulta::Mostra(const ResultadoLocal& resultado)
+void JanelaConsulta::Mostra(const ResultadoLocal& resultado)
 {
     atual_ = resultado;
     origem_ = Origem::Coordenadas;
@@ -784,7 +784,7 @@ void TFConsulta::Mostra(const ResultadoLocal& resultado)
     PosicionaMarca(resultado.pixelMarca);
 }
 
-void TFConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
+void JanelaConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
 {
     // A typed, pasted or picked place is in neither list, even when it is a station's.
     LimpaSelecao(listaEstacoes_);
@@ -792,7 +792,7 @@ void TFConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
     Mostra(resultado);
 }
 
-void TFConsulta::PosicionaMarca(QPoint pixel)
+void JanelaConsulta::PosicionaMarca(QPoint pixel)
 {
     const int largura = mapa_->width();
     const int altura = mapa_->height();
@@ -811,40 +811,40 @@ void TFConsulta::PosicionaMarca(QPoint pixel)
     }
 }
 
-void TFConsulta::EscondeMarca()
+void JanelaConsulta::EscondeMarca()
 {
     for (QWidget* peca : {static_cast<QWidget*>(linhaMarcaVertical_), static_cast<QWidget*>(linhaMarcaHorizontal_),
                           static_cast<QWidget*>(etiquetaLatitude_), static_cast<QWidget*>(etiquetaLongitude_)})
         peca->hide();
 }
 
-DadosRelatorio TFConsulta::DadosDoRelatorio() const
+DadosRelatorio JanelaConsulta::DadosDoRelatorio() const
 {
     DadosRelatorio dados;
     if (!atual_)
         return dados;
-    dados.NomeLocal = atual_->nome;
-    dados.TxtLatitude = atual_->txtLatitude;
-    dados.TxtLongitude = atual_->txtLongitude;
-    dados.TxtAltitude = QString::number(atual_->altitude);
-    dados.Erosividade = atual_->valor;
-    dados.Fonte = atual_->fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
+    dados.nomeLocal = atual_->nome;
+    dados.txtLatitude = atual_->txtLatitude;
+    dados.txtLongitude = atual_->txtLongitude;
+    dados.txtAltitude = QString::number(atual_->altitude);
+    dados.erosividade = atual_->valor;
+    dados.fonte = atual_->fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
                                                        : Configuracao::FonteRelatorioEstimativa;
-    dados.MeiaLargura90 = atual_->meiaLargura90;
-    dados.Avisos = atual_->avisos;
+    dados.meiaLargura90 = atual_->meiaLargura90;
+    dados.avisos = atual_->avisos;
     // Without the stations' monthly values the report leaves its monthly section out.
     if (consulta_->TemMensal())
-        dados.Mensal = consulta_->Mensal(*atual_);
+        dados.mensal = consulta_->Mensal(*atual_);
     // The report places its dot by the marker's lines as the window once placed them.
-    dados.ExEsquerda = atual_->pixelMarca.x() + 5;
-    dados.EyTopo = atual_->pixelMarca.y() + 8;
+    dados.exEsquerda = atual_->pixelMarca.x() + 5;
+    dados.eyTopo = atual_->pixelMarca.y() + 8;
     return dados;
 }
 
 // ---------------------------------------------------------------------------------------
 // Ways of choosing a place
 
-void TFConsulta::EscolheEstacao()
+void JanelaConsulta::EscolheEstacao()
 {
     const int linha = LinhaSelecionada(*listaEstacoes_);
     const std::uint16_t registro = RegistroDaLinha(*listaEstacoes_, linha);
@@ -855,7 +855,7 @@ void TFConsulta::EscolheEstacao()
     registroAtual_ = registro;
 }
 
-void TFConsulta::EscolheLocalidade()
+void JanelaConsulta::EscolheLocalidade()
 {
     const int linha = LinhaSelecionada(*listaLocalidades_);
     const std::uint16_t registro = RegistroDaLinha(*listaLocalidades_, linha);
@@ -866,14 +866,14 @@ void TFConsulta::EscolheLocalidade()
     registroAtual_ = registro;
 }
 
-void TFConsulta::Calcula()
+void JanelaConsulta::Calcula()
 {
     const ResultadoLocal resultado =
         consulta_->DosTextos(TextoDoCampo(*campoLatitude_), TextoDoCampo(*campoLongitude_), ValorAltitude());
     MostraForaDasListas(resultado);
 }
 
-void TFConsulta::ColaCoordenadas()
+void JanelaConsulta::ColaCoordenadas()
 {
     const CoordenadasColadas coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
     const ResultadoLocal resultado = consulta_->DosTextos(TextoDeSegundos(coladas.latitudeSegundos),
@@ -881,7 +881,7 @@ void TFConsulta::ColaCoordenadas()
     MostraForaDasListas(resultado);
 }
 
-void TFConsulta::MostraFonte()
+void JanelaConsulta::MostraFonte()
 {
     if (!atual_)
         return;
@@ -891,10 +891,10 @@ void TFConsulta::MostraFonte()
         modais_.informacao(TituloInformacao, TextoInterpolacao);
 }
 
-void TFConsulta::CalculaSuperficie()
+void JanelaConsulta::CalculaSuperficie()
 {
     // Only a folder that can estimate has a surface; the plain map stays otherwise.
-    if (!rede_.Falha.isEmpty() || !falhaModelo_.isEmpty() || gradeAltitudes_.Linhas() == 0)
+    if (!rede_.falha.isEmpty() || !falhaModelo_.isEmpty() || gradeAltitudes_.Linhas() == 0)
         return;
     std::vector<QPointF> estacoes;
     for (std::size_t i = 0; i < bd_->Estacoes().size(); ++i) {
@@ -906,7 +906,7 @@ void TFConsulta::CalculaSuperficie()
     const InteriorEstado interior = mapa_->Mapa().Interior();
     const TransformacaoMapa transformacao = mapa_->Mapa().Transformacao();
     const auto estima = [this](double latSul, double lonOeste) {
-        const TCelula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
+        const Celula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
         if (!CelulaNaGrade(gradeAltitudes_, celula))
             return std::nan("");
         const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
@@ -927,14 +927,14 @@ void TFConsulta::CalculaSuperficie()
         [interior, transformacao, estima] { return ::CalculaSuperficie(interior, transformacao, estima); }));
 }
 
-void TFConsulta::MostraVistaErosividade(bool mostra)
+void JanelaConsulta::MostraVistaErosividade(bool mostra)
 {
     QSettings().setValue(QStringLiteral("vista/erosividade"), mostra);
     mapa_->MostraErosividade(mostra);
     avisoCalculando_->setVisible(mostra && calculoSuperficie_ && calculoSuperficie_->isRunning());
 }
 
-void TFConsulta::MostraMensal()
+void JanelaConsulta::MostraMensal()
 {
     if (!atual_)
         return;
@@ -943,7 +943,7 @@ void TFConsulta::MostraMensal()
     modais_.mensal(atual_->nome, atual_->valor, consulta_->Mensal(*atual_), atual_->fonte == FonteValor::Estacao);
 }
 
-void TFConsulta::Copia()
+void JanelaConsulta::Copia()
 {
     if (!atual_)
         return;
@@ -957,26 +957,26 @@ void TFConsulta::Copia()
 // ---------------------------------------------------------------------------------------
 // Map tracking and picking
 
-void TFConsulta::DefinePonteiro(TPonteiro forma)
+void JanelaConsulta::DefinePonteiro(FormaPonteiro forma)
 {
     ponteiro_ = forma;
     switch (forma) {
-    case TPonteiro::Padrao:
+    case FormaPonteiro::Padrao:
         unsetCursor();
         break;
-    case TPonteiro::Mao:
+    case FormaPonteiro::Mao:
         setCursor(Qt::PointingHandCursor);
         break;
-    case TPonteiro::Seta:
+    case FormaPonteiro::Seta:
         setCursor(Qt::ArrowCursor);
         break;
-    case TPonteiro::Cruz:
+    case FormaPonteiro::Cruz:
         setCursor(Qt::CrossCursor);
         break;
     }
 }
 
-void TFConsulta::MovePonteiro(int x, int y)
+void JanelaConsulta::MovePonteiro(int x, int y)
 {
     RelatorioErros::Protege(this, [&] {
         if (!camposAntesDoPonteiro_)
@@ -986,10 +986,10 @@ void TFConsulta::MovePonteiro(int x, int y)
             campoLatitude_->setText(TextoZero);
             campoLongitude_->setText(TextoZero);
             campoAltitude_->setValue(0);
-            DefinePonteiro(TPonteiro::Seta);
+            DefinePonteiro(FormaPonteiro::Seta);
             return;
         }
-        DefinePonteiro(TPonteiro::Mao);
+        DefinePonteiro(FormaPonteiro::Mao);
         // Over the coloured map the value under the pointer shows as its tooltip.
         const MapaEstado& mapa = mapa_->Mapa();
         const float valor = mapa.VistaDeErosividade() ? mapa.Superficie()->Valor(x, y) : std::nanf("");
@@ -1003,7 +1003,7 @@ void TFConsulta::MovePonteiro(int x, int y)
     });
 }
 
-void TFConsulta::RestauraCampos()
+void JanelaConsulta::RestauraCampos()
 {
     if (!camposAntesDoPonteiro_)
         return;
@@ -1014,9 +1014,9 @@ void TFConsulta::RestauraCampos()
     campoAltitude_->setValue(campos.altitude);
 }
 
-void TFConsulta::SoltaBotao(int x, int y)
+void JanelaConsulta::SoltaBotao(int x, int y)
 {
-    if (ponteiro_ != TPonteiro::Mao)
+    if (ponteiro_ != FormaPonteiro::Mao)
         return;
     RelatorioErros::Protege(this, [&] {
         // The pointer may have left the state after the last move was handled: such a
@@ -1025,14 +1025,14 @@ void TFConsulta::SoltaBotao(int x, int y)
         if (!resultado)
             return;
         MostraForaDasListas(*resultado);
-        DefinePonteiro(TPonteiro::Cruz);
+        DefinePonteiro(FormaPonteiro::Cruz);
     });
 }
 
 // ---------------------------------------------------------------------------------------
 // Report
 
-void TFConsulta::AbreRelatorio()
+void JanelaConsulta::AbreRelatorio()
 {
     RelatorioErros::Protege(this, [&] { modais_.relatorio(DadosDoRelatorio()); });
 }

@@ -31,8 +31,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
-class TBDErosividade;
-class TMap;
+class BDErosividade;
+class WidgetMapa;
 
 // The modal windows the query window opens. An empty function opens the real window;
 // tests put their own in, so that nothing blocks on a modal window.
@@ -45,21 +45,21 @@ struct JanelasModais {
     std::function<void(const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao)> mensal;
 };
 
-class TFConsulta : public QMainWindow {
+class JanelaConsulta : public QMainWindow {
     Q_OBJECT
 public:
     // The pointer shape over the window; it is also the state of map tracking: a release
     // on the map picks the point only while the shape is the hand.
-    enum class TPonteiro { Padrao, Mao, Seta, Cruz };
+    enum class FormaPonteiro { Padrao, Mao, Seta, Cruz };
 
     // pastaExecutavel: the executable's folder. The data folder is its subfolder "Dados",
     // the help collection lies beside it.
-    explicit TFConsulta(const QString& pastaExecutavel, JanelasModais modais = {}, QWidget* parent = nullptr);
-    ~TFConsulta() override;
+    explicit JanelaConsulta(const QString& pastaExecutavel, JanelasModais modais = {}, QWidget* parent = nullptr);
+    ~JanelaConsulta() override;
 
     // The place whose value is shown, empty before the first one.
     const std::optional<ResultadoLocal>& LocalAtual() const { return atual_; }
-    TPonteiro Ponteiro() const { return ponteiro_; }
+    FormaPonteiro Ponteiro() const { return ponteiro_; }
     Ajuda* AjudaDoPrograma() const { return ajuda_.get(); }
     // What the report prints: the current place, its value and the marker's position.
     DadosRelatorio DadosDoRelatorio() const;
@@ -96,7 +96,7 @@ private:
     void MostraForaDasListas(const ResultadoLocal& resultado);
     void PosicionaMarca(QPoint pixel);
     void EscondeMarca();
-    void DefinePonteiro(TPonteiro forma);
+    void DefinePonteiro(FormaPonteiro forma);
     void GuardaPreferencias() const;
     bool RestauraUltimoLocal();
 
@@ -106,11 +106,11 @@ private:
 
     QString pastaExecutavel_;
     JanelasModais modais_;
-    std::unique_ptr<TBDErosividade> bd_;
+    std::unique_ptr<BDErosividade> bd_;
     ParametrosRede rede_;
     ModeloErosividade modelo_;
     QString falhaModelo_;
-    TMatriz gradeAltitudes_;
+    Matriz gradeAltitudes_;
     DistribuicaoMensal mensal_;
     QString falhaMensal_;
     std::unique_ptr<ConsultaLocal> consulta_;
@@ -125,12 +125,12 @@ private:
         int altitude = 0;
     };
     std::optional<CamposDigitados> camposAntesDoPonteiro_;
-    TPonteiro ponteiro_ = TPonteiro::Padrao;
+    FormaPonteiro ponteiro_ = FormaPonteiro::Padrao;
     std::unique_ptr<Ajuda> ajuda_;
     bool ativacaoPedida_ = false;
     bool primeiraAtivacao_ = true;
 
-    TMap* mapa_ = nullptr;
+    WidgetMapa* mapa_ = nullptr;
     QFrame* linhaMarcaVertical_ = nullptr;
     QFrame* linhaMarcaHorizontal_ = nullptr;
     QLabel* etiquetaLatitude_ = nullptr;

@@ -24,7 +24,7 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    TMap* mapa_ = nullptr;
+    WidgetMapa* mapa_ = nullptr;
 };
 
 void TesteTMap::init()
@@ -32,9 +32,9 @@ void TesteTMap::init()
     QVERIFY(dir_.isValid());
     camada_teste::Escreve(dir_.path(),
                           {{camada_teste::Quadrado(100, 100, 300, 300), camada_teste::Quadrado(150, 150, 250, 250)}});
-    mapa_ = new TMap;
-    QVERIFY(mapa_->OpenDataFolder(dir_.path()));
-    mapa_->AddStateLayer();
+    mapa_ = new WidgetMapa;
+    QVERIFY(mapa_->AbrePasta(dir_.path()));
+    mapa_->CarregaContorno();
     mapa_->show();
     QVERIFY(QTest::qWaitForWindowExposed(mapa_));
     // Whatever the platform sends on showing (an enter, a first move) is over before a
@@ -75,7 +75,7 @@ void TesteTMap::movimentoSemBotao_data()
 void TesteTMap::movimentoSemBotao()
 {
     QFETCH(QPoint, ponto);
-    QSignalSpy movimentos(mapa_, &TMap::MouseMove);
+    QSignalSpy movimentos(mapa_, &WidgetMapa::PonteiroMoveu);
     QTest::mouseMove(mapa_, ponto);
     QTRY_VERIFY(!movimentos.isEmpty());
     QCOMPARE(movimentos.last().at(0).toInt(), ponto.x());
@@ -93,7 +93,7 @@ void TesteTMap::soltarQualquerBotao_data()
 void TesteTMap::soltarQualquerBotao()
 {
     QFETCH(Qt::MouseButton, botao);
-    QSignalSpy solturas(mapa_, &TMap::MouseUp);
+    QSignalSpy solturas(mapa_, &WidgetMapa::BotaoSoltou);
     const QPoint ponto(210, 37);
     QTest::mousePress(mapa_, botao, {}, ponto);
     QTest::mouseRelease(mapa_, botao, {}, ponto);
@@ -106,8 +106,8 @@ void TesteTMap::soltarQualquerBotao()
 void TesteTMap::desabilitadoNaoEntregaEventos()
 {
     mapa_->setEnabled(false);
-    QSignalSpy movimentos(mapa_, &TMap::MouseMove);
-    QSignalSpy solturas(mapa_, &TMap::MouseUp);
+    QSignalSpy movimentos(mapa_, &WidgetMapa::PonteiroMoveu);
+    QSignalSpy solturas(mapa_, &WidgetMapa::BotaoSoltou);
     QTest::mouseMove(mapa_, QPoint(120, 120));
     QTest::mouseClick(mapa_, Qt::LeftButton, {}, QPoint(130, 130));
     QCoreApplication::processEvents();
@@ -133,7 +133,7 @@ protected:
     }
 };
 
-QImage Tela(TMap* mapa) { return mapa->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Tela(WidgetMapa* mapa) { return mapa->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 } // namespace
 
 void TesteTMap::vistaDeErosividadeRepinta()

@@ -28,11 +28,11 @@ constexpr int ErroDeUso = 2;
 extern const char* const TextoAjuda;
 
 struct Dados {
-    TBDErosividade bd;
+    BDErosividade bd;
     ParametrosRede rede;
     ModeloErosividade modelo;
     QString falhaModelo;
-    TMatriz gradeAltitudes;
+    Matriz gradeAltitudes;
     MapaEstado mapa;
     DistribuicaoMensal mensal;
 };
@@ -63,7 +63,7 @@ void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes);
 
 // The commands. Each returns the exit code; errors that end the command are exceptions.
 int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida);
-int Localidades(const TBDErosividade& bd, Saida& saida);
+int Localidades(const BDErosividade& bd, Saida& saida);
 int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida);
 int Grade(const Dados& d, const Opcoes& opcoes);
 

@@ -90,7 +90,7 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
             if (opcoes.mensal)
                 saida.Escreve(ColunasMensais(consulta.Mensal(r), exato));
         } catch (const std::exception& e) {
-            if (!d.rede.Falha.isEmpty() || !d.falhaModelo.isEmpty())
+            if (!d.rede.falha.isEmpty() || !d.falhaModelo.isEmpty())
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;

@@ -20,7 +20,7 @@ namespace cli {
 // centre, with the altitude from the grid, as estimar gives it there.
 int Grade(const Dados& d, const Opcoes& opcoes)
 {
-    const QString falha = !d.rede.Falha.isEmpty() ? d.rede.Falha : d.falhaModelo;
+    const QString falha = !d.rede.falha.isEmpty() ? d.rede.falha : d.falhaModelo;
     if (!falha.isEmpty())
         throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falha.trimmed() + "  ").toStdString());
     if (d.gradeAltitudes.Linhas() == 0)
@@ -43,7 +43,7 @@ int Grade(const Dados& d, const Opcoes& opcoes)
     };
     const FuncaoEstimativa estima = [&d, &opcoes](double latSul, double lonOeste) {
         EstimativaCelula celula;
-        const TCelula naGrade = CelulaDaLocalidade(d.gradeAltitudes, latSul, lonOeste, LimitesSaoPaulo);
+        const Celula naGrade = CelulaDaLocalidade(d.gradeAltitudes, latSul, lonOeste, LimitesSaoPaulo);
         if (!CelulaNaGrade(d.gradeAltitudes, naGrade))
             return celula;
         const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));

@@ -5,7 +5,7 @@
 
 namespace cli {
 
-int Localidades(const TBDErosividade& bd, Saida& saida)
+int Localidades(const BDErosividade& bd, Saida& saida)
 {
     for (const auto& l : bd.Localidades()) {
         saida.Escreve(l->Nome() + u';' + l->LatitudeGMS() + u';' + l->LongitudeGMS());

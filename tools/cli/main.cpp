@@ -117,9 +117,9 @@ int main(int argc, char** argv)
                     throw;
                 Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
             }
-            if (!d.mapa.OpenDataFolder(pasta))
+            if (!d.mapa.AbrePasta(pasta))
                 throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
-            d.mapa.AddStateLayer();
+            d.mapa.CarregaContorno();
         }
     } catch (const std::exception& e) {
         Erro(SemBrancos(e.what()));

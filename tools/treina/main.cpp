@@ -177,8 +177,8 @@ ParametrosRede LeRede(const QString& pasta)
 double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
 {
     const ParametrosRede p = LeRede(pasta);
-    const TBDErosividade::ListaEstacoes nenhuma; // so that every place is estimated
-    TConsulta consulta;
+    const BDErosividade::ListaEstacoes nenhuma; // so that every place is estimated
+    RedeErosividade consulta;
     double maior = 0.0;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
@@ -186,7 +186,7 @@ double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
                          static_cast<std::int32_t>(d.entradas[i][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp,
                          p.maxp, p.mint, p.maxt);
         const double proprio = r.Preve(d.entradas[i]);
-        maior = std::max(maior, std::abs(consulta.Erosividade - proprio) / std::abs(proprio));
+        maior = std::max(maior, std::abs(consulta.erosividade - proprio) / std::abs(proprio));
     }
     return maior;
 }

@@ -122,12 +122,12 @@ private:
 // What the window would have shown in its modal windows, in order.
 QStringList* Mostrados = nullptr;
 
-std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
+std::unique_ptr<JanelaConsulta> AbreJanela(const PastaTeste& pasta)
 {
     JanelasModais modais;
     modais.sobre = [] { *Mostrados << "sobre"; };
     modais.relatorio = [](const DadosRelatorio& d) {
-        *Mostrados << "relatorio:" + d.NomeLocal + "|" + d.TxtLatitude + "|" + d.TxtLongitude + "|" + d.TxtAltitude;
+        *Mostrados << "relatorio:" + d.nomeLocal + "|" + d.txtLatitude + "|" + d.txtLongitude + "|" + d.txtAltitude;
     };
     modais.mensal = [](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
         double soma = 0;
@@ -143,7 +143,7 @@ std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
     modais.informacao = [](const QString& titulo, const QString& texto) {
         *Mostrados << "info:" + titulo + "|" + texto;
     };
-    auto janela = std::make_unique<TFConsulta>(pasta.Caminho(), modais);
+    auto janela = std::make_unique<JanelaConsulta>(pasta.Caminho(), modais);
     janela->show();
     // The activation is queued by the first showing: let it run.
     QCoreApplication::processEvents();
@@ -151,7 +151,7 @@ std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
 }
 
 template <typename T = QWidget>
-T* Controle(const TFConsulta& janela, const char* nome)
+T* Controle(const JanelaConsulta& janela, const char* nome)
 {
     T* controle = janela.findChild<T*>(QString::fromLatin1(nome));
     if (!controle)
@@ -159,7 +159,7 @@ T* Controle(const TFConsulta& janela, const char* nome)
     return controle;
 }
 
-QString Texto(const TFConsulta& janela, const char* nome)
+QString Texto(const JanelaConsulta& janela, const char* nome)
 {
     if (auto* campo = janela.findChild<QLineEdit*>(QString::fromLatin1(nome)))
         return campo->text();
@@ -214,9 +214,9 @@ void SoltaBotao(QWidget* mapa, QPoint p, Qt::MouseButton botao = Qt::LeftButton)
 }
 
 // The place the marker's lines cross, in map pixels.
-QPoint Marca(const TFConsulta& janela) { return {Controle(janela, "Ex")->x(), Controle(janela, "Ey")->y()}; }
+QPoint Marca(const JanelaConsulta& janela) { return {Controle(janela, "Ex")->x(), Controle(janela, "Ey")->y()}; }
 
-bool MarcaVisivel(const TFConsulta& janela)
+bool MarcaVisivel(const JanelaConsulta& janela)
 {
     return Controle(janela, "Ex")->isVisible() && Controle(janela, "Ey")->isVisible() &&
            Controle(janela, "PanelLat")->isVisible();
@@ -440,14 +440,14 @@ private slots:
         Digita(Controle(*janela, "PrecLaAux"), "2130");
 
         MovePonteiro(mapa, PixelDentro);
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
         QCOMPARE(janela->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(Texto(*janela, "PrecLaAux"), TextoDeGraus(TransformacaoSaoPaulo.latitude(PixelDentro.y())));
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337); // grid cell (3, 37)
         QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
 
         MovePonteiro(mapa, PixelFora);
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Seta);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Seta);
         QCOMPARE(Texto(*janela, "PrecLaAux"), QString("00°00'00\""));
         // Beyond the loaded grid a move shows 0 and says nothing.
         MovePonteiro(mapa, PixelForaDaGrade);
@@ -485,7 +485,7 @@ private slots:
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337);
         QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
         QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(337));
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Cruz);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Cruz);
         // The marker stands on the picked pixel.
         QCOMPARE(Marca(*janela), PixelDentro);
         QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
@@ -507,7 +507,7 @@ private slots:
         SoltaBotao(Controle(*janela, "Map1"), PixelForaDaGrade);
         QCOMPARE(mostrados_.size(), 1);
         QVERIFY(mostrados_.first().startsWith("erro:  Altitude indisponível"));
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
         QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
     }
 
@@ -592,7 +592,7 @@ private slots:
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
-        auto* mapa = Controle<TMap>(*janela, "Map1");
+        auto* mapa = Controle<WidgetMapa>(*janela, "Map1");
         // Computed once, off the window's thread, whether the view is shown or not.
         QTRY_VERIFY(mapa->Mapa().Superficie().has_value());
         const QImage plana = mapa->Mapa().Imagem();
