@@ -29,7 +29,7 @@ QString TextoCoordenada(std::int32_t segundos)
 QString ProblemaDaRede(const ParametrosRede& rede)
 {
     try {
-        TConsulta consulta;
+        RedeErosividade consulta;
         consulta.Calcula({}, QStringLiteral("22°00'00\""), QStringLiteral("47°00'00\""), 500, rede);
     } catch (const Exception& e) {
         return QString::fromUtf8(e.what());
@@ -108,7 +108,7 @@ double ModeloErosividade::RedeDupla::Avalia(const double entrada[3]) const
 void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede)
 {
     ParametrosRede copia = rede;
-    copia.tn = TMatriz();
+    copia.tn = Matriz();
 
     const QString arquivo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
     // Only true absence means an older folder: a broken link, a FIFO or an unreadable file
@@ -134,7 +134,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
         RedeDupla& r = m.rede;
         r.h1 = rede.W1.Linhas();
         r.h2 = rede.W2.Linhas();
-        const auto copiaMatriz = [](const TMatriz& t) {
+        const auto copiaMatriz = [](const Matriz& t) {
             return std::vector<double>(t.Dados(), t.Dados() + std::size_t(t.Linhas()) * std::size_t(t.Colunas()));
         };
         r.W1 = copiaMatriz(rede.W1);
@@ -222,9 +222,9 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
     Estimativa r;
     if (!modelo_) {
         // Exactly the query's own estimate of the same place written as texts.
-        TConsulta consulta;
+        RedeErosividade consulta;
         consulta.Calcula({}, TextoCoordenada(latSegundos), TextoCoordenada(lonSegundos), altitude, rede_);
-        r.valor = consulta.Erosividade;
+        r.valor = consulta.erosividade;
         if (!std::isfinite(r.valor))
             throw ERedeInvalida("  Não é possível estimar a erosividade: a rede deu um valor que não é um número "
                                 "finito neste lugar.  ");

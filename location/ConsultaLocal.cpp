@@ -94,7 +94,7 @@ QString ArquivoMensalDaPasta(const QString& pasta)
 namespace {
 
 // The stations of the table as the cross-checks take them.
-std::vector<EstacaoTabela> EstacoesDaTabela(const TBDErosividade& bd)
+std::vector<EstacaoTabela> EstacoesDaTabela(const BDErosividade& bd)
 {
     std::vector<EstacaoTabela> tabela;
     tabela.reserve(bd.Estacoes().size());
@@ -108,7 +108,7 @@ QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()).t
 
 } // namespace
 
-QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const TBDErosividade& bd, const QString& pasta)
+QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const BDErosividade& bd, const QString& pasta)
 {
     if (!modelo.Dados())
         return {};
@@ -120,7 +120,7 @@ QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const TBDErosivida
     }
 }
 
-QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const TBDErosividade& bd,
+QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const BDErosividade& bd,
                              const ModeloErosividade* modelo, const QString& pasta)
 {
     try {
@@ -131,8 +131,8 @@ QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const TBDErosivid
     }
 }
 
-ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
-                             const ContornoMapa& mapa, const TLimites& limites, const TransformacaoMapa& transformacao)
+ConsultaLocal::ConsultaLocal(const BDErosividade& bd, const ModeloErosividade& modelo, const Matriz& gradeAltitudes,
+                             const ContornoMapa& mapa, const Limites& limites, const TransformacaoMapa& transformacao)
     : bd_(bd), modelo_(modelo), grade_(gradeAltitudes), mapa_(mapa), limites_(limites), transformacao_(transformacao)
 {
 }
@@ -141,7 +141,7 @@ ConsultaLocal::~ConsultaLocal() = default;
 
 void ConsultaLocal::Conclui(ResultadoLocal& r) const
 {
-    r.marca = transformacao_.transform({r.latitude(), r.longitude()});
+    r.marca = transformacao_.PixelDe({r.latitude(), r.longitude()});
     r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
 }
 
@@ -150,7 +150,7 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
     // The first station (in file order) whose texts are the place's gives its stored value,
     // unless another altitude was typed: the stored value holds at the station's own.
     QString nota;
-    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
+    if (const RegEstacao* estacao = bd_.EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
         if (!altitudeDigitada || estacao->Altitude() == r.altitude) {
             r.valor = estacao->Erosividade();
             r.fonte = FonteValor::Estacao;
@@ -175,14 +175,14 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
 ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegundos,
                                                        std::int32_t longitudeSegundos) const
 {
-    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
         return {estacao->Nome(), estacao->Altitude(), false};
-    if (const TRegLocalidade* localidade = bd_.LocalidadeNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegLocalidade* localidade = bd_.LocalidadeNoLugar(latitudeSegundos, longitudeSegundos))
         return {localidade->Nome(), std::nullopt, true};
     return {NomeSemLocal, std::nullopt, false};
 }
 
-std::int32_t ConsultaLocal::AltitudeDaGrade(TCelula celula) const { return AltitudeDaCelula(grade_, celula); }
+std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const { return AltitudeDaCelula(grade_, celula); }
 
 void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade) const
 {
@@ -198,7 +198,7 @@ void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade)
 
 ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 {
-    const TRegEstacao estacao = bd_.Estacao(registro);
+    const RegEstacao estacao = bd_.Estacao(registro);
     ResultadoLocal r;
     r.nome = estacao.Nome();
     r.latitudeSegundos = SegundosDoTexto(estacao.LatitudeGMS(), Eixo::Latitude);
@@ -216,7 +216,7 @@ ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 
 ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
 {
-    const TRegLocalidade localidade = bd_.Localidade(registro);
+    const RegLocalidade localidade = bd_.Localidade(registro);
     ResultadoLocal r;
     r.nome = localidade.Nome();
     r.latitudeSegundos = SegundosDoTexto(localidade.LatitudeGMS(), Eixo::Latitude);
@@ -246,7 +246,7 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
         r.origemAltitude = OrigemAltitude::Digitada;
     }
     Conclui(r);
-    if (!mapa_.IsInsideState(r.pixelMarca.x(), r.pixelMarca.y()))
+    if (!mapa_.DentroDoEstado(r.pixelMarca.x(), r.pixelMarca.y()))
         throw ECoordNaoExiste("  Coordenada não definida.  ");
     const LugarNomeado lugar = NomeDoLugar(r.latitudeSegundos, r.longitudeSegundos);
     r.nome = lugar.nome;
@@ -268,8 +268,8 @@ bool ConsultaLocal::LugarAceito(std::int32_t latitudeSegundos, std::int32_t long
     const double longitude = GrausDeSegundos(longitudeSegundos);
     if (!limites_.LatitudeDentro(latitude) || !limites_.LongitudeDentro(longitude))
         return false;
-    const PontoPixel marca = transformacao_.transform({latitude, longitude});
-    return mapa_.IsInsideState(Arredonda(marca.x), Arredonda(marca.y));
+    const PontoPixel marca = transformacao_.PixelDe({latitude, longitude});
+    return mapa_.DentroDoEstado(Arredonda(marca.x), Arredonda(marca.y));
 }
 
 std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSegundos,
@@ -280,11 +280,11 @@ std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSe
     ResultadoLocal r;
     r.latitudeSegundos = latitudeSegundos;
     r.longitudeSegundos = longitudeSegundos;
-    const TCelula celula = CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_);
+    const Celula celula = CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_);
     if (!CelulaNaGrade(grade_, celula))
         return std::nullopt;
     r.altitude = AltitudeDaGrade(celula);
-    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
         r.nome = estacao->Nome();
     Estima(r);
     return r;
@@ -292,9 +292,9 @@ std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSe
 
 std::optional<PontoGraus> ConsultaLocal::LugarDoPixel(PontoPixel pixel) const
 {
-    if (!mapa_.IsInsideState(pixel.x, pixel.y))
+    if (!mapa_.DentroDoEstado(pixel.x, pixel.y))
         return std::nullopt;
-    const PontoGraus graus = transformacao_.toMapCoordinates(pixel);
+    const PontoGraus graus = transformacao_.GrausDe(pixel);
     if (!limites_.LatitudeDentro(graus.latitude) || !limites_.LongitudeDentro(graus.longitude))
         return std::nullopt;
     return graus;
@@ -327,7 +327,7 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
     PontoSobPonteiro p;
     p.txtLatitude = TextoDeGraus(graus.latitude);
     p.txtLongitude = TextoDeGraus(graus.longitude);
-    const TCelula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
+    const Celula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
     if (CelulaNaGrade(grade_, celula))
         p.altitude = AltitudeDaGrade(celula);

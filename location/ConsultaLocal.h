@@ -18,9 +18,9 @@
 
 class AltitudesSedes;
 class ContornoMapa;
-class TBDErosividade;
+class BDErosividade;
 class ModeloErosividade;
-class TMatriz;
+class Matriz;
 struct ParametrosRede;
 
 enum class FonteValor { Estacao, Estimativa };
@@ -82,18 +82,18 @@ QString ArquivoMensalDaPasta(const QString& pasta);
 // The cross-checks of a loaded data folder (ConferenciaDados.h), for whoever loads it. Why
 // the model cannot be trusted beside the station table (then every estimate fails with
 // it, as for a model that cannot be read); empty when it agrees or the folder has none.
-QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const TBDErosividade& bd, const QString& pasta);
+QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const BDErosividade& bd, const QString& pasta);
 // Why the monthly values cannot be trusted beside the station table and the model (null
 // when none is loaded); empty when they agree. Then no monthly value is given.
-QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const TBDErosividade& bd,
+QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const BDErosividade& bd,
                              const ModeloErosividade* modelo, const QString& pasta);
 
 class ConsultaLocal {
 public:
     // The references must outlive this object; the map gives the inside test and the one
     // transform between degrees and map pixels.
-    ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
-                  const ContornoMapa& mapa, const TLimites& limites = LimitesSaoPaulo,
+    ConsultaLocal(const BDErosividade& bd, const ModeloErosividade& modelo, const Matriz& gradeAltitudes,
+                  const ContornoMapa& mapa, const Limites& limites = LimitesSaoPaulo,
                   const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
     ~ConsultaLocal();
     ConsultaLocal(const ConsultaLocal&) = delete;
@@ -160,15 +160,15 @@ private:
         bool localidade = false;                     // a locality's texts
     };
     LugarNomeado NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
-    std::int32_t AltitudeDaGrade(TCelula celula) const;
+    std::int32_t AltitudeDaGrade(Celula celula) const;
     // The altitude of a place without a typed one, and where it comes from.
     void AltitudePadrao(ResultadoLocal& r, const QString& localidade) const;
 
-    const TBDErosividade& bd_;
+    const BDErosividade& bd_;
     const ModeloErosividade& modelo_;
-    const TMatriz& grade_;
+    const Matriz& grade_;
     const ContornoMapa& mapa_;
-    TLimites limites_;
+    Limites limites_;
     TransformacaoMapa transformacao_;
     const DistribuicaoMensal* mensal_ = nullptr;
     const AltitudesSedes* sedes_ = nullptr;

@@ -373,59 +373,59 @@ std::int32_t Arredonda(long double x)
     return static_cast<std::int32_t>(std::lrint(x));
 }
 
-TCelula CelulaDaLocalidade(const TMatriz& grade, double lat, double lon, const TLimites& limites)
+Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites)
 {
     const long double linhas = grade.Linhas();
     const long double colunas = grade.Colunas();
-    const long double linha = (linhas - 1) * (static_cast<long double>(lat) - limites.LatMin) /
-                              (static_cast<long double>(limites.LatMax) - limites.LatMin);
-    const long double coluna = (colunas - 1) * std::fabs(static_cast<long double>(lon) - limites.LonMax) /
-                               std::fabs(static_cast<long double>(limites.LonMin) - limites.LonMax);
+    const long double linha = (linhas - 1) * (static_cast<long double>(lat) - limites.latMin) /
+                              (static_cast<long double>(limites.latMax) - limites.latMin);
+    const long double coluna = (colunas - 1) * std::fabs(static_cast<long double>(lon) - limites.lonMax) /
+                               std::fabs(static_cast<long double>(limites.lonMin) - limites.lonMax);
     return {Arredonda(linha), Arredonda(coluna)};
 }
 
-std::int32_t TGradeDoMapa::LinhaDaLatitude(double lat, const TLimites& limites) const
+std::int32_t GradeDoMapa::LinhaDaLatitude(double lat, const Limites& limites) const
 {
     return Arredonda(
-        (lat - limites.LatMin) * (LinhasGrade - MargemLinA - MargemLinB) / (limites.LatMax - limites.LatMin) + 1);
+        (lat - limites.latMin) * (linhasGrade - margemLinA - margemLinB) / (limites.latMax - limites.latMin) + 1);
 }
 
-std::int32_t TGradeDoMapa::ColunaDaLongitude(double lon, const TLimites& limites) const
+std::int32_t GradeDoMapa::ColunaDaLongitude(double lon, const Limites& limites) const
 {
     return Arredonda(
-        ColunasGrade -
-        (lon - limites.LonMin) * (ColunasGrade - MargemColA - MargemColB) / (limites.LonMax - limites.LonMin) + 1);
+        colunasGrade -
+        (lon - limites.lonMin) * (colunasGrade - margemColA - margemColB) / (limites.lonMax - limites.lonMin) + 1);
 }
 
-TCelula CelulaDoMapa(double lat, double lon, const TLimites& limites, const TGradeDoMapa& grade)
+Celula CelulaDoMapa(double lat, double lon, const Limites& limites, const GradeDoMapa& grade)
 {
     return {grade.LinhaDaLatitude(lat, limites), grade.ColunaDaLongitude(lon, limites)};
 }
 
-bool CelulaNaGrade(const TMatriz& grade, TCelula celula)
+bool CelulaNaGrade(const Matriz& grade, Celula celula)
 {
-    return celula.Linha >= 0 && celula.Linha < grade.Linhas() && celula.Coluna >= 0 && celula.Coluna < grade.Colunas();
+    return celula.linha >= 0 && celula.linha < grade.Linhas() && celula.coluna >= 0 && celula.coluna < grade.Colunas();
 }
 
-std::int32_t AltitudeDaCelula(const TMatriz& grade, TCelula celula)
+std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula)
 {
     if (grade.Linhas() < 1 || grade.Colunas() < 1)
         ForaDaGrade(QStringLiteral("a grade de altitudes (sp_alt.txt) não foi carregada"));
-    if (celula.Linha < 0 || celula.Linha >= grade.Linhas() || celula.Coluna < 0 || celula.Coluna >= grade.Colunas())
+    if (celula.linha < 0 || celula.linha >= grade.Linhas() || celula.coluna < 0 || celula.coluna >= grade.Colunas())
         ForaDaGrade(QStringLiteral("o ponto (linha %1, coluna %2) fica fora da grade de altitudes, que tem %3 linhas "
                                    "e %4 colunas")
-                        .arg(celula.Linha)
-                        .arg(celula.Coluna)
+                        .arg(celula.linha)
+                        .arg(celula.coluna)
                         .arg(grade.Linhas())
                         .arg(grade.Colunas()));
-    const double valor = grade(celula.Linha, celula.Coluna);
+    const double valor = grade(celula.linha, celula.coluna);
     const long double arredondado = std::nearbyint(static_cast<long double>(valor));
     if (!(arredondado >= std::numeric_limits<std::int32_t>::min() &&
           arredondado <= std::numeric_limits<std::int32_t>::max()))
         ForaDaGrade(QStringLiteral("o valor %1 da grade de altitudes (linha %2, coluna %3) não é uma altitude")
                         .arg(valor)
-                        .arg(celula.Linha)
-                        .arg(celula.Coluna));
+                        .arg(celula.linha)
+                        .arg(celula.coluna));
     return static_cast<std::int32_t>(arredondado);
 }
 

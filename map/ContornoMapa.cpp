@@ -8,7 +8,7 @@ ContornoMapa::ContornoMapa(const TransformacaoMapa& transformacao)
 {
 }
 
-bool ContornoMapa::OpenDataFolder(const QString& pasta)
+bool ContornoMapa::AbrePasta(const QString& pasta)
 {
     // Remembered even when it fails, so that adding the layer then names the right file.
     const QFileInfo info(pasta);
@@ -16,7 +16,7 @@ bool ContornoMapa::OpenDataFolder(const QString& pasta)
     return info.isDir() && QDir(pasta_).isReadable();
 }
 
-void ContornoMapa::AddStateLayer()
+void ContornoMapa::CarregaContorno()
 {
     ContornoEstado contorno = LeContorno(pasta_, NomeCamada);
     InteriorEstado interior(transformacao_, contorno);

@@ -8,9 +8,9 @@
 
 MapaEstado::MapaEstado(const TransformacaoMapa& transformacao) : ContornoMapa(transformacao) {}
 
-void MapaEstado::AddStateLayer()
+void MapaEstado::CarregaContorno()
 {
-    ContornoMapa::AddStateLayer();
+    ContornoMapa::CarregaContorno();
     superficie_.reset();
     imagem_.reset();
 }
@@ -58,7 +58,7 @@ void MapaEstado::Desenha(QPainter& pintor) const
         DesenhaMapa(pintor, Transformacao(), Contorno());
 }
 
-void MapaEstado::ExportMapPicture(const QString& arquivo) const
+void MapaEstado::ExportaImagem(const QString& arquivo) const
 {
     QImageWriter escritor(arquivo, "bmp");
     if (!escritor.write(Imagem().convertToFormat(QImage::Format_RGB888)))

@@ -211,7 +211,7 @@ private:
     std::optional<LimpezaNoSinal> limpeza_;
 };
 
-Dataset Cria(const QByteArray& temporario, const QString& destino, const TGradeRaster& grade, int bandas)
+Dataset Cria(const QByteArray& temporario, const QString& destino, const GradeRaster& grade, int bandas)
 {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     if (driver == nullptr)
@@ -282,14 +282,14 @@ QString UnidadeDaBanda(int banda)
     return {};
 }
 
-void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const FuncaoDentro& dentro,
                   const FuncaoEstimativa& estima, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
 {
     GravaGeoTiff(
         arquivo, grade, dentro, [&estima] { return FuncaoEstimativa(std::cref(estima)); }, opcoes, progresso);
 }
 
-void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const FuncaoDentro& dentro,
                   const FabricaDeEstimativa& fabrica, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
 {
     if (grade.linhas <= 0 || grade.colunas <= 0)

@@ -33,7 +33,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TBDErosividade bd;
+    BDErosividade bd;
 };
 
 // ---- files that load, and what they hold -------------------------------------------
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BD, CamposDosRegistros)
 {
     bd.Carrega(Arquivo("ERSP.bin", ersp::Monta({Campinas, Ubatuba}, {Itu})));
-    const TRegEstacao e = bd.Estacao(1);
+    const RegEstacao e = bd.Estacao(1);
     EXPECT_EQ(e.Nome(), Ubatuba.nome); // "–" is 0x96 in Windows-1252, "Ç" 0xC7
     EXPECT_EQ(e.Erosividade(), 12345.5);
     EXPECT_EQ(e.Altitude(), 8);
@@ -79,7 +79,7 @@ TEST_F(BD, CamposDosRegistros)
     EXPECT_EQ(e.LongitudeGMS(), Ubatuba.longitude);
     EXPECT_EQ(e.LatitudeBruta(), std::string("23\xB0"
                                              "26'00\""));
-    const TRegLocalidade l = bd.Localidade(0);
+    const RegLocalidade l = bd.Localidade(0);
     EXPECT_EQ(l.Nome(), Itu.nome);
     EXPECT_EQ(l.LatitudeGMS(), Itu.latitude);
     EXPECT_EQ(l.LongitudeGMS(), Itu.longitude);
@@ -186,7 +186,7 @@ TEST_F(BD, IndiceForaDaTabelaEmPortugues)
               "   A tabela de estações do arquivo " + caminho + " não tem o registro 65536: ela tem 1 registro.   ");
     EXPECT_EQ(mensagem([&] { bd.Localidade(0); }),
               "   A tabela de localidades do arquivo " + caminho + " está vazia.   ");
-    TBDErosividade nuncaCarregado;
+    BDErosividade nuncaCarregado;
     EXPECT_EQ(mensagem([&] { nuncaCarregado.Estacao(0); }), "   A tabela de estações está vazia.   ");
 }
 

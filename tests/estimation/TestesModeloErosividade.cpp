@@ -71,7 +71,7 @@ struct Carregado {
 void Carrega(Carregado& c, const QString& pasta)
 {
     CarregaRede(c.rede, pasta);
-    ASSERT_TRUE(c.rede.Falha.isEmpty()) << qPrintable(c.rede.Falha);
+    ASSERT_TRUE(c.rede.falha.isEmpty()) << qPrintable(c.rede.falha);
     c.modelo.Carrega(pasta, c.rede);
 }
 
@@ -106,7 +106,7 @@ TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
     Carrega(c, pasta.Caminho());
     ASSERT_FALSE(c.modelo.TemModelo());
 
-    TConsulta consulta;
+    RedeErosividade consulta;
     int comparados = 0;
     // Whole degrees, whole minutes and odd seconds alike, over the state and past it.
     for (std::int32_t lat = Seg(19, 0); lat <= Seg(26, 0); lat += Seg(0, 17, 13))
@@ -114,7 +114,7 @@ TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
             for (std::int32_t alt : {-10, 0, 347, 1642, 2500}) {
                 const Estimativa e = c.modelo.Estima(lat, lon, alt);
                 consulta.Calcula({}, Texto(lat), Texto(lon), alt, c.rede);
-                ASSERT_EQ(e.valor, consulta.Erosividade) << qPrintable(Texto(lat) + ' ' + Texto(lon)) << ' ' << alt;
+                ASSERT_EQ(e.valor, consulta.erosividade) << qPrintable(Texto(lat) + ' ' + Texto(lon)) << ' ' << alt;
                 ASSERT_FALSE(e.meiaLargura90.has_value());
                 ASSERT_TRUE(e.avisos.isEmpty());
                 ++comparados;
@@ -122,13 +122,13 @@ TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
     EXPECT_GT(comparados, 3000);
     EXPECT_EQ(c.modelo.Estima(Seg(23, 0), Seg(47, 0), 600).valor,
               (consulta.Calcula({}, QStringLiteral("23°00'00\""), QStringLiteral("47°00'00\""), 600, c.rede),
-               consulta.Erosividade));
+               consulta.erosividade));
 }
 
 TEST(ModeloSemArquivo, RedeInutilizavelDizPorque)
 {
     ParametrosRede vazia;
-    vazia.Falha = QStringLiteral("Falha ao ler o arquivo W2.txt: teste");
+    vazia.falha = QStringLiteral("Falha ao ler o arquivo W2.txt: teste");
     QTemporaryDir pasta;
     ModeloErosividade modelo;
     modelo.Carrega(pasta.path(), vazia);

@@ -44,17 +44,17 @@ std::map<QString, QString> FigurasDaPagina(const QString& arquivo)
 
 TEST(ExemploPerda, PaginaMostraOQueOProgramaCalcula)
 {
-    TBDErosividade bd;
+    BDErosividade bd;
     bd.Carrega(Pasta + QStringLiteral("/ERSP.bin"));
     ParametrosRede rede;
     CarregaRede(rede, Pasta);
     ModeloErosividade modelo;
     const QString falha = CarregaModeloDaPasta(modelo, Pasta, rede);
     ASSERT_TRUE(falha.isEmpty()) << falha.toStdString();
-    const TMatriz grade = CarregaGradeAltitudes(Pasta);
+    const Matriz grade = CarregaGradeAltitudes(Pasta);
     ContornoMapa mapa;
-    ASSERT_TRUE(mapa.OpenDataFolder(Pasta));
-    mapa.AddStateLayer();
+    ASSERT_TRUE(mapa.AbrePasta(Pasta));
+    mapa.CarregaContorno();
     DistribuicaoMensal mensal;
     mensal.Carrega(ArquivoMensalDaPasta(Pasta));
     ConsultaLocal consulta(bd, modelo, grade, mapa);

@@ -61,7 +61,7 @@ TEST_P(ConferenciaPasta, ArquivosQueDiscordamSaoRecusados)
         f.write(texto);
     }
 
-    TBDErosividade bd;
+    BDErosividade bd;
     bd.Carrega(pasta.filePath(QStringLiteral("ERSP.bin")));
     ParametrosRede rede;
     CarregaRede(rede, pasta.path());

@@ -56,22 +56,22 @@ public:
         CarregaRede(rede, d);
         grade = CarregaGradeAltitudes(d);
         modelo.Carrega(d, rede);
-        mapa.OpenDataFolder(d);
-        mapa.AddStateLayer();
+        mapa.AbrePasta(d);
+        mapa.CarregaContorno();
     }
 
     // The network's value at texts, as the query gives it.
     double Rede(const QString& lat, const QString& lon, int altitude)
     {
-        TConsulta consulta;
+        RedeErosividade consulta;
         consulta.Calcula({}, lat, lon, altitude, rede);
-        return consulta.Erosividade;
+        return consulta.erosividade;
     }
 
     QTemporaryDir dir_;
-    TBDErosividade bd;
+    BDErosividade bd;
     ParametrosRede rede;
-    TMatriz grade;
+    Matriz grade;
     ModeloErosividade modelo;
     ContornoMapa mapa;
 };
@@ -148,7 +148,7 @@ TEST_P(EntradaDeLugar, UmResultadoOuUmaRecusa)
     else
         EXPECT_FALSE(r->meiaLargura90.has_value());
     // The marker stands on the place, by the one transform.
-    const PontoPixel pixel = consulta.Transformacao().transform({r->latitude(), r->longitude()});
+    const PontoPixel pixel = consulta.Transformacao().PixelDe({r->latitude(), r->longitude()});
     EXPECT_EQ(r->pixelMarca, QPoint(Arredonda(pixel.x), Arredonda(pixel.y)));
 }
 
@@ -295,8 +295,8 @@ TEST(Transformacao, IdaEVoltaNoMapaInteiro)
     const TransformacaoMapa& t = TransformacaoSaoPaulo;
     for (int x = 0; x < 448; x += 7)
         for (int y = 0; y < 448; y += 7) {
-            const PontoGraus g = t.toMapCoordinates({double(x), double(y)});
-            const PontoPixel p = t.transform(g);
+            const PontoGraus g = t.GrausDe({double(x), double(y)});
+            const PontoPixel p = t.PixelDe(g);
             ASSERT_NEAR(p.x, x, 1e-9);
             ASSERT_NEAR(p.y, y, 1e-9);
             ASSERT_EQ(Arredonda(p.x), x);

@@ -35,11 +35,11 @@ constexpr int ErroDeUso = 2;
 extern const char* const TextoAjuda;
 
 struct Dados {
-    TBDErosividade bd;
+    BDErosividade bd;
     ParametrosRede rede;
     ModeloErosividade modelo;
     QString falhaModelo;
-    TMatriz gradeAltitudes;
+    Matriz gradeAltitudes;
     ContornoMapa mapa;
     DistribuicaoMensal mensal;
     std::optional<AltitudesSedes> sedes; // the seats' official altitudes, when the folder has them

@@ -148,7 +148,7 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
             EscreveTexto(linhaSaida, CodigoOrigemAltitude(r.origemAltitude));
             saida.Escreve(linhaSaida);
         } catch (const std::exception& e) {
-            if (!d.rede.Falha.isEmpty() || !d.falhaModelo.isEmpty())
+            if (!d.rede.falha.isEmpty() || !d.falhaModelo.isEmpty())
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;

@@ -23,7 +23,7 @@ namespace cli {
 // centre, with the altitude from the grid, as estimar gives it there.
 int Grade(const Dados& d, const Opcoes& opcoes)
 {
-    const QString falha = !d.rede.Falha.isEmpty() ? d.rede.Falha : d.falhaModelo;
+    const QString falha = !d.rede.falha.isEmpty() ? d.rede.falha : d.falhaModelo;
     if (!falha.isEmpty())
         throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falha.trimmed() + "  ").toStdString());
     if (d.gradeAltitudes.Linhas() == 0)

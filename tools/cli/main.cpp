@@ -178,9 +178,9 @@ int main(int argc, char** argv)
                 Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
             }
             d.sedes = CarregaAltitudesSedes(pasta);
-            if (!d.mapa.OpenDataFolder(pasta))
+            if (!d.mapa.AbrePasta(pasta))
                 throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
-            d.mapa.AddStateLayer();
+            d.mapa.CarregaContorno();
         }
         if (precisaMensal) {
             // Months that do not add up to the stations' R, or a station without them, give

@@ -278,10 +278,10 @@ std::vector<Anel> LeSegmentosContorno(const QString& arquivo)
 
 bool AnelForaDosLimites(const Anel& anel)
 {
-    const TLimites& l = LimitesSaoPaulo;
+    const Limites& l = LimitesSaoPaulo;
     const auto [xMin, xMax] = std::minmax_element(anel.x.begin(), anel.x.end());
     const auto [yMin, yMax] = std::minmax_element(anel.y.begin(), anel.y.end());
-    return *xMax < -l.LonMax || *xMin > -l.LonMin || *yMax < -l.LatMax || *yMin > -l.LatMin;
+    return *xMax < -l.lonMax || *xMin > -l.lonMin || *yMax < -l.latMax || *yMin > -l.latMin;
 }
 
 void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QString& nome)

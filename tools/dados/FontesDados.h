@@ -16,10 +16,10 @@
 
 struct Estacao;
 
-// Shape of the altitude grid over the state's bounds: row 0 on LatMin (the northern edge),
-// column 0 on LonMax (the western edge).
-inline constexpr int LinhasGrade = 592;
-inline constexpr int ColunasGrade = 969;
+// Shape of the altitude grid over the state's bounds: row 0 on latMin (the northern edge),
+// column 0 on lonMax (the western edge).
+inline constexpr int linhasGrade = 592;
+inline constexpr int colunasGrade = 969;
 
 // Altitude as stored in a station record: whole metres, halves to even (as the network's
 // trainer rounds it). ERangeError outside the 16-bit range.

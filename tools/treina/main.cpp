@@ -82,13 +82,13 @@ Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao, const QStringL
 // altitude gets it.
 void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
 {
-    TMatriz grade;
+    Matriz grade;
     LeMatriz(grade, arquivoGrade);
     d.altitudesPadrao.clear();
     for (const Estacao& e : d.estacoes) {
         const double lat = SegundosDeArco(-e.latitude) / 3600.0;
         const double lon = SegundosDeArco(-e.longitude) / 3600.0;
-        const TCelula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
+        const Celula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
         d.altitudesPadrao.push_back(CelulaNaGrade(grade, celula) ? AltitudeDaCelula(grade, celula) : std::nan(""));
     }
 }
@@ -365,8 +365,8 @@ ParametrosRede LeRede(const QString& pasta)
 double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
 {
     const ParametrosRede p = LeRede(pasta);
-    const TBDErosividade::ListaEstacoes nenhuma; // so that every place is estimated
-    TConsulta consulta;
+    const BDErosividade::ListaEstacoes nenhuma; // so that every place is estimated
+    RedeErosividade consulta;
     double maior = 0.0;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
@@ -374,7 +374,7 @@ double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
                          static_cast<std::int32_t>(d.entradas[i][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp,
                          p.maxp, p.mint, p.maxt);
         const double proprio = r.Preve(d.entradas[i]);
-        maior = std::max(maior, std::abs(consulta.Erosividade - proprio) / std::abs(proprio));
+        maior = std::max(maior, std::abs(consulta.erosividade - proprio) / std::abs(proprio));
     }
     return maior;
 }

@@ -126,12 +126,12 @@ private:
 // What the window would have shown in its modal windows, in order.
 QStringList* Mostrados = nullptr;
 
-std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
+std::unique_ptr<JanelaConsulta> AbreJanela(const PastaTeste& pasta)
 {
     JanelasDaConsulta modais;
     modais.sobre = [] { *Mostrados << "sobre"; };
     modais.relatorio = [](const DadosRelatorio& d) {
-        *Mostrados << "relatorio:" + d.NomeLocal + "|" + d.TxtLatitude + "|" + d.TxtLongitude + "|" + d.TxtAltitude +
+        *Mostrados << "relatorio:" + d.nomeLocal + "|" + d.txtLatitude + "|" + d.txtLongitude + "|" + d.txtAltitude +
                           (d.Periodo ? "|periodo:" + QString::number(d.Periodo->valor) : QString());
     };
     modais.mensal = [](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
@@ -148,7 +148,7 @@ std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
     modais.informacao = [](const QString& titulo, const QString& texto) {
         *Mostrados << "info:" + titulo + "|" + texto;
     };
-    auto janela = std::make_unique<TFConsulta>(pasta.Caminho(), modais);
+    auto janela = std::make_unique<JanelaConsulta>(pasta.Caminho(), modais);
     janela->show();
     // The activation is queued by the first showing: let it run.
     QCoreApplication::processEvents();
@@ -156,7 +156,7 @@ std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
 }
 
 template <typename T = QWidget>
-T* Controle(const TFConsulta& janela, const char* nome)
+T* Controle(const JanelaConsulta& janela, const char* nome)
 {
     T* controle = janela.findChild<T*>(QString::fromLatin1(nome));
     if (!controle)
@@ -164,7 +164,7 @@ T* Controle(const TFConsulta& janela, const char* nome)
     return controle;
 }
 
-QString Texto(const TFConsulta& janela, const char* nome)
+QString Texto(const JanelaConsulta& janela, const char* nome)
 {
     if (auto* campo = janela.findChild<QLineEdit*>(QString::fromLatin1(nome)))
         return campo->text();
@@ -203,7 +203,7 @@ void Digita(QWidget* campo, const QString& teclas)
 // The widget position of a map pixel's centre, at the map's current scale.
 QPointF NaTela(QWidget* mapa, QPoint p)
 {
-    const double escala = static_cast<TMap*>(mapa)->Escala();
+    const double escala = static_cast<WidgetMapa*>(mapa)->Escala();
     return {(p.x() + 0.5) * escala, (p.y() + 0.5) * escala};
 }
 
@@ -228,9 +228,9 @@ void SoltaBotao(QWidget* mapa, QPoint p, Qt::MouseButton botao = Qt::LeftButton)
 }
 
 // The place the marker's lines cross, in map pixels.
-QPoint Marca(const TFConsulta& janela) { return Controle(janela, "MarcaMapa")->property("pixel").toPoint(); }
+QPoint Marca(const JanelaConsulta& janela) { return Controle(janela, "MarcaMapa")->property("pixel").toPoint(); }
 
-bool MarcaVisivel(const TFConsulta& janela)
+bool MarcaVisivel(const JanelaConsulta& janela)
 {
     return Controle(janela, "Ex")->isVisible() && Controle(janela, "Ey")->isVisible() &&
            Controle(janela, "PanelLat")->isVisible();
@@ -524,7 +524,7 @@ private slots:
         QWidget* mapa = Controle(*janela, "Map1");
         auto* barra = Controle<QLabel>(*janela, "SobPonteiro");
         MovePonteiro(mapa, PixelDentro);
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
         QCOMPARE(janela->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY2(barra->text().startsWith(TextoDeGraus(TransformacaoSaoPaulo.latitude(PixelDentro.y())) + " S"),
                  qPrintable(barra->text()));
@@ -535,7 +535,7 @@ private slots:
 
         // Outside the state nothing is shown, not a made-up position.
         MovePonteiro(mapa, PixelFora);
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Seta);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Seta);
         QCOMPARE(barra->text(), QString());
         // Beyond the loaded grid a move shows no altitude and says nothing.
         MovePonteiro(mapa, PixelForaDaGrade);
@@ -571,7 +571,7 @@ private slots:
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337);
         QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
         QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(337));
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Cruz);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Cruz);
         // The marker stands on the picked pixel.
         QCOMPARE(Marca(*janela), PixelDentro);
         QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
@@ -593,7 +593,7 @@ private slots:
         SoltaBotao(Controle(*janela, "Map1"), PixelForaDaGrade);
         QCOMPARE(mostrados_.size(), 1);
         QVERIFY(mostrados_.first().startsWith("erro:  Altitude indisponível"));
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
         QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
     }
 
@@ -703,7 +703,7 @@ private slots:
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
-        auto* mapa = Controle<TMap>(*janela, "Map1");
+        auto* mapa = Controle<WidgetMapa>(*janela, "Map1");
         // Computed once, off the window's thread, whether the view is shown or not.
         QTRY_VERIFY(mapa->Mapa().Superficie().has_value());
         const QImage plana = mapa->Mapa().Imagem();
@@ -857,7 +857,7 @@ private slots:
         janela->resize(janela->sizeHint());
         QCoreApplication::processEvents();
         // The map keeps its calibration whatever the font, at a size where a place can be picked.
-        QVERIFY(Controle<TMap>(*janela, "Map1")->Escala() >= 0.5);
+        QVERIFY(Controle<WidgetMapa>(*janela, "Map1")->Escala() >= 0.5);
         for (QWidget* w : janela->findChildren<QWidget*>()) {
             if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith("qt_") ||
                 w->parentWidget() == Controle(*janela, "MarcaMapa"))

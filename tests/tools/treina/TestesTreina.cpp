@@ -334,14 +334,14 @@ TEST(ArquivosRede, IdaEVoltaPeloCarregadorEPelaConsulta)
     ASSERT_EQ(p.tn.Colunas(), static_cast<int>(t.size()));
     ASSERT_EQ(p.maxt.Linhas(), 1); // only the altitude grid, not written here, is missing
 
-    const TBDErosividade::ListaEstacoes nenhuma;
-    TConsulta consulta;
+    const BDErosividade::ListaEstacoes nenhuma;
+    RedeErosividade consulta;
     for (std::size_t n = 0; n < estacoes.size(); ++n) {
         const Estacao& e = estacoes[n];
         consulta.Calcula(nenhuma, TextoCoordenada(-e.latitude), TextoCoordenada(-e.longitude),
                          static_cast<std::int32_t>(x[n][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp, p.maxp, p.mint,
                          p.maxt);
-        EXPECT_NEAR(consulta.Erosividade, r.Preve(x[n]), 1e-9 * t[n]) << qPrintable(e.nome);
+        EXPECT_NEAR(consulta.erosividade, r.Preve(x[n]), 1e-9 * t[n]) << qPrintable(e.nome);
     }
 }
 
