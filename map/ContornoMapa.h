@@ -24,7 +24,7 @@ public:
     // Remembers the data folder (also when it fails); true when it exists and can be read.
     // Any layer already added stays until the next CarregaContorno.
     bool AbrePasta(const QString& pasta);
-    const QString& PastaDados() const { return pasta_; }
+    const QString& Pasta() const { return pasta_; }
 
     // Reads "sp_lim.shp", ".shx" and ".dbf" from the data folder and makes it the state
     // layer, replacing any earlier one, and prepares the inside test. Throws EInOutError
