@@ -42,8 +42,8 @@ QString ForaDaTabela(const char* tabela, std::size_t indice, std::size_t tamanho
     const QString deQual =
         QString::fromUtf8(tabela) + (arquivo.isEmpty() ? QString() : QStringLiteral(" do arquivo %1").arg(arquivo));
     if (tamanho == 0)
-        return QStringLiteral("   A tabela de %1 está vazia.   ").arg(deQual);
-    return QStringLiteral("   A tabela de %1 não tem o registro %2: ela tem %3.   ")
+        return QStringLiteral("A tabela de %1 está vazia.").arg(deQual);
+    return QStringLiteral("A tabela de %1 não tem o registro %2: ela tem %3.")
         .arg(deQual)
         .arg(indice + 1)
         .arg(tamanho == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(tamanho));
@@ -74,12 +74,12 @@ bool Existe(const QString& arquivo)
     if (estado.type() == std::filesystem::file_type::not_found)
         return false;
     if (erro == std::errc::permission_denied)
-        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo +
-                           ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).   ")
+        throw EInOutError(("Não foi possível ler o arquivo " + arquivo +
+                           ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).")
                               .toStdString());
     if (erro)
         throw EInOutError(
-            ("   Não foi possível ler o arquivo " + arquivo + ": " + QString::fromLocal8Bit(erro.message()) + ".   ")
+            ("Não foi possível ler o arquivo " + arquivo + ": " + QString::fromLocal8Bit(erro.message()) + ".")
                 .toStdString());
     return true;
 }
@@ -151,19 +151,18 @@ void BDErosividade::Carrega(const QString& arquivo)
     arquivo_.clear();
 
     if (!Existe(arquivo))
-        throw EArquivoNaoExiste(("   O arquivo " + arquivo + " não existe.   ").toStdString());
+        throw EArquivoNaoExiste(("O arquivo " + arquivo + " não existe.").toStdString());
     QFile arq(arquivo);
     if (!arq.open(QIODevice::ReadOnly)) {
         if (!QFileInfo(arquivo).isDir() && !QFileInfo(arquivo).isReadable())
             throw EInOutError(
-                ("   Não foi possível ler o arquivo " + arquivo + ": sem permissão de leitura.   ").toStdString());
+                ("Não foi possível ler o arquivo " + arquivo + ": sem permissão de leitura.").toStdString());
         throw EInOutError(
-            ("   Não foi possível abrir o arquivo " + arquivo + ": " + arq.errorString() + ".   ").toStdString());
+            ("Não foi possível abrir o arquivo " + arquivo + ": " + arq.errorString() + ".").toStdString());
     }
     const QByteArray conteudo = arq.readAll(); // the whole file in one piece
     if (arq.error() != QFileDevice::NoError)
-        throw EInOutError(
-            ("   Não foi possível ler o arquivo " + arquivo + ": " + arq.errorString() + ".   ").toStdString());
+        throw EInOutError(("Não foi possível ler o arquivo " + arquivo + ": " + arq.errorString() + ".").toStdString());
     arq.close();
     CarregaConteudo(conteudo, arquivo);
 }
@@ -178,16 +177,16 @@ void BDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arqu
     const std::size_t tamanho = static_cast<std::size_t>(conteudo.size());
 
     auto incompleto = [&](std::size_t esperado) {
-        return EInOutError(QStringLiteral("   O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
-                                          "mas ele tem %3.   ")
+        return EInOutError(QStringLiteral("O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
+                                          "mas ele tem %3.")
                                .arg(arquivo)
                                .arg(esperado)
                                .arg(tamanho)
                                .toStdString());
     };
     auto corrompido = [&](const char* tabela, std::size_t registro, const char* campo) {
-        return EInOutError(QStringLiteral("   O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
-                                          "comprimento do campo %4 maior que a capacidade do campo.   ")
+        return EInOutError(QStringLiteral("O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
+                                          "comprimento do campo %4 maior que a capacidade do campo.")
                                .arg(arquivo)
                                .arg(registro)
                                .arg(QString::fromUtf8(tabela), QString::fromUtf8(campo))
@@ -225,8 +224,8 @@ void BDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arqu
             std::isfinite(valor)
                 ? QStringLiteral("vale %1").arg(brasil.toString(valor, 'g', QLocale::FloatingPointShortest))
                 : QStringLiteral("não é um número finito");
-        throw EInOutError(QStringLiteral("   O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
-                                         "estações (%3) %4; ela deve ficar entre 0 e %5.   ")
+        throw EInOutError(QStringLiteral("O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
+                                         "estações (%3) %4; ela deve ficar entre 0 e %5.")
                               .arg(arquivo)
                               .arg(registro)
                               .arg(estacao.Nome(), descricao, brasil.toString(ErosividadeMaxima, 'f', 0))

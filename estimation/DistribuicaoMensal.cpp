@@ -206,3 +206,39 @@ ValoresMensais ErosividadeMensal(double erosividadeAnual, const ValoresMensais& 
         valores[m] = erosividadeAnual * fracoes[m];
     return valores;
 }
+
+ValoresMensais EI30Mensal(const ValoresMensais& chuvaMensal)
+{
+    double anual = 0.0;
+    for (double r : chuvaMensal) {
+        if (!(r >= 0.0))
+            throw ERangeError("A chuva mensal não pode ser negativa.");
+        anual += r;
+    }
+    if (!(anual > 0.0))
+        throw ERangeError("O ano não tem chuva.");
+    ValoresMensais ei30{};
+    for (int m = 0; m < MesesDoAno; ++m)
+        ei30[m] = 67.355 * std::pow(chuvaMensal[m] * chuvaMensal[m] / anual, 0.85);
+    return ei30;
+}
+
+double ErosividadeAnual(const ValoresMensais& chuvaMensal)
+{
+    double soma = 0.0;
+    for (double ei30 : EI30Mensal(chuvaMensal))
+        soma += ei30;
+    return soma;
+}
+
+void ConfereValoresMensais(const ValoresMensais& ei30)
+{
+    double ano = 0.0;
+    for (double valor : ei30) {
+        if (!std::isfinite(valor) || valor < 0.0)
+            throw ERangeError("Os valores mensais de EI30 precisam ser números não negativos.");
+        ano += valor;
+    }
+    if (!(ano > 0.0) || !std::isfinite(ano))
+        throw ERangeError("Os valores mensais de EI30 somam zero no ano.");
+}

@@ -1,12 +1,8 @@
 #include "ConsultaLocal.h"
 
-#include "MapaEstado.h"
-#include "ModeloErosividade.h"
+#include "PastaDados.h"
 #include "uBD.h"
 #include "uConsulta.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <cmath>
 #include <string>
@@ -17,13 +13,13 @@ void ConfereLimite(bool dentro, Eixo eixo, const QString& texto)
 {
     if (!dentro)
         throw ECoordNaoExiste(
-            ((eixo == Eixo::Latitude ? "  Latitude " : "  Longitude ") + texto + " não definida.  ").toStdString());
+            ((eixo == Eixo::Latitude ? "Latitude " : "Longitude ") + texto + " não definida.").toStdString());
 }
 
 std::int32_t AltitudeDigitada(double altitude)
 {
     if (!std::isfinite(altitude) || altitude < AltitudeMinima - 0.5 || altitude >= AltitudeMaxima + 0.5)
-        throw ERangeError(QStringLiteral("  Altitude %1 m fora da faixa aceita (de %2 a %3 m).  ")
+        throw ERangeError(QStringLiteral("Altitude %1 m fora da faixa aceita (de %2 a %3 m).")
                               .arg(altitude, 0, 'f', 0)
                               .arg(AltitudeMinima)
                               .arg(AltitudeMaxima)
@@ -44,32 +40,8 @@ std::string BytesDoArquivo(const QString& texto)
 
 } // namespace
 
-QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede)
-{
-    try {
-        modelo.Carrega(pasta, rede);
-        return {};
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what()).trimmed();
-    }
-}
-
-QString ArquivoMensalDaPasta(const QString& pasta)
-{
-    const QString modelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
-    if (!QFileInfo::exists(modelo))
-        return QDir(pasta).filePath(QStringLiteral("mensal.txt"));
-    const DadosModelo dados = LeArquivoModelo(modelo);
-    if (dados.arquivoMensal.isEmpty())
-        throw ERangeError(("  O modelo " + QDir::toNativeSeparators(modelo) +
-                           " não indica um arquivo de valores mensais (chave \"mensal\").  ")
-                              .toStdString());
-    return QDir(pasta).filePath(dados.arquivoMensal);
-}
-
-ConsultaLocal::ConsultaLocal(const BDErosividade& bd, const ModeloErosividade& modelo, const Matriz& gradeAltitudes,
-                             const MapaEstado& mapa, const Limites& limites, const TransformacaoMapa& transformacao)
-    : bd_(bd), modelo_(modelo), grade_(gradeAltitudes), mapa_(mapa), limites_(limites), transformacao_(transformacao)
+ConsultaLocal::ConsultaLocal(const PastaDados& dados, const Limites& limites, const TransformacaoMapa& transformacao)
+    : dados_(dados), limites_(limites), transformacao_(transformacao)
 {
 }
 
@@ -86,15 +58,15 @@ void ConsultaLocal::Estima(ResultadoLocal& r) const
     // The first station (in file order) whose texts are the place's gives its stored value.
     const std::string lat = BytesDoArquivo(r.txtLatitude);
     const std::string lon = BytesDoArquivo(r.txtLongitude);
-    for (const auto& estacao : bd_.Estacoes())
+    for (const auto& estacao : dados_.Banco().Estacoes())
         if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon) {
             r.valor = estacao->Erosividade();
             r.fonte = FonteValor::Estacao;
             return;
         }
-    if (!falhaModelo_.isEmpty())
-        throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falhaModelo_.trimmed() + "  ").toStdString());
-    const Estimativa estimativa = modelo_.Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
+    if (!dados_.FalhaModelo().isEmpty())
+        throw ERedeInvalida(SemEstimativa(dados_.FalhaModelo()).toStdString());
+    const Estimativa estimativa = dados_.Modelo().Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
@@ -105,20 +77,23 @@ QString ConsultaLocal::NomeDasCoordenadas(const QString& latitude, const QString
 {
     const std::string lat = BytesDoArquivo(latitude);
     const std::string lon = BytesDoArquivo(longitude);
-    for (const auto& estacao : bd_.Estacoes())
+    for (const auto& estacao : dados_.Banco().Estacoes())
         if (estacao->LatitudeBruta() == lat && estacao->LongitudeBruta() == lon)
             return estacao->Nome();
-    for (const auto& localidade : bd_.Localidades())
+    for (const auto& localidade : dados_.Banco().Localidades())
         if (localidade->LatitudeBruta() == lat && localidade->LongitudeBruta() == lon)
             return localidade->Nome();
     return NomeSemLocal;
 }
 
-std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const { return AltitudeDaCelula(grade_, celula); }
+std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const
+{
+    return AltitudeDaCelula(dados_.GradeAltitudes(), celula);
+}
 
 ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 {
-    const RegEstacao estacao = bd_.Estacao(registro);
+    const RegEstacao estacao = dados_.Banco().Estacao(registro);
     ResultadoLocal r;
     r.nome = estacao.Nome();
     r.latitudeSegundos = SegundosDoTexto(estacao.LatitudeGMS(), Eixo::Latitude);
@@ -135,7 +110,7 @@ ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 
 ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
 {
-    const RegLocalidade localidade = bd_.Localidade(registro);
+    const RegLocalidade localidade = dados_.Banco().Localidade(registro);
     ResultadoLocal r;
     r.nome = localidade.Nome();
     r.latitudeSegundos = SegundosDoTexto(localidade.LatitudeGMS(), Eixo::Latitude);
@@ -144,7 +119,7 @@ ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
-    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(dados_.GradeAltitudes(), r.latitude(), r.longitude(), limites_));
     Estima(r);
     Conclui(r);
     return r;
@@ -160,11 +135,12 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
     r.longitudeSegundos = SegundosDoTexto(longitude, Eixo::Longitude);
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
-    r.altitude = altitude ? AltitudeDigitada(*altitude)
-                          : AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    r.altitude =
+        altitude ? AltitudeDigitada(*altitude)
+                 : AltitudeDaGrade(CelulaDaLocalidade(dados_.GradeAltitudes(), r.latitude(), r.longitude(), limites_));
     Conclui(r);
-    if (!mapa_.DentroDoEstado(r.pixelMarca.x(), r.pixelMarca.y()))
-        throw ECoordNaoExiste("  Coordenada não definida.  ");
+    if (!dados_.Interior().Contem(PontoPixel{double(r.pixelMarca.x()), double(r.pixelMarca.y())}))
+        throw ECoordNaoExiste("Coordenada não definida.");
     r.nome = NomeDasCoordenadas(r.txtLatitude, r.txtLongitude);
     Estima(r);
     return r;
@@ -172,7 +148,7 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
 
 std::optional<PontoGraus> ConsultaLocal::LugarDoPixel(PontoPixel pixel) const
 {
-    if (!mapa_.DentroDoEstado(pixel.x, pixel.y))
+    if (!dados_.Interior().Contem(pixel))
         return std::nullopt;
     const PontoGraus graus = transformacao_.GrausDe(pixel);
     if (!limites_.LatitudeDentro(graus.latitude) || !limites_.LongitudeDentro(graus.longitude))
@@ -209,17 +185,19 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
     p.txtLongitude = TextoDeGraus(graus.longitude);
     const Celula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
-    if (CelulaNaGrade(grade_, celula))
+    if (CelulaNaGrade(dados_.GradeAltitudes(), celula))
         p.altitude = AltitudeDaGrade(celula);
     return p;
 }
 
+bool ConsultaLocal::TemMensal() const { return !dados_.Mensal().Estacoes().empty(); }
+
 ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
 {
     if (!TemMensal())
-        throw ERangeError("  Os valores mensais não estão disponíveis nesta pasta de dados.  ");
+        throw ERangeError("Os valores mensais não estão disponíveis nesta pasta de dados.");
     if (r.fonte == FonteValor::Estacao)
-        if (const EstacaoMensal* estacao = mensal_->Estacao(r.nome))
+        if (const EstacaoMensal* estacao = dados_.Mensal().Estacao(r.nome))
             return estacao->ei30;
-    return ErosividadeMensal(r.valor, mensal_->Fracoes(r.latitudeSegundos, r.longitudeSegundos));
+    return ErosividadeMensal(r.valor, dados_.Mensal().Fracoes(r.latitudeSegundos, r.longitudeSegundos));
 }

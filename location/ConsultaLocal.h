@@ -16,11 +16,7 @@
 #include <memory>
 #include <optional>
 
-class MapaEstado;
-class BDErosividade;
-class ModeloErosividade;
-class Matriz;
-struct ParametrosRede;
+class PastaDados;
 
 enum class FonteValor { Estacao, Estimativa };
 
@@ -58,23 +54,12 @@ inline constexpr std::int32_t AltitudeMaxima = 3000;
 
 inline const QString NomeSemLocal = QStringLiteral("Não definida");
 
-// Loads the data folder's model over the loaded network. Returns why it failed (a model
-// file that cannot be read), empty when it loaded or when the folder has none; the
-// caller hands a failure to ConsultaLocal::DefineFalhaModelo.
-QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede);
-
-// The stations' monthly values of a data folder: the file its model names, or
-// "mensal.txt" in a folder without a model. EInOutError for a model file that cannot be
-// read, ERangeError for a model that names no monthly file.
-QString ArquivoMensalDaPasta(const QString& pasta);
-
 class ConsultaLocal {
 public:
-    // The references must outlive this object; the map gives the inside test and the one
-    // transform between degrees and map pixels.
-    ConsultaLocal(const BDErosividade& bd, const ModeloErosividade& modelo, const Matriz& gradeAltitudes,
-                  const MapaEstado& mapa, const Limites& limites = LimitesSaoPaulo,
-                  const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
+    // Over a loaded data folder (its database, model, altitude grid, inside test and
+    // monthly values, read as they stand at each call), which must outlive this object.
+    explicit ConsultaLocal(const PastaDados& dados, const Limites& limites = LimitesSaoPaulo,
+                           const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
     ~ConsultaLocal();
     ConsultaLocal(const ConsultaLocal&) = delete;
     ConsultaLocal& operator=(const ConsultaLocal&) = delete;
@@ -95,13 +80,8 @@ public:
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }
 
-    // Why the data folder's model could not be read: then every estimate fails with it,
-    // rather than use a network without the model it was trained for. Empty for none.
-    void DefineFalhaModelo(const QString& falha) { falhaModelo_ = falha; }
-
-    // The stations' monthly values, when the data folder has them; null for none.
-    void DefineMensal(const DistribuicaoMensal* mensal) { mensal_ = mensal; }
-    bool TemMensal() const { return mensal_ && !mensal_->Estacoes().empty(); }
+    // Whether the data folder has the stations' monthly values.
+    bool TemMensal() const;
     // The twelve monthly EI30 values of a result (MJ mm h-1 ha-1, January first): a
     // station's own values, or the annual value times the monthly shares at the place.
     // ERangeError, in Portuguese, when the data folder has no monthly values.
@@ -115,12 +95,7 @@ private:
     QString NomeDasCoordenadas(const QString& latitude, const QString& longitude) const;
     std::int32_t AltitudeDaGrade(Celula celula) const;
 
-    const BDErosividade& bd_;
-    const ModeloErosividade& modelo_;
-    const Matriz& grade_;
-    const MapaEstado& mapa_;
+    const PastaDados& dados_;
     Limites limites_;
     TransformacaoMapa transformacao_;
-    const DistribuicaoMensal* mensal_ = nullptr;
-    QString falhaModelo_;
 };

@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void ForaDaGrade(const QString& detalhe)
 {
-    throw ERangeError(("  Altitude indisponível: " + detalhe + ".  ").toStdString());
+    throw ERangeError(("Altitude indisponível: " + detalhe + ".").toStdString());
 }
 
 // Round, half away from zero, for the number formats; "-0" never appears.
@@ -35,8 +35,8 @@ QString NomeDoEixo(Eixo eixo)
 
 [[noreturn]] void TextoInvalido(QStringView texto, Eixo eixo)
 {
-    throw EConvertError(QStringLiteral("  %1: \"%2\" não é uma coordenada. Escreva graus, minutos e segundos "
-                                       "(22°54'00\") ou graus decimais (22.9).  ")
+    throw EConvertError(QStringLiteral("%1: \"%2\" não é uma coordenada. Escreva graus, minutos e segundos "
+                                       "(22°54'00\") ou graus decimais (22.9).")
                             .arg(NomeDoEixo(eixo), texto.left(40).toString())
                             .toStdString());
 }
@@ -124,22 +124,11 @@ std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo)
     const int ss = segundos.value_or(0);
     if (mm >= 60 || ss >= 60)
         throw EConvertError(
-            QStringLiteral("  %1: os %2 (%3) devem ficar entre 0 e 59.  ")
+            QStringLiteral("%1: os %2 (%3) devem ficar entre 0 e 59.")
                 .arg(NomeDoEixo(eixo), mm >= 60 ? QStringLiteral("minutos") : QStringLiteral("segundos"))
                 .arg(mm >= 60 ? mm : ss)
                 .toStdString());
     return *graus * 3600 + mm * 60 + ss;
-}
-
-QString TextoDeSegundos(std::int32_t segundos)
-{
-    const std::int32_t graus = segundos / 3600;
-    const std::int32_t minutos = segundos % 3600 / 60;
-    const std::int32_t resto = segundos % 60;
-    return QStringLiteral("%1°%2'%3\"")
-        .arg(graus, 2, 10, QLatin1Char('0'))
-        .arg(minutos, 2, 10, QLatin1Char('0'))
-        .arg(resto, 2, 10, QLatin1Char('0'));
 }
 
 double GrausDeSegundos(std::int32_t segundos)
@@ -157,7 +146,7 @@ namespace {
 void ConfereGraus(double graus)
 {
     if (!(graus >= 0.0 && graus <= 180.0))
-        throw ERangeError(QStringLiteral("  %1 graus não formam um texto de coordenada.  ").arg(graus).toStdString());
+        throw ERangeError(QStringLiteral("%1 graus não formam um texto de coordenada.").arg(graus).toStdString());
 }
 
 } // namespace
@@ -180,7 +169,7 @@ std::int32_t SegundosDeGraus(double graus)
 std::int32_t InteiroDoTexto(QStringView texto)
 {
     const auto erro = [&] {
-        return EConvertError(QStringLiteral("  \"%1\" não é um número inteiro.  ").arg(texto.left(40)).toStdString());
+        return EConvertError(QStringLiteral("\"%1\" não é um número inteiro.").arg(texto.left(40)).toStdString());
     };
     const QStringView t = texto.trimmed();
     qsizetype i = 0;
@@ -288,8 +277,8 @@ struct CoordenadaColada {
 
 [[noreturn]] void ColagemInvalida()
 {
-    throw EConvertError("  Não foi possível ler coordenadas no texto colado. Formas aceitas: "
-                        "\"-22.9056, -47.0608\", \"22°54'20\"S 47°03'39\"W\", \"22.9056 S, 47.0608 W\".  ");
+    throw EConvertError("Não foi possível ler coordenadas no texto colado. Formas aceitas: "
+                        "\"-22.9056, -47.0608\", \"22°54'20\"S 47°03'39\"W\", \"22.9056 S, 47.0608 W\".");
 }
 
 double Numero(const QString& texto)
@@ -342,8 +331,8 @@ CoordenadasColadas LeCoordenadasColadas(QStringView texto)
         std::swap(c[0], c[1]);
     if (c[0].hemisferio == u'N' || c[1].hemisferio == u'L' || ehLongitude(c[0].hemisferio) || c[1].hemisferio == u'S' ||
         c[1].hemisferio == u'N')
-        throw EConvertError("  As coordenadas coladas ficam ao norte do equador ou a leste de Greenwich: "
-                            "fora do estado de São Paulo.  ");
+        throw EConvertError("As coordenadas coladas ficam ao norte do equador ou a leste de Greenwich: "
+                            "fora do estado de São Paulo.");
     if (c[0].graus > 90.0 || c[1].graus > 180.0)
         ColagemInvalida();
     return {static_cast<std::int32_t>(std::llround(c[0].graus * 3600.0)),

@@ -19,9 +19,10 @@ bool MapaEstado::AbrePasta(const QString& pasta)
     return info.isDir() && QDir(pasta_).isReadable();
 }
 
-void MapaEstado::CarregaContorno()
+void MapaEstado::CarregaContorno() { DefineContorno(LeContorno(pasta_, NomeCamada)); }
+
+void MapaEstado::DefineContorno(ContornoEstado contorno)
 {
-    ContornoEstado contorno = LeContorno(pasta_, NomeCamada);
     InteriorEstado interior(transformacao_, contorno);
     contorno_ = std::move(contorno);
     interior_ = std::move(interior);
@@ -76,7 +77,7 @@ void MapaEstado::ExportaImagem(const QString& arquivo) const
 {
     QImageWriter escritor(arquivo, "bmp");
     if (!escritor.write(Imagem().convertToFormat(QImage::Format_RGB888)))
-        throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.")
                               .arg(QDir::toNativeSeparators(arquivo))
                               .toStdString());
 }

@@ -55,6 +55,9 @@ public:
     // malformed (not polygons, broken records, no shape); the map keeps its previous layer
     // then. A new layer drops the erosivity surface, which was computed for the old one.
     void CarregaContorno();
+    // Makes an outline already read (by the data folder, PastaDados) the state layer, as
+    // CarregaContorno does with the one it reads.
+    void DefineContorno(ContornoEstado contorno);
     bool TemCamada() const { return !contorno_.empty(); }
     const ContornoEstado& Contorno() const { return contorno_; }
 

@@ -31,12 +31,12 @@ QString Nativo(const QString& arquivo) { return QDir::toNativeSeparators(arquivo
 
 [[noreturn]] void FalhaAoCriar(const QString& arquivo)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível criar o arquivo %1.   ").arg(Nativo(arquivo)).toStdString());
+    throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(Nativo(arquivo)).toStdString());
 }
 
 [[noreturn]] void FalhaAoGravar(const QString& arquivo)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ").arg(Nativo(arquivo)).toStdString());
+    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(Nativo(arquivo)).toStdString());
 }
 
 // GDAL reports through a per-thread handler that would print to stderr; the program reports
@@ -170,7 +170,7 @@ void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const Funcao
                   const FabricaDeEstimativa& fabrica, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
 {
     if (grade.linhas <= 0 || grade.colunas <= 0)
-        throw ERangeError("   A grade não tem células.   ");
+        throw ERangeError("A grade não tem células.");
     const GdalSilencioso silencio;
     const int bandas = opcoes.bandasMensais ? BandasComMensal : BandasAnuais;
     ArquivoTemporario temporario(arquivo);

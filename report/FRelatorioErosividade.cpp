@@ -130,9 +130,8 @@ QString LeRelatorio(const QString& caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
-        throw EInOutError(QStringLiteral("   Não foi possível ler o arquivo %1.   ")
-                              .arg(QDir::toNativeSeparators(caminho))
-                              .toStdString());
+        throw EInOutError(
+            QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
     }
     QStringDecoder decodificador("windows-1252");
     return decodificador.decode(arquivo.readAll());
@@ -167,9 +166,8 @@ void ImprimeDocumento(const QTextDocument& documento, QPagedPaintDevice& disposi
 
 [[noreturn]] void FalhaGravacao(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 } // namespace
@@ -280,7 +278,7 @@ void JanelaRelatorio::PreparaNaAtivacao()
         pastaPrivada.emplace(QDir(temporarios).filePath(QStringLiteral("pluviar-relatorio-XXXXXX")));
     if (!pastaPrivada || !pastaPrivada->isValid()) {
         const QString pedida = qEnvironmentVariable("TMPDIR", temporarios);
-        throw EInOutError(QStringLiteral("   Não foi possível criar a pasta temporária do relatório em %1.   ")
+        throw EInOutError(QStringLiteral("Não foi possível criar a pasta temporária do relatório em %1.")
                               .arg(QDir::toNativeSeparators(pedida))
                               .toStdString());
     }
@@ -310,7 +308,7 @@ void JanelaRelatorio::ImprimeEm(QPrinter& impressora) const
     if (impressora.printerState() == QPrinter::Error) {
         const QString destino =
             impressora.printerName().isEmpty() ? impressora.outputFileName() : impressora.printerName();
-        throw EInOutError(QStringLiteral("   Não foi possível imprimir em %1.   ").arg(destino).toStdString());
+        throw EInOutError(QStringLiteral("Não foi possível imprimir em %1.").arg(destino).toStdString());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "URelatErosiv.h"
 
+#include "DistribuicaoMensal.h"
 #include "Excecoes.h"
 #include "GraficoMensal.h"
 #include "Localizacao.h"
@@ -29,16 +30,14 @@ const QString FimCelula = QStringLiteral("</TD>");
 // The program's own wording, blanks included, as for every file it cannot write.
 [[noreturn]] void FalhaGravacao(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 [[noreturn]] void FalhaLeitura(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível ler o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 // Creates the file anew: whatever stands at the path is unlinked first (a planted link
@@ -108,16 +107,7 @@ void ConfereDados(const DadosRelatorio& dados)
     }
     if (!dados.mensal)
         return;
-    double ano = 0.0;
-    for (double valor : *dados.mensal) {
-        if (!std::isfinite(valor) || valor < 0.0) {
-            throw ERangeError(
-                QStringLiteral("Os valores mensais de EI30 precisam ser números não negativos.").toStdString());
-        }
-        ano += valor;
-    }
-    if (!(ano > 0.0) || !std::isfinite(ano))
-        throw ERangeError(QStringLiteral("Os valores mensais de EI30 somam zero no ano.").toStdString());
+    ConfereValoresMensais(*dados.mensal);
 }
 
 // One indented row of the value's table.

@@ -7,7 +7,6 @@
 #include "RelatorioErros.h"
 #include "Sobre.h"
 #include "TMap.h"
-#include "uBD.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +36,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -157,7 +157,7 @@ std::uint16_t RegistroDaLinha(const QListWidget& lista, int linha)
 {
     const QListWidgetItem* item = lista.item(linha);
     if (!item)
-        throw EListError(QStringLiteral("  Nenhum item na posição %1 da lista.  ").arg(linha).toStdString());
+        throw EListError(QStringLiteral("Nenhum item na posição %1 da lista.").arg(linha).toStdString());
     return static_cast<std::uint16_t>(item->data(Qt::UserRole).toUInt());
 }
 
@@ -196,8 +196,7 @@ QString ChaveDeBusca(const QString& texto)
 } // namespace
 
 JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasModais modais, QWidget* parent)
-    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), modais_(std::move(modais)),
-      bd_(std::make_unique<BDErosividade>())
+    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), modais_(std::move(modais))
 {
     setObjectName(QStringLiteral("FConsulta"));
     setWindowTitle(TituloPrograma);
@@ -239,10 +238,7 @@ JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasModais mod
             setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), tela->availableGeometry()));
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
-    CarregaRede(rede_, PastaDados());
-    falhaModelo_ = CarregaModeloDaPasta(modelo_, PastaDados(), rede_);
-    consulta_ = std::make_unique<ConsultaLocal>(*bd_, modelo_, gradeAltitudes_, mapa_->Mapa());
-    consulta_->DefineFalhaModelo(falhaModelo_);
+    consulta_ = dados_.Consulta();
 }
 
 JanelaConsulta::~JanelaConsulta()
@@ -252,7 +248,7 @@ JanelaConsulta::~JanelaConsulta()
         calculoSuperficie_->waitForFinished();
 }
 
-QString JanelaConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
+QString JanelaConsulta::CaminhoDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
 
 void JanelaConsulta::CriaControles()
 {
@@ -557,27 +553,30 @@ void JanelaConsulta::Ativa()
         }
     };
     RelatorioErros::Protege(this, [&] {
-        if (!mapa_->AbrePasta(PastaDados())) {
+        // The database is read last: when it fails the outline, the grid and the network
+        // are in place, and the map shows the state.
+        std::exception_ptr falhaCarga;
+        try {
+            dados_.Carrega(CaminhoDados());
+        } catch (const EPastaInacessivel&) {
             sobreNaPrimeiraVez();
             mapa_->setEnabled(false);
             HabilitaEntradas(false);
             RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
             return;
+        } catch (...) {
+            falhaCarga = std::current_exception();
         }
         mapa_->setEnabled(true);
         HabilitaEntradas(true);
-        mapa_->CarregaContorno();
+        mapa_->DefineContorno(dados_.Contorno());
         // A grid that cannot be used is said once, here; places that need an altitude from
-        // it then fail, while stations and typed places still work.
-        RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
-        // The monthly values are asked for only by their own command: a failure here is
-        // kept for it and costs nothing else.
-        try {
-            mensal_.Carrega(ArquivoMensalDaPasta(PastaDados()));
-            consulta_->DefineMensal(&mensal_);
-        } catch (const std::exception& e) {
-            falhaMensal_ = QString::fromUtf8(e.what()).trimmed();
-        }
+        // it then fail, while stations and typed places still work. The monthly values are
+        // asked for only by their own command, which says why they are missing.
+        if (!dados_.FalhaGrade().isEmpty())
+            RelatorioErros::Mostra(this, dados_.FalhaGrade());
+        if (falhaCarga)
+            std::rethrow_exception(falhaCarga);
         DefinePonteiro(FormaPonteiro::Padrao);
         {
             CursorOcupado ocupado;
@@ -585,7 +584,6 @@ void JanelaConsulta::Ativa()
             caixaValor_->clear();
             campoLatitude_->setText(TextoZero);
             campoLongitude_->setText(TextoZero);
-            bd_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
             PreencheListas();
         }
         if (!RestauraUltimoLocal())
@@ -594,40 +592,33 @@ void JanelaConsulta::Ativa()
         CalculaSuperficie();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
-    const QString falha = !rede_.falha.isEmpty() ? rede_.falha : falhaModelo_;
-    if (!falha.isEmpty() && bd_->Estacoes().size() > 0)
+    const QString falha = dados_.CausaSemEstimativa();
+    if (!falha.isEmpty() && dados_.NumeroDeEstacoes() > 0)
         RelatorioErros::Mostra(this, QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1\n\n"
                                                     "Os valores das estações continuam disponíveis, mas nenhum "
                                                     "outro lugar pode ser estimado.")
-                                         .arg(falha.trimmed()));
+                                         .arg(falha));
 }
 
 void JanelaConsulta::PreencheListas()
 {
-    const auto& localidades = bd_->Localidades();
-    const bool temLocalidades = !localidades.empty();
+    std::vector<QString> nomes = dados_.NomesDasLocalidades();
+    const bool temLocalidades = !nomes.empty();
     for (QWidget* controle : {static_cast<QWidget*>(listaLocalidades_), static_cast<QWidget*>(rotuloLocalidades_),
                               static_cast<QWidget*>(buscaLocalidade_)})
         controle->setVisible(temLocalidades);
-    std::vector<QString> nomes;
-    nomes.reserve(localidades.size());
-    for (const auto& registro : localidades)
-        nomes.push_back(registro->Nome());
     PreencheLista(listaLocalidades_, nomes);
     LimpaSelecao(listaLocalidades_);
 
-    const auto& estacoes = bd_->Estacoes();
+    nomes = dados_.NomesDasEstacoes();
     {
         const QSignalBlocker bloqueio(listaEstacoes_);
         listaEstacoes_->clear();
     }
-    if (estacoes.empty())
+    if (nomes.empty())
         throw EListError(
-            ("  O arquivo " + QDir::toNativeSeparators(PastaDados() + "/ERSP.bin") + " não tem nenhuma estação.  ")
+            ("O arquivo " + QDir::toNativeSeparators(CaminhoDados() + "/ERSP.bin") + " não tem nenhuma estação.")
                 .toStdString());
-    nomes.clear();
-    for (const auto& registro : estacoes)
-        nomes.push_back(registro->Nome());
     PreencheLista(listaEstacoes_, nomes);
 }
 
@@ -894,24 +885,21 @@ void JanelaConsulta::MostraFonte()
 void JanelaConsulta::CalculaSuperficie()
 {
     // Only a folder that can estimate has a surface; the plain map stays otherwise.
-    if (!rede_.falha.isEmpty() || !falhaModelo_.isEmpty() || gradeAltitudes_.Linhas() == 0)
+    if (!dados_.PodeEstimar() || !dados_.TemGrade())
         return;
     std::vector<QPointF> estacoes;
-    for (std::size_t i = 0; i < bd_->Estacoes().size(); ++i) {
+    for (std::size_t i = 0; i < dados_.NumeroDeEstacoes(); ++i) {
         const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
         estacoes.emplace_back(estacao.marca.x, estacao.marca.y);
     }
-    // The worker gets copies of what it reads from the map; the model and the grid are
-    // not changed while it runs, and the window waits for it before they go.
+    // The worker gets copies of what it reads from the map; the data folder is not
+    // changed while it runs, and the window waits for it before it goes.
     const InteriorEstado interior = mapa_->Mapa().Interior();
     const TransformacaoMapa transformacao = mapa_->Mapa().Transformacao();
     const auto estima = [this](double latSul, double lonOeste) {
-        const Celula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
-        if (!CelulaNaGrade(gradeAltitudes_, celula))
-            return std::nan("");
-        const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-        const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-        return modelo_.Estima(latitude, longitude, AltitudeDaCelula(gradeAltitudes_, celula)).valor;
+        const std::optional<LugarEstimado> lugar =
+            dados_.EstimaEmGraus(latSul, lonOeste, PastaDados::CelulaPor::Mapa);
+        return lugar ? lugar->estimativa.valor : std::nan("");
     };
     calculoSuperficie_ = std::make_unique<QFutureWatcher<SuperficieMapa>>();
     connect(calculoSuperficie_.get(), &QFutureWatcher<SuperficieMapa>::finished, this, [this, estacoes] {
@@ -939,7 +927,7 @@ void JanelaConsulta::MostraMensal()
     if (!atual_)
         return;
     if (!consulta_->TemMensal())
-        throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
+        throw ERangeError(("A distribuição mensal não está disponível: " + dados_.FalhaMensal() + "").toStdString());
     modais_.mensal(atual_->nome, atual_->valor, consulta_->Mensal(*atual_), atual_->fonte == FonteValor::Estacao);
 }
 

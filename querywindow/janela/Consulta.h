@@ -8,8 +8,7 @@
 // a failed action changes nothing that the window shows about the current place.
 
 #include "ConsultaLocal.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
+#include "PastaDados.h"
 #include "URelatErosiv.h"
 
 #include "SuperficieMapa.h"
@@ -31,7 +30,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
-class BDErosividade;
 class WidgetMapa;
 
 // The modal windows the query window opens. An empty function opens the real window;
@@ -100,19 +98,13 @@ private:
     void GuardaPreferencias() const;
     bool RestauraUltimoLocal();
 
-    QString PastaDados() const;
+    QString CaminhoDados() const;
     QString TextoDoCampo(const QLineEdit& campo) const;
     int ValorAltitude() const;
 
     QString pastaExecutavel_;
     JanelasModais modais_;
-    std::unique_ptr<BDErosividade> bd_;
-    ParametrosRede rede_;
-    ModeloErosividade modelo_;
-    QString falhaModelo_;
-    Matriz gradeAltitudes_;
-    DistribuicaoMensal mensal_;
-    QString falhaMensal_;
+    PastaDados dados_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;
     // How the current place was chosen, so that the next run can choose it again.

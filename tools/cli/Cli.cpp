@@ -26,8 +26,6 @@ std::string Exato(double valor)
     return std::string(buf, r.ptr);
 }
 
-QString SemBrancos(const char* mensagem) { return QString::fromUtf8(mensagem).trimmed(); }
-
 QString ColunasMensais(const ValoresMensais& ei30, bool exato)
 {
     QString colunas;

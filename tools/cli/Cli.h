@@ -1,15 +1,11 @@
-// What the commands of pluviar-cli share: the loaded data, the options, the exit codes and
+// What the commands of pluviar-cli share: the options, the exit codes and
 // the helpers that write their columns. Each command lives in its own file.
 
 #pragma once
 
 #include "DistribuicaoMensal.h"
 #include "GradeRaster.h"
-#include "MapaEstado.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
-#include "UnMatriz.h"
-#include "uBD.h"
+#include "PastaDados.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,16 +23,6 @@ constexpr int ErroDeUso = 2;
 
 extern const char* const TextoAjuda;
 
-struct Dados {
-    BDErosividade bd;
-    ParametrosRede rede;
-    ModeloErosividade modelo;
-    QString falhaModelo;
-    Matriz gradeAltitudes;
-    MapaEstado mapa;
-    DistribuicaoMensal mensal;
-};
-
 struct Opcoes {
     bool exato = false;
     bool mensal = false;
@@ -51,10 +37,6 @@ void Erro(const QString& mensagem);
 // Every digit of a double: the shortest text that reads back as the same value.
 std::string Exato(double valor);
 
-// The program's messages carry blanks around them for its message boxes; a line of text
-// output does without them.
-QString SemBrancos(const char* mensagem);
-
 // The twelve monthly columns, each after a ";".
 QString ColunasMensais(const ValoresMensais& ei30, bool exato);
 
@@ -62,9 +44,9 @@ QString ColunasMensais(const ValoresMensais& ei30, bool exato);
 void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes);
 
 // The commands. Each returns the exit code; errors that end the command are exceptions.
-int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida);
-int Localidades(const BDErosividade& bd, Saida& saida);
-int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida);
-int Grade(const Dados& d, const Opcoes& opcoes);
+int Estacoes(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+int Localidades(const PastaDados& d, Saida& saida);
+int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+int Grade(const PastaDados& d, const Opcoes& opcoes);
 
 } // namespace cli

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ std::optional<double> AltitudeDoCampo(QStringView campo)
     const double valor = t.toString().replace(u',', u'.').toDouble(&ok);
     if (!ok)
         throw EConvertError(
-            QStringLiteral("  Altitude: \"%1\" não é um número de metros.  ").arg(t.left(40)).toStdString());
+            QStringLiteral("Altitude: \"%1\" não é um número de metros.").arg(t.left(40)).toStdString());
     return valor;
 }
 
@@ -42,13 +43,10 @@ QString MeiaLargura(const ResultadoLocal& r, bool exato)
 
 } // namespace
 
-int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
+int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
 {
     const bool exato = opcoes.exato;
-    ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
-    consulta.DefineFalhaModelo(d.falhaModelo);
-    if (opcoes.mensal)
-        consulta.DefineMensal(&d.mensal);
+    const std::unique_ptr<ConsultaLocal> consulta = d.Consulta();
     Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes);
     int resultado = Sucesso;
     Entrada entrada;
@@ -79,23 +77,23 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
         QString altitude = campos.value(2).toString();
         try {
             if (campos.size() < 2 || campos.size() > 3)
-                throw Exception("  A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
+                throw Exception("A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                                 "altitude (que pode "
-                                "ficar vazia).  ");
-            const ResultadoLocal r = consulta.DosTextos(campos[0], campos[1], AltitudeDoCampo(campos.value(2)));
+                                "ficar vazia).");
+            const ResultadoLocal r = consulta->DosTextos(campos[0], campos[1], AltitudeDoCampo(campos.value(2)));
             saida.Escreve(r.txtLatitude + u';' + r.txtLongitude + u';' + QString::number(r.altitude) + u';');
             saida.Escreve(exato ? Exato(r.valor) : FormataRelatorio(r.valor).toStdString());
             saida.Escreve((r.fonte == FonteValor::Estacao ? QStringLiteral(";estacao;") : QStringLiteral(";rede;")) +
                           MeiaLargura(r, exato) + u';' + r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
             if (opcoes.mensal)
-                saida.Escreve(ColunasMensais(consulta.Mensal(r), exato));
+                saida.Escreve(ColunasMensais(consulta->Mensal(r), exato));
         } catch (const std::exception& e) {
-            if (!d.rede.falha.isEmpty() || !d.falhaModelo.isEmpty())
+            if (!d.PodeEstimar())
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
             saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") +
-                          SemBrancos(e.what()).replace(u';', u',') + QStringLiteral(";;") +
+                          QString::fromUtf8(e.what()).replace(u';', u',') + QStringLiteral(";;") +
                           (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
         }
         saida.FimDeLinha();

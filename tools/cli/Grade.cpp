@@ -3,7 +3,6 @@
 #include "Cli.h"
 #include "Excecoes.h"
 #include "InteriorEstado.h"
-#include "Localizacao.h"
 #include "ModuloGeoTiff.h"
 #include "uConsulta.h"
 
@@ -11,20 +10,18 @@
 #include <QDir>
 #include <QLibrary>
 
-#include <cmath>
-#include <cstdint>
+#include <optional>
 
 namespace cli {
 
 // The whole state as a GeoTIFF: every cell inside the outline gets the estimate at its
 // centre, with the altitude from the grid, as estimar gives it there.
-int Grade(const Dados& d, const Opcoes& opcoes)
+int Grade(const PastaDados& d, const Opcoes& opcoes)
 {
-    const QString falha = !d.rede.falha.isEmpty() ? d.rede.falha : d.falhaModelo;
-    if (!falha.isEmpty())
-        throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falha.trimmed() + "  ").toStdString());
-    if (d.gradeAltitudes.Linhas() == 0)
-        throw EInOutError("  A grade de altitudes (sp_alt.txt) não pôde ser carregada.  ");
+    if (!d.PodeEstimar())
+        throw ERedeInvalida(d.MotivoSemEstimativa().toStdString());
+    if (!d.TemGrade())
+        throw EInOutError(d.FalhaGrade().toStdString());
     // The writer and GDAL are loaded only now: see ModuloGeoTiff.h.
     QLibrary modulo;
     for (const QString& pasta : {QCoreApplication::applicationDirPath(),
@@ -36,24 +33,21 @@ int Grade(const Dados& d, const Opcoes& opcoes)
     const auto escreve = reinterpret_cast<EscreveGeoTiff>(modulo.resolve(EntradaModuloGeoTiff));
     if (!escreve)
         throw EInOutError(
-            ("  Não foi possível carregar o gravador de GeoTIFF (" + modulo.errorString() + ").  ").toStdString());
-    const InteriorEstado& interior = d.mapa.Interior();
+            ("Não foi possível carregar o gravador de GeoTIFF (" + modulo.errorString() + ").").toStdString());
+    const InteriorEstado& interior = d.Interior();
     const FuncaoDentro dentro = [&interior](double latSul, double lonOeste) {
         return interior.ContemPonto(PontoMapa{-lonOeste, -latSul});
     };
     const FuncaoEstimativa estima = [&d, &opcoes](double latSul, double lonOeste) {
         EstimativaCelula celula;
-        const Celula naGrade = CelulaDaLocalidade(d.gradeAltitudes, latSul, lonOeste, LimitesSaoPaulo);
-        if (!CelulaNaGrade(d.gradeAltitudes, naGrade))
+        const std::optional<LugarEstimado> lugar = d.EstimaEmGraus(latSul, lonOeste);
+        if (!lugar)
             return celula;
-        const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-        const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-        const Estimativa e = d.modelo.Estima(latitude, longitude, AltitudeDaCelula(d.gradeAltitudes, naGrade));
-        celula.erosividade = e.valor;
-        if (e.meiaLargura90)
-            celula.meiaLargura90 = *e.meiaLargura90;
+        celula.erosividade = lugar->estimativa.valor;
+        if (lugar->estimativa.meiaLargura90)
+            celula.meiaLargura90 = *lugar->estimativa.meiaLargura90;
         if (opcoes.mensal)
-            celula.mensal = ErosividadeMensal(e.valor, d.mensal.Fracoes(latitude, longitude));
+            celula.mensal = d.MensalEstimado(*lugar);
         return celula;
     };
     escreve(opcoes.saida, opcoes.passo, opcoes.mensal, dentro, estima);

@@ -2,12 +2,13 @@
 
 #include "Cli.h"
 #include "Fluxos.h"
+#include "uBD.h"
 
 namespace cli {
 
-int Localidades(const BDErosividade& bd, Saida& saida)
+int Localidades(const PastaDados& d, Saida& saida)
 {
-    for (const auto& l : bd.Localidades()) {
+    for (const auto& l : d.Banco().Localidades()) {
         saida.Escreve(l->Nome() + u';' + l->LatitudeGMS() + u';' + l->LongitudeGMS());
         saida.FimDeLinha();
     }

@@ -4,7 +4,6 @@
 // has its own file.
 
 #include "Cli.h"
-#include "ConsultaLocal.h"
 #include "Excecoes.h"
 #include "Fluxos.h"
 #include "PastasPrograma.h"
@@ -85,7 +84,7 @@ int main(int argc, char** argv)
             }
         }
     } catch (const std::exception& e) {
-        Erro(SemBrancos(e.what()));
+        Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;
     }
     if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade") {
@@ -98,31 +97,25 @@ int main(int argc, char** argv)
         return ErroDeUso;
     }
 
-    Dados d;
+    PastaDados d;
     try {
-        d.bd.Carrega(QDir(pasta).filePath("ERSP.bin"));
-        if (opcoes.mensal)
-            d.mensal.Carrega(ArquivoMensalDaPasta(pasta));
-        if (comando == "estimar" || comando == "grade") {
-            // A parameter file that failed to load is not fatal here: station places still
-            // answer, and every estimate says why it cannot run, as in the window.
-            CarregaRede(d.rede, pasta);
-            d.falhaModelo = CarregaModeloDaPasta(d.modelo, pasta, d.rede);
-            // Without the grid only the lines that leave the altitude empty fail; the
-            // reason is said once.
-            try {
-                d.gradeAltitudes = CarregaGradeAltitudes(pasta);
-            } catch (const std::exception& e) {
-                if (comando == "grade")
-                    throw;
-                Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
-            }
-            if (!d.mapa.AbrePasta(pasta))
-                throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
-            d.mapa.CarregaContorno();
+        const bool estima = comando == "estimar" || comando == "grade";
+        PartesPasta partes;
+        partes.rede = partes.grade = partes.contorno = estima;
+        partes.mensal = opcoes.mensal;
+        d.Carrega(pasta, partes);
+        if (opcoes.mensal && !d.FalhaMensal().isEmpty())
+            throw EInOutError(d.FalhaMensal().toStdString());
+        // A network that failed to load is not fatal: station places still answer, and
+        // every estimate says why it cannot run, as in the window. Without the grid only
+        // the lines that leave the altitude empty fail; the reason is said once.
+        if (!d.FalhaGrade().isEmpty()) {
+            if (comando == "grade")
+                throw EInOutError(d.FalhaGrade().toStdString());
+            Erro("aviso: " + d.FalhaGrade() + " Linhas sem altitude não podem ser respondidas.");
         }
     } catch (const std::exception& e) {
-        Erro(SemBrancos(e.what()));
+        Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;
     }
 
@@ -130,7 +123,7 @@ int main(int argc, char** argv)
         try {
             return Grade(d, opcoes);
         } catch (const std::exception& e) {
-            Erro(SemBrancos(e.what()));
+            Erro(QString::fromUtf8(e.what()));
             return ErroDeUso;
         }
     }
@@ -140,13 +133,13 @@ int main(int argc, char** argv)
         if (comando == "estacoes")
             codigo = Estacoes(d, opcoes, saida);
         else if (comando == "localidades")
-            codigo = Localidades(d.bd, saida);
+            codigo = Localidades(d, saida);
         else
             codigo = Estimar(d, opcoes, saida);
         saida.Fecha();
         return codigo;
     } catch (const std::exception& e) {
-        Erro(SemBrancos(e.what()));
+        Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;
     }
 }
