@@ -127,6 +127,18 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
                                     QStringLiteral("<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;(estimativa; "
                                                    "calibrado deixando cada estação de fora)"));
     }
+    if (const auto& p = dados.periodo) {
+        const QString formato = QStringLiteral("dd/MM/yyyy");
+        QString valor = FormataRelatorio(p->valor);
+        if (p->meiaLargura90)
+            valor += QStringLiteral("&nbsp;±&nbsp;") + FormataRelatorio(*p->meiaLargura90);
+        LinhaDoValor(relatorio,
+                     QStringLiteral("<B>Período de %1 a %2: </B>%3 MJ mm h<sup>-1</sup> ha<sup>-1</sup> "
+                                    "(%4&nbsp;% do ano%5)")
+                         .arg(p->inicio.toString(formato), p->fim.toString(formato), valor,
+                              ComVirgula(100.0 * p->fracaoAno),
+                              p->meiaLargura90 ? QStringLiteral("; intervalo de 90&nbsp;% só do fator R") : QString()));
+    }
     if (!dados.fonte.isEmpty())
         LinhaDoValor(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.fonte));
     for (const QString& aviso : dados.avisos)

@@ -9,6 +9,8 @@
 // failure is an exception (EInOutError naming the file, ERangeError for values that
 // cannot be shown, or the map component's own error); nothing is caught here.
 
+#include "PerdaSolo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,9 @@ struct DadosRelatorio {
     std::optional<double> meiaLargura90{};
     // One line each under the value, as given.
     QStringList avisos{};
+    // The erosivity of the period chosen in the monthly window: one line under the value,
+    // none without a period.
+    std::optional<ErosividadePeriodo> periodo{};
     // Monthly EI30 (MJ mm h-1 ha-1), January first: the chart and the table after the
     // map. ERangeError when a value is negative or not finite, or the year adds up to
     // nothing.

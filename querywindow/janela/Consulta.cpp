@@ -4,6 +4,8 @@
 #include "Configuracao.h"
 #include "FRelatorioErosividade.h"
 #include "JanelaMensal.h"
+#include "JanelaPerda.h"
+#include "PlanoPerda.h"
 #include "RelatorioErros.h"
 #include "Sobre.h"
 #include "TMap.h"
@@ -199,6 +201,7 @@ JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasModais mod
     : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), modais_(std::move(modais))
 {
     setObjectName(QStringLiteral("FConsulta"));
+    plano_ = new PlanoPerda(this);
     setWindowTitle(TituloPrograma);
     setWindowIcon(QApplication::windowIcon());
     // Fixed single border, system menu and minimise box; no maximise box.
@@ -219,6 +222,7 @@ JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasModais mod
         modais_.mensal = [this](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
             JanelaMensal janela(lugar, erosividade, ei30, daEstacao ? OrigemMensal::Estacao : OrigemMensal::Estimada,
                                 this);
+            janela.LigaPlano(*plano_, atual_ ? atual_->meiaLargura90 : std::nullopt);
             janela.exec();
         };
     if (!modais_.informacao)
@@ -489,6 +493,9 @@ void JanelaConsulta::CriaMenu()
                                     [this] { RelatorioErros::Protege(this, [&] { MostraMensal(); }); });
     acaoMensal_->setObjectName(QStringLiteral("DistribuicaoMensal"));
     acaoMensal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    acaoPerda_ = exibir->addAction(QStringLiteral("Perda de solo (&EUPS)…"), this,
+                                   [this] { RelatorioErros::Protege(this, [&] { MostraPerda(); }); });
+    acaoPerda_->setObjectName(QStringLiteral("PerdaSolo"));
     acaoVistaErosividade_ = exibir->addAction(QStringLiteral("Mapa de &erosividade"));
     acaoVistaErosividade_->setObjectName(QStringLiteral("MapaErosividade"));
     acaoVistaErosividade_->setCheckable(true);
@@ -525,7 +532,7 @@ void JanelaConsulta::HabilitaEntradas(bool habilita)
              botaoCalcular_, botaoRelatorio_, listaEstacoes_, buscaLocalidade_, listaLocalidades_, caixaValor_,
              botaoFonte_, campoLatitude_, campoLongitude_, campoAltitude_})
         controle->setEnabled(habilita);
-    for (QAction* acao : {acaoRelatorio_, acaoCopiar_, acaoColar_, acaoMensal_})
+    for (QAction* acao : {acaoRelatorio_, acaoCopiar_, acaoColar_, acaoMensal_, acaoPerda_})
         if (acao)
             acao->setEnabled(habilita);
 }
@@ -809,6 +816,20 @@ void JanelaConsulta::EscondeMarca()
         peca->hide();
 }
 
+// Modeless: the user goes back to the monthly window to change the period or the stages,
+// and the soil-loss window follows.
+void JanelaConsulta::MostraPerda()
+{
+    if (!atual_)
+        return;
+    if (!consulta_->TemMensal())
+        throw ERangeError(("A distribuição mensal não está disponível: " + dados_.FalhaMensal()).toStdString());
+    auto* janela =
+        new JanelaPerda(atual_->nome, atual_->valor, atual_->meiaLargura90, consulta_->Mensal(*atual_), *plano_, this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
+}
+
 DadosRelatorio JanelaConsulta::DadosDoRelatorio() const
 {
     DadosRelatorio dados;
@@ -824,8 +845,12 @@ DadosRelatorio JanelaConsulta::DadosDoRelatorio() const
     dados.meiaLargura90 = atual_->meiaLargura90;
     dados.avisos = atual_->avisos;
     // Without the stations' monthly values the report leaves its monthly section out.
-    if (consulta_->TemMensal())
+    if (consulta_->TemMensal()) {
         dados.mensal = consulta_->Mensal(*atual_);
+        if (const auto& periodo = plano_->PeriodoEscolhido())
+            dados.periodo =
+                CalculaErosividadePeriodo(*dados.mensal, periodo->first, periodo->second, atual_->meiaLargura90);
+    }
     // The report places its dot by the marker's lines as the window once placed them.
     dados.exEsquerda = atual_->pixelMarca.x() + 5;
     dados.eyTopo = atual_->pixelMarca.y() + 8;
@@ -897,8 +922,7 @@ void JanelaConsulta::CalculaSuperficie()
     const InteriorEstado interior = mapa_->Mapa().Interior();
     const TransformacaoMapa transformacao = mapa_->Mapa().Transformacao();
     const auto estima = [this](double latSul, double lonOeste) {
-        const std::optional<LugarEstimado> lugar =
-            dados_.EstimaEmGraus(latSul, lonOeste, PastaDados::CelulaPor::Mapa);
+        const std::optional<LugarEstimado> lugar = dados_.EstimaEmGraus(latSul, lonOeste, PastaDados::CelulaPor::Mapa);
         return lugar ? lugar->estimativa.valor : std::nan("");
     };
     calculoSuperficie_ = std::make_unique<QFutureWatcher<SuperficieMapa>>();
@@ -927,7 +951,7 @@ void JanelaConsulta::MostraMensal()
     if (!atual_)
         return;
     if (!consulta_->TemMensal())
-        throw ERangeError(("A distribuição mensal não está disponível: " + dados_.FalhaMensal() + "").toStdString());
+        throw ERangeError(("A distribuição mensal não está disponível: " + dados_.FalhaMensal()).toStdString());
     modais_.mensal(atual_->nome, atual_->valor, consulta_->Mensal(*atual_), atual_->fonte == FonteValor::Estacao);
 }
 

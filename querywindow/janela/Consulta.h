@@ -14,6 +14,8 @@
 #include "SuperficieMapa.h"
 
 #include <QFutureWatcher>
+
+class PlanoPerda;
 #include <QMainWindow>
 #include <QString>
 
@@ -87,6 +89,7 @@ private:
     void Copia();
     void ColaCoordenadas();
     void MostraMensal();
+    void MostraPerda();
     void CalculaSuperficie();
     void MostraVistaErosividade(bool mostra);
 
@@ -146,6 +149,10 @@ private:
     QAction* acaoCopiar_ = nullptr;
     QAction* acaoColar_ = nullptr;
     QAction* acaoMensal_ = nullptr;
+    QAction* acaoPerda_ = nullptr;
+    // The period and the crop stages chosen in the monthly window, for the soil-loss window
+    // and the report.
+    PlanoPerda* plano_ = nullptr;
     QAction* acaoVistaErosividade_ = nullptr;
     QLabel* avisoCalculando_ = nullptr;
     // The map's erosivity surface, computed once per data folder on a worker thread.

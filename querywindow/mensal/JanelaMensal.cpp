@@ -1,6 +1,8 @@
 #include "JanelaMensal.h"
 
 #include "GraficoMensal.h"
+#include "PainelEstagios.h"
+#include "PainelPeriodo.h"
 #include "RelatorioErros.h"
 
 #include <QAction>
@@ -104,16 +106,23 @@ JanelaMensal::JanelaMensal(QString lugar, double erosividadeAnual, const Valores
     botoes->addStretch(1);
     botoes->addWidget(fechar);
 
+    periodo_ = new PainelPeriodo(ei30, std::nullopt, this);
+    estagios_ = new PainelEstagios(ei30, this);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(grafico, 3);
+    topo->addWidget(estagios_, 2);
+
     auto* leiaute = new QVBoxLayout(this);
-    leiaute->addWidget(grafico, 1);
+    leiaute->addLayout(topo, 1);
     leiaute->addWidget(rotuloOrigem);
+    leiaute->addWidget(periodo_);
     leiaute->addWidget(grade_);
     leiaute->addLayout(botoes);
     // The chart gives way first on a short screen: the table keeps all twelve months.
-    int altura = 760;
+    int altura = 840;
     if (const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
         altura = std::min(altura, tela->availableGeometry().height() * 9 / 10);
-    resize(640, altura);
+    resize(1040, altura);
 
     pergunta_ = [](QWidget* pai, const QString& sugestao) {
         QFileDialog dialogo(pai, QStringLiteral("Salvar tabela mensal"), sugestao,
@@ -151,6 +160,13 @@ void JanelaMensal::PreencheTabela()
         altura += grade_->rowHeight(mes);
     grade_->setMinimumHeight(altura);
     grade_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void JanelaMensal::LigaPlano(PlanoPerda& plano, std::optional<double> meiaLarguraAnual)
+{
+    periodo_->DefineIntervaloAnual(meiaLarguraAnual);
+    periodo_->LigaPlano(&plano);
+    estagios_->LigaPlano(&plano);
 }
 
 void JanelaMensal::DefinePerguntaArquivo(PerguntaArquivo pergunta) { pergunta_ = std::move(pergunta); }

@@ -1,7 +1,8 @@
 #pragma once
 // "Distribuição mensal": the monthly erosivity of one place. The chart on top, the table
 // under it (month, EI30, share of the year, running total), the place and its annual R in
-// the title bar. Ctrl+C and "Copiar" put the whole table on the clipboard as tab-separated
+// the title bar; beside the chart the crop's stages and their C factor, under it the
+// erosivity of a period. Ctrl+C and "Copiar" put the whole table on the clipboard as tab-separated
 // text; "Salvar CSV…" writes it to a file. The window takes plain values and reads no file
 // or database, so whoever opens it decides where they come from.
 
@@ -12,7 +13,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class PainelEstagios;
+class PainelPeriodo;
+class PlanoPerda;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -52,6 +57,12 @@ public:
     using PerguntaArquivo = std::function<QString(QWidget* pai, const QString& sugestao)>;
     void DefinePerguntaArquivo(PerguntaArquivo pergunta);
 
+    // Beside the chart: the crop's stages and the C factor; under it: the erosivity of a
+    // period. Both show and keep the plan's choices from now on; meiaLarguraAnual is the
+    // annual value's 90 % half-width (empty for a station's value). `plano` must outlive
+    // the window.
+    void LigaPlano(PlanoPerda& plano, std::optional<double> meiaLarguraAnual);
+
     const TabelaMensal& Tabela() const { return tabela_; }
     // The file name offered first: "Distribuição mensal - <lugar>.csv", in the user's
     // documents folder, with the characters that file systems refuse taken out.
@@ -68,6 +79,8 @@ private:
     TabelaMensal tabela_;
     PerguntaArquivo pergunta_;
     QTableWidget* grade_ = nullptr;
+    PainelPeriodo* periodo_ = nullptr;
+    PainelEstagios* estagios_ = nullptr;
     QPushButton* copiar_ = nullptr;
     QPushButton* salvar_ = nullptr;
 };

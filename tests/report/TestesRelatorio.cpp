@@ -171,6 +171,41 @@ TEST(ArquivoDoRelatorio, SoAFonteAcrescentaUmaLinha)
     EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))), esperado);
 }
 
+// A period chosen in the monthly window adds its own row under the value: its dates, its
+// erosivity with the interval scaled from R's, and its share of the year.
+TEST(ArquivoDoRelatorio, PeriodoAcrescentaUmaLinha)
+{
+    QTemporaryDir dir;
+    ErosividadePeriodo periodo;
+    periodo.inicio = QDate(2025, 12, 15);
+    periodo.fim = QDate(2026, 1, 15);
+    periodo.valor = 1380.6;
+    periodo.fracaoAno = 0.2071;
+    periodo.meiaLargura90 = 176.2;
+    DadosRelatorio dados{.nomeLocal = QStringLiteral("Campinas"),
+                         .txtLatitude = QStringLiteral("22°54'00\""),
+                         .txtLongitude = QStringLiteral("47°05'00\""),
+                         .txtAltitude = QStringLiteral("669"),
+                         .erosividade = 6842.3,
+                         .exEsquerda = 232,
+                         .eyTopo = 244,
+                         .periodo = periodo};
+    GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
+
+    QList<QByteArray> esperado = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));
+    ASSERT_EQ(esperado.size(), 47);
+    esperado[40].replace("@PASTA@", PastaNativa(dir));
+    const QList<QByteArray> linha = {
+        "<TR>\r",
+        "<TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<B>Per\xedodo de 15/12/2025 a 15/01/2026: </B>1381&nbsp;"
+        "\xb1&nbsp;176 MJ mm h<sup>-1</sup> ha<sup>-1</sup> (20,7&nbsp;% do ano; intervalo de 90&nbsp;% s\xf3 do "
+        "fator R)</TD>\r",
+        "</TR>\r"};
+    for (int i = 0; i < linha.size(); ++i)
+        esperado.insert(33 + i, linha[i]);
+    EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))), esperado);
+}
+
 // A link planted where the report writes is replaced, never written through: its target,
 // present or not, is left as it was, and the report is complete.
 class LinkPlantado : public testing::TestWithParam<bool> {};

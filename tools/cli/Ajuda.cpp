@@ -6,6 +6,10 @@ namespace cli {
 
 const char* const TextoAjuda =
     R"(Uso: pluviar-cli [--dados PASTA] [--exato] [--mensal] [--cabecalho] COMANDO
+       pluviar-cli [opções] estimar --periodo AAAA-MM-DD:AAAA-MM-DD
+       pluviar-cli [opções] fator-c --estagios ARQUIVO.csv
+       pluviar-cli [opções] perda --k K --l L --s S (--c C | --estagios ARQUIVO.csv) --p P
+                   [--periodo AAAA-MM-DD:AAAA-MM-DD]
        pluviar-cli [--dados PASTA] [--mensal] grade --saida ARQUIVO.tif [--passo SEGUNDOS]
 
 Consulta a erosividade da chuva (MJ mm h-1 ha-1 ano-1) no estado de São Paulo a partir
@@ -39,6 +43,30 @@ Comandos:
                 Uma linha que falha sai como
                   latitude;longitude;altitude;;erro: MENSAGEM;;
                 e as demais linhas continuam. Cada resposta sai assim que fica pronta.
+                Com --periodo INICIO:FIM (datas AAAA-MM-DD, as duas incluídas), cada
+                linha ganha as colunas
+                  periodo_inicio;periodo_fim;erosividade_periodo;fracao_ano;
+                  intervalo90_periodo
+                a erosividade do período (MJ mm h-1 ha-1), a sua fração do ano (de 0
+                a 1, maior que 1 em mais de um ano) e a meia largura do intervalo de
+                90 % do fator R multiplicada por essa fração. A EI30 de cada mês se
+                reparte igualmente pelos dias do mês (fevereiro bissexto: 29 dias).
+
+  fator-c       Como estimar, e acrescenta o fator C da cultura no lugar:
+                  fator_c;fracao_estagio_1;...;fracao_estagio_N
+                C é a soma das razões de perda de solo de cada estágio ponderadas
+                pela fração da erosividade do ano que cai no estágio (frações na
+                ordem do arquivo). O arquivo de --estagios tem o cabeçalho
+                  estagio;inicio;razao
+                e uma linha por estágio: nome, dia em que começa (DD/MM) e razão de
+                perda de solo (0 a 1, vírgula ou ponto decimal). Cada estágio dura
+                até o começo do seguinte; o último continua no ano seguinte.
+
+  perda         Como estimar, e acrescenta a perda de solo A = R K LS C P:
+                  erosividade_usada;ls;fator_c;perda;intervalo90_perda
+                R é a erosividade do ano ou, com --periodo, a do período; LS =
+                0,00984 L^0,63 S^1,18 (Bertoni e Lombardi Neto, 1990); A em t ha-1 no
+                ano ou no período. O intervalo de 90 % de A vem só da incerteza de R.
 
   grade         Escreve a erosividade de todo o estado num GeoTIFF (para QGIS, ArcGIS,
                 R ou GDAL): banda 1 o fator R, banda 2 a meia largura do intervalo de
@@ -52,7 +80,7 @@ Opções:
   --dados PASTA Pasta de dados (ERSP.bin, matrizes da rede, sp_lim). Padrão: a pasta
                 Dados ao lado do executável ou, no programa instalado, em
                 ../share/pluviar-sp/ a partir dele.
-  --exato       Em estimar, escreve a erosividade com todos os algarismos.
+  --exato       Em estimar, fator-c e perda, escreve os números com todos os algarismos.
   --mensal      Em estacoes e estimar, acrescenta ao fim de cada linha doze colunas
                 com a erosividade mensal (EI30, MJ mm h-1 ha-1, de janeiro a dezembro):
                 os valores da própria estação, ou a erosividade anual repartida pelas
@@ -61,6 +89,13 @@ Opções:
   --saida ARQ   Em grade, o arquivo GeoTIFF a escrever.
   --passo S     Em grade, o lado de cada célula em segundos de grau (padrão 30,
                 cerca de 1 km; de 1 a 3600).
+  --periodo P   Em estimar e perda, o período INICIO:FIM (AAAA-MM-DD:AAAA-MM-DD).
+  --estagios A  Em fator-c e perda, o arquivo CSV dos estágios da cultura.
+  --k K         Em perda, a erodibilidade do solo, t h MJ-1 mm-1 (de 0 a 0,1).
+  --l L         Em perda, o comprimento da rampa, m (acima de 0, até 1000).
+  --s S         Em perda, a declividade, % (de 0 a 100).
+  --c C         Em perda, o fator de uso e manejo (de 0 a 1), se não vier de --estagios.
+  --p P         Em perda, o fator de práticas conservacionistas (de 0 a 1).
   --help        Mostra esta ajuda.
 
 Saída em UTF-8. Código de saída: 0 quando todas as linhas deram certo, 1 quando alguma

@@ -34,11 +34,11 @@ QString ColunasMensais(const ValoresMensais& ei30, bool exato)
     return colunas;
 }
 
-void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes)
+void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes, const QString& extras)
 {
     if (!opcoes.cabecalho)
         return;
-    saida.Escreve(colunas + (opcoes.mensal ? u';' + NomesDosMeses.join(u';') : QString()));
+    saida.Escreve(colunas + (opcoes.mensal ? u';' + NomesDosMeses.join(u';') : QString()) + extras);
     saida.FimDeLinha();
 }
 

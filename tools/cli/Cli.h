@@ -3,15 +3,21 @@
 
 #pragma once
 
+#include "ConsultaLocal.h"
 #include "DistribuicaoMensal.h"
 #include "GradeRaster.h"
 #include "PastaDados.h"
+#include "PerdaSolo.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -27,8 +33,21 @@ struct Opcoes {
     bool exato = false;
     bool mensal = false;
     bool cabecalho = false;
-    QString saida;                            // grade: the GeoTIFF to write
-    std::int32_t passo = PassoPadraoSegundos; // grade: seconds of arc between cells
+    QString saida;                                  // grade: the GeoTIFF to write
+    std::int32_t passo = PassoPadraoSegundos;       // grade: seconds of arc between cells
+    std::optional<std::pair<QDate, QDate>> periodo; // estimar, perda: --periodo
+    QString estagios;                               // fator-c, perda: the stages file
+    // perda: the factors given; C may come from the stages instead.
+    std::optional<double> k, l, s, c, p;
+};
+
+// The columns a command adds after estimar's own for each place: their names for the
+// header (each after a ";"), how many there are (an error line leaves them empty), and
+// their values for a place and its twelve monthly EI30 values (each after a ";").
+struct ColunasExtras {
+    QString nomes;
+    int quantas = 0;
+    std::function<QString(const ResultadoLocal&, const ValoresMensais&)> valores;
 };
 
 // A message on standard error, after the program's name.
@@ -40,13 +59,26 @@ std::string Exato(double valor);
 // The twelve monthly columns, each after a ";".
 QString ColunasMensais(const ValoresMensais& ei30, bool exato);
 
-// The header line, when --cabecalho asked for it.
-void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes);
+// The header line, when --cabecalho asked for it; `extras` (each after a ";") go last.
+void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes, const QString& extras = {});
 
 // The commands. Each returns the exit code; errors that end the command are exceptions.
 int Estacoes(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int Localidades(const PastaDados& d, Saida& saida);
 int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+int FatorCDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+int PerdaDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+
+// estimar's loop over the places of standard input, with a command's own columns after
+// estimar's (and after the monthly ones with --mensal). With extras the monthly values are
+// needed, and the folder's monthly values must be loaded.
+int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const ColunasExtras* extras);
+
+// A number for the output: every digit with --exato, else `casas` decimals.
+QString Numero(double valor, int casas, bool exato);
+
+// The period's columns of estimar and perda.
+ColunasExtras ColunasPeriodo(const Opcoes& opcoes);
 int Grade(const PastaDados& d, const Opcoes& opcoes);
 
 } // namespace cli

@@ -43,11 +43,45 @@ QString MeiaLargura(const ResultadoLocal& r, bool exato)
 
 } // namespace
 
+QString Numero(double valor, int casas, bool exato)
+{
+    return exato ? QString::fromStdString(Exato(valor)) : QString::number(valor, 'f', casas);
+}
+
+ColunasExtras ColunasPeriodo(const Opcoes& opcoes)
+{
+    ColunasExtras extras;
+    extras.nomes = QStringLiteral(";periodo_inicio;periodo_fim;erosividade_periodo;fracao_ano;intervalo90_periodo");
+    extras.quantas = 5;
+    const bool exato = opcoes.exato;
+    const auto [inicio, fim] = *opcoes.periodo;
+    extras.valores = [=](const ResultadoLocal& r, const ValoresMensais& ei30) {
+        const ErosividadePeriodo p = CalculaErosividadePeriodo(ei30, inicio, fim, r.meiaLargura90);
+        return u';' + inicio.toString(Qt::ISODate) + u';' + fim.toString(Qt::ISODate) + u';' +
+               (exato ? Numero(p.valor, 0, true) : FormataRelatorio(p.valor)) + u';' + Numero(p.fracaoAno, 4, exato) +
+               u';' +
+               (p.meiaLargura90 ? (exato ? Numero(*p.meiaLargura90, 0, true) : FormataRelatorio(*p.meiaLargura90))
+                                : QString());
+    };
+    return extras;
+}
+
 int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
+{
+    if (!opcoes.periodo)
+        return EstimaLugares(d, opcoes, saida, nullptr);
+    const ColunasExtras extras = ColunasPeriodo(opcoes);
+    return EstimaLugares(d, opcoes, saida, &extras);
+}
+
+int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const ColunasExtras* extras)
 {
     const bool exato = opcoes.exato;
     const std::unique_ptr<ConsultaLocal> consulta = d.Consulta();
-    Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes);
+    const QString vaziasExtras(extras ? extras->quantas : 0, u';');
+    const QString vaziasMensais = opcoes.mensal ? QString(MesesDoAno, u';') : QString();
+    Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes,
+              extras ? extras->nomes : QString());
     int resultado = Sucesso;
     Entrada entrada;
     std::string bruta;
@@ -62,7 +96,7 @@ int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
             linha.remove_suffix(1);
         if (longa) {
             saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;").arg(Entrada::MaxLinha) +
-                          (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
+                          vaziasMensais + vaziasExtras);
             saida.FimDeLinha();
             resultado = LinhaComErro;
             continue;
@@ -78,23 +112,31 @@ int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
         try {
             if (campos.size() < 2 || campos.size() > 3)
                 throw Exception("A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
-                                "altitude (que pode "
-                                "ficar vazia).");
+                                "altitude (que pode ficar vazia).");
             const ResultadoLocal r = consulta->DosTextos(campos[0], campos[1], AltitudeDoCampo(campos.value(2)));
-            saida.Escreve(r.txtLatitude + u';' + r.txtLongitude + u';' + QString::number(r.altitude) + u';');
-            saida.Escreve(exato ? Exato(r.valor) : FormataRelatorio(r.valor).toStdString());
-            saida.Escreve((r.fonte == FonteValor::Estacao ? QStringLiteral(";estacao;") : QStringLiteral(";rede;")) +
-                          MeiaLargura(r, exato) + u';' + r.avisos.join(QStringLiteral("; ")).replace(u';', u','));
-            if (opcoes.mensal)
-                saida.Escreve(ColunasMensais(consulta->Mensal(r), exato));
+            // The line is written whole or not at all: a failure in the added columns
+            // must not leave estimar's part of it behind the error.
+            QString linhaSaida =
+                r.txtLatitude + u';' + r.txtLongitude + u';' + QString::number(r.altitude) + u';' +
+                (exato ? QString::fromStdString(Exato(r.valor)) : FormataRelatorio(r.valor)) +
+                (r.fonte == FonteValor::Estacao ? QStringLiteral(";estacao;") : QStringLiteral(";rede;")) +
+                MeiaLargura(r, exato) + u';' + r.avisos.join(QStringLiteral("; ")).replace(u';', u',');
+            if (opcoes.mensal || extras) {
+                const ValoresMensais ei30 = consulta->Mensal(r);
+                if (opcoes.mensal)
+                    linhaSaida += ColunasMensais(ei30, exato);
+                if (extras)
+                    linhaSaida += extras->valores(r, ei30);
+            }
+            saida.Escreve(linhaSaida);
         } catch (const std::exception& e) {
             if (!d.PodeEstimar())
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
             saida.Escreve(latitude + u';' + longitude + u';' + altitude + QStringLiteral(";;erro: ") +
-                          QString::fromUtf8(e.what()).replace(u';', u',') + QStringLiteral(";;") +
-                          (opcoes.mensal ? QString(MesesDoAno, u';') : QString()));
+                          QString::fromUtf8(e.what()).replace(u';', u',') + QStringLiteral(";;") + vaziasMensais +
+                          vaziasExtras);
         }
         saida.FimDeLinha();
     }

@@ -34,6 +34,41 @@ std::optional<QString> ValorDaOpcao(const QStringList& args, qsizetype& i, const
     return args[i];
 }
 
+// A factor of perda: "--k 0.03", "--k=0,03". False when args[i] is another option.
+bool LeFator(const QStringList& args, qsizetype& i, const QString& nome, std::optional<double>& fator)
+{
+    const auto texto = ValorDaOpcao(args, i, nome);
+    if (!texto)
+        return false;
+    bool ok = false;
+    const double valor = QString(*texto).replace(u',', u'.').toDouble(&ok);
+    if (!ok)
+        throw Exception((nome + ": \"" + *texto + "\" não é um número").toStdString());
+    fator = valor;
+    return true;
+}
+
+// What a command needs and was not given, or was given and does not take; empty when the
+// options fit it.
+QString OpcoesQueFaltam(const QString& comando, const Opcoes& o)
+{
+    const bool fatores = o.k || o.l || o.s || o.c || o.p;
+    if (comando == "fator-c") {
+        if (o.estagios.isEmpty())
+            return QStringLiteral("fator-c precisa de --estagios ARQUIVO.csv");
+    } else if (comando == "perda") {
+        if (!o.k || !o.l || !o.s || !o.p)
+            return QStringLiteral("perda precisa de --k, --l, --s e --p, e de --c ou --estagios");
+        if (o.c.has_value() == !o.estagios.isEmpty())
+            return QStringLiteral("perda precisa de --c ou de --estagios, um dos dois");
+    } else if (fatores || !o.estagios.isEmpty()) {
+        return QStringLiteral("--k, --l, --s, --c, --p e --estagios são opções de fator-c e perda");
+    }
+    if (o.periodo && comando != "estimar" && comando != "perda")
+        return QStringLiteral("--periodo é opção de estimar e perda");
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,6 +95,22 @@ int main(int argc, char** argv)
                                         .toStdString());
                 continue;
             }
+            if (const auto periodo = ValorDaOpcao(args, i, QStringLiteral("--periodo"))) {
+                opcoes.periodo = PeriodoDoTexto(*periodo);
+                // The order of the dates and the length are checked once, here.
+                CalculaErosividadePeriodo(ValoresMensais{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, opcoes.periodo->first,
+                                          opcoes.periodo->second);
+                continue;
+            }
+            if (const auto estagios = ValorDaOpcao(args, i, QStringLiteral("--estagios"))) {
+                opcoes.estagios = *estagios;
+                continue;
+            }
+            if (LeFator(args, i, QStringLiteral("--k"), opcoes.k) ||
+                LeFator(args, i, QStringLiteral("--l"), opcoes.l) ||
+                LeFator(args, i, QStringLiteral("--s"), opcoes.s) ||
+                LeFator(args, i, QStringLiteral("--c"), opcoes.c) || LeFator(args, i, QStringLiteral("--p"), opcoes.p))
+                continue;
             if (a == "--help" || a == "-h") {
                 std::fputs(TextoAjuda, stdout);
                 return Sucesso;
@@ -87,11 +138,20 @@ int main(int argc, char** argv)
         Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;
     }
-    if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade") {
+    if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade" &&
+        comando != "fator-c" && comando != "perda") {
         Erro((comando.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + comando) +
-             " (estacoes, localidades, estimar ou grade; veja pluviar-cli --help)");
+             " (estacoes, localidades, estimar, fator-c, perda ou grade; veja pluviar-cli --help)");
         return ErroDeUso;
     }
+    if (const QString falta = OpcoesQueFaltam(comando, opcoes); !falta.isEmpty()) {
+        Erro(falta + " (veja pluviar-cli --help)");
+        return ErroDeUso;
+    }
+    // The place commands that need the monthly values: a period, a crop's stages.
+    const bool lugares = comando == "estimar" || comando == "fator-c" || comando == "perda";
+    const bool precisaMensal =
+        opcoes.mensal || comando == "fator-c" || comando == "perda" || (comando == "estimar" && opcoes.periodo);
     if (comando == "grade" && opcoes.saida.isEmpty()) {
         Erro("grade precisa de --saida ARQUIVO.tif (veja pluviar-cli --help)");
         return ErroDeUso;
@@ -99,12 +159,12 @@ int main(int argc, char** argv)
 
     PastaDados d;
     try {
-        const bool estima = comando == "estimar" || comando == "grade";
+        const bool estima = lugares || comando == "grade";
         PartesPasta partes;
         partes.rede = partes.grade = partes.contorno = estima;
-        partes.mensal = opcoes.mensal;
+        partes.mensal = precisaMensal;
         d.Carrega(pasta, partes);
-        if (opcoes.mensal && !d.FalhaMensal().isEmpty())
+        if (precisaMensal && !d.FalhaMensal().isEmpty())
             throw EInOutError(d.FalhaMensal().toStdString());
         // A network that failed to load is not fatal: station places still answer, and
         // every estimate says why it cannot run, as in the window. Without the grid only
@@ -134,6 +194,10 @@ int main(int argc, char** argv)
             codigo = Estacoes(d, opcoes, saida);
         else if (comando == "localidades")
             codigo = Localidades(d, saida);
+        else if (comando == "fator-c")
+            codigo = FatorCDosLugares(d, opcoes, saida);
+        else if (comando == "perda")
+            codigo = PerdaDosLugares(d, opcoes, saida);
         else
             codigo = Estimar(d, opcoes, saida);
         saida.Fecha();

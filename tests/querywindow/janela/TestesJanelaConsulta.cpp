@@ -6,6 +6,8 @@
 // shows.
 
 #include "Consulta.h"
+#include "JanelaPerda.h"
+#include "PlanoPerda.h"
 
 #include "Ajuda.h"
 #include "EscritorPasta.h"
@@ -124,7 +126,8 @@ std::unique_ptr<JanelaConsulta> AbreJanela(const PastaTeste& pasta)
     JanelasModais modais;
     modais.sobre = [] { *Mostrados << "sobre"; };
     modais.relatorio = [](const DadosRelatorio& d) {
-        *Mostrados << "relatorio:" + d.nomeLocal + "|" + d.txtLatitude + "|" + d.txtLongitude + "|" + d.txtAltitude;
+        *Mostrados << "relatorio:" + d.nomeLocal + "|" + d.txtLatitude + "|" + d.txtLongitude + "|" + d.txtAltitude +
+                          (d.periodo ? "|periodo:" + QString::number(d.periodo->valor) : QString());
     };
     modais.mensal = [](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
         double soma = 0;
@@ -583,6 +586,32 @@ private slots:
         QCOMPARE(partes.value(0), QString("mensal:Sorocaba"));
         QCOMPARE(partes.value(3), partes.value(1)); // the months add up to the annual value
         QCOMPARE(partes.value(4), QString("estimada"));
+    }
+
+    // The soil-loss window opens beside the query window, which goes on; a period chosen
+    // for the session reaches the report.
+    void perdaDeSoloEPeriodoNoRelatorio()
+    {
+        PastaTeste pasta;
+        ersp::Grava(pasta.Dados() + "/mensal.txt",
+                    "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n"
+                    "1;Campinas;SP;-22.883333;-47.083333;669;1000;900;800;700;600;500;400;300;200;100;50;1116.4\n");
+        auto janela = AbreJanela(pasta);
+        ClicaItem(Controle<QListWidget>(*janela, "LBEstacao"), "Campinas");
+        Controle<QAction>(*janela, "PerdaSolo")->trigger();
+        auto* perda = janela->findChild<JanelaPerda*>();
+        QVERIFY(perda);
+        QVERIFY(perda->isVisible());
+        QVERIFY(perda->windowTitle().endsWith(QStringLiteral("Campinas")));
+
+        auto* plano = janela->findChild<PlanoPerda*>();
+        QVERIFY(plano);
+        plano->DefinePeriodo(Periodo{QDate(2025, 1, 1), QDate(2025, 1, 31)});
+        mostrados_.clear();
+        Controle<QAction>(*janela, "Relatrio1")->trigger();
+        QTRY_COMPARE(mostrados_.size(), 1);
+        QVERIFY2(mostrados_.last().endsWith("|periodo:1000"), qPrintable(mostrados_.last()));
+        perda->close();
     }
 
     void vistaDeErosividade()

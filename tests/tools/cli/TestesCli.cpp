@@ -294,6 +294,124 @@ TEST_F(Cli, Mensal)
         << estacoes.saida.toStdString();
 }
 
+// The period, the crop's C and the soil loss, at the station whose monthly values are
+// known (their year: 5,789.25), with every column named under --cabecalho.
+class CliPerda : public Cli {
+protected:
+    void SetUp() override
+    {
+        Cli::SetUp();
+        ersp::Grava(QDir(dados).filePath("mensal.txt"),
+                    "codigo;nome;uf;latitude;longitude;altitude;jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez\n"
+                    "1;Campinas;SP;-22.883333;-47.066667;669;1000;900;800;700;600;500;400;300;200;100;50;239.25\n");
+        ersp::Grava(estagios, "estagio;inicio;razao\r\nPousio;01/02;0\r\nPlantio;01/01;1\r\n");
+    }
+    // The columns of the one answer line after the header.
+    QStringList Campos(const QStringList& argumentos, QString* cabecalho = nullptr)
+    {
+        const Resultado r =
+            Roda(QStringList{"--dados", dados, "--cabecalho", "--exato"} + argumentos, "22°53'00\";47°04'00\";1\n");
+        EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+        const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
+        if (linhas.size() != 2)
+            return {};
+        if (cabecalho)
+            *cabecalho = linhas[0];
+        EXPECT_EQ(linhas[0].count(';'), linhas[1].count(';'));
+        return linhas[1].split(';');
+    }
+    QString estagios = dir.filePath("estagios.csv");
+};
+
+TEST_F(CliPerda, PeriodoAtravessaOAno)
+{
+    QString cabecalho;
+    const QStringList c = Campos({"estimar", "--periodo", "2024-12-15:2025-01-15"}, &cabecalho);
+    EXPECT_EQ(cabecalho, "latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;periodo_inicio;"
+                         "periodo_fim;erosividade_periodo;fracao_ano;intervalo90_periodo");
+    ASSERT_EQ(c.size(), 12);
+    EXPECT_EQ(c[7], "2024-12-15");
+    EXPECT_EQ(c[8], "2025-01-15");
+    const double valor = 17.0 / 31.0 * 239.25 + 15.0 / 31.0 * 1000.0;
+    EXPECT_NEAR(c[9].toDouble(), valor, 1e-9);
+    EXPECT_NEAR(c[10].toDouble(), valor / 5789.25, 1e-12);
+    EXPECT_EQ(c[11], QString()); // a station's stored value has no interval
+}
+
+TEST_F(CliPerda, FatorCNaOrdemDoArquivo)
+{
+    QString cabecalho;
+    const QStringList c = Campos({"fator-c", "--estagios", estagios}, &cabecalho);
+    EXPECT_TRUE(cabecalho.endsWith(";avisos;fator_c;fracao_estagio_1;fracao_estagio_2")) << cabecalho.toStdString();
+    ASSERT_EQ(c.size(), 10);
+    EXPECT_NEAR(c[7].toDouble(), 1000.0 / 5789.25, 1e-12);
+    EXPECT_NEAR(c[8].toDouble(), 4789.25 / 5789.25, 1e-12); // Pousio, first in the file
+    EXPECT_NEAR(c[9].toDouble(), 1000.0 / 5789.25, 1e-12);
+}
+
+TEST_F(CliPerda, PerdaDoAnoDoPeriodoEDosEstagios)
+{
+    const double ls = 0.00984 * std::pow(10.0, 2.44);
+    QString cabecalho;
+    QStringList c = Campos({"perda", "--k", "0.03", "--l", "100", "--s", "10", "--c", "0,5", "--p", "1"}, &cabecalho);
+    EXPECT_TRUE(cabecalho.endsWith(";avisos;erosividade_usada;ls;fator_c;perda;intervalo90_perda"));
+    ASSERT_EQ(c.size(), 12);
+    EXPECT_EQ(c[7], "6789.25");
+    EXPECT_NEAR(c[8].toDouble(), ls, 1e-12);
+    EXPECT_NEAR(c[10].toDouble(), 6789.25 * 0.03 * ls * 0.5, 1e-9);
+
+    c = Campos({"perda", "--k=0.03", "--l=100", "--s=10", "--estagios", estagios, "--p=1", "--periodo",
+                "2025-01-01:2025-01-31"});
+    ASSERT_EQ(c.size(), 12);
+    EXPECT_EQ(c[7], "1000");
+    EXPECT_NEAR(c[9].toDouble(), 1000.0 / 5789.25, 1e-12);
+    EXPECT_NEAR(c[10].toDouble(), 1000.0 * 0.03 * ls * 1000.0 / 5789.25, 1e-9);
+}
+
+// A failed line keeps every column, empty.
+TEST_F(CliPerda, LinhaComErroMantemAsColunas)
+{
+    const Resultado r = Roda(
+        {"--dados", dados, "perda", "--k", "0.03", "--l", "100", "--s", "10", "--c", "1", "--p", "1"}, "95;47;1\n");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.saida.count(';'), 6 + 5) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains("erro: ")) << r.saida.toStdString();
+}
+
+struct CasoUsoPerda {
+    const char* nome;
+    QStringList argumentos;
+    const char* mensagem;
+};
+class CliPerdaUso : public CliPerda, public ::testing::WithParamInterface<CasoUsoPerda> {};
+
+TEST_P(CliPerdaUso, CodigoDoisComMensagem)
+{
+    QStringList argumentos = GetParam().argumentos;
+    argumentos.replaceInStrings("@ESTAGIOS@", estagios);
+    const Resultado r = Roda(QStringList{"--dados", dados} + argumentos, "22°53'00\";47°04'00\";1\n");
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_EQ(r.saida, QString());
+    EXPECT_TRUE(r.erros.contains(QString::fromUtf8(GetParam().mensagem))) << r.erros.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CliPerdaUso,
+    ::testing::Values(
+        CasoUsoPerda{"FimAntesDoInicio", {"estimar", "--periodo", "2025-02-01:2025-01-31"}, "anterior"},
+        CasoUsoPerda{"PeriodoMalEscrito", {"estimar", "--periodo", "2025-02-30:2025-03-01"}, "AAAA-MM-DD"},
+        CasoUsoPerda{"FatorCSemEstagios", {"fator-c"}, "--estagios"},
+        CasoUsoPerda{"EstagiosQueNaoExistem", {"fator-c", "--estagios", "/nao/existe.csv"}, "/nao/existe.csv"},
+        CasoUsoPerda{"KAlto", {"perda", "--k", "0.2", "--l", "100", "--s", "10", "--c", "1", "--p", "1"}, "K (0,2)"},
+        CasoUsoPerda{"SemP", {"perda", "--k", "0.02", "--l", "100", "--s", "10", "--c", "1"}, "--p"},
+        CasoUsoPerda{
+            "CEEstagios",
+            {"perda", "--k", "0.02", "--l", "9", "--s", "1", "--c", "1", "--p", "1", "--estagios", "@ESTAGIOS@"},
+            "um dos dois"},
+        CasoUsoPerda{"FatorEmEstimar", {"estimar", "--k", "0.02"}, "fator-c e perda"},
+        CasoUsoPerda{"NaoNumero", {"perda", "--l", "cem"}, "--l"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // The raster of the whole state: each cell holds what estimar answers at the cell's centre
 // with the grid's altitude; usage errors end with status 2 and write nothing.
 TEST(CliGrade, CelulaIgualAEstimarNoCentro)

@@ -1,0 +1,99 @@
+// The worked example of the help page on period erosivity, C factor and soil loss, at the
+// municipality of Campinas: every figure the page shows is recomputed here from the shipped
+// data folder, through the same road the window and pluviar-cli take. When the model or the
+// data change, this test names the figures the page must now show.
+
+#include "ConsultaLocal.h"
+#include "PastaDados.h"
+#include "PerdaSolo.h"
+#include "uBD.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const QString Pasta = QStringLiteral(PLUVIAR_DADOS);
+
+QString Br(double valor, int casas)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', casas);
+}
+
+// The texts of the page's elements that carry an id starting with "ex-".
+std::map<QString, QString> FigurasDaPagina(const QString& arquivo)
+{
+    QFile f(arquivo);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+    const QString html = QString::fromUtf8(f.readAll());
+    std::map<QString, QString> figuras;
+    static const QRegularExpression figura(QStringLiteral("id=\"(ex-[a-z0-9-]+)\"[^>]*>([^<]*)<"));
+    for (auto it = figura.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        figuras[m.captured(1)] = m.captured(2);
+    }
+    return figuras;
+}
+
+TEST(ExemploPerda, PaginaMostraOQueOProgramaCalcula)
+{
+    PastaDados dados;
+    dados.Carrega(Pasta);
+    ASSERT_TRUE(dados.PodeEstimar()) << dados.MotivoSemEstimativa().toStdString();
+    ASSERT_TRUE(dados.FalhaMensal().isEmpty()) << dados.FalhaMensal().toStdString();
+    const BDErosividade& bd = dados.Banco();
+    const ConsultaLocal consulta(dados);
+
+    std::optional<std::uint16_t> campinas;
+    for (std::size_t i = 0; i < bd.Localidades().size(); ++i) {
+        if (bd.Localidades()[i]->Nome() == QStringLiteral("Campinas"))
+            campinas = static_cast<std::uint16_t>(i);
+    }
+    ASSERT_TRUE(campinas.has_value());
+    const ResultadoLocal r = consulta.DaLocalidade(*campinas);
+    ASSERT_TRUE(r.meiaLargura90.has_value());
+    const ValoresMensais ei30 = consulta.Mensal(r);
+
+    // A building site at Campinas: bare from 1 October 2025 to 31 January 2026, then paved.
+    const ErosividadePeriodo periodo =
+        CalculaErosividadePeriodo(ei30, QDate(2025, 10, 1), QDate(2026, 1, 31), r.meiaLargura90);
+    const FatorC c =
+        CalculaFatorC(ei30, {{QStringLiteral("Solo exposto"), 1, 10, 1.0}, {QStringLiteral("Pavimentado"), 1, 2, 0.0}});
+    const FatoresEups rampa{0.0175, 100.0, 10.0, 1.0, 1.0};
+    const PerdaSolo noPeriodo = CalculaPerdaSolo(periodo.valor, periodo.meiaLargura90, rampa);
+    const PerdaSolo noAno = CalculaPerdaSolo(r.valor, r.meiaLargura90, {0.0175, 100.0, 10.0, c.valor, 1.0});
+
+    const std::map<QString, QString> esperado = {
+        {QStringLiteral("ex-altitude"), QString::number(r.altitude)},
+        {QStringLiteral("ex-r"), Br(r.valor, 0)},
+        {QStringLiteral("ex-r-intervalo"), Br(*r.meiaLargura90, 0)},
+        {QStringLiteral("ex-r-periodo"), Br(periodo.valor, 0)},
+        {QStringLiteral("ex-r-periodo-intervalo"), Br(*periodo.meiaLargura90, 0)},
+        {QStringLiteral("ex-fracao"), Br(100.0 * periodo.fracaoAno, 1)},
+        {QStringLiteral("ex-c"), Br(c.valor, 3)},
+        {QStringLiteral("ex-ls"), Br(noPeriodo.ls, 2)},
+        {QStringLiteral("ex-a"), Br(noPeriodo.a, 0)},
+        {QStringLiteral("ex-a-intervalo"), Br(*noPeriodo.meiaLargura90, 0)},
+        {QStringLiteral("ex-a-ano"), Br(noAno.a, 0)},
+    };
+    const QString arquivo = QStringLiteral(PLUVIAR_PAGINAS "/perda.html");
+    const std::map<QString, QString> pagina = FigurasDaPagina(arquivo);
+    for (const auto& [id, texto] : esperado) {
+        const auto it = pagina.find(id);
+        ASSERT_NE(it, pagina.end()) << "a página não tem o elemento " << id.toStdString();
+        EXPECT_EQ(it->second.toStdString(), texto.toStdString()) << id.toStdString();
+    }
+    // The command-line lines ask for the same place, its texts quoted for the shell.
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString lugar = r.txtLatitude + u';' + r.txtLongitude + u';';
+    lugar.replace(QStringLiteral("\""), QStringLiteral("\\\""));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).count(QStringLiteral("echo \"") + lugar + u'"'), 3) << lugar.toStdString();
+}
+
+} // namespace
