@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(mapa.AbrePasta(dir.path()));
         mapa.CarregaContorno();
     }
-    SuperficieMapa Superficie(const LugarEstimado& estima) const
+    SuperficieMapa Superficie(const EstimativaNoLugar& estima) const
     {
         return CalculaSuperficie(mapa.Interior(), mapa.Transformacao(), estima);
     }
