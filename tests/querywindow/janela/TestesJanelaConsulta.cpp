@@ -506,7 +506,7 @@ private slots:
         MovePonteiro(Controle(*janela, "Map1"), PixelForaDaGrade);
         SoltaBotao(Controle(*janela, "Map1"), PixelForaDaGrade);
         QCOMPARE(mostrados_.size(), 1);
-        QVERIFY(mostrados_.first().startsWith("erro:  Altitude indisponível"));
+        QVERIFY(mostrados_.first().startsWith("erro:Altitude indisponível"));
         QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
         QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7123"));
     }

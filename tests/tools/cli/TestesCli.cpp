@@ -54,9 +54,13 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkdir("Dados"));
-        ersp::GravaPasta(dados, {.estacoes = {{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
-                                              {"Cananéia", 0.1, -1, "25°01'00\"", "47°56'00\""}},
-                                 .localidades = {{"Itu", "23°15'51\"", "47°17'57\""}}});
+        // Filled one member at a time: GCC 12 at -O3 takes the defaults of a designated
+        // initializer's omitted members for uninitialized vectors (-Wmaybe-uninitialized).
+        ersp::ConteudoPasta conteudo;
+        conteudo.estacoes = {{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
+                             {"Cananéia", 0.1, -1, "25°01'00\"", "47°56'00\""}};
+        conteudo.localidades = {{"Itu", "23°15'51\"", "47°17'57\""}};
+        ersp::GravaPasta(dados, conteudo);
     }
 
     Resultado Estimar(const QByteArray& entrada, QStringList extra = {})
