@@ -91,8 +91,8 @@ QString ForaDaTabela(const char* tabela, std::size_t indice, std::size_t tamanho
     const QString deQual =
         QString::fromUtf8(tabela) + (arquivo.isEmpty() ? QString() : QStringLiteral(" do arquivo %1").arg(arquivo));
     if (tamanho == 0)
-        return QStringLiteral("   A tabela de %1 está vazia.   ").arg(deQual);
-    return QStringLiteral("   A tabela de %1 não tem o registro %2: ela tem %3.   ")
+        return QStringLiteral("A tabela de %1 está vazia.").arg(deQual);
+    return QStringLiteral("A tabela de %1 não tem o registro %2: ela tem %3.")
         .arg(deQual)
         .arg(indice + 1)
         .arg(tamanho == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(tamanho));
@@ -123,12 +123,12 @@ bool Existe(const QString& arquivo)
     if (estado.type() == std::filesystem::file_type::not_found)
         return false;
     if (erro == std::errc::permission_denied)
-        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo +
-                           ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).   ")
+        throw EInOutError(("Não foi possível ler o arquivo " + arquivo +
+                           ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).")
                               .toStdString());
     if (erro)
         throw EInOutError(
-            ("   Não foi possível ler o arquivo " + arquivo + ": " + QString::fromLocal8Bit(erro.message()) + ".   ")
+            ("Não foi possível ler o arquivo " + arquivo + ": " + QString::fromLocal8Bit(erro.message()) + ".")
                 .toStdString());
     return true;
 }
@@ -202,15 +202,15 @@ void BDErosividade::Carrega(const QString& arquivo)
     arquivo_.clear();
 
     if (!Existe(arquivo))
-        throw EArquivoNaoExiste(("   O arquivo " + arquivo + " não existe.   ").toStdString());
+        throw EArquivoNaoExiste(("O arquivo " + arquivo + " não existe.").toStdString());
     // Only a regular file, of at most LimiteArquivoBD bytes: a FIFO or a device under the
     // name would block or feed the program for ever.
     const ConteudoArquivo lido = LeArquivoRegular(arquivo, LimiteArquivoBD);
     if (!lido.falha.isEmpty()) {
         if (lido.falha == QLatin1String("sem permissão para ler o arquivo"))
             throw EInOutError(
-                ("   Não foi possível ler o arquivo " + arquivo + ": sem permissão de leitura.   ").toStdString());
-        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo + ": " + lido.falha + ".   ").toStdString());
+                ("Não foi possível ler o arquivo " + arquivo + ": sem permissão de leitura.").toStdString());
+        throw EInOutError(("Não foi possível ler o arquivo " + arquivo + ": " + lido.falha + ".").toStdString());
     }
     const QByteArray& conteudo = lido.bytes;
     CarregaConteudo(conteudo, arquivo);
@@ -226,16 +226,16 @@ void BDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arqu
     const std::size_t tamanho = static_cast<std::size_t>(conteudo.size());
 
     auto incompleto = [&](std::size_t esperado) {
-        return EInOutError(QStringLiteral("   O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
-                                          "mas ele tem %3.   ")
+        return EInOutError(QStringLiteral("O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
+                                          "mas ele tem %3.")
                                .arg(arquivo)
                                .arg(esperado)
                                .arg(tamanho)
                                .toStdString());
     };
     auto corrompido = [&](const char* tabela, std::size_t registro, const char* campo) {
-        return EInOutError(QStringLiteral("   O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
-                                          "comprimento do campo %4 maior que a capacidade do campo.   ")
+        return EInOutError(QStringLiteral("O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
+                                          "comprimento do campo %4 maior que a capacidade do campo.")
                                .arg(arquivo)
                                .arg(registro)
                                .arg(QString::fromUtf8(tabela), QString::fromUtf8(campo))
@@ -261,8 +261,7 @@ void BDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arqu
 
     if (const auto [registro, campo] = TextoQueNaoCabe<RegEstacao>(dados + inicioEstacoes, numEstacoes); campo)
         throw corrompido("estações", registro, campo);
-    if (const auto [registro, campo] = TextoQueNaoCabe<RegLocalidade>(dados + inicioLocalidades, numLocalidades);
-        campo)
+    if (const auto [registro, campo] = TextoQueNaoCabe<RegLocalidade>(dados + inicioLocalidades, numLocalidades); campo)
         throw corrompido("localidades", registro, campo);
     if (const std::size_t registro = ErosividadeForaDaFaixa(dados + inicioEstacoes, numEstacoes, ErosividadeMaxima)) {
         RegEstacao estacao;
@@ -274,8 +273,8 @@ void BDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arqu
             std::isfinite(valor)
                 ? QStringLiteral("vale %1").arg(brasil.toString(valor, 'g', QLocale::FloatingPointShortest))
                 : QStringLiteral("não é um número finito");
-        throw EInOutError(QStringLiteral("   O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
-                                         "estações (%3) %4; ela deve ficar entre 0 e %5.   ")
+        throw EInOutError(QStringLiteral("O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
+                                         "estações (%3) %4; ela deve ficar entre 0 e %5.")
                               .arg(arquivo)
                               .arg(registro)
                               .arg(estacao.Nome(), descricao, brasil.toString(ErosividadeMaxima, 'f', 0))
@@ -298,7 +297,7 @@ const RegEstacao* BDErosividade::EstacaoNoLugar(std::int32_t latitudeSegundos, s
 }
 
 const RegLocalidade* BDErosividade::LocalidadeNoLugar(std::int32_t latitudeSegundos,
-                                                        std::int32_t longitudeSegundos) const
+                                                      std::int32_t longitudeSegundos) const
 {
     const auto achado = localidadesPorLugar_.find(ChaveDoLugar(latitudeSegundos, longitudeSegundos));
     return achado == localidadesPorLugar_.end() ? nullptr : localidades_[achado->second].get();

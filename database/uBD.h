@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-// The database file does not exist. Message: "   O arquivo " + path + " não existe.   ".
+// The database file does not exist. Message: "O arquivo " + path + " não existe."
 class EArquivoNaoExiste : public Exception {
 public:
     using Exception::Exception;

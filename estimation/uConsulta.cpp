@@ -101,11 +101,7 @@ QString ProblemaDaRede(const Matriz& W1, const Matriz& W2, const Matriz& W3, con
     return {};
 }
 
-[[noreturn]] void RedeInvalida(const QString& problema)
-{
-    throw ERedeInvalida(
-        (QStringLiteral("  Não é possível estimar a erosividade: ") + problema + QStringLiteral(".  ")).toStdString());
-}
+[[noreturn]] void RedeInvalida(const QString& problema) { throw ERedeInvalida(SemEstimativa(problema).toStdString()); }
 
 Matriz Exige(std::optional<Matriz>&& m)
 {
@@ -117,6 +113,12 @@ Matriz Exige(std::optional<Matriz>&& m)
 }
 
 } // namespace
+
+QString SemEstimativa(const QString& causa)
+{
+    const QString frase = QStringLiteral("Não é possível estimar a erosividade: ") + causa;
+    return frase.endsWith(u'.') ? frase : frase + u'.';
+}
 
 QStringView ParteDaCoordenada(QStringView texto, int n)
 {
@@ -248,8 +250,8 @@ void RedeErosividade::Calcula(const BDErosividade::ListaEstacoes& estacoes, cons
     const double longitude = ValorDeEntrada(longitudeTexto);
     // A network that failed to load is empty; its loader's message says more than the
     // missing matrix would.
-    if (!falhaCarga.trimmed().isEmpty())
-        RedeInvalida(falhaCarga.trimmed());
+    if (!falhaCarga.isEmpty())
+        RedeInvalida(falhaCarga);
     if (const QString problema = ProblemaDaRede(W1, W2, W3, b1, b2, b3, minp, maxp, mint, maxt); !problema.isEmpty())
         RedeInvalida(problema);
 

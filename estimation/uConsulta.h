@@ -20,6 +20,10 @@ public:
     using Exception::Exception;
 };
 
+// The one sentence every estimate that cannot run fails with: "Não é possível estimar a
+// erosividade: " and the cause, with a full stop when the cause ends without one.
+QString SemEstimativa(const QString& causa);
+
 // The run time's text-to-number conversion as the coordinate texts use it: blanks before
 // and after are skipped, one leading sign is allowed, then digits with at most one
 // decimal separator ("." or ","), at least one digit. Anything else raises EConvertError

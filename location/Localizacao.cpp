@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void ForaDaGrade(const QString& detalhe)
 {
-    throw ERangeError(("  Altitude indisponível: " + detalhe + ".  ").toStdString());
+    throw ERangeError(("Altitude indisponível: " + detalhe + ".").toStdString());
 }
 
 // Round, half away from zero, for the number formats; "-0" never appears.
@@ -35,8 +35,8 @@ QString NomeDoEixo(Eixo eixo)
 
 [[noreturn]] void TextoInvalido(QStringView texto, Eixo eixo)
 {
-    throw EConvertError(QStringLiteral("  %1: \"%2\" não é uma coordenada. Escreva graus, minutos e segundos "
-                                       "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).  ")
+    throw EConvertError(QStringLiteral("%1: \"%2\" não é uma coordenada. Escreva graus, minutos e segundos "
+                                       "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).")
                             .arg(NomeDoEixo(eixo), TextoParaMensagem(texto))
                             .toStdString());
 }
@@ -185,13 +185,13 @@ void ConfereHemisferio(const CoordenadaEscrita& c, QStringView texto, Eixo eixo)
     if (c.hemisferio.isNull())
         return;
     if (eixo == Eixo::Latitude && c.hemisferio == u'N')
-        throw EConvertError(QStringLiteral("  Latitude: \"%1\" fica ao norte do equador, fora do estado de São Paulo. "
-                                           "Escreva latitudes ao sul (S ou negativas).  ")
+        throw EConvertError(QStringLiteral("Latitude: \"%1\" fica ao norte do equador, fora do estado de São Paulo. "
+                                           "Escreva latitudes ao sul (S ou negativas).")
                                 .arg(TextoParaMensagem(texto))
                                 .toStdString());
     if (eixo == Eixo::Longitude && c.hemisferio == u'L')
-        throw EConvertError(QStringLiteral("  Longitude: \"%1\" fica a leste de Greenwich, fora do estado de São "
-                                           "Paulo. Escreva longitudes a oeste (O, W ou negativas).  ")
+        throw EConvertError(QStringLiteral("Longitude: \"%1\" fica a leste de Greenwich, fora do estado de São "
+                                           "Paulo. Escreva longitudes a oeste (O, W ou negativas).")
                                 .arg(TextoParaMensagem(texto))
                                 .toStdString());
     const bool letraDoEixo = eixo == Eixo::Latitude ? c.hemisferio == u'S' : c.hemisferio == u'O';
@@ -214,40 +214,12 @@ std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo)
     ConfereHemisferio(*c, texto, eixo);
     if (c->minutos >= 60 || c->segundos >= 60) {
         const bool minutos = c->minutos >= 60;
-        throw EConvertError(QStringLiteral("  %1: os %2 (%3) devem ficar entre 0 e 59.  ")
+        throw EConvertError(QStringLiteral("%1: os %2 (%3) devem ficar entre 0 e 59.")
                                 .arg(NomeDoEixo(eixo), minutos ? QStringLiteral("minutos") : QStringLiteral("segundos"))
                                 .arg(minutos ? c->minutos : c->segundos)
                                 .toStdString());
     }
     return SegundosDaCoordenada(*c);
-}
-
-QString TextoDeSegundos(std::int32_t segundos)
-{
-    const std::int32_t graus = segundos / 3600;
-    const std::int32_t minutos = segundos % 3600 / 60;
-    const std::int32_t resto = segundos % 60;
-    if (segundos >= 0 && graus < 1000) {
-        // Written digit by digit: every batch line writes two of these.
-        char16_t texto[10];
-        qsizetype n = 0;
-        if (graus >= 100)
-            texto[n++] = static_cast<char16_t>(u'0' + graus / 100);
-        texto[n++] = static_cast<char16_t>(u'0' + graus / 10 % 10);
-        texto[n++] = static_cast<char16_t>(u'0' + graus % 10);
-        texto[n++] = u'°';
-        texto[n++] = static_cast<char16_t>(u'0' + minutos / 10);
-        texto[n++] = static_cast<char16_t>(u'0' + minutos % 10);
-        texto[n++] = u'\'';
-        texto[n++] = static_cast<char16_t>(u'0' + resto / 10);
-        texto[n++] = static_cast<char16_t>(u'0' + resto % 10);
-        texto[n++] = u'"';
-        return QString(reinterpret_cast<const QChar*>(texto), n);
-    }
-    return QStringLiteral("%1°%2'%3\"")
-        .arg(graus, 2, 10, QLatin1Char('0'))
-        .arg(minutos, 2, 10, QLatin1Char('0'))
-        .arg(resto, 2, 10, QLatin1Char('0'));
 }
 
 double GrausDeSegundos(std::int32_t segundos)
@@ -265,7 +237,7 @@ namespace {
 void ConfereGraus(double graus)
 {
     if (!(graus >= 0.0 && graus <= 180.0))
-        throw ERangeError(QStringLiteral("  %1 graus não formam um texto de coordenada.  ").arg(graus).toStdString());
+        throw ERangeError(QStringLiteral("%1 graus não formam um texto de coordenada.").arg(graus).toStdString());
 }
 
 } // namespace
@@ -289,7 +261,7 @@ std::int32_t InteiroDoTexto(QStringView texto)
 {
     const auto erro = [&] {
         return EConvertError(
-            QStringLiteral("  \"%1\" não é um número inteiro.  ").arg(TextoParaMensagem(texto)).toStdString());
+            QStringLiteral("\"%1\" não é um número inteiro.").arg(TextoParaMensagem(texto)).toStdString());
     };
     const QStringView t = texto.trimmed();
     qsizetype i = 0;
@@ -333,8 +305,7 @@ std::optional<double> AltitudeDoTexto(QStringView campo)
     if (t.isEmpty())
         return std::nullopt;
     const auto erro = [&](const QString& porque) {
-        return EConvertError(
-            QStringLiteral("  Altitude: \"%1\" %2.  ").arg(TextoParaMensagem(t), porque).toStdString());
+        return EConvertError(QStringLiteral("Altitude: \"%1\" %2.").arg(TextoParaMensagem(t), porque).toStdString());
     };
     qsizetype i = (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
     const qsizetype inicioInteiro = i;
@@ -463,8 +434,8 @@ struct CoordenadaColada {
 
 [[noreturn]] void ColagemInvalida()
 {
-    throw EConvertError("  Não foi possível ler coordenadas no texto colado. Formas aceitas: "
-                        "\"-22.9056, -47.0608\", \"22°54'20\"S 47°03'39\"W\", \"22.9056 S, 47.0608 W\".  ");
+    throw EConvertError("Não foi possível ler coordenadas no texto colado. Formas aceitas: "
+                        "\"-22.9056, -47.0608\", \"22°54'20\"S 47°03'39\"W\", \"22.9056 S, 47.0608 W\".");
 }
 
 double Numero(const QString& texto)
@@ -483,8 +454,8 @@ CoordenadasColadas OrdenaColadas(CoordenadaColada c[2])
         std::swap(c[0], c[1]);
     if (c[0].hemisferio == u'N' || c[1].hemisferio == u'L' || ehLongitude(c[0].hemisferio) || c[1].hemisferio == u'S' ||
         c[1].hemisferio == u'N')
-        throw EConvertError("  As coordenadas coladas ficam ao norte do equador ou a leste de Greenwich: "
-                            "fora do estado de São Paulo.  ");
+        throw EConvertError("As coordenadas coladas ficam ao norte do equador ou a leste de Greenwich: "
+                            "fora do estado de São Paulo.");
     if (c[0].graus > 90.0 || c[1].graus > 180.0)
         ColagemInvalida();
     return {static_cast<std::int32_t>(std::llround(c[0].graus * 3600.0)),

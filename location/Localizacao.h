@@ -8,6 +8,7 @@
 // whole seconds of arc, so that a text read and written again never moves.
 
 #include "Excecoes.h"
+#include "TextoCoordenada.h"
 
 #include <QString>
 #include <QStringView>
@@ -18,8 +19,8 @@
 class Matriz;
 
 // A place outside the state's bounds (or its outline). The message is one of
-// "  Latitude " + T + " não definida.  ", "  Longitude " + T + " não definida.  ",
-// "  Coordenada não definida.  ".
+// "Latitude " + T + " não definida.", "Longitude " + T + " não definida.",
+// "Coordenada não definida.".
 class ECoordNaoExiste : public Exception {
 public:
     using Exception::Exception;
@@ -39,9 +40,7 @@ enum class Eixo { Latitude, Longitude };
 // Portuguese message that names the axis.
 std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo);
 
-// The coordinate text of whole seconds of arc: "DD°MM'SS\"" (degrees of at least two
-// digits).
-QString TextoDeSegundos(std::int32_t segundos);
+// TextoDeSegundos, the coordinate text of whole seconds of arc, is TextoCoordenada.h's.
 
 // Degrees of whole seconds, DD + (MM + SS / 60) / 60 summed in extended precision, so that
 // a text gives the same double whichever way it is read.

@@ -16,9 +16,10 @@ bool ContornoMapa::AbrePasta(const QString& pasta)
     return info.isDir() && QDir(pasta_).isReadable();
 }
 
-void ContornoMapa::CarregaContorno()
+void ContornoMapa::CarregaContorno() { DefineContorno(LeContorno(pasta_, NomeCamada)); }
+
+void ContornoMapa::DefineContorno(ContornoEstado contorno)
 {
-    ContornoEstado contorno = LeContorno(pasta_, NomeCamada);
     InteriorEstado interior(transformacao_, contorno);
     contorno_ = std::move(contorno);
     interior_ = std::move(interior);

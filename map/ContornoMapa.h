@@ -31,6 +31,9 @@ public:
     // naming the file when the folder was not opened, a file is missing or the layer is
     // malformed (not polygons, broken records, no shape); the previous layer stays then.
     void CarregaContorno();
+    // Makes an outline already read (by the data folder) the state layer, as
+    // CarregaContorno does with the one it reads.
+    void DefineContorno(ContornoEstado contorno);
     bool TemCamada() const { return !contorno_.empty(); }
     const ContornoEstado& Contorno() const { return contorno_; }
 

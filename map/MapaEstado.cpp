@@ -8,9 +8,11 @@
 
 MapaEstado::MapaEstado(const TransformacaoMapa& transformacao) : ContornoMapa(transformacao) {}
 
-void MapaEstado::CarregaContorno()
+void MapaEstado::CarregaContorno() { DefineContorno(LeContorno(Pasta(), NomeCamada)); }
+
+void MapaEstado::DefineContorno(ContornoEstado contorno)
 {
-    ContornoMapa::CarregaContorno();
+    ContornoMapa::DefineContorno(std::move(contorno));
     superficie_.reset();
     imagem_.reset();
 }
@@ -62,7 +64,7 @@ void MapaEstado::ExportaImagem(const QString& arquivo) const
 {
     QImageWriter escritor(arquivo, "bmp");
     if (!escritor.write(Imagem().convertToFormat(QImage::Format_RGB888)))
-        throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.")
                               .arg(QDir::toNativeSeparators(arquivo))
                               .toStdString());
 }

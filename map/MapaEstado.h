@@ -41,6 +41,7 @@ public:
     // As ContornoMapa's; a new layer also drops the erosivity surface, which was computed
     // for the old one.
     void CarregaContorno();
+    void DefineContorno(ContornoEstado contorno);
 
     // The erosivity surface, computed by CalculaSuperficie for this map's interior and
     // transform, and the stations' map pixels (fractions allowed) to mark on it. Empty

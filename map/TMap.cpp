@@ -21,6 +21,12 @@ void WidgetMapa::CarregaContorno()
     update();
 }
 
+void WidgetMapa::DefineContorno(ContornoEstado contorno)
+{
+    mapa_.DefineContorno(std::move(contorno));
+    update();
+}
+
 void WidgetMapa::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
 {
     const bool mudaImagem = mapa_.MostrandoErosividade();

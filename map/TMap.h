@@ -27,6 +27,7 @@ public:
     // The map's operations, repainting where the view changes.
     bool AbrePasta(const QString& pasta) { return mapa_.AbrePasta(pasta); }
     void CarregaContorno();
+    void DefineContorno(ContornoEstado contorno);
     PontoMapa PontoMapaDoPixel(double x, double y) const { return mapa_.PontoMapaDoPixel(x, y); }
     bool DentroDoEstado(double x, double y) const { return mapa_.DentroDoEstado(x, y); }
     void ExportaImagem(const QString& arquivo) const { mapa_.ExportaImagem(arquivo); }

@@ -31,7 +31,7 @@ std::array<double, 6> GradeRaster::Geotransformacao() const
 GradeRaster GradeSobre(const Limites& limites, std::int32_t passoSegundos)
 {
     if (passoSegundos < 1 || passoSegundos > PassoMaximoSegundos)
-        throw ERangeError(QStringLiteral("   O passo da grade deve ficar entre 1 e %1 segundos (pedido: %2).   ")
+        throw ERangeError(QStringLiteral("O passo da grade deve ficar entre 1 e %1 segundos (pedido: %2).")
                               .arg(PassoMaximoSegundos)
                               .arg(passoSegundos)
                               .toStdString());
@@ -39,7 +39,7 @@ GradeRaster GradeSobre(const Limites& limites, std::int32_t passoSegundos)
                          std::isfinite(limites.lonMin) && std::isfinite(limites.lonMax);
     if (!finitos || !(limites.latMin < limites.latMax) || !(limites.lonMin < limites.lonMax) || limites.latMax > 90.0 ||
         limites.lonMax > 180.0 || limites.latMin < 0.0 || limites.lonMin < 0.0)
-        throw ERangeError("   Os limites da grade não formam um retângulo válido.   ");
+        throw ERangeError("Os limites da grade não formam um retângulo válido.");
 
     const double passo = passoSegundos;
     const auto multiploAbaixo = [passo](double graus) {
@@ -97,7 +97,7 @@ BlocoGrade CalculaBloco(const GradeRaster& grade, std::int32_t linhaInicial, std
                         const FuncaoProgresso& progresso)
 {
     if (linhaInicial < 0 || linhas < 0 || linhaInicial + linhas > grade.linhas)
-        throw ERangeError(QStringLiteral("   As linhas %1 a %2 não estão na grade de %3 linhas.   ")
+        throw ERangeError(QStringLiteral("As linhas %1 a %2 não estão na grade de %3 linhas.")
                               .arg(linhaInicial)
                               .arg(linhaInicial + linhas - 1)
                               .arg(grade.linhas)

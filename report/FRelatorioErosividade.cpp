@@ -131,9 +131,8 @@ QString LeRelatorio(const QString& caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
-        throw EInOutError(QStringLiteral("   Não foi possível ler o arquivo %1.   ")
-                              .arg(QDir::toNativeSeparators(caminho))
-                              .toStdString());
+        throw EInOutError(
+            QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
     }
     QStringDecoder decodificador("windows-1252");
     return decodificador.decode(arquivo.readAll());
@@ -168,21 +167,18 @@ void ImprimeDocumento(const QTextDocument& documento, QPagedPaintDevice& disposi
 
 [[noreturn]] void FalhaGravacao(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 } // namespace
 
-JanelaRelatorio::JanelaRelatorio(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa,
-                                               QString pastaPrograma)
+JanelaRelatorio::JanelaRelatorio(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa, QString pastaPrograma)
     : JanelaRelatorio(parent, std::move(dados), ExportacaoDo(mapa), std::move(pastaPrograma))
 {
 }
 
-JanelaRelatorio::JanelaRelatorio(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta,
-                                               QString pastaPrograma)
+JanelaRelatorio::JanelaRelatorio(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta, QString pastaPrograma)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       dados_(std::move(dados)), exporta_(std::move(exporta)), pasta_(std::move(pastaPrograma))
 {
@@ -242,17 +238,11 @@ JanelaRelatorio::JanelaRelatorio(QWidget* parent, DadosRelatorio dados, ExportaM
     };
 }
 
-JanelaRelatorio::~JanelaRelatorio()
-{
-    QFile::remove(QDir(pasta_).absoluteFilePath(QStringLiteral("Bit.bmp")));
-}
+JanelaRelatorio::~JanelaRelatorio() { QFile::remove(QDir(pasta_).absoluteFilePath(QStringLiteral("Bit.bmp"))); }
 
 void JanelaRelatorio::DefinePerguntaImpressora(PerguntaImpressora pergunta) { pergunta_ = std::move(pergunta); }
 
-void JanelaRelatorio::DefinePerguntaArquivoPdf(PerguntaArquivoPdf pergunta)
-{
-    perguntaPdf_ = std::move(pergunta);
-}
+void JanelaRelatorio::DefinePerguntaArquivoPdf(PerguntaArquivoPdf pergunta) { perguntaPdf_ = std::move(pergunta); }
 
 bool JanelaRelatorio::event(QEvent* evento)
 {
@@ -289,7 +279,7 @@ void JanelaRelatorio::PreparaNaAtivacao()
         pastaPrivada.emplace(QDir(temporarios).filePath(QStringLiteral("pluviar-relatorio-XXXXXX")));
     if (!pastaPrivada || !pastaPrivada->isValid()) {
         const QString pedida = qEnvironmentVariable("TMPDIR", temporarios);
-        throw EInOutError(QStringLiteral("   Não foi possível criar a pasta temporária do relatório em %1.   ")
+        throw EInOutError(QStringLiteral("Não foi possível criar a pasta temporária do relatório em %1.")
                               .arg(QDir::toNativeSeparators(pedida))
                               .toStdString());
     }
@@ -319,7 +309,7 @@ void JanelaRelatorio::ImprimeEm(QPrinter& impressora) const
     if (impressora.printerState() == QPrinter::Error) {
         const QString destino =
             impressora.printerName().isEmpty() ? impressora.outputFileName() : impressora.printerName();
-        throw EInOutError(QStringLiteral("   Não foi possível imprimir em %1.   ").arg(destino).toStdString());
+        throw EInOutError(QStringLiteral("Não foi possível imprimir em %1.").arg(destino).toStdString());
     }
 }
 

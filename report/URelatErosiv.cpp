@@ -1,5 +1,6 @@
 #include "URelatErosiv.h"
 
+#include "DistribuicaoMensal.h"
 #include "Excecoes.h"
 #include "GraficoMensal.h"
 #include "Localizacao.h"
@@ -30,16 +31,14 @@ const QString FimCelula = QStringLiteral("</TD>");
 // The program's own wording, blanks included, as for every file it cannot write.
 [[noreturn]] void FalhaGravacao(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 [[noreturn]] void FalhaLeitura(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível ler o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 // Creates the file anew: whatever stands at the path is unlinked first (a planted link
@@ -119,16 +118,7 @@ void ConfereDados(const DadosRelatorio& dados)
     }
     if (!dados.mensal)
         return;
-    double ano = 0.0;
-    for (double valor : *dados.mensal) {
-        if (!std::isfinite(valor) || valor < 0.0) {
-            throw ERangeError(
-                QStringLiteral("Os valores mensais de EI30 precisam ser números não negativos.").toStdString());
-        }
-        ano += valor;
-    }
-    if (!(ano > 0.0) || !std::isfinite(ano))
-        throw ERangeError(QStringLiteral("Os valores mensais de EI30 somam zero no ano.").toStdString());
+    ConfereValoresMensais(*dados.mensal);
 }
 
 // The interval, the source and the warnings, each in a row of its own under the value.
@@ -139,7 +129,7 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
                                      NumeroPtBr(*dados.meiaLargura90) + QLatin1Char(' ') + Unidade() +
                                      QStringLiteral("<BR>(estimativa; calibrado deixando cada estação de fora)"));
     }
-    if (const auto& p = dados.Periodo) {
+    if (const auto& p = dados.periodo) {
         const QString formato = QStringLiteral("dd/MM/yyyy");
         QString valor = NumeroPtBr(p->valor);
         if (p->meiaLargura90)
@@ -373,8 +363,8 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.nomeLocal) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
-    if (!dados.Proximidade.isEmpty())
-        LinhaAlinhada(r, QStringLiteral("<B>Referência: </B>") + EscapaTexto(dados.Proximidade));
+    if (!dados.proximidade.isEmpty())
+        LinhaAlinhada(r, QStringLiteral("<B>Referência: </B>") + EscapaTexto(dados.proximidade));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.txtLatitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
@@ -384,7 +374,7 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(
         Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.txtAltitude) + QStringLiteral(" m") +
-        (dados.OrigemAltitude.isEmpty() ? QString() : QStringLiteral(" (") + EscapaTexto(dados.OrigemAltitude) + u')') +
+        (dados.origemAltitude.isEmpty() ? QString() : QStringLiteral(" (") + EscapaTexto(dados.origemAltitude) + u')') +
         QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
@@ -404,14 +394,14 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(QStringLiteral("<TD>"));
-    MapaRelatorio(r, exporta, dados.exEsquerda, dados.eyTopo, dados.MapaColorido);
+    MapaRelatorio(r, exporta, dados.exEsquerda, dados.eyTopo, dados.mapaColorido);
     r.Linha(QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     r.Linha(FimCelula);
     if (dados.mensal)
         DistribuicaoMensalRelatorio(r, *dados.mensal, dados.nomeLocal);
-    if (dados.Gerado.isValid())
-        Rodape(r, dados.Gerado);
+    if (dados.gerado.isValid())
+        Rodape(r, dados.gerado);
     FechaRelatorio(r);
 }

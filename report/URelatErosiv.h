@@ -28,7 +28,7 @@ class QFile;
 struct DadosRelatorio {
     QString nomeLocal{}, txtLatitude{}, txtLongitude{}, txtAltitude{};
     // Where the altitude comes from, shown after it; nothing when empty.
-    QString OrigemAltitude{};
+    QString origemAltitude{};
     double erosividade = 0.0;
     // Left edge of the vertical marker line and top edge of the horizontal one, map pixels;
     // the marker's last position, whether it is shown or not.
@@ -44,19 +44,19 @@ struct DadosRelatorio {
     QStringList avisos{};
     // The erosivity of the period chosen in the monthly window: one line under the value,
     // none without a period.
-    std::optional<ErosividadePeriodo> Periodo{};
+    std::optional<ErosividadePeriodo> periodo{};
     // Monthly EI30 (MJ mm h-1 ha-1), January first: the chart and the table after the
     // map. ERangeError when a value is negative or not finite, or the year adds up to
     // nothing.
     std::optional<std::array<double, 12>> mensal{};
     // Where a place with no name of its own lies ("a 4,2 km de Campinas"); no line when
     // empty.
-    QString Proximidade{};
+    QString proximidade{};
     // When and by which version the report was made; no line when not given.
-    QDateTime Gerado{};
+    QDateTime gerado{};
     // The map is the coloured erosivity view: the place is a red cross with a white halo,
     // which a dot could not be told apart from the colours by.
-    bool MapaColorido = false;
+    bool mapaColorido = false;
 };
 
 // The report file while it is being written: open from AbreRelatorio to FechaRelatorio.

@@ -13,7 +13,6 @@
 #include "RelatorioErros.h"
 #include "TMap.h"
 #include "VistaErosividade.h"
-#include "uBD.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,8 +33,7 @@
 #include <vector>
 
 JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas, QWidget* parent)
-    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), janelas_(std::move(janelas)),
-      bd_(std::make_unique<BDErosividade>())
+    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), janelas_(std::move(janelas))
 {
     setObjectName(QStringLiteral("FConsulta"));
     plano_ = new PlanoPerda(this);
@@ -47,16 +45,13 @@ JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta
     PreferenciasJanela::RestauraGeometria(*this);
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
-    CarregaRede(rede_, PastaDados());
-    falhaModelo_ = CarregaModeloDaPasta(modelo_, PastaDados(), rede_);
-    consulta_ = std::make_unique<ConsultaLocal>(*bd_, modelo_, gradeAltitudes_, mapa_->Mapa());
-    consulta_->DefineFalhaModelo(falhaModelo_);
+    consulta_ = dados_.Consulta();
 }
 
-// The view, declared after the model and the grid, waits for its worker before they go.
+// The view, declared after the data folder, waits for its worker before the folder goes.
 JanelaConsulta::~JanelaConsulta() = default;
 
-QString JanelaConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
+QString JanelaConsulta::CaminhoDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
 
 void JanelaConsulta::CriaControles()
 {
@@ -253,7 +248,7 @@ void JanelaConsulta::MostraMensal()
 ValoresMensais JanelaConsulta::MensalAtual() const
 {
     if (!consulta_->TemMensal())
-        throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
+        throw ERangeError(("A distribuição mensal não está disponível: " + dados_.FalhaMensal()).toStdString());
     return consulta_->Mensal(*atual_);
 }
 
@@ -311,7 +306,7 @@ void JanelaConsulta::MovePonteiro(int x, int y)
         // The point under the pointer goes to the status bar; the fields keep the chosen place.
         QString texto = QStringLiteral("%1 S   %2 O").arg(ponto->txtLatitude, ponto->txtLongitude);
         if (ponto->altitude)
-            texto += QStringLiteral("   %1 m").arg(NumeroPtBr(*ponto->altitude));
+            texto += QStringLiteral("%1 m").arg(NumeroPtBr(*ponto->altitude));
         // Over the coloured map the value and the station under the pointer go there too.
         sobPonteiro_->setText(texto + vista_->TextoSob(x, y));
     });
@@ -399,104 +394,85 @@ void JanelaConsulta::Ativa()
         }
     };
     RelatorioErros::Protege(this, [&] {
-        if (!mapa_->AbrePasta(PastaDados())) {
-            sobreNaPrimeiraVez();
-            mapa_->setEnabled(false);
-            HabilitaEntradas(false);
-            RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
-            return;
-        }
-        mapa_->setEnabled(true);
-        HabilitaEntradas(true);
-        mapa_->CarregaContorno();
-        // A grid that cannot be used is said once, here; places that need an altitude from
-        // it then fail, while stations and typed places still work.
-        RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
-        // Without the seats' altitudes (or with a damaged table, said here) a locality
-        // takes the grid's altitude, as it always did.
-        RelatorioErros::Protege(this, [&] {
-            sedes_ = CarregaAltitudesSedes(PastaDados());
-            consulta_->DefineAltitudesSedes(sedes_ ? &*sedes_ : nullptr);
-        });
-        // The monthly values are asked for only by their own command: a failure here is
-        // kept for it and costs nothing else.
-        DefinePonteiro(FormaPonteiro::Padrao);
+        // The database is read last: when it fails the outline, the grid and the network
+        // are in place, and the map shows the state.
+        std::exception_ptr falhaCarga;
         {
             // The busy cursor while the data loads, taken back however the loading ends.
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restaura = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-            marca_->Esconde();
-            caixa_->Limpa();
-            bd_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
-            // A model that disagrees with the station table fails as one that cannot be read.
-            if (falhaModelo_.isEmpty()) {
-                falhaModelo_ = ConfereModeloDaPasta(modelo_, *bd_, PastaDados());
-                consulta_->DefineFalhaModelo(falhaModelo_);
-            }
-            // Checked against the table and the model, so that no month is shown that the
-            // folder cannot vouch for.
-            consulta_->DefineMensal(nullptr);
             try {
-                mensal_.Carrega(ArquivoMensalDaPasta(PastaDados()));
-                falhaMensal_ =
-                    ConfereMensalDaPasta(mensal_, *bd_, modelo_.TemModelo() ? &modelo_ : nullptr, PastaDados());
-                if (falhaMensal_.isEmpty())
-                    consulta_->DefineMensal(&mensal_);
-            } catch (const std::exception& e) {
-                falhaMensal_ = QString::fromUtf8(e.what()).trimmed();
+                dados_.Carrega(CaminhoDados());
+            } catch (const EPastaInacessivel&) {
+                sobreNaPrimeiraVez();
+                mapa_->setEnabled(false);
+                HabilitaEntradas(false);
+                RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
+                return;
+            } catch (...) {
+                falhaCarga = std::current_exception();
             }
-            PreencheListas();
         }
+        mapa_->setEnabled(true);
+        HabilitaEntradas(true);
+        mapa_->DefineContorno(dados_.Contorno().Contorno());
+        // A grid or a seats' table that cannot be used is said once, here; places that need
+        // an altitude from the grid then fail, while stations and typed places still work,
+        // and without the seats a locality takes the grid's altitude, as it always did. The
+        // monthly values are asked for only by their own command, which says why they are
+        // missing.
+        for (const QString* falha : {&dados_.FalhaGrade(), &dados_.FalhaSedes()})
+            if (!falha->isEmpty())
+                RelatorioErros::Mostra(this, *falha);
+        if (falhaCarga)
+            std::rethrow_exception(falhaCarga);
+        DefinePonteiro(FormaPonteiro::Padrao);
+        marca_->Esconde();
+        caixa_->Limpa();
+        PreencheListas();
         if (!RestauraUltimoLocal())
             MostraRegistro(TipoLugar::Estacao, listas_->PrimeiroRegistro(TipoLugar::Estacao));
         sobreNaPrimeiraVez();
         CalculaSuperficie();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
-    const QString falha = !rede_.falha.isEmpty() ? rede_.falha : falhaModelo_;
-    if (!falha.isEmpty() && bd_->Estacoes().size() > 0)
-        RelatorioErros::Mostra(this, (!rede_.falha.isEmpty()
-                                          ? QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1")
-                                          : QStringLiteral("O modelo de erosividade não pôde ser usado: %1"))
-                                             .arg(falha.trimmed()) +
+    const QString falha = dados_.CausaSemEstimativa();
+    if (!falha.isEmpty() && dados_.NumeroDeEstacoes() > 0)
+        RelatorioErros::Mostra(this, (dados_.Rede().falha.isEmpty()
+                                          ? QStringLiteral("O modelo de erosividade não pôde ser usado: %1")
+                                          : QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1"))
+                                             .arg(falha) +
                                          QStringLiteral("\n\nOs valores das estações continuam disponíveis, mas "
                                                         "nenhum outro lugar pode ser estimado."));
 }
 
 void JanelaConsulta::PreencheListas()
 {
-    std::vector<QString> estacoes, localidades;
-    for (const auto& registro : bd_->Localidades())
-        localidades.push_back(registro->Nome());
-    for (const auto& registro : bd_->Estacoes())
-        estacoes.push_back(registro->Nome());
-    listas_->Preenche(estacoes, localidades);
+    const std::vector<QString> estacoes = dados_.NomesDasEstacoes();
+    listas_->Preenche(estacoes, dados_.NomesDasLocalidades());
     if (estacoes.empty())
         throw EListError(
-            ("  O arquivo " + QDir::toNativeSeparators(PastaDados() + "/ERSP.bin") + " não tem nenhuma estação.  ")
+            ("O arquivo " + QDir::toNativeSeparators(CaminhoDados() + "/ERSP.bin") + " não tem nenhuma estação.")
                 .toStdString());
 }
 
 void JanelaConsulta::CalculaSuperficie()
 {
     // Only a folder that can estimate has a surface; the plain map stays otherwise.
-    if (!rede_.falha.isEmpty() || !falhaModelo_.isEmpty() || gradeAltitudes_.Linhas() == 0)
+    if (!dados_.PodeEstimar() || !dados_.TemGrade())
         return;
     std::vector<VistaErosividade::Estacao> estacoes;
-    for (std::size_t i = 0; i < bd_->Estacoes().size(); ++i) {
+    for (std::size_t i = 0; i < dados_.NumeroDeEstacoes(); ++i) {
         const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
         estacoes.push_back({QPointF(estacao.marca.x, estacao.marca.y), estacao.nome});
     }
-    // The model and the grid are not changed while the worker runs, and the view waits
-    // for it before they go.
+    // The data folder is not changed while the worker runs, and the view waits for it
+    // before the folder goes.
     vista_->Calcula(
         [this](double latSul, double lonOeste) {
-            const Celula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
-            if (!CelulaNaGrade(gradeAltitudes_, celula))
-                return std::nan("");
-            const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-            const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-            return modelo_.Estima(latitude, longitude, AltitudeDaCelula(gradeAltitudes_, celula)).valor;
+            const std::optional<LugarEstimado> lugar =
+                dados_.EstimaEmGraus(latSul, lonOeste, PastaDados::CelulaPor::Mapa);
+            return lugar ? lugar->estimativa.valor : std::nan("");
         },
         std::move(estacoes));
 }

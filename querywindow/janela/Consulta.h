@@ -7,11 +7,9 @@
 // Each handler runs under RelatorioErros::Protege: an error ends it and is shown once, and
 // a failed action changes nothing that the window shows about the current place.
 
-#include "AltitudesSedes.h"
 #include "ConsultaLocal.h"
 #include "JanelasDaConsulta.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
+#include "PastaDados.h"
 #include "PreferenciasJanela.h"
 #include "URelatErosiv.h"
 
@@ -93,18 +91,11 @@ private:
     // Selects a record in its list and shows it; false when the list has no such record.
     bool MostraRegistro(TipoLugar tipo, int registro);
 
-    QString PastaDados() const;
+    QString CaminhoDados() const;
 
     QString pastaExecutavel_;
     JanelasDaConsulta janelas_;
-    std::unique_ptr<BDErosividade> bd_;
-    ParametrosRede rede_;
-    ModeloErosividade modelo_;
-    QString falhaModelo_;
-    Matriz gradeAltitudes_;
-    DistribuicaoMensal mensal_;
-    std::optional<AltitudesSedes> sedes_;
-    QString falhaMensal_;
+    PastaDados dados_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;
     // How the current place was chosen, so that the next run can choose it again.

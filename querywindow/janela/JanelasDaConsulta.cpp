@@ -85,7 +85,7 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
                          .txtLatitude = lugar.txtLatitude,
                          .txtLongitude = lugar.txtLongitude,
                          .txtAltitude = QString::number(lugar.altitude),
-                         .OrigemAltitude = TextoOrigemAltitude(lugar.origemAltitude),
+                         .origemAltitude = TextoOrigemAltitude(lugar.origemAltitude),
                          .erosividade = lugar.valor,
                          // The report places its dot by the marker's lines as the window once placed them.
                          .exEsquerda = lugar.pixelMarca.x() + 5,
@@ -98,12 +98,12 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
     if (consulta.TemMensal()) {
         dados.mensal = consulta.Mensal(lugar);
         if (const auto& periodo = plano.PeriodoEscolhido())
-            dados.Periodo =
+            dados.periodo =
                 CalculaErosividadePeriodo(*dados.mensal, periodo->first, periodo->second, lugar.meiaLargura90);
     }
     if (lugar.nome == NomeSemLocal)
-        dados.Proximidade = consulta.Proximidade(lugar);
-    dados.Gerado = QDateTime::currentDateTime();
-    dados.MapaColorido = mapaColorido;
+        dados.proximidade = consulta.Proximidade(lugar);
+    dados.gerado = QDateTime::currentDateTime();
+    dados.mapaColorido = mapaColorido;
     return dados;
 }

@@ -233,7 +233,7 @@ TEST_F(Consulta, MensagemDaRedeEmPortuguesComBrancos)
                   rede.minp, rede.maxp, rede.mint, rede.maxt);
         FAIL() << "sem erro";
     } catch (const ERedeInvalida& e) {
-        EXPECT_EQ(std::string(e.what()), "  Não é possível estimar a erosividade: a matriz W2 está vazia.  ");
+        EXPECT_EQ(std::string(e.what()), "Não é possível estimar a erosividade: a matriz W2 está vazia.");
     }
 }
 
@@ -330,25 +330,25 @@ QByteArray ErspComValor(double valor)
     return ersp::Monta({e}, {});
 }
 
-const std::string kSemEstimativa = "  Não é possível estimar a erosividade: ";
+const std::string kSemEstimativa = "Não é possível estimar a erosividade: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PastaDanificada,
     ::testing::Values(
         CasoPasta{"W1CortadoAposOCabecalho", "W1.txt", "1 3\r\n",
-                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 3 números que declara (linha 2).  "},
+                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 3 números que declara (linha 2)."},
         CasoPasta{"maxpCortado", "maxp.txt", "3 1\r\n-19\r\n-44",
-                  kSemEstimativa + "maxp.txt: o arquivo termina antes dos 3 números que declara (linha 3).  "},
+                  kSemEstimativa + "maxp.txt: o arquivo termina antes dos 3 números que declara (linha 3)."},
         CasoPasta{"maxtComLetraO", "maxt.txt", "1 1 8O00",
-                  kSemEstimativa + "maxt.txt: '8O00' não é um número válido (linha 1).  "},
+                  kSemEstimativa + "maxt.txt: '8O00' não é um número válido (linha 1)."},
         CasoPasta{"W2ForaDeForma", "W2.txt", "1 2\r\n2 2\r\n",
                   kSemEstimativa + "W2.txt: o arquivo declara uma matriz 1 × 2, mas a rede pede uma matriz de 1 "
-                                   "coluna (uma coluna por linha de W1).  "},
+                                   "coluna (uma coluna por linha de W1)."},
         CasoPasta{"b3Infinito", "b3.txt", "1 1 1e400",
                   kSemEstimativa +
-                      "b3.txt: o número '1e400' é grande demais (excede o maior valor representável) (linha 1).  "},
+                      "b3.txt: o número '1e400' é grande demais (excede o maior valor representável) (linha 1)."},
         CasoPasta{"W1EnormeEmDozeBytes", "W1.txt", "10000 10000\n",
-                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 100000000 números que declara (linha 2).  "},
+                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 100000000 números que declara (linha 2)."},
         CasoPasta{"gradeComNaN", "sp_alt.txt", "2 2\r\n500 nan\r\n700 800\r\n",
                   "sp_alt.txt: 'nan' não é um número válido (linha 2)"},
         CasoPasta{"gradeCurta", "sp_alt.txt", "2 2\r\n500 600\r\n700",
@@ -358,11 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPasta{"gradeEnorme", "sp_alt.txt", "50000 50000\n",
                   "sp_alt.txt: o arquivo termina antes dos 2500000000 números que declara (linha 2)"},
         CasoPasta{"estacaoComNaN", "ERSP.bin", ErspComValor(std::numeric_limits<double>::quiet_NaN()),
-                  "   O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
-                  "(Campinas) não é um número finito; ela deve ficar entre 0 e 100.000.   "},
+                  "O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
+                  "(Campinas) não é um número finito; ela deve ficar entre 0 e 100.000."},
         CasoPasta{"estacaoComMenos1e300", "ERSP.bin", ErspComValor(-1e300),
-                  "   O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
-                  "(Campinas) vale -1E+300; ela deve ficar entre 0 e 100.000.   "}),
+                  "O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
+                  "(Campinas) vale -1E+300; ela deve ficar entre 0 e 100.000."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

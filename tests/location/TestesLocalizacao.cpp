@@ -124,7 +124,7 @@ class InteiroErro : public ::testing::TestWithParam<QString> {};
 TEST_P(InteiroErro, Recusa)
 {
     EXPECT_EQ(Mensagem([] { InteiroDoTexto(GetParam()); }),
-              "  \"" + GetParam().toStdString() + "\" não é um número inteiro.  ");
+              "\"" + GetParam().toStdString() + "\" não é um número inteiro.");
 }
 INSTANTIATE_TEST_SUITE_P(Textos, InteiroErro,
                          ::testing::Values(QString("-"), QString(""), QString("1.5"), QString("2147483648"),

@@ -189,7 +189,7 @@ TEST(ArquivoDoRelatorio, PeriodoAcrescentaUmaLinha)
                          .erosividade = 6842.3,
                          .exEsquerda = 232,
                          .eyTopo = 244,
-                         .Periodo = periodo};
+                         .periodo = periodo};
     GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
 
     QList<QByteArray> esperado = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));

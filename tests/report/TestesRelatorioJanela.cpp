@@ -66,7 +66,7 @@ DadosRelatorio EstimativaCompleta()
     periodo.valor = 4125.34;
     periodo.fracaoAno = 4125.34 / 6665.78;
     periodo.meiaLargura90 = 850.4 * periodo.fracaoAno;
-    d.Periodo = periodo;
+    d.periodo = periodo;
     return d;
 }
 

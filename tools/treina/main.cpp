@@ -622,8 +622,15 @@ int main(int argc, char* argv[])
     try {
         Dados d = Carrega(p.value(estacoes), assinada ? ConvencaoEntrada::Assinada : ConvencaoEntrada::Dobrada,
                           p.value(exclui).split(u',', Qt::SkipEmptyParts));
-        if (p.isSet(grade))
+        if (p.isSet(grade)) {
             LeAltitudesPadrao(d, p.value(grade));
+        } else {
+            // Without a grid a place has no default altitude but its own: the figures at the
+            // default altitude are then those at the true one.
+            d.altitudesPadrao.clear();
+            for (const Estacao& e : d.estacoes)
+                d.altitudesPadrao.push_back(e.altitude);
+        }
         if (conferir)
             return Conferir(d);
         if (validar)

@@ -10,8 +10,7 @@
 #include "PlanoPerda.h"
 
 #include "Ajuda.h"
-#include "CamadaTeste.h"
-#include "EscritorERSP.h"
+#include "EscritorPasta.h"
 #include "JanelaAjuda.h"
 #include "Localizacao.h"
 #include "RelatorioErros.h"
@@ -60,31 +59,28 @@ const QPoint PixelDentro(10, 80);
 const QPoint PixelForaDaGrade(10, 300);
 const QPoint PixelFora(406, 230);
 
-void EscreveMatriz(const QString& caminho, int linhas, int colunas, const QList<double>& valores)
+// A 3-1-1-1 network whose value grows with the altitude: 1000 + 4000 (1 + tanh(alt/1000 - 1)).
+ersp::RedePequena RedeDaAltitude()
 {
-    QByteArray texto = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
-    for (double v : valores)
-        texto += QByteArray::number(v, 'g', 17) + ' ';
-    ersp::Grava(caminho, texto + '\n');
+    ersp::RedePequena rede;
+    rede.W1 = {0, 0, 1};
+    rede.W2 = rede.W3 = {1};
+    rede.b1 = rede.b2 = rede.b3 = rede.tn = {0};
+    rede.minp = {-30, -60, 0};
+    rede.maxp = {-10, -40, 2000};
+    rede.mint = {1000};
+    rede.maxt = {9000};
+    return rede;
 }
 
-// A 3-1-1-1 network whose value grows with the altitude: 1000 + 4000 (1 + tanh(alt/1000 - 1)).
-void EscreveRede(const QString& dados)
+// 12 rows of 40 cells; cell (i, j) holds 100 i + j metres.
+ersp::GradePequena GradeDoTeste()
 {
-    EscreveMatriz(dados + "/W1.txt", 1, 3, {0, 0, 1});
-    EscreveMatriz(dados + "/W2.txt", 1, 1, {1});
-    EscreveMatriz(dados + "/W3.txt", 1, 1, {1});
-    for (const char* b : {"/b1.txt", "/b2.txt", "/b3.txt", "/tn.txt"})
-        EscreveMatriz(dados + b, 1, 1, {0});
-    EscreveMatriz(dados + "/minp.txt", 3, 1, {-30, -60, 0});
-    EscreveMatriz(dados + "/maxp.txt", 3, 1, {-10, -40, 2000});
-    EscreveMatriz(dados + "/mint.txt", 1, 1, {1000});
-    EscreveMatriz(dados + "/maxt.txt", 1, 1, {9000});
-    QList<double> grade;
-    for (int i = 0; i < 12; ++i)
-        for (int j = 0; j < 40; ++j)
-            grade << 100 * i + j;
-    EscreveMatriz(dados + "/sp_alt.txt", 12, 40, grade);
+    ersp::GradePequena grade{12, 40, {}};
+    for (int i = 0; i < grade.linhas; ++i)
+        for (int j = 0; j < grade.colunas; ++j)
+            grade.celulas.push_back(100 * i + j);
+    return grade;
 }
 
 QString ValorDaRede(int altitude)
@@ -105,16 +101,17 @@ public:
             return;
         QDir(dir_.path()).mkdir("Dados");
         const QString dados = Dados();
-        EscreveRede(dados);
+        const TransformacaoMapa& t = TransformacaoSaoPaulo;
+        ersp::GravaPasta(
+            dados, {.estacoes = conteudo == Conteudo::SemEstacoes ? std::vector<ersp::Estacao>{} : Estacoes,
+                    .localidades = conteudo == Conteudo::SemLocalidades ? std::vector<ersp::Localidade>{} : Localidades,
+                    .rede = RedeDaAltitude(),
+                    .grade = GradeDoTeste(),
+                    .contorno = {{camada_teste::Quadrado(t.x(53.2), t.y(19.5), t.x(46.0), t.y(25.5))}}});
         if (conteudo == Conteudo::SemRede)
             QFile::remove(dados + "/W2.txt");
-        const TransformacaoMapa& t = TransformacaoSaoPaulo;
-        camada_teste::Escreve(dados, {{camada_teste::Quadrado(t.x(53.2), t.y(19.5), t.x(46.0), t.y(25.5))}});
-        if (conteudo != Conteudo::SemBD)
-            ersp::Grava(
-                dados + "/ERSP.bin",
-                ersp::Monta(conteudo == Conteudo::SemEstacoes ? std::vector<ersp::Estacao>{} : Estacoes,
-                            conteudo == Conteudo::SemLocalidades ? std::vector<ersp::Localidade>{} : Localidades));
+        if (conteudo == Conteudo::SemBD)
+            QFile::remove(dados + "/ERSP.bin");
     }
     QString Caminho() const { return dir_.path(); }
     QString Dados() const { return dir_.path() + "/Dados"; }
@@ -132,7 +129,7 @@ std::unique_ptr<JanelaConsulta> AbreJanela(const PastaTeste& pasta)
     modais.sobre = [] { *Mostrados << "sobre"; };
     modais.relatorio = [](const DadosRelatorio& d) {
         *Mostrados << "relatorio:" + d.nomeLocal + "|" + d.txtLatitude + "|" + d.txtLongitude + "|" + d.txtAltitude +
-                          (d.Periodo ? "|periodo:" + QString::number(d.Periodo->valor) : QString());
+                          (d.periodo ? "|periodo:" + QString::number(d.periodo->valor) : QString());
     };
     modais.mensal = [](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
         double soma = 0;
@@ -344,25 +341,25 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("latitude ao norte") << "19 38 50"
                                            << "47 00 00"
-                                           << "  Latitude 19°38'50\" não definida.  ";
+                                           << "Latitude 19°38'50\" não definida.";
         QTest::newRow("longitude a leste") << "22 00 00"
                                            << "44 05 00"
-                                           << "  Longitude 44°05'00\" não definida.  ";
+                                           << "Longitude 44°05'00\" não definida.";
         QTest::newRow("fora do contorno") << "22 00 00"
                                           << "45 00 00"
-                                          << "  Coordenada não definida.  ";
+                                          << "Coordenada não definida.";
         QTest::newRow("minutos 60") << "22 60 00"
                                     << "47 00 00"
-                                    << "  Latitude: os minutos (60) devem ficar entre 0 e 59.  ";
+                                    << "Latitude: os minutos (60) devem ficar entre 0 e 59.";
         QTest::newRow("latitude vazia") << ""
                                         << "47 00 00"
-                                        << "  Latitude: \"\" não é uma coordenada. Escreva graus, minutos e segundos "
-                                           "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).  ";
+                                        << "Latitude: \"\" não é uma coordenada. Escreva graus, minutos e segundos "
+                                           "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).";
         QTest::newRow("latitude ao norte do equador")
             << "22.9 N"
             << "47 00 00"
-            << "  Latitude: \"22.9 N\" fica ao norte do equador, fora do estado de São Paulo. Escreva latitudes ao "
-               "sul (S ou negativas).  ";
+            << "Latitude: \"22.9 N\" fica ao norte do equador, fora do estado de São Paulo. Escreva latitudes ao "
+               "sul (S ou negativas).";
     }
     void falhaNaoMudaOLugar()
     {
@@ -440,7 +437,7 @@ private slots:
         QTest::keyClick(Controle(*janela, "PrecLoAux"), Qt::Key_Return);
         if (canonico.isEmpty()) {
             QCOMPARE(mostrados_.size(), 1);
-            QVERIFY(mostrados_.first().startsWith("erro:  Latitude"));
+            QVERIFY2(mostrados_.first().startsWith("erro:Latitude"), qPrintable(mostrados_.first()));
             QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("22°36'00\""));
             return;
         }
@@ -592,7 +589,7 @@ private slots:
         MovePonteiro(Controle(*janela, "Map1"), PixelForaDaGrade);
         SoltaBotao(Controle(*janela, "Map1"), PixelForaDaGrade);
         QCOMPARE(mostrados_.size(), 1);
-        QVERIFY(mostrados_.first().startsWith("erro:  Altitude indisponível"));
+        QVERIFY(mostrados_.first().startsWith("erro:Altitude indisponível"));
         QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
         QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
     }
