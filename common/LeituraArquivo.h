@@ -9,11 +9,12 @@
 #include <sys/types.h>
 
 // The caps on the data folder's files, far above what real use needs (the shipped files
-// take 2.3 MB, 60 kB, 13 kB and 8 kB).
-inline constexpr qint64 LimiteArquivoMatriz = 64LL << 20; // a text matrix (the altitude grid, 2.3 MB)
-inline constexpr qint64 LimiteArquivoBD = 16LL << 20;     // ERSP.bin: 65,535 records of each table fit
-inline constexpr qint64 LimiteArquivoMensal = 4LL << 20;  // mensal.txt
-inline constexpr qint64 LimiteArquivoModelo = 4LL << 20;  // modelo.ini
+// take 2.3 MB, 60 kB, 13 kB, 8 kB and, for the outline, 690 kB).
+inline constexpr qint64 LimiteArquivoMatriz = 64LL << 20;   // a text matrix (the altitude grid, 2.3 MB)
+inline constexpr qint64 LimiteArquivoBD = 16LL << 20;       // ERSP.bin: 65,535 records of each table fit
+inline constexpr qint64 LimiteArquivoMensal = 4LL << 20;    // mensal.txt
+inline constexpr qint64 LimiteArquivoModelo = 4LL << 20;    // modelo.ini
+inline constexpr qint64 LimiteArquivoContorno = 64LL << 20; // each of sp_lim.shp, .shx and .dbf
 
 struct ConteudoArquivo {
     QByteArray bytes;

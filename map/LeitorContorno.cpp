@@ -1,6 +1,7 @@
 #include "LeitorContorno.h"
 
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,10 @@
 
 #include <shapefil.h>
 
+#include <cerrno>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,6 +21,12 @@ QString Nativo(const QString& caminho) { return QDir::toNativeSeparators(caminho
 [[noreturn]] void ArquivoNaoExiste(const QString& arquivo)
 {
     throw EInOutError(QStringLiteral("O arquivo %1 não existe.").arg(Nativo(arquivo)).toStdString());
+}
+
+[[noreturn]] void NaoLegivel(const QString& arquivo, const QString& motivo)
+{
+    throw EInOutError(
+        QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(Nativo(arquivo), motivo).toStdString());
 }
 
 [[noreturn]] void CamadaInvalida(const QString& arquivo, const QString& motivo)
@@ -58,9 +68,23 @@ ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada)
     const QString dbf = base + QStringLiteral(".dbf");
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
         ArquivoNaoExiste(shp);
-    for (const QString& arquivo : {shp, shx, dbf})
-        if (!QFileInfo(arquivo).isFile())
-            ArquivoNaoExiste(arquivo);
+    // shapelib opens the files itself: only regular files of a sane size reach it, so that a
+    // FIFO or a device under the name cannot block or feed it for ever.
+    for (const QString& arquivo : {shp, shx, dbf}) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(arquivo).constData(), &info) != 0) {
+            if (errno == ENOENT)
+                ArquivoNaoExiste(arquivo);
+            NaoLegivel(arquivo, errno == EACCES ? QStringLiteral("sem permissão de leitura")
+                                                : QStringLiteral("o arquivo não pode ser examinado"));
+        }
+        if (!S_ISREG(info.st_mode))
+            NaoLegivel(arquivo, MotivoNaoComum(info.st_mode, QStringLiteral("o nome é de uma pasta")));
+        if (info.st_size > LimiteArquivoContorno)
+            NaoLegivel(arquivo, QStringLiteral("o arquivo tem %1 bytes, mais que o limite de %2")
+                                    .arg(static_cast<qint64>(info.st_size))
+                                    .arg(LimiteArquivoContorno));
+    }
 
     SAHooks ganchos = GanchosSilenciosos();
     std::unique_ptr<SHPInfo, FechaShp> h(SHPOpenLL(QFile::encodeName(shp).constData(), "rb", &ganchos));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QValidator>
 
@@ -82,6 +83,7 @@ PainelEntrada::PainelEntrada(QWidget* parent) : QGroupBox(QStringLiteral(" Valor
     // Its hint is not shown as a tooltip; screen readers still get it.
     calcular_->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
     connect(calcular_, &QPushButton::clicked, this, &PainelEntrada::CalculoPedido);
+    connect(altitude_, &QSpinBox::valueChanged, this, [this] { altitudeDigitada_ = true; });
 
     auto* rotuloLatitude = Rotulo(QStringLiteral("Latit&ude:"), QStringLiteral("Label18"));
     auto* rotuloLongitude = Rotulo(QStringLiteral("L&ongitude:"), QStringLiteral("Label17"));
@@ -117,13 +119,18 @@ PainelEntrada::PainelEntrada(QWidget* parent) : QGroupBox(QStringLiteral(" Valor
 
 QString PainelEntrada::Latitude() const { return latitude_->text(); }
 QString PainelEntrada::Longitude() const { return longitude_->text(); }
-int PainelEntrada::Altitude() const { return altitude_->value(); }
+std::optional<int> PainelEntrada::Altitude() const
+{
+    return altitudeDigitada_ ? std::optional<int>(altitude_->value()) : std::nullopt;
+}
 
 void PainelEntrada::Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude)
 {
     latitude_->setText(latitude);
     longitude_->setText(longitude);
+    const QSignalBlocker bloqueio(altitude_);
     altitude_->setValue(altitude);
+    altitudeDigitada_ = false;
 }
 
 void PainelEntrada::MostraOrigemAltitude(const QString& origem)

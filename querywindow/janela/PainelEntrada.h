@@ -7,6 +7,7 @@
 #include <QGroupBox>
 
 #include <cstdint>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -19,7 +20,10 @@ public:
 
     QString Latitude() const;
     QString Longitude() const;
-    int Altitude() const;
+    // The altitude the user typed since a place was last shown; empty when the field still
+    // holds that place's altitude, so that typed coordinates take their own place's
+    // altitude (a station's, a seat's or the grid's), never the previous place's.
+    std::optional<int> Altitude() const;
     // Shows a place's normalised texts and altitude.
     void Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude);
     // Where the shown altitude comes from, as the altitude field's tooltip.
@@ -35,5 +39,6 @@ private:
     QLineEdit* latitude_ = nullptr;
     QLineEdit* longitude_ = nullptr;
     QSpinBox* altitude_ = nullptr;
+    bool altitudeDigitada_ = false;
     QPushButton* calcular_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "CamadaTeste.h"
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 #include "MapaEstado.h"
 #include "SomaImagem.h"
 
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace camada_teste;
 
@@ -372,6 +375,17 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const QString& d) { Trunca(Em(d, "sp_lim.shp"), 100); }},
         CasoQuebrado{"shp cut inside a record", "sp_lim.shp",
                      [](const QString& d) { Trunca(Em(d, "sp_lim.shp"), 180); }},
+        // Refused before shapelib opens them: a FIFO would block it, a huge file feed it.
+        CasoQuebrado{"FIFO in place of the shp", "sp_lim.shp: o nome é de um FIFO",
+                     [](const QString& d) {
+                         QFile::remove(Em(d, "sp_lim.shp"));
+                         ASSERT_EQ(::mkfifo(QFile::encodeName(Em(d, "sp_lim.shp")).constData(), 0600), 0);
+                     }},
+        CasoQuebrado{"shx larger than the cap", "sp_lim.shx: o arquivo tem",
+                     [](const QString& d) {
+                         QFile f(Em(d, "sp_lim.shx"));
+                         ASSERT_TRUE(f.resize(LimiteArquivoContorno + 1)); // sparse: costs no disk
+                     }},
         CasoQuebrado{"dbf is not a table", "sp_lim.dbf",
                      [](const QString& d) { Sobrescreve(Em(d, "sp_lim.dbf"), QByteArray(10, 'x')); }},
         CasoQuebrado{"points instead of polygons", "sp_lim.shp",

@@ -457,7 +457,7 @@ private slots:
         Digita(Controle(*janela, "PrecLoAux"), "48 00 00");
         QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
         QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
-        QCOMPARE(mostrados_.last(), QString("relatorio:Não definida|22°30'10\"|48°00'00\"|724"));
+        QCOMPARE(mostrados_.last(), QString("relatorio:Não definida|22°30'10\"|48°00'00\"|522"));
     }
 
     void enterNuncaFecha_data()
@@ -594,6 +594,28 @@ private slots:
         QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
     }
 
+    // Typed coordinates take their own place's altitude unless the user typed one: the
+    // previous place's altitude left in the field is not a typed altitude.
+    void coordenadasDigitadasNaoHerdamAAltitude()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        mostrados_.clear();
+        Digita(Controle(*janela, "PrecLaAux"), "22 30 00");
+        Digita(Controle(*janela, "PrecLoAux"), "48 00 00");
+        QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
+        QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 522); // grid cell (5, 22)
+        QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(522));
+
+        // A station's texts alone: its own altitude and stored value.
+        Digita(Controle(*janela, "PrecLaAux"), "22°53'00\"");
+        Digita(Controle(*janela, "PrecLoAux"), "47 05");
+        QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 669);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("6.666"));
+    }
+
     void colarECopiar()
     {
         PastaTeste pasta;
@@ -639,7 +661,7 @@ private slots:
         }
         auto janela = AbreJanela(pasta);
         QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°30'10\""));
-        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 724);
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 522);
         QVERIFY(Controle<QListWidget>(*janela, "LBEstacao")->selectedItems().isEmpty());
     }
 
