@@ -15,7 +15,15 @@
 //                                                  residuals with a nugget
 //                        krigagem-ordinaria        kriging of R about a constant
 //                        krigagem-deriva-altitude  kriging of R about a + b * altitude
-//                      (see KrigagemDeriva.h); the last two do not use the network
+//                        krigagem-altitude-regional kriging of R about a constant over
+//                                                  distance and the regional altitude
+//                                                  (AltitudeRegional.h), not the point's
+//                      (see KrigagemDeriva.h); the last three do not use the network
+//   raio_regional_km   (krigagem-altitude-regional only, and required there) the radius
+//                      of the regional altitude, km
+//   peso_altitude_local (krigagem-altitude-regional only; 0 when absent) the weight, 0 to
+//                      1, of the point's own altitude above its region: the altitude the
+//                      kriging sees is regional + peso * (point - regional)
 //   correcao           "krigagem-matern32", the covariance of every method
 //   variancia          the kriging's sill, (MJ mm/(h ha ano))^2
 //   pepita             (optional, 0 when absent; must be 0 for rede-krigagem) the nugget,
@@ -51,7 +59,13 @@
 
 enum class ConvencaoEntrada { Dobrada, Assinada };
 
-enum class MetodoModelo { RedeKrigagem, RedeKrigagemPepita, KrigagemOrdinaria, KrigagemDerivaAltitude };
+enum class MetodoModelo {
+    RedeKrigagem,
+    RedeKrigagemPepita,
+    KrigagemOrdinaria,
+    KrigagemDerivaAltitude,
+    KrigagemAltitudeRegional
+};
 
 // The method's word in the model file, and whether it uses the network.
 const char* NomeMetodo(MetodoModelo metodo);
@@ -77,6 +91,9 @@ struct DadosModelo {
     ParametrosCorrecao correcao;
     double pepita = 0.0;
     double fatorIncerteza = 1.0;
+    // krigagem-altitude-regional: the regional altitude's radius and the point's weight.
+    double raioRegionalKm = 0.0;
+    double pesoAltitudeLocal = 0.0;
     // The stations' monthly values, a file of the same folder; empty when the model names
     // none (optional key "mensal").
     QString arquivoMensal;

@@ -68,10 +68,14 @@ QString TextoOrigemAltitude(OrigemAltitude origem)
                           "se a souber");
 }
 
-QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede)
+QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede,
+                             const TMatriz* gradeAltitudes)
 {
     try {
-        modelo.Carrega(pasta, rede);
+        const GradeRelevo relevo{
+            gradeAltitudes,
+            {LimitesSaoPaulo.LonMin, LimitesSaoPaulo.LonMax, LimitesSaoPaulo.LatMin, LimitesSaoPaulo.LatMax}};
+        modelo.Carrega(pasta, rede, gradeAltitudes ? &relevo : nullptr);
         return {};
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what()).trimmed();

@@ -71,8 +71,10 @@ inline const QString NomeSemLocal = QStringLiteral("Não definida");
 
 // Loads the data folder's model over the loaded network. Returns why it failed (a model
 // file that cannot be read), empty when it loaded or when the folder has none; the
-// caller hands a failure to ConsultaLocal::DefineFalhaModelo.
-QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede);
+// caller hands a failure to ConsultaLocal::DefineFalhaModelo. A model of the regional
+// altitude needs the loaded altitude grid (over LimitesSaoPaulo) and fails without it.
+QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede,
+                             const TMatriz* gradeAltitudes = nullptr);
 
 // The stations' monthly values of a data folder: the file its model names, or
 // "mensal.txt" in a folder without a model. EInOutError for a model file that cannot be

@@ -412,6 +412,9 @@ void TFConsulta::Ativa()
         // A grid that cannot be used is said once, here; places that need an altitude from
         // it then fail, while stations and typed places still work.
         RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
+        // A model of the regional altitude is made from the grid just loaded.
+        falhaModelo_ = CarregaModeloDaPasta(modelo_, PastaDados(), rede_, &gradeAltitudes_);
+        consulta_->DefineFalhaModelo(falhaModelo_);
         // Without the seats' altitudes (or with a damaged table, said here) a locality
         // takes the grid's altitude, as it always did.
         RelatorioErros::Protege(this, [&] {

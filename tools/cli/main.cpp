@@ -165,11 +165,9 @@ int main(int argc, char** argv)
             // A parameter file that failed to load is not fatal here: station places still
             // answer, and every estimate says why it cannot run, as in the window.
             CarregaRede(d.rede, pasta);
-            d.falhaModelo = CarregaModeloDaPasta(d.modelo, pasta, d.rede);
-            if (d.falhaModelo.isEmpty())
-                d.falhaModelo = ConfereModeloDaPasta(d.modelo, d.bd, pasta);
-            // Without the grid only the lines that leave the altitude empty fail; the
-            // reason is said once.
+            // Without the grid only the lines that leave the altitude empty fail (and every
+            // estimate of a model of the regional altitude, which needs it); the reason is
+            // said once.
             try {
                 d.gradeAltitudes = CarregaGradeAltitudes(pasta);
             } catch (const std::exception& e) {
@@ -177,6 +175,9 @@ int main(int argc, char** argv)
                     throw;
                 Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
             }
+            d.falhaModelo = CarregaModeloDaPasta(d.modelo, pasta, d.rede, &d.gradeAltitudes);
+            if (d.falhaModelo.isEmpty())
+                d.falhaModelo = ConfereModeloDaPasta(d.modelo, d.bd, pasta);
             d.sedes = CarregaAltitudesSedes(pasta);
             if (!d.mapa.OpenDataFolder(pasta))
                 throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
