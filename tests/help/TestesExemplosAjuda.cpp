@@ -49,9 +49,9 @@ TEST(ExemploPerda, PaginaMostraOQueOProgramaCalcula)
     ParametrosRede rede;
     CarregaRede(rede, Pasta);
     ModeloErosividade modelo;
-    const QString falha = CarregaModeloDaPasta(modelo, Pasta, rede);
-    ASSERT_TRUE(falha.isEmpty()) << falha.toStdString();
     const TMatriz grade = CarregaGradeAltitudes(Pasta);
+    const QString falha = CarregaModeloDaPasta(modelo, Pasta, rede, &grade);
+    ASSERT_TRUE(falha.isEmpty()) << falha.toStdString();
     ContornoMapa mapa;
     ASSERT_TRUE(mapa.OpenDataFolder(Pasta));
     mapa.AddStateLayer();

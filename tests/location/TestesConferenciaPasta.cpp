@@ -66,7 +66,8 @@ TEST_P(ConferenciaPasta, ArquivosQueDiscordamSaoRecusados)
     ParametrosRede rede;
     CarregaRede(rede, pasta.path());
     ModeloErosividade modelo;
-    ASSERT_EQ(CarregaModeloDaPasta(modelo, pasta.path(), rede), QString());
+    const TMatriz grade = CarregaGradeAltitudes(pasta.path());
+    ASSERT_EQ(CarregaModeloDaPasta(modelo, pasta.path(), rede, &grade), QString());
     DistribuicaoMensal mensal;
     mensal.Carrega(ArquivoMensalDaPasta(pasta.path()));
 
