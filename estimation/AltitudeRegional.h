@@ -7,8 +7,8 @@
 //
 // The grid is smoothed once with a separable biweight kernel, w(d) = (1 - (d/r)^2)^2 for
 // |d| < r along each axis (so the window is a square of side 2r whose weight falls
-// smoothly to zero at its edge), normalised by the weights inside the grid; a place then
-// takes the bilinear interpolation of the smoothed grid. The value is continuous in the
+// smoothly to zero at its edge), normalised by the weights inside the grid, and kept every
+// fourth node; a place then takes the bilinear interpolation of the smoothed grid. The value is continuous in the
 // place and the same for the stations in training and for any place at prediction.
 
 #include "UnMatriz.h"
@@ -44,6 +44,7 @@ public:
 private:
     double raioKm_ = 0.0;
     LimitesRelevo limites_;
-    std::int32_t linhas_ = 0, colunas_ = 0;
-    std::vector<double> suave_; // row by row
+    std::int32_t linhas_ = 0, colunas_ = 0;           // of the relief grid
+    std::int32_t linhasSuave_ = 0, colunasSuave_ = 0; // of the smoothed one
+    std::vector<double> suave_;                       // row by row
 };
