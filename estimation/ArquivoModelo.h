@@ -45,8 +45,9 @@
 //   mensal             (optional) the stations' monthly values, a file of the same folder
 //
 // The numeric parameters must lie in the ranges of FaixasParametros(): wide enough for any
-// real fit (the shipped one has a sill of 1,568², ranges of 110 km and 250 m and a factor
-// of 1.28), narrow enough that no accepted value makes the surface overflow, collapse to
+// real fit (the network-and-kriging model shipped before had a sill of 1,568², ranges of
+// 110 km and 250 m and a factor of 1.28; the regional one has 955², 200 km, 250 m and
+// 0.969), narrow enough that no accepted value makes the surface overflow, collapse to
 // the network or stop passing through the stations.
 
 #include "CorrecaoResiduos.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The erosivity of a place that is not a station. With the model file of the data folder
 // (ArquivoModelo.h): the method it names (the network, fed signed degrees, plus the
-// kriging of its residuals; or the kriging of the stations' values about a trend), a
+// kriging of its residuals; the kriging of the stations' values about a trend; or, as
+// shipped, their kriging over distance and the regional altitude of AltitudeRegional.h), a
 // surface continuous everywhere, with a 90 % interval and warnings where the stations
 // say little. Without it: the network alone, fed the
 // coordinates as the erosivity query always has, exactly the query's number, and no
