@@ -78,9 +78,16 @@ const char* NomeMetodo(MetodoModelo metodo)
     case MetodoModelo::KrigagemDerivaAltitude:
         return "krigagem-deriva-altitude";
     case MetodoModelo::KrigagemAltitudeRegional:
+        return "krigagem-altitude-regional";
+    case MetodoModelo::KrigagemDerivaRegional:
         break;
     }
-    return "krigagem-altitude-regional";
+    return "krigagem-deriva-altitude-regional";
+}
+
+bool MetodoRegional(MetodoModelo metodo)
+{
+    return metodo == MetodoModelo::KrigagemAltitudeRegional || metodo == MetodoModelo::KrigagemDerivaRegional;
 }
 
 bool MetodoUsaRede(MetodoModelo metodo)
@@ -183,9 +190,9 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                 .arg(texto("convencao")));
     if (const auto metodo = valores.find(QStringLiteral("metodo")); metodo != valores.end()) {
         bool conhecido = false;
-        for (MetodoModelo m :
-             {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemPepita, MetodoModelo::KrigagemOrdinaria,
-              MetodoModelo::KrigagemDerivaAltitude, MetodoModelo::KrigagemAltitudeRegional})
+        for (MetodoModelo m : {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemPepita,
+                               MetodoModelo::KrigagemOrdinaria, MetodoModelo::KrigagemDerivaAltitude,
+                               MetodoModelo::KrigagemAltitudeRegional, MetodoModelo::KrigagemDerivaRegional})
             if (metodo->second.texto == QLatin1String(NomeMetodo(m))) {
                 d.metodo = m;
                 conhecido = true;
@@ -193,7 +200,8 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         if (!conhecido)
             leitor.Erro(QStringLiteral("método desconhecido \"%1\" na chave \"metodo\" (linha %2; esperado "
                                        "rede-krigagem, rede-krigagem-pepita, krigagem-ordinaria, "
-                                       "krigagem-deriva-altitude ou krigagem-altitude-regional)")
+                                       "krigagem-deriva-altitude, krigagem-altitude-regional ou "
+                                       "krigagem-deriva-altitude-regional)")
                             .arg(metodo->second.texto)
                             .arg(metodo->second.linha));
     }
@@ -223,23 +231,23 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
             leitor.ValorInvalido(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
     }
     // The regional altitude's keys belong to its method alone, which needs the radius.
-    const bool regional = d.metodo == MetodoModelo::KrigagemAltitudeRegional;
+    const bool regional = MetodoRegional(d.metodo);
     if (const auto raio = valores.find(QStringLiteral("raio_regional_km")); raio != valores.end()) {
         d.raioRegionalKm = leitor.Real(QStringLiteral("raio_regional_km"), raio->second.linha, raio->second.texto);
         if (!regional || !(d.raioRegionalKm >= 1.0 && d.raioRegionalKm <= 500.0))
             leitor.Erro(QStringLiteral("valor %1 não aceito na chave \"raio_regional_km\" (linha %2): de 1 a 500 km, "
-                                       "só com o método krigagem-altitude-regional")
+                                       "só com os métodos da altitude regional")
                             .arg(raio->second.texto)
                             .arg(raio->second.linha));
     } else if (regional) {
-        leitor.Erro(QStringLiteral("falta a chave \"raio_regional_km\" (método krigagem-altitude-regional)"));
+        leitor.Erro(QStringLiteral("falta a chave \"raio_regional_km\" (métodos da altitude regional)"));
     }
     if (const auto peso = valores.find(QStringLiteral("peso_altitude_local")); peso != valores.end()) {
         d.pesoAltitudeLocal =
             leitor.Real(QStringLiteral("peso_altitude_local"), peso->second.linha, peso->second.texto);
         if (!regional || !(d.pesoAltitudeLocal >= 0.0 && d.pesoAltitudeLocal <= 1.0))
             leitor.Erro(QStringLiteral("valor %1 não aceito na chave \"peso_altitude_local\" (linha %2): de 0 a 1, "
-                                       "só com o método krigagem-altitude-regional")
+                                       "só com os métodos da altitude regional")
                             .arg(peso->second.texto)
                             .arg(peso->second.linha));
     }
@@ -315,7 +323,7 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
         chave("pepita", Numero(d.pepita));
     chave("alcance_km", Numero(d.correcao.alcanceKm));
     chave("alcance_altitude_m", Numero(d.correcao.alcanceAltitudeM));
-    if (d.metodo == MetodoModelo::KrigagemAltitudeRegional) {
+    if (MetodoRegional(d.metodo)) {
         chave("raio_regional_km", Numero(d.raioRegionalKm));
         chave("peso_altitude_local", Numero(d.pesoAltitudeLocal));
     }

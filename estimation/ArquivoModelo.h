@@ -18,10 +18,12 @@
 //                        krigagem-altitude-regional kriging of R about a constant over
 //                                                  distance and the regional altitude
 //                                                  (AltitudeRegional.h), not the point's
-//                      (see KrigagemDeriva.h); the last three do not use the network
-//   raio_regional_km   (krigagem-altitude-regional only, and required there) the radius
+//                        krigagem-deriva-altitude-regional the same about a + b *
+//                                                  regional altitude
+//                      (see KrigagemDeriva.h); the last four do not use the network
+//   raio_regional_km   (the two regional methods only, and required there) the radius
 //                      of the regional altitude, km
-//   peso_altitude_local (krigagem-altitude-regional only; 0 when absent) the weight, 0 to
+//   peso_altitude_local (the two regional methods only; 0 when absent) the weight, 0 to
 //                      1, of the point's own altitude above its region: the altitude the
 //                      kriging sees is regional + peso * (point - regional)
 //   correcao           "krigagem-matern32", the covariance of every method
@@ -46,8 +48,8 @@
 //
 // The numeric parameters must lie in the ranges of FaixasParametros(): wide enough for any
 // real fit (the network-and-kriging model shipped before had a sill of 1,568², ranges of
-// 110 km and 250 m and a factor of 1.28; the regional one has 955², 200 km, 250 m and
-// 0.969), narrow enough that no accepted value makes the surface overflow, collapse to
+// 110 km and 250 m and a factor of 1.28; the regional one has 957², 200 km, 250 m and
+// 0.902), narrow enough that no accepted value makes the surface overflow, collapse to
 // the network or stop passing through the stations.
 
 #include "CorrecaoResiduos.h"
@@ -65,12 +67,15 @@ enum class MetodoModelo {
     RedeKrigagemPepita,
     KrigagemOrdinaria,
     KrigagemDerivaAltitude,
-    KrigagemAltitudeRegional
+    KrigagemAltitudeRegional,
+    KrigagemDerivaRegional
 };
 
-// The method's word in the model file, and whether it uses the network.
+// The method's word in the model file, whether it uses the network and whether it works on
+// the regional altitude.
 const char* NomeMetodo(MetodoModelo metodo);
 bool MetodoUsaRede(MetodoModelo metodo);
+bool MetodoRegional(MetodoModelo metodo);
 
 // The network input of a coordinate given in whole seconds of arc (south or west).
 double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos);

@@ -133,7 +133,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
 
     Modelo m;
     m.dados = LeArquivoModelo(arquivo);
-    if (m.dados.metodo == MetodoModelo::KrigagemAltitudeRegional) {
+    if (MetodoRegional(m.dados.metodo)) {
         if (!relevo || !relevo->altitudes || relevo->altitudes->Linhas() == 0)
             throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": o método %2 precisa da grade de relevo "
                                              "(sp_alt.txt), que não foi carregada")
@@ -226,6 +226,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
                 {TendenciaKrigagem::Constante, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
             break;
         case MetodoModelo::KrigagemDerivaAltitude:
+        case MetodoModelo::KrigagemDerivaRegional:
             m.krigagem.Prepara(
                 pontos, residuos,
                 {TendenciaKrigagem::Altitude, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});

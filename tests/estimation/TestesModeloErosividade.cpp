@@ -290,7 +290,7 @@ private:
 // folder) must now answer to 100 m either way by at most 3 %.
 TEST_F(ModeloRegional, CemMetrosMudamOValorEmNoMaximoTresPorCento)
 {
-    ASSERT_EQ(Modelo().Dados()->metodo, MetodoModelo::KrigagemAltitudeRegional);
+    ASSERT_TRUE(MetodoRegional(Modelo().Dados()->metodo));
     struct Sede {
         const char* nome;
         std::int32_t lat, lon, alt;

@@ -28,24 +28,27 @@ std::vector<Candidato> CandidatosPadrao()
 std::vector<Candidato> CandidatosRegionais(const std::vector<double>& raiosKm, const std::vector<double>& pesos)
 {
     std::vector<Candidato> c;
-    for (double peso : pesos)
-        for (double raio : raiosKm) {
-            Candidato k{QStringLiteral("altitude regional %1 km, peso local %2")
-                            .arg(raio)
-                            .arg(QString::number(peso).replace(u'.', u',')),
-                        MetodoModelo::KrigagemAltitudeRegional,
-                        {},
-                        true};
-            k.raioRegionalKm = raio;
-            k.pesoLocal = peso;
-            c.push_back(k);
-        }
+    for (MetodoModelo metodo : {MetodoModelo::KrigagemAltitudeRegional, MetodoModelo::KrigagemDerivaRegional})
+        for (double peso : pesos)
+            for (double raio : raiosKm) {
+                Candidato k{
+                    QStringLiteral("altitude regional %1 km, peso local %2%3")
+                        .arg(raio)
+                        .arg(QString::number(peso).replace(u'.', u','))
+                        .arg(metodo == MetodoModelo::KrigagemDerivaRegional ? QStringLiteral(", deriva") : QString()),
+                    metodo,
+                    {},
+                    true};
+                k.raioRegionalKm = raio;
+                k.pesoLocal = peso;
+                c.push_back(k);
+            }
     return c;
 }
 
 double AltitudeDoCandidato(const Candidato& c, const BaseTreino& base, int k, double altitude)
 {
-    if (c.metodo != MetodoModelo::KrigagemAltitudeRegional)
+    if (!MetodoRegional(c.metodo))
         return altitude;
     if (!base.regionais)
         throw ERangeError("regional altitude candidate without the relief grid (--grade)");
@@ -95,6 +98,7 @@ AjusteCandidato::AjusteCandidato(const Candidato& c, const BaseTreino& base, con
                           AjustaKrigagem(pontos, valores, TendenciaKrigagem::Constante, c.usaAltitude, true));
         break;
     case MetodoModelo::KrigagemDerivaAltitude:
+    case MetodoModelo::KrigagemDerivaRegional:
         krigagem_.Prepara(pontos, valores,
                           AjustaKrigagem(pontos, valores, TendenciaKrigagem::Altitude, c.usaAltitude, true));
         break;

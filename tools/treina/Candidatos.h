@@ -43,9 +43,9 @@ struct AltitudesRegionais {
     std::vector<double> altitudes;
 };
 
-// The candidates of the regional altitude (AltitudeRegional.h): ordinary kriging over
-// distance and regional altitude, with a nugget, for each radius and weight of the
-// point's altitude given.
+// The candidates of the regional altitude (AltitudeRegional.h): kriging over distance and
+// regional altitude, with a nugget, about a constant and then about a + b * regional
+// altitude, for each radius and weight of the point's altitude given.
 std::vector<Candidato> CandidatosRegionais(const std::vector<double>& raiosKm, const std::vector<double>& pesos);
 
 // The stations and what the methods learn from them.

@@ -646,8 +646,7 @@ int main(int argc, char* argv[])
         const QString nome = p.isSet(metodo) ? p.value(metodo) : QStringLiteral("rede-krigagem");
         std::vector<Candidato> escolha;
         for (const Candidato& c : todos)
-            if (QLatin1String(NomeMetodo(c.metodo)) == nome &&
-                (escolha.empty() || c.metodo == MetodoModelo::KrigagemAltitudeRegional))
+            if (QLatin1String(NomeMetodo(c.metodo)) == nome && (escolha.empty() || MetodoRegional(c.metodo)))
                 escolha.push_back(c);
         if (escolha.empty()) {
             std::fprintf(stderr, "pluviar-treina: método desconhecido: %s\n", qPrintable(nome));
