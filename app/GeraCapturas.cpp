@@ -43,7 +43,7 @@ bool Captura(const QString& pastaRecursos, const QString& arquivo)
             modal->close();
     });
     fechaModais.start(10);
-    TFConsulta janela(pastaRecursos);
+    JanelaConsulta janela(pastaRecursos);
     janela.show();
     EsperaJanelaPronta(janela);
     const QImage imagem = janela.grab().toImage();

@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
 
     // The data folder and the help collection: beside the executable in a build tree, in
     // the share folder once installed.
-    TFConsulta janela(PastaRecursos());
+    JanelaConsulta janela(PastaRecursos());
     janela.show();
     return QApplication::exec();
 }

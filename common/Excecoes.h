@@ -1,8 +1,8 @@
 #pragma once
 // The program's error classes. Every error that leaves a reader or a computation is
-// one of these; only the window layer catches them, to show the message to the user.
-// Messages are UTF-8 and are shown exactly as they stand (leading and trailing blanks
-// included).
+// one of these, caught once at a handler boundary: the window's (RelatorioErros) shows
+// it in a message box, pluviar-cli writes it on a line. Messages are plain UTF-8
+// sentences in Portuguese, without blanks around them.
 
 #include <stdexcept>
 #include <string>

@@ -91,8 +91,8 @@ QString ForaDaTabela(const char* tabela, std::size_t indice, std::size_t tamanho
     const QString deQual =
         QString::fromUtf8(tabela) + (arquivo.isEmpty() ? QString() : QStringLiteral(" do arquivo %1").arg(arquivo));
     if (tamanho == 0)
-        return QStringLiteral("   A tabela de %1 está vazia.   ").arg(deQual);
-    return QStringLiteral("   A tabela de %1 não tem o registro %2: ela tem %3.   ")
+        return QStringLiteral("A tabela de %1 está vazia.").arg(deQual);
+    return QStringLiteral("A tabela de %1 não tem o registro %2: ela tem %3.")
         .arg(deQual)
         .arg(indice + 1)
         .arg(tamanho == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(tamanho));
@@ -103,9 +103,9 @@ QString ForaDaTabela(const char* tabela, std::size_t indice, std::size_t tamanho
 // NaN fails both comparisons and so is caught with the rest.
 std::size_t ErosividadeForaDaFaixa(const char* inicio, std::size_t n, double maximo)
 {
-    TRegEstacao registro;
+    RegEstacao registro;
     for (std::size_t i = 0; i < n; ++i) {
-        std::memcpy(registro.Bytes.data(), inicio + i * TRegEstacao::Tamanho, TRegEstacao::Tamanho);
+        std::memcpy(registro.Bytes.data(), inicio + i * RegEstacao::Tamanho, RegEstacao::Tamanho);
         const double valor = registro.Erosividade();
         if (!(valor >= 0.0 && valor <= maximo))
             return i + 1;
@@ -123,12 +123,12 @@ bool Existe(const QString& arquivo)
     if (estado.type() == std::filesystem::file_type::not_found)
         return false;
     if (erro == std::errc::permission_denied)
-        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo +
-                           ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).   ")
+        throw EInOutError(("Não foi possível ler o arquivo " + arquivo +
+                           ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).")
                               .toStdString());
     if (erro)
         throw EInOutError(
-            ("   Não foi possível ler o arquivo " + arquivo + ": " + QString::fromLocal8Bit(erro.message()) + ".   ")
+            ("Não foi possível ler o arquivo " + arquivo + ": " + QString::fromLocal8Bit(erro.message()) + ".")
                 .toStdString());
     return true;
 }
@@ -169,11 +169,11 @@ std::vector<std::unique_ptr<Registro>> Registros(const char* inicio, std::size_t
 
 } // namespace
 
-QString TRegEstacao::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome, CapacidadeNome)); }
-QString TRegEstacao::LatitudeGMS() const { return Decodifica(LatitudeBruta()); }
-QString TRegEstacao::LongitudeGMS() const { return Decodifica(LongitudeBruta()); }
+QString RegEstacao::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome, CapacidadeNome)); }
+QString RegEstacao::LatitudeGMS() const { return Decodifica(LatitudeBruta()); }
+QString RegEstacao::LongitudeGMS() const { return Decodifica(LongitudeBruta()); }
 
-double TRegEstacao::Erosividade() const
+double RegEstacao::Erosividade() const
 {
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
@@ -181,19 +181,19 @@ double TRegEstacao::Erosividade() const
     return std::bit_cast<double>(bits);
 }
 
-std::int16_t TRegEstacao::Altitude() const
+std::int16_t RegEstacao::Altitude() const
 {
     return static_cast<std::int16_t>(Bytes[PosAltitude] | (Bytes[PosAltitude + 1] << 8));
 }
 
-QString TRegLocalidade::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome, CapacidadeNome)); }
-QString TRegLocalidade::LatitudeGMS() const { return Decodifica(TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada)); }
-QString TRegLocalidade::LongitudeGMS() const
+QString RegLocalidade::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome, CapacidadeNome)); }
+QString RegLocalidade::LatitudeGMS() const { return Decodifica(TextoBruto(Bytes, PosLatitude, CapacidadeCoordenada)); }
+QString RegLocalidade::LongitudeGMS() const
 {
     return Decodifica(TextoBruto(Bytes, PosLongitude, CapacidadeCoordenada));
 }
 
-void TBDErosividade::Carrega(const QString& arquivo)
+void BDErosividade::Carrega(const QString& arquivo)
 {
     estacoes_.clear();
     localidades_.clear();
@@ -202,21 +202,21 @@ void TBDErosividade::Carrega(const QString& arquivo)
     arquivo_.clear();
 
     if (!Existe(arquivo))
-        throw EArquivoNaoExiste(("   O arquivo " + arquivo + " não existe.   ").toStdString());
+        throw EArquivoNaoExiste(("O arquivo " + arquivo + " não existe.").toStdString());
     // Only a regular file, of at most LimiteArquivoBD bytes: a FIFO or a device under the
     // name would block or feed the program for ever.
     const ConteudoArquivo lido = LeArquivoRegular(arquivo, LimiteArquivoBD);
     if (!lido.falha.isEmpty()) {
         if (lido.falha == QLatin1String("sem permissão para ler o arquivo"))
             throw EInOutError(
-                ("   Não foi possível ler o arquivo " + arquivo + ": sem permissão de leitura.   ").toStdString());
-        throw EInOutError(("   Não foi possível ler o arquivo " + arquivo + ": " + lido.falha + ".   ").toStdString());
+                ("Não foi possível ler o arquivo " + arquivo + ": sem permissão de leitura.").toStdString());
+        throw EInOutError(("Não foi possível ler o arquivo " + arquivo + ": " + lido.falha + ".").toStdString());
     }
     const QByteArray& conteudo = lido.bytes;
     CarregaConteudo(conteudo, arquivo);
 }
 
-void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arquivo)
+void BDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arquivo)
 {
     estacoes_.clear();
     localidades_.clear();
@@ -226,16 +226,16 @@ void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arq
     const std::size_t tamanho = static_cast<std::size_t>(conteudo.size());
 
     auto incompleto = [&](std::size_t esperado) {
-        return EInOutError(QStringLiteral("   O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
-                                          "mas ele tem %3.   ")
+        return EInOutError(QStringLiteral("O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
+                                          "mas ele tem %3.")
                                .arg(arquivo)
                                .arg(esperado)
                                .arg(tamanho)
                                .toStdString());
     };
     auto corrompido = [&](const char* tabela, std::size_t registro, const char* campo) {
-        return EInOutError(QStringLiteral("   O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
-                                          "comprimento do campo %4 maior que a capacidade do campo.   ")
+        return EInOutError(QStringLiteral("O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
+                                          "comprimento do campo %4 maior que a capacidade do campo.")
                                .arg(arquivo)
                                .arg(registro)
                                .arg(QString::fromUtf8(tabela), QString::fromUtf8(campo))
@@ -249,41 +249,40 @@ void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arq
         throw incompleto(pos + 2);
     const std::size_t numEstacoes = LeU16(dados + 1);
     const std::size_t inicioEstacoes = pos;
-    pos += numEstacoes * TRegEstacao::Tamanho;
+    pos += numEstacoes * RegEstacao::Tamanho;
     if (tamanho < pos + 2)
         throw incompleto(pos + 2);
     const std::size_t numLocalidades = LeU16(dados + pos);
     pos += 2;
     const std::size_t inicioLocalidades = pos;
-    pos += numLocalidades * TRegLocalidade::Tamanho;
+    pos += numLocalidades * RegLocalidade::Tamanho;
     if (tamanho < pos)
         throw incompleto(pos);
 
-    if (const auto [registro, campo] = TextoQueNaoCabe<TRegEstacao>(dados + inicioEstacoes, numEstacoes); campo)
+    if (const auto [registro, campo] = TextoQueNaoCabe<RegEstacao>(dados + inicioEstacoes, numEstacoes); campo)
         throw corrompido("estações", registro, campo);
-    if (const auto [registro, campo] = TextoQueNaoCabe<TRegLocalidade>(dados + inicioLocalidades, numLocalidades);
-        campo)
+    if (const auto [registro, campo] = TextoQueNaoCabe<RegLocalidade>(dados + inicioLocalidades, numLocalidades); campo)
         throw corrompido("localidades", registro, campo);
     if (const std::size_t registro = ErosividadeForaDaFaixa(dados + inicioEstacoes, numEstacoes, ErosividadeMaxima)) {
-        TRegEstacao estacao;
-        std::memcpy(estacao.Bytes.data(), dados + inicioEstacoes + (registro - 1) * TRegEstacao::Tamanho,
-                    TRegEstacao::Tamanho);
+        RegEstacao estacao;
+        std::memcpy(estacao.Bytes.data(), dados + inicioEstacoes + (registro - 1) * RegEstacao::Tamanho,
+                    RegEstacao::Tamanho);
         const double valor = estacao.Erosividade();
         const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
         const QString descricao =
             std::isfinite(valor)
                 ? QStringLiteral("vale %1").arg(brasil.toString(valor, 'g', QLocale::FloatingPointShortest))
                 : QStringLiteral("não é um número finito");
-        throw EInOutError(QStringLiteral("   O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
-                                         "estações (%3) %4; ela deve ficar entre 0 e %5.   ")
+        throw EInOutError(QStringLiteral("O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
+                                         "estações (%3) %4; ela deve ficar entre 0 e %5.")
                               .arg(arquivo)
                               .arg(registro)
                               .arg(estacao.Nome(), descricao, brasil.toString(ErosividadeMaxima, 'f', 0))
                               .toStdString());
     }
 
-    auto estacoes = Registros<TRegEstacao>(dados + inicioEstacoes, numEstacoes);
-    auto localidades = Registros<TRegLocalidade>(dados + inicioLocalidades, numLocalidades);
+    auto estacoes = Registros<RegEstacao>(dados + inicioEstacoes, numEstacoes);
+    auto localidades = Registros<RegLocalidade>(dados + inicioLocalidades, numLocalidades);
     estacoesPorLugar_ = IndicePorLugar(estacoes);
     localidadesPorLugar_ = IndicePorLugar(localidades);
     estacoes_ = std::move(estacoes);
@@ -291,27 +290,27 @@ void TBDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arq
     arquivo_ = arquivo;
 }
 
-const TRegEstacao* TBDErosividade::EstacaoNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
+const RegEstacao* BDErosividade::EstacaoNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
 {
     const auto achado = estacoesPorLugar_.find(ChaveDoLugar(latitudeSegundos, longitudeSegundos));
     return achado == estacoesPorLugar_.end() ? nullptr : estacoes_[achado->second].get();
 }
 
-const TRegLocalidade* TBDErosividade::LocalidadeNoLugar(std::int32_t latitudeSegundos,
-                                                        std::int32_t longitudeSegundos) const
+const RegLocalidade* BDErosividade::LocalidadeNoLugar(std::int32_t latitudeSegundos,
+                                                      std::int32_t longitudeSegundos) const
 {
     const auto achado = localidadesPorLugar_.find(ChaveDoLugar(latitudeSegundos, longitudeSegundos));
     return achado == localidadesPorLugar_.end() ? nullptr : localidades_[achado->second].get();
 }
 
-TRegEstacao TBDErosividade::Estacao(std::uint16_t indice) const
+RegEstacao BDErosividade::Estacao(std::uint16_t indice) const
 {
     if (indice >= estacoes_.size())
         throw EListError(ForaDaTabela("estações", indice, estacoes_.size(), arquivo_).toStdString());
     return *estacoes_[indice];
 }
 
-TRegLocalidade TBDErosividade::Localidade(std::uint16_t indice) const
+RegLocalidade BDErosividade::Localidade(std::uint16_t indice) const
 {
     if (indice >= localidades_.size())
         throw EListError(ForaDaTabela("localidades", indice, localidades_.size(), arquivo_).toStdString());

@@ -24,14 +24,14 @@
 #include <unordered_map>
 #include <vector>
 
-// The database file does not exist. Message: "   O arquivo " + path + " não existe.   ".
+// The database file does not exist. Message: "O arquivo " + path + " não existe."
 class EArquivoNaoExiste : public Exception {
 public:
     using Exception::Exception;
 };
 
 // A station record as stored in the file: 99 raw bytes.
-struct TRegEstacao {
+struct RegEstacao {
     static constexpr std::size_t Tamanho = 99;
     static constexpr std::size_t CapacidadeNome = 68;
     static constexpr std::size_t CapacidadeCoordenada = 9;
@@ -52,7 +52,7 @@ struct TRegEstacao {
 
     // The Windows-1252 bytes of the coordinate texts, without decoding. A length byte
     // above the field's capacity is cut at the field's end (records that went through
-    // TBDErosividade::Carrega never have one). Inline: the query compares them with
+    // BDErosividade::Carrega never have one). Inline: the query compares them with
     // every station's.
     std::string_view LatitudeBruta() const { return CampoDeTexto(PosLatitude, CapacidadeCoordenada); }
     std::string_view LongitudeBruta() const { return CampoDeTexto(PosLongitude, CapacidadeCoordenada); }
@@ -66,7 +66,7 @@ private:
 };
 
 // A locality record as stored in the file: 89 raw bytes.
-struct TRegLocalidade {
+struct RegLocalidade {
     static constexpr std::size_t Tamanho = 89;
     static constexpr std::size_t CapacidadeNome = 68;
     static constexpr std::size_t CapacidadeCoordenada = 9;
@@ -93,15 +93,15 @@ private:
     }
 };
 
-class TBDErosividade {
+class BDErosividade {
 public:
-    using ListaEstacoes = std::vector<std::unique_ptr<TRegEstacao>>;
-    using ListaLocalidades = std::vector<std::unique_ptr<TRegLocalidade>>;
+    using ListaEstacoes = std::vector<std::unique_ptr<RegEstacao>>;
+    using ListaLocalidades = std::vector<std::unique_ptr<RegLocalidade>>;
 
-    TBDErosividade() = default;
-    virtual ~TBDErosividade() = default;
-    TBDErosividade(const TBDErosividade&) = delete;
-    TBDErosividade& operator=(const TBDErosividade&) = delete;
+    BDErosividade() = default;
+    virtual ~BDErosividade() = default;
+    BDErosividade(const BDErosividade&) = delete;
+    BDErosividade& operator=(const BDErosividade&) = delete;
 
     // Station values (MJ mm h-1 ha-1 year-1) outside this range are refused at load.
     static constexpr double ErosividadeMaxima = 100000.0;
@@ -122,8 +122,8 @@ public:
 
     // Copies of single records. EListError for an index at or past the end of the
     // table; the message (Portuguese) names the table, the file and the record.
-    TRegEstacao Estacao(std::uint16_t indice) const;
-    TRegLocalidade Localidade(std::uint16_t indice) const;
+    RegEstacao Estacao(std::uint16_t indice) const;
+    RegLocalidade Localidade(std::uint16_t indice) const;
 
     // The tables in file order; positions are the record indices above.
     const ListaEstacoes& Estacoes() const { return estacoes_; }
@@ -133,8 +133,8 @@ public:
     // those the program writes for these whole seconds of arc (DD°MM'SS", degrees of at
     // least two digits): the record a place typed or picked there names. Null for none.
     // A hash look-up, so that a batch of places never walks the tables.
-    const TRegEstacao* EstacaoNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
-    const TRegLocalidade* LocalidadeNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    const RegEstacao* EstacaoNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    const RegLocalidade* LocalidadeNoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
 
 private:
     ListaEstacoes estacoes_;

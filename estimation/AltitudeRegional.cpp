@@ -74,7 +74,7 @@ AltitudeRegional::AltitudeRegional(const GradeRelevo& grade, double raioKm) : ra
         throw ERangeError("os limites da grade de relevo estão vazios");
     if (!(raioKm > 0.0 && raioKm < 1000.0))
         throw ERangeError("o raio da altitude regional deve ficar entre 0 e 1.000 km");
-    const TMatriz& g = *grade.altitudes;
+    const Matriz& g = *grade.altitudes;
     linhas_ = g.Linhas();
     colunas_ = g.Colunas();
     const double passoLinhaKm = (limites_.latMax - limites_.latMin) / (linhas_ - 1) * kKmPorGrau;

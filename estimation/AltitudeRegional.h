@@ -25,7 +25,7 @@ struct LimitesRelevo {
 // The relief grid as a model needs it; the grid itself is read by the data folder's
 // loader, never here.
 struct GradeRelevo {
-    const TMatriz* altitudes = nullptr;
+    const Matriz* altitudes = nullptr;
     LimitesRelevo limites;
 };
 

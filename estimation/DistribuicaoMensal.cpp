@@ -125,16 +125,15 @@ void DistribuicaoMensal::Carrega(const QString& arquivo)
 void DistribuicaoMensal::Define(std::vector<EstacaoMensal> estacoes)
 {
     if (estacoes.empty())
-        throw ERangeError("  A distribuição mensal precisa de ao menos uma estação.  ");
+        throw ERangeError("A distribuição mensal precisa de ao menos uma estação.");
     std::vector<Ponto> pontos;
     pontos.reserve(estacoes.size());
     for (const EstacaoMensal& e : estacoes) {
         if (!(e.Erosividade() > 0.0 && std::isfinite(e.Erosividade())))
-            throw ERangeError(
-                ("  A estação " + e.codigo + " não tem erosividade no ano para repartir.  ").toStdString());
+            throw ERangeError(("A estação " + e.codigo + " não tem erosividade no ano para repartir.").toStdString());
         for (double v : e.ei30)
             if (!(v >= 0.0 && std::isfinite(v)))
-                throw ERangeError(("  A estação " + e.codigo + " tem um mês negativo ou não finito.  ").toStdString());
+                throw ERangeError(("A estação " + e.codigo + " tem um mês negativo ou não finito.").toStdString());
         pontos.push_back({std::llround(-e.latitude * 3600.0), std::llround(-e.longitude * 3600.0), Radianos(e.latitude),
                           Radianos(e.longitude), std::cos(Radianos(e.latitude)), e.Fracoes()});
     }
@@ -146,7 +145,7 @@ std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
                                               std::int32_t longitudeSegundosOeste) const
 {
     if (pontos_.empty())
-        throw ERangeError("  Nenhuma estação com valores mensais foi carregada.  ");
+        throw ERangeError("Nenhuma estação com valores mensais foi carregada.");
     std::vector<double> pesos(pontos_.size(), 0.0);
     bool noLugar = false;
     for (std::size_t i = 0; i < pontos_.size(); ++i) {
@@ -220,4 +219,40 @@ ValoresMensais ErosividadeMensal(double erosividadeAnual, const ValoresMensais& 
     for (int m = 0; m < MesesDoAno; ++m)
         valores[m] = erosividadeAnual * fracoes[m];
     return valores;
+}
+
+ValoresMensais EI30Mensal(const ValoresMensais& chuvaMensal)
+{
+    double anual = 0.0;
+    for (double r : chuvaMensal) {
+        if (!(r >= 0.0))
+            throw ERangeError("A chuva mensal não pode ser negativa.");
+        anual += r;
+    }
+    if (!(anual > 0.0))
+        throw ERangeError("O ano não tem chuva.");
+    ValoresMensais ei30{};
+    for (int m = 0; m < MesesDoAno; ++m)
+        ei30[m] = 67.355 * std::pow(chuvaMensal[m] * chuvaMensal[m] / anual, 0.85);
+    return ei30;
+}
+
+double ErosividadeAnual(const ValoresMensais& chuvaMensal)
+{
+    double soma = 0.0;
+    for (double ei30 : EI30Mensal(chuvaMensal))
+        soma += ei30;
+    return soma;
+}
+
+void ConfereValoresMensais(const ValoresMensais& ei30)
+{
+    double ano = 0.0;
+    for (double valor : ei30) {
+        if (!std::isfinite(valor) || valor < 0.0)
+            throw ERangeError("Os valores mensais de EI30 precisam ser números não negativos.");
+        ano += valor;
+    }
+    if (!(ano > 0.0) || !std::isfinite(ano))
+        throw ERangeError("Os valores mensais de EI30 somam zero no ano.");
 }

@@ -86,3 +86,15 @@ private:
 
 // The shares scaled to a year's erosivity: the monthly EI30 values of a place.
 ValoresMensais ErosividadeMensal(double erosividadeAnual, const ValoresMensais& fracoes);
+
+// Each month's EI30 from monthly rain normals (mm), January first: 67.355 (r^2 / P)^0.85, r
+// the month's rain and P the year's. ERangeError when the year has no rain or a month is
+// negative. The one copy of the equation: the data builder writes these values and the
+// trainer fits the annual R, which must be their sum.
+ValoresMensais EI30Mensal(const ValoresMensais& chuvaMensal);
+// The annual erosivity, MJ mm h-1 ha-1 ano-1: the months of EI30Mensal summed in order.
+double ErosividadeAnual(const ValoresMensais& chuvaMensal);
+
+// Checks twelve monthly EI30 values before they are shown: each a number not negative, the
+// year more than zero. ERangeError, with a Portuguese sentence, otherwise.
+void ConfereValoresMensais(const ValoresMensais& ei30);

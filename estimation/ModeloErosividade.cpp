@@ -2,6 +2,7 @@
 
 #include "Excecoes.h"
 #include "LeituraArquivo.h"
+#include "TextoCoordenada.h"
 #include "uConsulta.h"
 
 #include <QDir>
@@ -17,27 +18,18 @@ constexpr double kKmPorGrau = 111.195;
 constexpr double kRadianosPorGrau = 3.14159265358979323846 / 180.0;
 constexpr std::int32_t kLimiteSegundos = 100 * 3600; // a coordinate text has two digits of degrees
 
-QString TextoCoordenada(std::int32_t segundos)
-{
-    return QStringLiteral("%1°%2'%3\"")
-        .arg(segundos / 3600, 2, 10, QChar(u'0'))
-        .arg(segundos / 60 % 60, 2, 10, QChar(u'0'))
-        .arg(segundos % 60, 2, 10, QChar(u'0'));
-}
-
 // Why the network cannot be used by the model, in the query's words where it has them.
 QString ProblemaDaRede(const ParametrosRede& rede)
 {
     try {
-        TConsulta consulta;
+        RedeErosividade consulta;
         consulta.Calcula({}, QStringLiteral("22°00'00\""), QStringLiteral("47°00'00\""), 500, rede);
     } catch (const Exception& e) {
         return QString::fromUtf8(e.what());
     }
     if (rede.W3.Linhas() != 1)
-        return QStringLiteral("  Não é possível estimar a erosividade: o modelo pede uma rede de uma só saída "
-                              "(W3 tem %1 linhas).  ")
-            .arg(rede.W3.Linhas());
+        return SemEstimativa(
+            QStringLiteral("o modelo pede uma rede de uma só saída (W3 tem %1 linhas)").arg(rede.W3.Linhas()));
     return {};
 }
 
@@ -120,7 +112,7 @@ double ModeloErosividade::RedeDupla::Avalia(const double entrada[3]) const
 void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede, const GradeRelevo* relevo)
 {
     ParametrosRede copia = rede;
-    copia.tn = TMatriz();
+    copia.tn = Matriz();
 
     const QString arquivo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
     // Only true absence means an older folder: a broken link, a FIFO or an unreadable file
@@ -153,14 +145,13 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
         m.problemaRede = ProblemaDaRede(rede);
     constexpr int kMaxNeuronios = 16;
     if (m.problemaRede.isEmpty() && (rede.W1.Linhas() > kMaxNeuronios || rede.W2.Linhas() > kMaxNeuronios))
-        m.problemaRede = QStringLiteral("  Não é possível estimar a erosividade: o modelo aceita no máximo %1 "
-                                        "neurônios por camada.  ")
-                             .arg(kMaxNeuronios);
+        m.problemaRede =
+            SemEstimativa(QStringLiteral("o modelo aceita no máximo %1 neurônios por camada").arg(kMaxNeuronios));
     if (usaRede && m.problemaRede.isEmpty()) {
         RedeDupla& r = m.rede;
         r.h1 = rede.W1.Linhas();
         r.h2 = rede.W2.Linhas();
-        const auto copiaMatriz = [](const TMatriz& t) {
+        const auto copiaMatriz = [](const Matriz& t) {
             return std::vector<double>(t.Dados(), t.Dados() + std::size_t(t.Linhas()) * std::size_t(t.Colunas()));
         };
         r.W1 = copiaMatriz(rede.W1);
@@ -251,12 +242,12 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
     Estimativa r;
     if (!modelo_) {
         // Exactly the query's own estimate of the same place written as texts.
-        TConsulta consulta;
-        consulta.Calcula({}, TextoCoordenada(latSegundos), TextoCoordenada(lonSegundos), altitude, rede_);
-        r.valor = consulta.Erosividade;
+        RedeErosividade consulta;
+        consulta.Calcula({}, TextoDeSegundos(latSegundos), TextoDeSegundos(lonSegundos), altitude, rede_);
+        r.valor = consulta.erosividade;
         if (!std::isfinite(r.valor))
-            throw ERedeInvalida("  Não é possível estimar a erosividade: a rede deu um valor que não é um número "
-                                "finito neste lugar.  ");
+            throw ERedeInvalida("Não é possível estimar a erosividade: a rede deu um valor que não é um número "
+                                "finito neste lugar.");
         return r;
     }
 
@@ -266,8 +257,8 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
     const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
     r.valor = Superficie(m, latSegundos, lonSegundos, altitude, r.meiaLargura90.emplace());
     if (!std::isfinite(r.valor) || !std::isfinite(*r.meiaLargura90))
-        throw ERedeInvalida("  Não é possível estimar a erosividade: o modelo deu um valor que não é um número "
-                            "finito neste lugar.  ");
+        throw ERedeInvalida("Não é possível estimar a erosividade: o modelo deu um valor que não é um número "
+                            "finito neste lugar.");
 
     if (altitude < m.altitudeMinima || altitude > m.altitudeMaxima)
         r.avisos << QStringLiteral("altitude fora da faixa das estações (%1–%2 m)")

@@ -35,7 +35,7 @@ QByteArray Conteudo(const QString& arquivo)
 
 std::string_view Vista(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
-void ExigeGrade(const TMatriz& grade)
+void ExigeGrade(const Matriz& grade)
 {
     if (grade.Linhas() < 1 || grade.Colunas() < 1)
         ErroDoArquivo(kArquivoGrade, QStringLiteral("a grade de altitudes está vazia (o arquivo declara %1 × %2)")
@@ -45,7 +45,7 @@ void ExigeGrade(const TMatriz& grade)
 
 // Why m, matrix `k` of the loading order, does not fit the network whose earlier
 // matrices are already in p; empty when it fits.
-QString FormaErrada(const ParametrosRede& p, const TMatriz& m, int k)
+QString FormaErrada(const ParametrosRede& p, const Matriz& m, int k)
 {
     struct Forma {
         std::int32_t linhas; // 0: any, at least one
@@ -87,7 +87,7 @@ QString FormaErrada(const ParametrosRede& p, const TMatriz& m, int k)
 
 } // namespace
 
-TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto, const QString& nomeArquivo)
+Matriz& LeMatrizDeTexto(Matriz& m, std::string_view texto, const QString& nomeArquivo)
 {
     try {
         TokenizadorMatriz tokens(texto);
@@ -102,7 +102,7 @@ TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto, const QString& nome
                 QStringLiteral("o arquivo termina antes dos %1 números que declara").arg(total).toStdString(),
                 tokens.PosicaoDoFim());
         // Read into a matrix of its own, so that a failure leaves m as it was.
-        TMatriz nova;
+        Matriz nova;
         nova.Dimensiona(linhas, colunas);
         tokens.Numeros(nova.Dados(), total);
         if (!tokens.Terminou())
@@ -118,7 +118,7 @@ TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto, const QString& nome
     }
 }
 
-TMatriz& LeMatriz(TMatriz& m, const QString& arquivo)
+Matriz& LeMatriz(Matriz& m, const QString& arquivo)
 {
     const QByteArray bytes = Conteudo(arquivo);
     return LeMatrizDeTexto(m, Vista(bytes), QFileInfo(arquivo).fileName());
@@ -128,7 +128,7 @@ void CarregaRede(ParametrosRede& p, const QString& pastaDados)
 {
     static constexpr struct {
         const char* nome;
-        TMatriz ParametrosRede::*matriz;
+        Matriz ParametrosRede::*matriz;
     } kArquivos[] = {
         {"W1.txt", &ParametrosRede::W1},     {"W2.txt", &ParametrosRede::W2},     {"W3.txt", &ParametrosRede::W3},
         {"b1.txt", &ParametrosRede::b1},     {"b2.txt", &ParametrosRede::b2},     {"b3.txt", &ParametrosRede::b3},
@@ -158,24 +158,24 @@ void CarregaRede(ParametrosRede& p, const QString& pastaDados)
     }
     p = ParametrosRede();
     try {
-        p.Falha = motivo;
+        p.falha = motivo;
     } catch (...) {
         // Out of memory even for the message: the failure stays unexplained, but the
         // loader must still return normally.
     }
 }
 
-TMatriz CarregaGradeAltitudes(const QString& pastaDados)
+Matriz CarregaGradeAltitudes(const QString& pastaDados)
 {
-    TMatriz grade;
+    Matriz grade;
     LeMatriz(grade, QDir(pastaDados).filePath(kArquivoGrade));
     ExigeGrade(grade);
     return grade;
 }
 
-TMatriz GradeAltitudesDeTexto(std::string_view texto)
+Matriz GradeAltitudesDeTexto(std::string_view texto)
 {
-    TMatriz grade;
+    Matriz grade;
     LeMatrizDeTexto(grade, texto, kArquivoGrade);
     ExigeGrade(grade);
     return grade;

@@ -16,19 +16,19 @@
 // "W1.txt: o arquivo termina antes dos 12 números que declara (linha 2)". A declared
 // shape is refused before anything is allocated when the file is too short to hold it
 // (each number takes at least two bytes: a digit and a separator).
-TMatriz& LeMatriz(TMatriz& m, const QString& arquivo);
+Matriz& LeMatriz(Matriz& m, const QString& arquivo);
 
 // The same over the text of a file already in memory; `nomeArquivo` names it in the
 // messages.
-TMatriz& LeMatrizDeTexto(TMatriz& m, std::string_view texto, const QString& nomeArquivo);
+Matriz& LeMatrizDeTexto(Matriz& m, std::string_view texto, const QString& nomeArquivo);
 
 // The network's parameters, loaded all or nothing.
 struct ParametrosRede {
-    TMatriz W1, W2, W3, b1, b2, b3, tn, minp, maxp, mint, maxt;
+    Matriz W1, W2, W3, b1, b2, b3, tn, minp, maxp, mint, maxt;
 
     // Empty when every file loaded; otherwise the first failure (the file, the line and
     // the reason, in Portuguese), and every matrix above is empty.
-    QString Falha;
+    QString falha;
 };
 
 // Loads the eleven parameter files of `pastaDados` (with or without its trailing
@@ -36,14 +36,14 @@ struct ParametrosRede {
 // Each must be well formed (see LeMatriz) and have the shape the network needs: W1 H1×3,
 // W2 H2×H1, W3 1×H2, b1 H1×1, b2 H2×1, b3 1×1, minp and maxp 3×1, mint and maxt 1×1
 // (H1, H2 ≥ 1; tn any shape). At the first failure loading stops, every matrix is
-// left empty and p.Falha says why; an estimate made with p then raises ERedeInvalida with
+// left empty and p.falha says why; an estimate made with p then raises ERedeInvalida with
 // that message. Never throws.
 void CarregaRede(ParametrosRede& p, const QString& pastaDados);
 
 // The altitude grid sp_alt.txt of `pastaDados`, in metres, row 0 at the northern edge and
 // column 0 at the western edge. Well formed as LeMatriz requires, with at least one row
 // and one column; otherwise EInOutError with a Portuguese message naming sp_alt.txt.
-TMatriz CarregaGradeAltitudes(const QString& pastaDados);
+Matriz CarregaGradeAltitudes(const QString& pastaDados);
 
 // The same checks over the text of a grid file already in memory.
-TMatriz GradeAltitudesDeTexto(std::string_view texto);
+Matriz GradeAltitudesDeTexto(std::string_view texto);

@@ -84,9 +84,9 @@ ExpEstendida(long double t)
 }
 
 // Min and Max are read at the positions of the first argument, so they must cover it.
-void VerificaLimites(const char* funcao, const TMatriz& x, const TMatriz& min, const TMatriz& max)
+void VerificaLimites(const char* funcao, const Matriz& x, const Matriz& min, const Matriz& max)
 {
-    const auto cobre = [&x](const TMatriz& m) { return m.Linhas() >= x.Linhas() && m.Colunas() >= x.Colunas(); };
+    const auto cobre = [&x](const Matriz& m) { return m.Linhas() >= x.Linhas() && m.Colunas() >= x.Colunas(); };
     if (!cobre(min) || !cobre(max))
         throw ERangeError(std::string(funcao) + ": Min e Max devem ter ao menos " + std::to_string(x.Linhas()) +
                           " linhas e " + std::to_string(x.Colunas()) + " colunas");
@@ -94,9 +94,9 @@ void VerificaLimites(const char* funcao, const TMatriz& x, const TMatriz& min, c
 
 // Runs elemento(a, min, max) over the positions of a; min and max may be larger than a.
 template <class Formula>
-TMatriz AplicaComLimites(const TMatriz& a, const TMatriz& min, const TMatriz& max, Formula elemento)
+Matriz AplicaComLimites(const Matriz& a, const Matriz& min, const Matriz& max, Formula elemento)
 {
-    TMatriz r;
+    Matriz r;
     r.Dimensiona(a.Linhas(), a.Colunas());
     const std::size_t colunas = static_cast<std::size_t>(a.Colunas());
     if (colunas == 0)
@@ -113,11 +113,11 @@ TMatriz AplicaComLimites(const TMatriz& a, const TMatriz& min, const TMatriz& ma
 
 } // namespace
 
-TMatriz& Linear(TMatriz& m) { return m; }
+Matriz& Linear(Matriz& m) { return m; }
 
-TMatriz TangenteSigmoide(const TMatriz& m)
+Matriz TangenteSigmoide(const Matriz& m)
 {
-    TMatriz r;
+    Matriz r;
     r.Dimensiona(m.Linhas(), m.Colunas());
     const double* x = m.Dados();
     double* z = r.Dados();
@@ -130,14 +130,14 @@ TMatriz TangenteSigmoide(const TMatriz& m)
     return r;
 }
 
-TMatriz NormalizaEntrada(const TMatriz& x, const TMatriz& min, const TMatriz& max)
+Matriz NormalizaEntrada(const Matriz& x, const Matriz& min, const Matriz& max)
 {
     VerificaLimites("NormalizaEntrada", x, min, max);
     return AplicaComLimites(
         x, min, max, [](long double v, long double lo, long double hi) { return (v - lo) * 2.0L / (hi - lo) - 1.0L; });
 }
 
-TMatriz DesnormalizaSaida(const TMatriz& y, const TMatriz& min, const TMatriz& max)
+Matriz DesnormalizaSaida(const Matriz& y, const Matriz& min, const Matriz& max)
 {
     VerificaLimites("DesnormalizaSaida", y, min, max);
     return AplicaComLimites(

@@ -22,12 +22,12 @@ void LancaErro(int flags)
 
 } // namespace aritmetica
 
-void TMatriz::Dimensiona(std::int32_t linhas, std::int32_t colunas)
+void Matriz::Dimensiona(std::int32_t linhas, std::int32_t colunas)
 {
     if (linhas < 0 || colunas < 0)
         throw ERangeError("Range check error");
     if (linhas == 0) {
-        *this = TMatriz();
+        *this = Matriz();
         return;
     }
     const std::size_t total = static_cast<std::size_t>(linhas) * static_cast<std::size_t>(colunas);
@@ -54,7 +54,7 @@ void TMatriz::Dimensiona(std::int32_t linhas, std::int32_t colunas)
     colunas_ = colunas;
 }
 
-double TMatriz::Elemento(std::int32_t i, std::int32_t j) const
+double Matriz::Elemento(std::int32_t i, std::int32_t j) const
 {
     if (i < 0 || i >= linhas_)
         throw EListError("List index out of bounds (" + std::to_string(i) + ")");
@@ -63,11 +63,11 @@ double TMatriz::Elemento(std::int32_t i, std::int32_t j) const
     return (*this)(i, j);
 }
 
-std::optional<TMatriz> TMatriz::Soma(const TMatriz& b) const
+std::optional<Matriz> Matriz::Soma(const Matriz& b) const
 {
     if (linhas_ != b.linhas_ || colunas_ != b.colunas_)
         return std::nullopt;
-    TMatriz r;
+    Matriz r;
     r.Dimensiona(linhas_, colunas_);
     const double* x = Dados();
     const double* y = b.Dados();
@@ -78,11 +78,11 @@ std::optional<TMatriz> TMatriz::Soma(const TMatriz& b) const
     return r;
 }
 
-std::optional<TMatriz> TMatriz::Multiplica(const TMatriz& b) const
+std::optional<Matriz> Matriz::Multiplica(const Matriz& b) const
 {
     if (colunas_ != b.linhas_)
         return std::nullopt;
-    TMatriz r;
+    Matriz r;
     r.Dimensiona(linhas_, b.colunas_);
     if (r.elementos_.empty())
         return r;

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-class TMatriz {
+class Matriz {
 public:
-    TMatriz() = default;
+    Matriz() = default;
 
     // Sets the shape to rows x cols, keeping the elements that lie inside both the old
     // and the new shape; every other element is 0.0. rows == 0 empties the matrix
@@ -26,10 +26,10 @@ public:
     bool Vazia() const { return linhas_ == 0; }
 
     // Element-wise sum; no matrix when the shapes differ. Empty + empty is empty.
-    std::optional<TMatriz> Soma(const TMatriz& b) const;
+    std::optional<Matriz> Soma(const Matriz& b) const;
     // Product this . b, the running sum rounded to double after every term; no matrix
     // when Colunas() != b.Linhas().
-    std::optional<TMatriz> Multiplica(const TMatriz& b) const;
+    std::optional<Matriz> Multiplica(const Matriz& b) const;
 
     // Unchecked access; callers keep 0 <= i < Linhas(), 0 <= j < Colunas().
     double& operator()(std::int32_t i, std::int32_t j) { return elementos_[Indice(i, j)]; }
@@ -41,7 +41,7 @@ public:
     const double* Dados() const { return elementos_.data(); }
     double* Dados() { return elementos_.data(); }
 
-    friend bool operator==(const TMatriz&, const TMatriz&) = default;
+    friend bool operator==(const Matriz&, const Matriz&) = default;
 
 private:
     std::size_t Indice(std::int32_t i, std::int32_t j) const

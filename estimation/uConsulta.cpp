@@ -22,14 +22,14 @@ bool EBranco(QChar c) { return c.unicode() <= u' '; }
 // holds). Empty optional: the text cannot equal any record's text, because it is too long
 // or has a character that Windows-1252 cannot write.
 struct TextoCodificado {
-    std::array<char, TRegEstacao::CapacidadeCoordenada> bytes{};
+    std::array<char, RegEstacao::CapacidadeCoordenada> bytes{};
     std::size_t tamanho = 0;
     std::string_view Vista() const { return {bytes.data(), tamanho}; }
 };
 
 std::optional<TextoCodificado> Codifica1252(const QString& texto)
 {
-    if (static_cast<std::size_t>(texto.size()) > TRegEstacao::CapacidadeCoordenada)
+    if (static_cast<std::size_t>(texto.size()) > RegEstacao::CapacidadeCoordenada)
         return std::nullopt;
     TextoCodificado r;
     bool simples = true;
@@ -59,7 +59,7 @@ std::optional<TextoCodificado> Codifica1252(const QString& texto)
     return r;
 }
 
-QString Descreve(const char* nome, const TMatriz& m)
+QString Descreve(const char* nome, const Matriz& m)
 {
     return QStringLiteral("%1 (%2 × %3)").arg(QString::fromUtf8(nome)).arg(m.Linhas()).arg(m.Colunas());
 }
@@ -67,18 +67,17 @@ QString Descreve(const char* nome, const TMatriz& m)
 // Why the matrices cannot make an estimate, or an empty text when they fit together:
 // W1 h1×3, b1 h1×1, W2 h2×h1, b2 h2×1, W3 o×h2, b3 o×1, minp/maxp at least 3×1 and
 // mint/maxt at least o×1, every count at least 1.
-QString ProblemaDaRede(const TMatriz& W1, const TMatriz& W2, const TMatriz& W3, const TMatriz& b1, const TMatriz& b2,
-                       const TMatriz& b3, const TMatriz& minp, const TMatriz& maxp, const TMatriz& mint,
-                       const TMatriz& maxt)
+QString ProblemaDaRede(const Matriz& W1, const Matriz& W2, const Matriz& W3, const Matriz& b1, const Matriz& b2,
+                       const Matriz& b3, const Matriz& minp, const Matriz& maxp, const Matriz& mint, const Matriz& maxt)
 {
-    const std::pair<const char*, const TMatriz*> todas[] = {
+    const std::pair<const char*, const Matriz*> todas[] = {
         {"W1", &W1}, {"W2", &W2},     {"W3", &W3},     {"b1", &b1},     {"b2", &b2},
         {"b3", &b3}, {"minp", &minp}, {"maxp", &maxp}, {"mint", &mint}, {"maxt", &maxt}};
     for (const auto& [nome, m] : todas)
         if (m->Linhas() < 1 || m->Colunas() < 1)
             return QStringLiteral("a matriz %1 está vazia").arg(QString::fromUtf8(nome));
 
-    const auto incompativel = [](const char* a, const TMatriz& ma, const char* b, const TMatriz& mb) {
+    const auto incompativel = [](const char* a, const Matriz& ma, const char* b, const Matriz& mb) {
         return QStringLiteral("as matrizes %1 e %2 têm dimensões incompatíveis").arg(Descreve(a, ma), Descreve(b, mb));
     };
     if (W1.Colunas() != 3)
@@ -102,13 +101,9 @@ QString ProblemaDaRede(const TMatriz& W1, const TMatriz& W2, const TMatriz& W3, 
     return {};
 }
 
-[[noreturn]] void RedeInvalida(const QString& problema)
-{
-    throw ERedeInvalida(
-        (QStringLiteral("  Não é possível estimar a erosividade: ") + problema + QStringLiteral(".  ")).toStdString());
-}
+[[noreturn]] void RedeInvalida(const QString& problema) { throw ERedeInvalida(SemEstimativa(problema).toStdString()); }
 
-TMatriz Exige(std::optional<TMatriz>&& m)
+Matriz Exige(std::optional<Matriz>&& m)
 {
     // Unreachable once the shapes were checked; kept so that a change in the matrix
     // operations' contract cannot turn into a read outside a matrix.
@@ -118,6 +113,12 @@ TMatriz Exige(std::optional<TMatriz>&& m)
 }
 
 } // namespace
+
+QString SemEstimativa(const QString& causa)
+{
+    const QString frase = QStringLiteral("Não é possível estimar a erosividade: ") + causa;
+    return frase.endsWith(u'.') ? frase : frase + u'.';
+}
 
 QStringView ParteDaCoordenada(QStringView texto, int n)
 {
@@ -189,26 +190,27 @@ double ValorDeEntrada(QStringView texto)
     return static_cast<double>(graus + (minutos + segundos / 60.0L) / 60.0L);
 }
 
-void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
-                        const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
-                        const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
-                        const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt)
+void RedeErosividade::Calcula(const BDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                              const QString& longitudeTexto, std::int32_t altitude, const Matriz& W1, const Matriz& W2,
+                              const Matriz& W3, const Matriz& b1, const Matriz& b2, const Matriz& b3,
+                              const Matriz& minp, const Matriz& maxp, const Matriz& mint, const Matriz& maxt)
 {
     Calcula(estacoes, latitudeTexto, longitudeTexto, altitude, W1, W2, W3, b1, b2, b3, minp, maxp, mint, maxt,
             QString());
 }
 
-void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
-                        const QString& longitudeTexto, std::int32_t altitude, const ParametrosRede& rede)
+void RedeErosividade::Calcula(const BDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                              const QString& longitudeTexto, std::int32_t altitude, const ParametrosRede& rede)
 {
     Calcula(estacoes, latitudeTexto, longitudeTexto, altitude, rede.W1, rede.W2, rede.W3, rede.b1, rede.b2, rede.b3,
-            rede.minp, rede.maxp, rede.mint, rede.maxt, rede.Falha);
+            rede.minp, rede.maxp, rede.mint, rede.maxt, rede.falha);
 }
 
-void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
-                        const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
-                        const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
-                        const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt, const QString& falhaCarga)
+void RedeErosividade::Calcula(const BDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                              const QString& longitudeTexto, std::int32_t altitude, const Matriz& W1, const Matriz& W2,
+                              const Matriz& W3, const Matriz& b1, const Matriz& b2, const Matriz& b3,
+                              const Matriz& minp, const Matriz& maxp, const Matriz& mint, const Matriz& maxt,
+                              const QString& falhaCarga)
 {
     // Station match: the texts are encoded once and compared with the records' bytes.
     if (!estacoes.empty()) {
@@ -234,8 +236,8 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
                         continue;
                 }
                 if (campo == latitude && estacao->LongitudeBruta() == longitude) {
-                    Erosividade = estacao->Erosividade();
-                    fonte_ = TFonte::Estacao;
+                    erosividade = estacao->Erosividade();
+                    fonte_ = OrigemValor::Estacao;
                     return;
                 }
             }
@@ -248,8 +250,8 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
     const double longitude = ValorDeEntrada(longitudeTexto);
     // A network that failed to load is empty; its loader's message says more than the
     // missing matrix would.
-    if (!falhaCarga.trimmed().isEmpty())
-        RedeInvalida(falhaCarga.trimmed());
+    if (!falhaCarga.isEmpty())
+        RedeInvalida(falhaCarga);
     if (const QString problema = ProblemaDaRede(W1, W2, W3, b1, b2, b3, minp, maxp, mint, maxt); !problema.isEmpty())
         RedeInvalida(problema);
 
@@ -259,14 +261,14 @@ void TConsulta::Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QSt
     entrada_(1, 0) = longitude;
     entrada_(2, 0) = altitude;
 
-    const TMatriz p = NormalizaEntrada(entrada_, minp, maxp);
-    const TMatriz a1 = TangenteSigmoide(Exige(Exige(W1.Multiplica(p)).Soma(b1)));
-    const TMatriz a2 = TangenteSigmoide(Exige(Exige(W2.Multiplica(a1)).Soma(b2)));
-    TMatriz saida = Exige(Exige(W3.Multiplica(a2)).Soma(b3));
-    const TMatriz r = DesnormalizaSaida(Linear(saida), mint, maxt);
+    const Matriz p = NormalizaEntrada(entrada_, minp, maxp);
+    const Matriz a1 = TangenteSigmoide(Exige(Exige(W1.Multiplica(p)).Soma(b1)));
+    const Matriz a2 = TangenteSigmoide(Exige(Exige(W2.Multiplica(a1)).Soma(b2)));
+    Matriz saida = Exige(Exige(W3.Multiplica(a2)).Soma(b3));
+    const Matriz r = DesnormalizaSaida(Linear(saida), mint, maxt);
     if (r.Linhas() < 1 || r.Colunas() < 1)
         RedeInvalida(QStringLiteral("a rede não produziu resultado"));
 
-    Erosividade = r(0, 0);
-    fonte_ = TFonte::Rede;
+    erosividade = r(0, 0);
+    fonte_ = OrigemValor::Rede;
 }

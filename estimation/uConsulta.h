@@ -20,6 +20,10 @@ public:
     using Exception::Exception;
 };
 
+// The one sentence every estimate that cannot run fails with: "Não é possível estimar a
+// erosividade: " and the cause, with a full stop when the cause ends without one.
+QString SemEstimativa(const QString& causa);
+
 // The run time's text-to-number conversion as the coordinate texts use it: blanks before
 // and after are skipped, one leading sign is allowed, then digits with at most one
 // decimal separator ("." or ","), at least one digit. Anything else raises EConvertError
@@ -38,37 +42,37 @@ QStringView ParteDaCoordenada(QStringView texto, int n);
 // conversion error for its first incomplete piece; nothing beyond the text is read.
 double ValorDeEntrada(QStringView texto);
 
-class TConsulta {
+class RedeErosividade {
 public:
-    enum class TFonte { Nenhuma, Estacao, Rede };
+    enum class OrigemValor { Nenhuma, Estacao, Rede };
 
     // Erosivity of the last query that completed; 0.0 before the first.
-    double Erosividade = 0.0;
+    double erosividade = 0.0;
 
     // Where the last completed result came from (Nenhuma before the first query).
-    TFonte Fonte() const { return fonte_; }
+    OrigemValor Fonte() const { return fonte_; }
 
     // The first station (in list order) whose latitude and longitude texts equal the
     // arguments exactly gives its stored value; otherwise the network estimates the
     // place. On any error (a text that is not a number, an arithmetic error, matrices
     // that do not fit: ERedeInvalida) Erosividade and Fonte() keep their values.
-    void Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
-                 const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
-                 const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
-                 const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt);
+    void Calcula(const BDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                 const QString& longitudeTexto, std::int32_t altitude, const Matriz& W1, const Matriz& W2,
+                 const Matriz& W3, const Matriz& b1, const Matriz& b2, const Matriz& b3, const Matriz& minp,
+                 const Matriz& maxp, const Matriz& mint, const Matriz& maxt);
 
     // The same with the loaded parameters. When their loading failed, an estimate raises
     // ERedeInvalida with the loader's message (ParametrosRede::Falha); a station's place
     // still gives its stored value.
-    void Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+    void Calcula(const BDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
                  const QString& longitudeTexto, std::int32_t altitude, const ParametrosRede& rede);
 
 private:
-    void Calcula(const TBDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
-                 const QString& longitudeTexto, std::int32_t altitude, const TMatriz& W1, const TMatriz& W2,
-                 const TMatriz& W3, const TMatriz& b1, const TMatriz& b2, const TMatriz& b3, const TMatriz& minp,
-                 const TMatriz& maxp, const TMatriz& mint, const TMatriz& maxt, const QString& falhaCarga);
+    void Calcula(const BDErosividade::ListaEstacoes& estacoes, const QString& latitudeTexto,
+                 const QString& longitudeTexto, std::int32_t altitude, const Matriz& W1, const Matriz& W2,
+                 const Matriz& W3, const Matriz& b1, const Matriz& b2, const Matriz& b3, const Matriz& minp,
+                 const Matriz& maxp, const Matriz& mint, const Matriz& maxt, const QString& falhaCarga);
 
-    TFonte fonte_ = TFonte::Nenhuma;
-    TMatriz entrada_; // the 3 x 1 input, kept to spare an allocation per estimate
+    OrigemValor fonte_ = OrigemValor::Nenhuma;
+    Matriz entrada_; // the 3 x 1 input, kept to spare an allocation per estimate
 };

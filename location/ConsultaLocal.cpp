@@ -1,14 +1,9 @@
 #include "ConsultaLocal.h"
 
 #include "AltitudesSedes.h"
-#include "ConferenciaDados.h"
-#include "ContornoMapa.h"
-#include "LeituraArquivo.h"
-#include "ModeloErosividade.h"
+#include "PastaDados.h"
 #include "uBD.h"
 #include "uConsulta.h"
-
-#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +16,13 @@ void ConfereLimite(bool dentro, Eixo eixo, const QString& texto)
 {
     if (!dentro)
         throw ECoordNaoExiste(
-            ((eixo == Eixo::Latitude ? "  Latitude " : "  Longitude ") + texto + " não definida.  ").toStdString());
+            ((eixo == Eixo::Latitude ? "Latitude " : "Longitude ") + texto + " não definida.").toStdString());
 }
 
 std::int32_t AltitudeDigitada(double altitude)
 {
     if (!std::isfinite(altitude) || altitude < AltitudeMinima - 0.5 || altitude >= AltitudeMaxima + 0.5)
-        throw ERangeError(QStringLiteral("  Altitude %1 m fora da faixa aceita (de %2 a %3 m).  ")
+        throw ERangeError(QStringLiteral("Altitude %1 m fora da faixa aceita (de %2 a %3 m).")
                               .arg(altitude, 0, 'f', 0)
                               .arg(AltitudeMinima)
                               .arg(AltitudeMaxima)
@@ -68,76 +63,8 @@ QString TextoOrigemAltitude(OrigemAltitude origem)
                           "se a souber");
 }
 
-QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede,
-                             const TMatriz* gradeAltitudes)
-{
-    try {
-        const GradeRelevo relevo{
-            gradeAltitudes,
-            {LimitesSaoPaulo.LonMin, LimitesSaoPaulo.LonMax, LimitesSaoPaulo.LatMin, LimitesSaoPaulo.LatMax}};
-        modelo.Carrega(pasta, rede, gradeAltitudes ? &relevo : nullptr);
-        return {};
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what()).trimmed();
-    }
-}
-
-QString ArquivoMensalDaPasta(const QString& pasta)
-{
-    const QString modelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
-    if (NadaNoCaminho(modelo))
-        return QDir(pasta).filePath(QStringLiteral("mensal.txt"));
-    const DadosModelo dados = LeArquivoModelo(modelo);
-    if (dados.arquivoMensal.isEmpty())
-        throw ERangeError(("  O modelo " + QDir::toNativeSeparators(modelo) +
-                           " não indica um arquivo de valores mensais (chave \"mensal\").  ")
-                              .toStdString());
-    return QDir(pasta).filePath(dados.arquivoMensal);
-}
-
-namespace {
-
-// The stations of the table as the cross-checks take them.
-std::vector<EstacaoTabela> EstacoesDaTabela(const TBDErosividade& bd)
-{
-    std::vector<EstacaoTabela> tabela;
-    tabela.reserve(bd.Estacoes().size());
-    for (const auto& e : bd.Estacoes())
-        tabela.push_back({e->Nome(), SegundosDoTexto(e->LatitudeGMS(), Eixo::Latitude),
-                          SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude), e->Erosividade()});
-    return tabela;
-}
-
-QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()).trimmed(); }
-
-} // namespace
-
-QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const TBDErosividade& bd, const QString& pasta)
-{
-    if (!modelo.Dados())
-        return {};
-    try {
-        return ConfereModeloComTabela(*modelo.Dados(), QDir(pasta).filePath(QLatin1String(kArquivoModelo)),
-                                      EstacoesDaTabela(bd), QDir(pasta).filePath(QStringLiteral("ERSP.bin")));
-    } catch (const std::exception& e) {
-        return Mensagem(e);
-    }
-}
-
-QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const TBDErosividade& bd,
-                             const ModeloErosividade* modelo, const QString& pasta)
-{
-    try {
-        return ConfereMensal(mensal, ArquivoMensalDaPasta(pasta), EstacoesDaTabela(bd),
-                             QDir(pasta).filePath(QStringLiteral("ERSP.bin")), modelo ? modelo->Dados() : nullptr);
-    } catch (const std::exception& e) {
-        return Mensagem(e);
-    }
-}
-
-ConsultaLocal::ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
-                             const ContornoMapa& mapa, const TLimites& limites, const TransformacaoMapa& transformacao)
-    : bd_(bd), modelo_(modelo), grade_(gradeAltitudes), mapa_(mapa), limites_(limites), transformacao_(transformacao)
+ConsultaLocal::ConsultaLocal(const PastaDados& dados, const Limites& limites, const TransformacaoMapa& transformacao)
+    : dados_(dados), limites_(limites), transformacao_(transformacao)
 {
 }
 
@@ -145,7 +72,7 @@ ConsultaLocal::~ConsultaLocal() = default;
 
 void ConsultaLocal::Conclui(ResultadoLocal& r) const
 {
-    r.marca = transformacao_.transform({r.latitude(), r.longitude()});
+    r.marca = transformacao_.PixelDe({r.latitude(), r.longitude()});
     r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
 }
 
@@ -154,7 +81,7 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
     // The first station (in file order) whose texts are the place's gives its stored value,
     // unless another altitude was typed: the stored value holds at the station's own.
     QString nota;
-    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
+    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
         if (!altitudeDigitada || estacao->Altitude() == r.altitude) {
             r.valor = estacao->Erosividade();
             r.fonte = FonteValor::Estacao;
@@ -165,9 +92,9 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
                    .arg(estacao->Nome())
                    .arg(estacao->Altitude());
     }
-    if (!falhaModelo_.isEmpty())
-        throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falhaModelo_.trimmed() + "  ").toStdString());
-    const Estimativa estimativa = modelo_.Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
+    if (!dados_.FalhaModelo().isEmpty())
+        throw ERedeInvalida(SemEstimativa(dados_.FalhaModelo()).toStdString());
+    const Estimativa estimativa = dados_.Modelo().Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
@@ -179,30 +106,33 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
 ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegundos,
                                                        std::int32_t longitudeSegundos) const
 {
-    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
         return {estacao->Nome(), estacao->Altitude(), false};
-    if (const TRegLocalidade* localidade = bd_.LocalidadeNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegLocalidade* localidade = dados_.Banco().LocalidadeNoLugar(latitudeSegundos, longitudeSegundos))
         return {localidade->Nome(), std::nullopt, true};
     return {NomeSemLocal, std::nullopt, false};
 }
 
-std::int32_t ConsultaLocal::AltitudeDaGrade(TCelula celula) const { return AltitudeDaCelula(grade_, celula); }
+std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const
+{
+    return AltitudeDaCelula(dados_.GradeAltitudes(), celula);
+}
 
 void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade) const
 {
-    if (sedes_ && !localidade.isEmpty())
-        if (const std::optional<std::int32_t> sede = sedes_->Altitude(localidade)) {
+    if (dados_.Sedes() && !localidade.isEmpty())
+        if (const std::optional<std::int32_t> sede = dados_.Sedes()->Altitude(localidade)) {
             r.altitude = *sede;
             r.origemAltitude = OrigemAltitude::Sede;
             return;
         }
-    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_));
+    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(dados_.GradeAltitudes(), r.latitude(), r.longitude(), limites_));
     r.origemAltitude = OrigemAltitude::Grade;
 }
 
 ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 {
-    const TRegEstacao estacao = bd_.Estacao(registro);
+    const RegEstacao estacao = dados_.Banco().Estacao(registro);
     ResultadoLocal r;
     r.nome = estacao.Nome();
     r.latitudeSegundos = SegundosDoTexto(estacao.LatitudeGMS(), Eixo::Latitude);
@@ -220,7 +150,7 @@ ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
 
 ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
 {
-    const TRegLocalidade localidade = bd_.Localidade(registro);
+    const RegLocalidade localidade = dados_.Banco().Localidade(registro);
     ResultadoLocal r;
     r.nome = localidade.Nome();
     r.latitudeSegundos = SegundosDoTexto(localidade.LatitudeGMS(), Eixo::Latitude);
@@ -250,8 +180,8 @@ ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longit
         r.origemAltitude = OrigemAltitude::Digitada;
     }
     Conclui(r);
-    if (!mapa_.IsInsideState(r.pixelMarca.x(), r.pixelMarca.y()))
-        throw ECoordNaoExiste("  Coordenada não definida.  ");
+    if (!dados_.Contorno().DentroDoEstado(r.pixelMarca.x(), r.pixelMarca.y()))
+        throw ECoordNaoExiste("Coordenada não definida.");
     const LugarNomeado lugar = NomeDoLugar(r.latitudeSegundos, r.longitudeSegundos);
     r.nome = lugar.nome;
     if (!altitude) {
@@ -272,8 +202,8 @@ bool ConsultaLocal::LugarAceito(std::int32_t latitudeSegundos, std::int32_t long
     const double longitude = GrausDeSegundos(longitudeSegundos);
     if (!limites_.LatitudeDentro(latitude) || !limites_.LongitudeDentro(longitude))
         return false;
-    const PontoPixel marca = transformacao_.transform({latitude, longitude});
-    return mapa_.IsInsideState(Arredonda(marca.x), Arredonda(marca.y));
+    const PontoPixel marca = transformacao_.PixelDe({latitude, longitude});
+    return dados_.Contorno().DentroDoEstado(Arredonda(marca.x), Arredonda(marca.y));
 }
 
 std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSegundos,
@@ -284,11 +214,11 @@ std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSe
     ResultadoLocal r;
     r.latitudeSegundos = latitudeSegundos;
     r.longitudeSegundos = longitudeSegundos;
-    const TCelula celula = CelulaDaLocalidade(grade_, r.latitude(), r.longitude(), limites_);
-    if (!CelulaNaGrade(grade_, celula))
+    const Celula celula = CelulaDaLocalidade(dados_.GradeAltitudes(), r.latitude(), r.longitude(), limites_);
+    if (!CelulaNaGrade(dados_.GradeAltitudes(), celula))
         return std::nullopt;
     r.altitude = AltitudeDaGrade(celula);
-    if (const TRegEstacao* estacao = bd_.EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
         r.nome = estacao->Nome();
     Estima(r);
     return r;
@@ -296,9 +226,9 @@ std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSe
 
 std::optional<PontoGraus> ConsultaLocal::LugarDoPixel(PontoPixel pixel) const
 {
-    if (!mapa_.IsInsideState(pixel.x, pixel.y))
+    if (!dados_.Interior().Contem(pixel))
         return std::nullopt;
-    const PontoGraus graus = transformacao_.toMapCoordinates(pixel);
+    const PontoGraus graus = transformacao_.GrausDe(pixel);
     if (!limites_.LatitudeDentro(graus.latitude) || !limites_.LongitudeDentro(graus.longitude))
         return std::nullopt;
     return graus;
@@ -331,25 +261,27 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
     PontoSobPonteiro p;
     p.txtLatitude = TextoDeGraus(graus.latitude);
     p.txtLongitude = TextoDeGraus(graus.longitude);
-    const TCelula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
+    const Celula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
-    if (CelulaNaGrade(grade_, celula))
+    if (CelulaNaGrade(dados_.GradeAltitudes(), celula))
         p.altitude = AltitudeDaGrade(celula);
     return p;
 }
 
+bool ConsultaLocal::TemMensal() const { return !dados_.Mensal().Estacoes().empty(); }
+
 ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
 {
     if (!TemMensal())
-        throw ERangeError("  Os valores mensais não estão disponíveis nesta pasta de dados.  ");
+        throw ERangeError("Os valores mensais não estão disponíveis nesta pasta de dados.");
     if (r.fonte == FonteValor::Estacao) {
         // A station's months are its own or none: shares interpolated from the others would
         // pass for measured ones under the label of the station.
-        if (const EstacaoMensal* estacao = mensal_->Estacao(r.nome))
+        if (const EstacaoMensal* estacao = dados_.Mensal().Estacao(r.nome))
             return estacao->ei30;
-        throw ERangeError(("  A estação " + r.nome + " não tem valores mensais na pasta de dados.  ").toStdString());
+        throw ERangeError(("A estação " + r.nome + " não tem valores mensais na pasta de dados.").toStdString());
     }
-    return ErosividadeMensal(r.valor, mensal_->Fracoes(r.latitudeSegundos, r.longitudeSegundos));
+    return ErosividadeMensal(r.valor, dados_.Mensal().Fracoes(r.latitudeSegundos, r.longitudeSegundos));
 }
 
 QString ConsultaLocal::Proximidade(const ResultadoLocal& r) const
@@ -360,7 +292,7 @@ QString ConsultaLocal::Proximidade(const ResultadoLocal& r) const
     const double lon1 = -r.longitude() * Radiano;
     double menor = std::numeric_limits<double>::infinity();
     QString nome;
-    for (const auto& localidade : bd_.Localidades()) {
+    for (const auto& localidade : dados_.Banco().Localidades()) {
         const double lat2 = -GrausDeSegundos(SegundosDoTexto(localidade->LatitudeGMS(), Eixo::Latitude)) * Radiano;
         const double lon2 = -GrausDeSegundos(SegundosDoTexto(localidade->LongitudeGMS(), Eixo::Longitude)) * Radiano;
         // Haversine: exact enough at a few kilometres, where the law of cosines is not.

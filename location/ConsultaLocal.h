@@ -16,12 +16,7 @@
 #include <memory>
 #include <optional>
 
-class AltitudesSedes;
-class ContornoMapa;
-class TBDErosividade;
-class ModeloErosividade;
-class TMatriz;
-struct ParametrosRede;
+class PastaDados;
 
 enum class FonteValor { Estacao, Estimativa };
 
@@ -69,34 +64,12 @@ inline constexpr std::int32_t AltitudeMaxima = 3000;
 
 inline const QString NomeSemLocal = QStringLiteral("Não definida");
 
-// Loads the data folder's model over the loaded network. Returns why it failed (a model
-// file that cannot be read), empty when it loaded or when the folder has none; the
-// caller hands a failure to ConsultaLocal::DefineFalhaModelo. A model of the regional
-// altitude needs the loaded altitude grid (over LimitesSaoPaulo) and fails without it.
-QString CarregaModeloDaPasta(ModeloErosividade& modelo, const QString& pasta, const ParametrosRede& rede,
-                             const TMatriz* gradeAltitudes = nullptr);
-
-// The stations' monthly values of a data folder: the file its model names, or
-// "mensal.txt" in a folder without a model. EInOutError for a model file that cannot be
-// read, ERangeError for a model that names no monthly file.
-QString ArquivoMensalDaPasta(const QString& pasta);
-
-// The cross-checks of a loaded data folder (ConferenciaDados.h), for whoever loads it. Why
-// the model cannot be trusted beside the station table (then every estimate fails with
-// it, as for a model that cannot be read); empty when it agrees or the folder has none.
-QString ConfereModeloDaPasta(const ModeloErosividade& modelo, const TBDErosividade& bd, const QString& pasta);
-// Why the monthly values cannot be trusted beside the station table and the model (null
-// when none is loaded); empty when they agree. Then no monthly value is given.
-QString ConfereMensalDaPasta(const DistribuicaoMensal& mensal, const TBDErosividade& bd,
-                             const ModeloErosividade* modelo, const QString& pasta);
-
 class ConsultaLocal {
 public:
-    // The references must outlive this object; the map gives the inside test and the one
-    // transform between degrees and map pixels.
-    ConsultaLocal(const TBDErosividade& bd, const ModeloErosividade& modelo, const TMatriz& gradeAltitudes,
-                  const ContornoMapa& mapa, const TLimites& limites = LimitesSaoPaulo,
-                  const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
+    // Over a loaded data folder (its database, model, altitude grid, inside test and
+    // monthly values, read as they stand at each call), which must outlive this object.
+    explicit ConsultaLocal(const PastaDados& dados, const Limites& limites = LimitesSaoPaulo,
+                           const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
     ~ConsultaLocal();
     ConsultaLocal(const ConsultaLocal&) = delete;
     ConsultaLocal& operator=(const ConsultaLocal&) = delete;
@@ -135,17 +108,9 @@ public:
     // Campinas". Empty when the data folder has no localities.
     QString Proximidade(const ResultadoLocal& resultado) const;
 
-    // Why the data folder's model could not be read: then every estimate fails with it,
-    // rather than use a network without the model it was trained for. Empty for none.
-    void DefineFalhaModelo(const QString& falha) { falhaModelo_ = falha; }
-
-    // The seats' official altitudes, when the data folder has them; null for none (the
-    // grid then gives a locality's altitude, as it always did).
-    void DefineAltitudesSedes(const AltitudesSedes* sedes) { sedes_ = sedes; }
-
-    // The stations' monthly values, when the data folder has them; null for none.
-    void DefineMensal(const DistribuicaoMensal* mensal) { mensal_ = mensal; }
-    bool TemMensal() const { return mensal_ && !mensal_->Estacoes().empty(); }
+    // Whether the data folder has the stations' monthly values (and they agree with its
+    // station table and model).
+    bool TemMensal() const;
     // The twelve monthly EI30 values of a result (MJ mm h-1 ha-1, January first): a
     // station's own values, or the annual value times the monthly shares at the place.
     // ERangeError, in Portuguese, when the data folder has no monthly values.
@@ -162,17 +127,11 @@ private:
         bool localidade = false;                     // a locality's texts
     };
     LugarNomeado NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
-    std::int32_t AltitudeDaGrade(TCelula celula) const;
+    std::int32_t AltitudeDaGrade(Celula celula) const;
     // The altitude of a place without a typed one, and where it comes from.
     void AltitudePadrao(ResultadoLocal& r, const QString& localidade) const;
 
-    const TBDErosividade& bd_;
-    const ModeloErosividade& modelo_;
-    const TMatriz& grade_;
-    const ContornoMapa& mapa_;
-    TLimites limites_;
+    const PastaDados& dados_;
+    Limites limites_;
     TransformacaoMapa transformacao_;
-    const DistribuicaoMensal* mensal_ = nullptr;
-    const AltitudesSedes* sedes_ = nullptr;
-    QString falhaModelo_;
 };

@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void ForaDaGrade(const QString& detalhe)
 {
-    throw ERangeError(("  Altitude indisponível: " + detalhe + ".  ").toStdString());
+    throw ERangeError(("Altitude indisponível: " + detalhe + ".").toStdString());
 }
 
 // Round, half away from zero, for the number formats; "-0" never appears.
@@ -35,8 +35,8 @@ QString NomeDoEixo(Eixo eixo)
 
 [[noreturn]] void TextoInvalido(QStringView texto, Eixo eixo)
 {
-    throw EConvertError(QStringLiteral("  %1: \"%2\" não é uma coordenada. Escreva graus, minutos e segundos "
-                                       "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).  ")
+    throw EConvertError(QStringLiteral("%1: \"%2\" não é uma coordenada. Escreva graus, minutos e segundos "
+                                       "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).")
                             .arg(NomeDoEixo(eixo), TextoParaMensagem(texto))
                             .toStdString());
 }
@@ -185,13 +185,13 @@ void ConfereHemisferio(const CoordenadaEscrita& c, QStringView texto, Eixo eixo)
     if (c.hemisferio.isNull())
         return;
     if (eixo == Eixo::Latitude && c.hemisferio == u'N')
-        throw EConvertError(QStringLiteral("  Latitude: \"%1\" fica ao norte do equador, fora do estado de São Paulo. "
-                                           "Escreva latitudes ao sul (S ou negativas).  ")
+        throw EConvertError(QStringLiteral("Latitude: \"%1\" fica ao norte do equador, fora do estado de São Paulo. "
+                                           "Escreva latitudes ao sul (S ou negativas).")
                                 .arg(TextoParaMensagem(texto))
                                 .toStdString());
     if (eixo == Eixo::Longitude && c.hemisferio == u'L')
-        throw EConvertError(QStringLiteral("  Longitude: \"%1\" fica a leste de Greenwich, fora do estado de São "
-                                           "Paulo. Escreva longitudes a oeste (O, W ou negativas).  ")
+        throw EConvertError(QStringLiteral("Longitude: \"%1\" fica a leste de Greenwich, fora do estado de São "
+                                           "Paulo. Escreva longitudes a oeste (O, W ou negativas).")
                                 .arg(TextoParaMensagem(texto))
                                 .toStdString());
     const bool letraDoEixo = eixo == Eixo::Latitude ? c.hemisferio == u'S' : c.hemisferio == u'O';
@@ -214,40 +214,12 @@ std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo)
     ConfereHemisferio(*c, texto, eixo);
     if (c->minutos >= 60 || c->segundos >= 60) {
         const bool minutos = c->minutos >= 60;
-        throw EConvertError(QStringLiteral("  %1: os %2 (%3) devem ficar entre 0 e 59.  ")
+        throw EConvertError(QStringLiteral("%1: os %2 (%3) devem ficar entre 0 e 59.")
                                 .arg(NomeDoEixo(eixo), minutos ? QStringLiteral("minutos") : QStringLiteral("segundos"))
                                 .arg(minutos ? c->minutos : c->segundos)
                                 .toStdString());
     }
     return SegundosDaCoordenada(*c);
-}
-
-QString TextoDeSegundos(std::int32_t segundos)
-{
-    const std::int32_t graus = segundos / 3600;
-    const std::int32_t minutos = segundos % 3600 / 60;
-    const std::int32_t resto = segundos % 60;
-    if (segundos >= 0 && graus < 1000) {
-        // Written digit by digit: every batch line writes two of these.
-        char16_t texto[10];
-        qsizetype n = 0;
-        if (graus >= 100)
-            texto[n++] = static_cast<char16_t>(u'0' + graus / 100);
-        texto[n++] = static_cast<char16_t>(u'0' + graus / 10 % 10);
-        texto[n++] = static_cast<char16_t>(u'0' + graus % 10);
-        texto[n++] = u'°';
-        texto[n++] = static_cast<char16_t>(u'0' + minutos / 10);
-        texto[n++] = static_cast<char16_t>(u'0' + minutos % 10);
-        texto[n++] = u'\'';
-        texto[n++] = static_cast<char16_t>(u'0' + resto / 10);
-        texto[n++] = static_cast<char16_t>(u'0' + resto % 10);
-        texto[n++] = u'"';
-        return QString(reinterpret_cast<const QChar*>(texto), n);
-    }
-    return QStringLiteral("%1°%2'%3\"")
-        .arg(graus, 2, 10, QLatin1Char('0'))
-        .arg(minutos, 2, 10, QLatin1Char('0'))
-        .arg(resto, 2, 10, QLatin1Char('0'));
 }
 
 double GrausDeSegundos(std::int32_t segundos)
@@ -265,7 +237,7 @@ namespace {
 void ConfereGraus(double graus)
 {
     if (!(graus >= 0.0 && graus <= 180.0))
-        throw ERangeError(QStringLiteral("  %1 graus não formam um texto de coordenada.  ").arg(graus).toStdString());
+        throw ERangeError(QStringLiteral("%1 graus não formam um texto de coordenada.").arg(graus).toStdString());
 }
 
 } // namespace
@@ -289,7 +261,7 @@ std::int32_t InteiroDoTexto(QStringView texto)
 {
     const auto erro = [&] {
         return EConvertError(
-            QStringLiteral("  \"%1\" não é um número inteiro.  ").arg(TextoParaMensagem(texto)).toStdString());
+            QStringLiteral("\"%1\" não é um número inteiro.").arg(TextoParaMensagem(texto)).toStdString());
     };
     const QStringView t = texto.trimmed();
     qsizetype i = 0;
@@ -333,8 +305,7 @@ std::optional<double> AltitudeDoTexto(QStringView campo)
     if (t.isEmpty())
         return std::nullopt;
     const auto erro = [&](const QString& porque) {
-        return EConvertError(
-            QStringLiteral("  Altitude: \"%1\" %2.  ").arg(TextoParaMensagem(t), porque).toStdString());
+        return EConvertError(QStringLiteral("Altitude: \"%1\" %2.").arg(TextoParaMensagem(t), porque).toStdString());
     };
     qsizetype i = (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
     const qsizetype inicioInteiro = i;
@@ -373,59 +344,59 @@ std::int32_t Arredonda(long double x)
     return static_cast<std::int32_t>(std::lrint(x));
 }
 
-TCelula CelulaDaLocalidade(const TMatriz& grade, double lat, double lon, const TLimites& limites)
+Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites)
 {
     const long double linhas = grade.Linhas();
     const long double colunas = grade.Colunas();
-    const long double linha = (linhas - 1) * (static_cast<long double>(lat) - limites.LatMin) /
-                              (static_cast<long double>(limites.LatMax) - limites.LatMin);
-    const long double coluna = (colunas - 1) * std::fabs(static_cast<long double>(lon) - limites.LonMax) /
-                               std::fabs(static_cast<long double>(limites.LonMin) - limites.LonMax);
+    const long double linha = (linhas - 1) * (static_cast<long double>(lat) - limites.latMin) /
+                              (static_cast<long double>(limites.latMax) - limites.latMin);
+    const long double coluna = (colunas - 1) * std::fabs(static_cast<long double>(lon) - limites.lonMax) /
+                               std::fabs(static_cast<long double>(limites.lonMin) - limites.lonMax);
     return {Arredonda(linha), Arredonda(coluna)};
 }
 
-std::int32_t TGradeDoMapa::LinhaDaLatitude(double lat, const TLimites& limites) const
+std::int32_t GradeDoMapa::LinhaDaLatitude(double lat, const Limites& limites) const
 {
     return Arredonda(
-        (lat - limites.LatMin) * (LinhasGrade - MargemLinA - MargemLinB) / (limites.LatMax - limites.LatMin) + 1);
+        (lat - limites.latMin) * (linhasGrade - margemLinA - margemLinB) / (limites.latMax - limites.latMin) + 1);
 }
 
-std::int32_t TGradeDoMapa::ColunaDaLongitude(double lon, const TLimites& limites) const
+std::int32_t GradeDoMapa::ColunaDaLongitude(double lon, const Limites& limites) const
 {
     return Arredonda(
-        ColunasGrade -
-        (lon - limites.LonMin) * (ColunasGrade - MargemColA - MargemColB) / (limites.LonMax - limites.LonMin) + 1);
+        colunasGrade -
+        (lon - limites.lonMin) * (colunasGrade - margemColA - margemColB) / (limites.lonMax - limites.lonMin) + 1);
 }
 
-TCelula CelulaDoMapa(double lat, double lon, const TLimites& limites, const TGradeDoMapa& grade)
+Celula CelulaDoMapa(double lat, double lon, const Limites& limites, const GradeDoMapa& grade)
 {
     return {grade.LinhaDaLatitude(lat, limites), grade.ColunaDaLongitude(lon, limites)};
 }
 
-bool CelulaNaGrade(const TMatriz& grade, TCelula celula)
+bool CelulaNaGrade(const Matriz& grade, Celula celula)
 {
-    return celula.Linha >= 0 && celula.Linha < grade.Linhas() && celula.Coluna >= 0 && celula.Coluna < grade.Colunas();
+    return celula.linha >= 0 && celula.linha < grade.Linhas() && celula.coluna >= 0 && celula.coluna < grade.Colunas();
 }
 
-std::int32_t AltitudeDaCelula(const TMatriz& grade, TCelula celula)
+std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula)
 {
     if (grade.Linhas() < 1 || grade.Colunas() < 1)
         ForaDaGrade(QStringLiteral("a grade de altitudes (sp_alt.txt) não foi carregada"));
-    if (celula.Linha < 0 || celula.Linha >= grade.Linhas() || celula.Coluna < 0 || celula.Coluna >= grade.Colunas())
+    if (celula.linha < 0 || celula.linha >= grade.Linhas() || celula.coluna < 0 || celula.coluna >= grade.Colunas())
         ForaDaGrade(QStringLiteral("o ponto (linha %1, coluna %2) fica fora da grade de altitudes, que tem %3 linhas "
                                    "e %4 colunas")
-                        .arg(celula.Linha)
-                        .arg(celula.Coluna)
+                        .arg(celula.linha)
+                        .arg(celula.coluna)
                         .arg(grade.Linhas())
                         .arg(grade.Colunas()));
-    const double valor = grade(celula.Linha, celula.Coluna);
+    const double valor = grade(celula.linha, celula.coluna);
     const long double arredondado = std::nearbyint(static_cast<long double>(valor));
     if (!(arredondado >= std::numeric_limits<std::int32_t>::min() &&
           arredondado <= std::numeric_limits<std::int32_t>::max()))
         ForaDaGrade(QStringLiteral("o valor %1 da grade de altitudes (linha %2, coluna %3) não é uma altitude")
                         .arg(valor)
-                        .arg(celula.Linha)
-                        .arg(celula.Coluna));
+                        .arg(celula.linha)
+                        .arg(celula.coluna));
     return static_cast<std::int32_t>(arredondado);
 }
 
@@ -463,8 +434,8 @@ struct CoordenadaColada {
 
 [[noreturn]] void ColagemInvalida()
 {
-    throw EConvertError("  Não foi possível ler coordenadas no texto colado. Formas aceitas: "
-                        "\"-22.9056, -47.0608\", \"22°54'20\"S 47°03'39\"W\", \"22.9056 S, 47.0608 W\".  ");
+    throw EConvertError("Não foi possível ler coordenadas no texto colado. Formas aceitas: "
+                        "\"-22.9056, -47.0608\", \"22°54'20\"S 47°03'39\"W\", \"22.9056 S, 47.0608 W\".");
 }
 
 double Numero(const QString& texto)
@@ -483,8 +454,8 @@ CoordenadasColadas OrdenaColadas(CoordenadaColada c[2])
         std::swap(c[0], c[1]);
     if (c[0].hemisferio == u'N' || c[1].hemisferio == u'L' || ehLongitude(c[0].hemisferio) || c[1].hemisferio == u'S' ||
         c[1].hemisferio == u'N')
-        throw EConvertError("  As coordenadas coladas ficam ao norte do equador ou a leste de Greenwich: "
-                            "fora do estado de São Paulo.  ");
+        throw EConvertError("As coordenadas coladas ficam ao norte do equador ou a leste de Greenwich: "
+                            "fora do estado de São Paulo.");
     if (c[0].graus > 90.0 || c[1].graus > 180.0)
         ColagemInvalida();
     return {static_cast<std::int32_t>(std::llround(c[0].graus * 3600.0)),

@@ -8,6 +8,7 @@
 // whole seconds of arc, so that a text read and written again never moves.
 
 #include "Excecoes.h"
+#include "TextoCoordenada.h"
 
 #include <QString>
 #include <QStringView>
@@ -15,11 +16,11 @@
 #include <cstdint>
 #include <optional>
 
-class TMatriz;
+class Matriz;
 
 // A place outside the state's bounds (or its outline). The message is one of
-// "  Latitude " + T + " não definida.  ", "  Longitude " + T + " não definida.  ",
-// "  Coordenada não definida.  ".
+// "Latitude " + T + " não definida.", "Longitude " + T + " não definida.",
+// "Coordenada não definida.".
 class ECoordNaoExiste : public Exception {
 public:
     using Exception::Exception;
@@ -39,9 +40,7 @@ enum class Eixo { Latitude, Longitude };
 // Portuguese message that names the axis.
 std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo);
 
-// The coordinate text of whole seconds of arc: "DD°MM'SS\"" (degrees of at least two
-// digits).
-QString TextoDeSegundos(std::int32_t segundos);
+// TextoDeSegundos, the coordinate text of whole seconds of arc, is TextoCoordenada.h's.
 
 // Degrees of whole seconds, DD + (MM + SS / 60) / 60 summed in extended precision, so that
 // a text gives the same double whichever way it is read.
@@ -74,51 +73,51 @@ QString TextoParaMensagem(QStringView texto, qsizetype maximo = 40);
 std::optional<double> AltitudeDoTexto(QStringView texto);
 
 // The rectangle of accepted coordinates, in degrees; the tests include the bounds.
-struct TLimites {
-    double LonMin = 0.0;
-    double LonMax = 0.0;
-    double LatMin = 0.0;
-    double LatMax = 0.0;
+struct Limites {
+    double lonMin = 0.0;
+    double lonMax = 0.0;
+    double latMin = 0.0;
+    double latMax = 0.0;
 
-    constexpr bool LatitudeDentro(double lat) const { return !(lat < LatMin || lat > LatMax); }
-    constexpr bool LongitudeDentro(double lon) const { return !(lon < LonMin || lon > LonMax); }
+    constexpr bool LatitudeDentro(double lat) const { return !(lat < latMin || lat > latMax); }
+    constexpr bool LongitudeDentro(double lon) const { return !(lon < lonMin || lon > lonMax); }
 };
 
-inline constexpr TLimites LimitesSaoPaulo{44.083385, 53.142858, 19.647453, 25.390428};
+inline constexpr Limites LimitesSaoPaulo{44.083385, 53.142858, 19.647453, 25.390428};
 
 // Round: to the nearest integer, halves to even. Values beyond the 32-bit range saturate
 // (NaN gives the lowest value), so that a later grid look-up refuses them.
 std::int32_t Arredonda(long double x);
 
 // A cell of the altitude grid (row 0 at the northern edge, column 0 at the western one).
-struct TCelula {
-    std::int32_t Linha;
-    std::int32_t Coluna;
+struct Celula {
+    std::int32_t linha;
+    std::int32_t coluna;
 };
 
 // How a point of the map finds its cell of the altitude grid: scaled over the state's
 // bounds with the margins the map leaves around the grid. Nothing is clamped.
-struct TGradeDoMapa {
-    double LinhasGrade, ColunasGrade;
-    int MargemLinA, MargemLinB, MargemColA, MargemColB;
+struct GradeDoMapa {
+    double linhasGrade, colunasGrade;
+    int margemLinA, margemLinB, margemColA, margemColB;
 
-    std::int32_t LinhaDaLatitude(double lat, const TLimites& limites) const;
-    std::int32_t ColunaDaLongitude(double lon, const TLimites& limites) const;
+    std::int32_t LinhaDaLatitude(double lat, const Limites& limites) const;
+    std::int32_t ColunaDaLongitude(double lon, const Limites& limites) const;
 };
 
-inline constexpr TGradeDoMapa GradeDoMapaSaoPaulo{613.0, 967.0, 9, 14, 3, 8};
+inline constexpr GradeDoMapa GradeDoMapaSaoPaulo{613.0, 967.0, 9, 14, 3, 8};
 
 // The cell of a locality (or of a typed place without altitude), scaled from the grid's own
 // dimensions over the bounds.
-TCelula CelulaDaLocalidade(const TMatriz& grade, double lat, double lon, const TLimites& limites);
+Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites);
 // The cell of a point picked on the map.
-TCelula CelulaDoMapa(double lat, double lon, const TLimites& limites, const TGradeDoMapa& grade = GradeDoMapaSaoPaulo);
-bool CelulaNaGrade(const TMatriz& grade, TCelula celula);
+Celula CelulaDoMapa(double lat, double lon, const Limites& limites, const GradeDoMapa& grade = GradeDoMapaSaoPaulo);
+bool CelulaNaGrade(const Matriz& grade, Celula celula);
 
 // Round(grade(cell)). ERangeError, with a Portuguese message, for an empty grid, a cell
 // outside the loaded grid, or a value that is not a 32-bit whole number once rounded;
 // nothing outside the grid is read.
-std::int32_t AltitudeDaCelula(const TMatriz& grade, TCelula celula);
+std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula);
 
 // Number format "####": rounded half away from zero, no separators, empty for 0.
 QString FormataValor(double valor);

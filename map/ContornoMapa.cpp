@@ -8,7 +8,7 @@ ContornoMapa::ContornoMapa(const TransformacaoMapa& transformacao)
 {
 }
 
-bool ContornoMapa::OpenDataFolder(const QString& pasta)
+bool ContornoMapa::AbrePasta(const QString& pasta)
 {
     // Remembered even when it fails, so that adding the layer then names the right file.
     const QFileInfo info(pasta);
@@ -16,9 +16,10 @@ bool ContornoMapa::OpenDataFolder(const QString& pasta)
     return info.isDir() && QDir(pasta_).isReadable();
 }
 
-void ContornoMapa::AddStateLayer()
+void ContornoMapa::CarregaContorno() { DefineContorno(LeContorno(pasta_, NomeCamada)); }
+
+void ContornoMapa::DefineContorno(ContornoEstado contorno)
 {
-    ContornoEstado contorno = LeContorno(pasta_, NomeCamada);
     InteriorEstado interior(transformacao_, contorno);
     contorno_ = std::move(contorno);
     interior_ = std::move(interior);

@@ -4,7 +4,7 @@
 // the picture on top of it.
 //
 // A map pixel is a pixel of the 448 x 448 map, (0, 0) at the top left; its map point is
-// the point ScreenToMapPoint gives for it.
+// the point PontoMapaDoPixel gives for it.
 
 #include "InteriorEstado.h"
 #include "LeitorContorno.h"
@@ -22,26 +22,29 @@ public:
     explicit ContornoMapa(const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
 
     // Remembers the data folder (also when it fails); true when it exists and can be read.
-    // Any layer already added stays until the next AddStateLayer.
-    bool OpenDataFolder(const QString& pasta);
-    const QString& PastaDados() const { return pasta_; }
+    // Any layer already added stays until the next CarregaContorno.
+    bool AbrePasta(const QString& pasta);
+    const QString& Pasta() const { return pasta_; }
 
     // Reads "sp_lim.shp", ".shx" and ".dbf" from the data folder and makes it the state
     // layer, replacing any earlier one, and prepares the inside test. Throws EInOutError
     // naming the file when the folder was not opened, a file is missing or the layer is
     // malformed (not polygons, broken records, no shape); the previous layer stays then.
-    void AddStateLayer();
+    void CarregaContorno();
+    // Makes an outline already read (by the data folder) the state layer, as
+    // CarregaContorno does with the one it reads.
+    void DefineContorno(ContornoEstado contorno);
     bool TemCamada() const { return !contorno_.empty(); }
     const ContornoEstado& Contorno() const { return contorno_; }
 
     // The map point of a map pixel (fractions allowed).
-    PontoMapa ScreenToMapPoint(PontoPixel pixel) const { return PontoDoPixel(transformacao_, pixel); }
-    PontoMapa ScreenToMapPoint(double x, double y) const { return ScreenToMapPoint(PontoPixel{x, y}); }
+    PontoMapa PontoMapaDoPixel(PontoPixel pixel) const { return PontoDoPixel(transformacao_, pixel); }
+    PontoMapa PontoMapaDoPixel(double x, double y) const { return PontoMapaDoPixel(PontoPixel{x, y}); }
 
     // True when a shape of the layer holds the map point of the pixel (see InteriorEstado).
     // False without a layer.
-    bool IsInsideState(PontoPixel pixel) const { return interior_.Contem(pixel); }
-    bool IsInsideState(double x, double y) const { return IsInsideState(PontoPixel{x, y}); }
+    bool DentroDoEstado(PontoPixel pixel) const { return interior_.Contem(pixel); }
+    bool DentroDoEstado(double x, double y) const { return DentroDoEstado(PontoPixel{x, y}); }
     const InteriorEstado& Interior() const { return interior_; }
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }

@@ -27,7 +27,7 @@ QPainterPath CaminhoEmPixels(const FormaContorno& forma, const TransformacaoMapa
         // Layer coordinates are signed (west and south negative); the transform takes
         // positive degrees west and south.
         for (const PontoMapa& v : anel)
-            anelPixels.append(QPointF(transformacao.x(-v.X), transformacao.y(-v.Y)));
+            anelPixels.append(QPointF(transformacao.x(-v.x), transformacao.y(-v.y)));
         caminho.addPolygon(anelPixels);
         caminho.closeSubpath();
     }

@@ -22,19 +22,19 @@ bool MesmoCoordenada(double a, double b)
 }
 bool MesmoVertice(const PontoMapa& a, const PontoMapa& b)
 {
-    return MesmoCoordenada(a.X, b.X) && MesmoCoordenada(a.Y, b.Y);
+    return MesmoCoordenada(a.x, b.x) && MesmoCoordenada(a.y, b.y);
 }
 
 // Adds the crossing of the edge a-b left of or at the point to the parity.
 inline void Cruza(PontoMapa a, PontoMapa b, const PontoMapa& p, bool& impar)
 {
-    if (QuaseIguais(a.Y, b.Y))
+    if (QuaseIguais(a.y, b.y))
         return;
-    if (b.Y < a.Y)
+    if (b.y < a.y)
         std::swap(a, b);
-    if (p.Y >= a.Y && p.Y < b.Y) {
-        const double x = a.X + ((b.X - a.X) / (b.Y - a.Y)) * (p.Y - a.Y);
-        if (x <= p.X)
+    if (p.y >= a.y && p.y < b.y) {
+        const double x = a.x + ((b.x - a.x) / (b.y - a.y)) * (p.y - a.y);
+        if (x <= p.x)
             impar = !impar;
     }
 }
@@ -91,14 +91,14 @@ bool AnelContem(const AnelContorno& anel, const PontoMapa& ponto)
 void InteriorEstado::Caixa::Inclui(const PontoMapa& p)
 {
     if (xMin > xMax) {
-        xMin = xMax = p.X;
-        yMin = yMax = p.Y;
+        xMin = xMax = p.x;
+        yMin = yMax = p.y;
         return;
     }
-    xMin = std::min(xMin, p.X);
-    xMax = std::max(xMax, p.X);
-    yMin = std::min(yMin, p.Y);
-    yMax = std::max(yMax, p.Y);
+    xMin = std::min(xMin, p.x);
+    xMax = std::max(xMax, p.x);
+    yMin = std::min(yMin, p.y);
+    yMax = std::max(yMax, p.y);
 }
 
 void InteriorEstado::Caixa::Inclui(const Caixa& c)
@@ -166,9 +166,9 @@ void InteriorEstado::PreparaMascara(const ContornoEstado& contorno)
     std::array<double, LarguraMapa> xColuna;
     std::array<double, AlturaMapa> yLinha;
     for (int i = 0; i < LarguraMapa; ++i)
-        xColuna[i] = PontoDoPixel(transformacao_, {static_cast<double>(i), 0.0}).X;
+        xColuna[i] = PontoDoPixel(transformacao_, {static_cast<double>(i), 0.0}).x;
     for (int j = 0; j < AlturaMapa; ++j)
-        yLinha[j] = PontoDoPixel(transformacao_, {0.0, static_cast<double>(j)}).Y;
+        yLinha[j] = PontoDoPixel(transformacao_, {0.0, static_cast<double>(j)}).y;
     const bool colunasCrescem = xColuna.front() <= xColuna.back();
     const double margem = MargemPixels / transformacao_.pixelsPorGrauX();
     const double yMinimo = std::min(yLinha.front(), yLinha.back());
@@ -182,22 +182,22 @@ void InteriorEstado::PreparaMascara(const ContornoEstado& contorno)
     // horizontal edges are skipped, an edge holds its lower end and not its upper one, and
     // the crossing's x comes from the same expression.
     const auto cruza = [&](PontoMapa a, PontoMapa b) {
-        if (b.Y < a.Y)
+        if (b.y < a.y)
             std::swap(a, b);
-        if (b.Y < yMinimo || a.Y > yMaximo || QuaseIguais(a.Y, b.Y))
+        if (b.y < yMinimo || a.y > yMaximo || QuaseIguais(a.y, b.y))
             return;
         // The rows near the edge's span, found through the transform and then checked one
         // by one against the rule.
-        const double ja = transformacao_.y(-a.Y);
-        const double jb = transformacao_.y(-b.Y);
+        const double ja = transformacao_.y(-a.y);
+        const double jb = transformacao_.y(-b.y);
         // Truncation with a row to spare on each side stands in for floor and ceil, which
         // are library calls here; the edge lies within a degree-sized int range.
         const int primeira = std::max(0, static_cast<int>(std::min(ja, jb)) - 2);
         const int ultima = std::min(AlturaMapa - 1, static_cast<int>(std::max(ja, jb)) + 2);
         for (int j = primeira; j <= ultima; ++j) {
             const double y = yLinha[j];
-            if (y >= a.Y && y < b.Y)
-                cruzamentos[j].push_back(a.X + ((b.X - a.X) / (b.Y - a.Y)) * (y - a.Y));
+            if (y >= a.y && y < b.y)
+                cruzamentos[j].push_back(a.x + ((b.x - a.x) / (b.y - a.y)) * (y - a.y));
         }
     };
 

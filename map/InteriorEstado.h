@@ -47,7 +47,7 @@ private:
 
         void Inclui(const PontoMapa& p);
         void Inclui(const Caixa& c);
-        bool Contem(const PontoMapa& p) const { return p.X >= xMin && p.X <= xMax && p.Y >= yMin && p.Y <= yMax; }
+        bool Contem(const PontoMapa& p) const { return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
     };
     struct Forma {
         // Closed polygons in degrees whose odd-even parities add up to the shape's: the

@@ -16,12 +16,12 @@ QString Nativo(const QString& caminho) { return QDir::toNativeSeparators(caminho
 
 [[noreturn]] void ArquivoNaoExiste(const QString& arquivo)
 {
-    throw EInOutError(QStringLiteral("   O arquivo %1 não existe.   ").arg(Nativo(arquivo)).toStdString());
+    throw EInOutError(QStringLiteral("O arquivo %1 não existe.").arg(Nativo(arquivo)).toStdString());
 }
 
 [[noreturn]] void CamadaInvalida(const QString& arquivo, const QString& motivo)
 {
-    throw EInOutError(QStringLiteral("   O arquivo %1 não é uma camada de polígonos válida: %2.   ")
+    throw EInOutError(QStringLiteral("O arquivo %1 não é uma camada de polígonos válida: %2.")
                           .arg(Nativo(arquivo), motivo)
                           .toStdString());
 }

@@ -10,11 +10,11 @@
 
 // A point of the map in the layer's coordinates.
 struct PontoMapa {
-    double X = 0.0; // longitude, degrees east (negative: west)
-    double Y = 0.0; // latitude, degrees north (negative: south)
+    double x = 0.0; // longitude, degrees east (negative: west)
+    double y = 0.0; // latitude, degrees north (negative: south)
 
-    double Latitude() const { return std::fabs(Y); }  // degrees south
-    double Longitude() const { return std::fabs(X); } // degrees west
+    double Latitude() const { return std::fabs(y); }  // degrees south
+    double Longitude() const { return std::fabs(x); } // degrees west
 };
 
 // One ring of a record, its vertices in file order, closed or not. A plain vector rather

@@ -8,9 +8,11 @@
 
 MapaEstado::MapaEstado(const TransformacaoMapa& transformacao) : ContornoMapa(transformacao) {}
 
-void MapaEstado::AddStateLayer()
+void MapaEstado::CarregaContorno() { DefineContorno(LeContorno(Pasta(), NomeCamada)); }
+
+void MapaEstado::DefineContorno(ContornoEstado contorno)
 {
-    ContornoMapa::AddStateLayer();
+    ContornoMapa::DefineContorno(std::move(contorno));
     superficie_.reset();
     imagem_.reset();
 }
@@ -58,11 +60,11 @@ void MapaEstado::Desenha(QPainter& pintor) const
         DesenhaMapa(pintor, Transformacao(), Contorno());
 }
 
-void MapaEstado::ExportMapPicture(const QString& arquivo) const
+void MapaEstado::ExportaImagem(const QString& arquivo) const
 {
     QImageWriter escritor(arquivo, "bmp");
     if (!escritor.write(Imagem().convertToFormat(QImage::Format_RGB888)))
-        throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.")
                               .arg(QDir::toNativeSeparators(arquivo))
                               .toStdString());
 }

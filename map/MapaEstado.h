@@ -1,11 +1,11 @@
 #pragma once
 // The state map without any widget: the outline of ContornoMapa (data folder, layer
 // "sp_lim", pixel -> map-point transform, inside test) and the map picture. The widget
-// TMap shows it; the report uses it directly. Qt Gui only.
+// WidgetMapa shows it; the report uses it directly. Qt Gui only.
 //
 // A map pixel is a pixel of the 448 x 448 map, (0, 0) at the top left; its map point is
-// the point ScreenToMapPoint gives for it, and the picture centres each pixel on that
-// point, so a widget pixel, a picture pixel and IsInsideState agree.
+// the point PontoMapaDoPixel gives for it, and the picture centres each pixel on that
+// point, so a widget pixel, a picture pixel and DentroDoEstado agree.
 //
 // Loading the layer reads it and builds the inside test; the picture is drawn only when
 // first asked for, so that a caller that never shows the map never pays for drawing it.
@@ -40,7 +40,8 @@ public:
 
     // As ContornoMapa's; a new layer also drops the erosivity surface, which was computed
     // for the old one.
-    void AddStateLayer();
+    void CarregaContorno();
+    void DefineContorno(ContornoEstado contorno);
 
     // The erosivity surface, computed by CalculaSuperficie for this map's interior and
     // transform, and the stations' map pixels (fractions allowed) to mark on it. Empty
@@ -68,7 +69,7 @@ public:
 
     // Writes the current view as a Windows bitmap (24 bits), 448 x 448, scale 1.0.
     // Throws EInOutError naming the file when it cannot be written.
-    void ExportMapPicture(const QString& arquivo) const;
+    void ExportaImagem(const QString& arquivo) const;
 
 private:
     std::optional<SuperficieMapa> superficie_;

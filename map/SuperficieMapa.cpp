@@ -38,7 +38,7 @@ SuperficieMapa CalculaSuperficie(const InteriorEstado& interior, const Transform
             const PontoPixel pixel{static_cast<double>(x), static_cast<double>(y)};
             if (!interior.Contem(pixel))
                 continue;
-            const PontoGraus lugar = transformacao.toMapCoordinates(pixel);
+            const PontoGraus lugar = transformacao.GrausDe(pixel);
             // Kept as the float it is stored in, so that the range is exactly that of Valor.
             const float valor = static_cast<float>(estima(lugar.latitude, lugar.longitude));
             if (!std::isfinite(valor)) {

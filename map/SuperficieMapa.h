@@ -1,6 +1,6 @@
 #pragma once
 // The erosivity over the state map: one value per pixel of the 448 x 448 map, estimated at
-// the pixel's place (its map point, the spot IsInsideState judges) by a function the caller
+// the pixel's place (its map point, the spot DentroDoEstado judges) by a function the caller
 // gives, so that the map knows nothing of the estimator. Pixels outside the state hold NaN.
 //
 // No Qt: the surface is computed on a worker thread and handed to the map's owner. Copies
@@ -50,7 +50,7 @@ private:
 };
 
 // Computes the surface: for each map pixel the interior holds, the estimate at the pixel's
-// place (transformacao.toMapCoordinates). Pass the map's own interior and transform
+// place (transformacao.GrausDe). Pass the map's own interior and transform
 // (MapaEstado::Interior(), MapaEstado::Transformacao()); a worker thread should get copies
 // of both, taken on the map's thread, so that a new layer cannot change them underneath.
 // Whatever the estimate throws passes through.

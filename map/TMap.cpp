@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-TMap::TMap(QWidget* parent) : QWidget(parent)
+WidgetMapa::WidgetMapa(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
@@ -15,13 +15,19 @@ TMap::TMap(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TMap::AddStateLayer()
+void WidgetMapa::CarregaContorno()
 {
-    mapa_.AddStateLayer();
+    mapa_.CarregaContorno();
     update();
 }
 
-void TMap::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
+void WidgetMapa::DefineContorno(ContornoEstado contorno)
+{
+    mapa_.DefineContorno(std::move(contorno));
+    update();
+}
+
+void WidgetMapa::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
 {
     const bool mudaImagem = mapa_.MostrandoErosividade();
     mapa_.DefineSuperficie(std::move(superficie), std::move(estacoes));
@@ -29,7 +35,7 @@ void TMap::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vecto
         update();
 }
 
-void TMap::MostraErosividade(bool mostra)
+void WidgetMapa::MostraErosividade(bool mostra)
 {
     if (mostra == mapa_.MostrandoErosividade())
         return;
@@ -37,14 +43,14 @@ void TMap::MostraErosividade(bool mostra)
     update();
 }
 
-QSize TMap::sizeHint() const { return {MapaEstado::Largura, MapaEstado::Altura}; }
+QSize WidgetMapa::sizeHint() const { return {MapaEstado::Largura, MapaEstado::Altura}; }
 
 // Small enough for a 1024 x 600 screen at 144 dpi, large enough to pick a place on.
-QSize TMap::minimumSizeHint() const { return {MapaEstado::Largura / 2, MapaEstado::Altura / 2}; }
+QSize WidgetMapa::minimumSizeHint() const { return {MapaEstado::Largura / 2, MapaEstado::Altura / 2}; }
 
-double TMap::Escala() const { return std::min(width(), height()) / static_cast<double>(MapaEstado::Largura); }
+double WidgetMapa::Escala() const { return std::min(width(), height()) / static_cast<double>(MapaEstado::Largura); }
 
-void TMap::paintEvent(QPaintEvent* evento)
+void WidgetMapa::paintEvent(QPaintEvent* evento)
 {
     // Only the kept picture is copied; it is drawn on the first paint after a layer change.
     QPainter pintor(this);
@@ -65,7 +71,7 @@ namespace {
 int Pixel(qreal v) { return static_cast<int>(std::floor(v)); }
 } // namespace
 
-std::optional<QPoint> TMap::PixelDoMapa(QPointF posicao) const
+std::optional<QPoint> WidgetMapa::PixelDoMapa(QPointF posicao) const
 {
     const double escala = Escala();
     if (!(escala > 0.0))
@@ -76,14 +82,14 @@ std::optional<QPoint> TMap::PixelDoMapa(QPointF posicao) const
     return pixel;
 }
 
-void TMap::mouseMoveEvent(QMouseEvent* evento)
+void WidgetMapa::mouseMoveEvent(QMouseEvent* evento)
 {
     if (const auto pixel = PixelDoMapa(evento->position()))
-        emit MouseMove(pixel->x(), pixel->y());
+        emit PonteiroMoveu(pixel->x(), pixel->y());
 }
 
-void TMap::mouseReleaseEvent(QMouseEvent* evento)
+void WidgetMapa::mouseReleaseEvent(QMouseEvent* evento)
 {
     if (const auto pixel = PixelDoMapa(evento->position()))
-        emit MouseUp(evento->button(), pixel->x(), pixel->y());
+        emit BotaoSoltou(evento->button(), pixel->x(), pixel->y());
 }

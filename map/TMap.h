@@ -16,20 +16,21 @@
 
 #include <optional>
 
-class TMap : public QWidget {
+class WidgetMapa : public QWidget {
     Q_OBJECT
 public:
-    explicit TMap(QWidget* parent = nullptr);
+    explicit WidgetMapa(QWidget* parent = nullptr);
 
     MapaEstado& Mapa() { return mapa_; }
     const MapaEstado& Mapa() const { return mapa_; }
 
     // The map's operations, repainting where the view changes.
-    bool OpenDataFolder(const QString& pasta) { return mapa_.OpenDataFolder(pasta); }
-    void AddStateLayer();
-    PontoMapa ScreenToMapPoint(double x, double y) const { return mapa_.ScreenToMapPoint(x, y); }
-    bool IsInsideState(double x, double y) const { return mapa_.IsInsideState(x, y); }
-    void ExportMapPicture(const QString& arquivo) const { mapa_.ExportMapPicture(arquivo); }
+    bool AbrePasta(const QString& pasta) { return mapa_.AbrePasta(pasta); }
+    void CarregaContorno();
+    void DefineContorno(ContornoEstado contorno);
+    PontoMapa PontoMapaDoPixel(double x, double y) const { return mapa_.PontoMapaDoPixel(x, y); }
+    bool DentroDoEstado(double x, double y) const { return mapa_.DentroDoEstado(x, y); }
+    void ExportaImagem(const QString& arquivo) const { mapa_.ExportaImagem(arquivo); }
     void DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes = {});
     void MostraErosividade(bool mostra);
 
@@ -40,8 +41,8 @@ public:
     double Escala() const;
 
 signals:
-    void MouseMove(int x, int y);
-    void MouseUp(Qt::MouseButton botao, int x, int y);
+    void PonteiroMoveu(int x, int y);
+    void BotaoSoltou(Qt::MouseButton botao, int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* evento) override;

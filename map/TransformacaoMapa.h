@@ -33,9 +33,9 @@ public:
     }
 
     // Map pixel of a place, not rounded.
-    constexpr PontoPixel transform(PontoGraus graus) const { return {x(graus.longitude), y(graus.latitude)}; }
+    constexpr PontoPixel PixelDe(PontoGraus graus) const { return {x(graus.longitude), y(graus.latitude)}; }
     // Place of a map pixel (fractions allowed).
-    constexpr PontoGraus toMapCoordinates(PontoPixel pixel) const { return {latitude(pixel.y), longitude(pixel.x)}; }
+    constexpr PontoGraus GrausDe(PontoPixel pixel) const { return {latitude(pixel.y), longitude(pixel.x)}; }
 
     // The single axes, for callers that have only one of them.
     constexpr double x(double longitude) const

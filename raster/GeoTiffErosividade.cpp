@@ -41,12 +41,12 @@ QString Nativo(const QString& arquivo) { return QDir::toNativeSeparators(arquivo
 
 [[noreturn]] void FalhaAoCriar(const QString& arquivo)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível criar o arquivo %1.   ").arg(Nativo(arquivo)).toStdString());
+    throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(Nativo(arquivo)).toStdString());
 }
 
 [[noreturn]] void FalhaAoGravar(const QString& arquivo)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ").arg(Nativo(arquivo)).toStdString());
+    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(Nativo(arquivo)).toStdString());
 }
 
 // GDAL reports through a per-thread handler that would print to stderr; the program reports
@@ -73,7 +73,7 @@ using Dataset = std::unique_ptr<GDALDataset, FechaDataset>;
 [[noreturn]] void Recusa(const QString& arquivo, const QString& motivo)
 {
     throw EInOutError(
-        QStringLiteral("   Não foi possível gravar o arquivo %1: %2.   ").arg(Nativo(arquivo), motivo).toStdString());
+        QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(Nativo(arquivo), motivo).toStdString());
 }
 
 // Where the file goes and what it replaces. Only a regular file or a new name is written:
@@ -211,7 +211,7 @@ private:
     std::optional<LimpezaNoSinal> limpeza_;
 };
 
-Dataset Cria(const QByteArray& temporario, const QString& destino, const TGradeRaster& grade, int bandas)
+Dataset Cria(const QByteArray& temporario, const QString& destino, const GradeRaster& grade, int bandas)
 {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     if (driver == nullptr)
@@ -282,18 +282,18 @@ QString UnidadeDaBanda(int banda)
     return {};
 }
 
-void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const FuncaoDentro& dentro,
                   const FuncaoEstimativa& estima, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
 {
     GravaGeoTiff(
         arquivo, grade, dentro, [&estima] { return FuncaoEstimativa(std::cref(estima)); }, opcoes, progresso);
 }
 
-void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const FuncaoDentro& dentro,
                   const FabricaDeEstimativa& fabrica, const OpcoesGeoTiff& opcoes, const FuncaoProgresso& progresso)
 {
     if (grade.linhas <= 0 || grade.colunas <= 0)
-        throw ERangeError("   A grade não tem células.   ");
+        throw ERangeError("A grade não tem células.");
     const GdalSilencioso silencio;
     const int bandas = opcoes.bandasMensais ? BandasComMensal : BandasAnuais;
     // Refused before anything is computed or written.

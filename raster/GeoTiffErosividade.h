@@ -25,11 +25,11 @@ struct OpcoesGeoTiff {
 // anything but a regular file (a folder, a FIFO, a device: refused before anything is
 // computed) or when the file cannot be created, written or renamed; an exception from
 // either function leaves unchanged (after the temporary file is removed).
-void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const FuncaoDentro& dentro,
                   const FuncaoEstimativa& estima, const OpcoesGeoTiff& opcoes = {},
                   const FuncaoProgresso& progresso = {});
 // The same with one estimate function per worker thread (see FabricaDeEstimativa).
-void GravaGeoTiff(const QString& arquivo, const TGradeRaster& grade, const FuncaoDentro& dentro,
+void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const FuncaoDentro& dentro,
                   const FabricaDeEstimativa& fabrica, const OpcoesGeoTiff& opcoes = {},
                   const FuncaoProgresso& progresso = {});
 

@@ -12,34 +12,34 @@
 #include <mutex>
 #include <thread>
 
-double TGradeRaster::LatitudeSulDoCentro(std::int32_t linha) const
+double GradeRaster::LatitudeSulDoCentro(std::int32_t linha) const
 {
     // Half seconds are exact in a double, so the division is the only rounding.
     return (norteSegundos + (linha + 0.5) * passoSegundos) / 3600.0;
 }
 
-double TGradeRaster::LongitudeOesteDoCentro(std::int32_t coluna) const
+double GradeRaster::LongitudeOesteDoCentro(std::int32_t coluna) const
 {
     return (oesteSegundos - (coluna + 0.5) * passoSegundos) / 3600.0;
 }
 
-std::array<double, 6> TGradeRaster::Geotransformacao() const
+std::array<double, 6> GradeRaster::Geotransformacao() const
 {
     return {-oesteSegundos / 3600.0, PassoGraus(), 0.0, -norteSegundos / 3600.0, 0.0, -PassoGraus()};
 }
 
-TGradeRaster GradeSobre(const TLimites& limites, std::int32_t passoSegundos)
+GradeRaster GradeSobre(const Limites& limites, std::int32_t passoSegundos)
 {
     if (passoSegundos < 1 || passoSegundos > PassoMaximoSegundos)
-        throw ERangeError(QStringLiteral("   O passo da grade deve ficar entre 1 e %1 segundos (pedido: %2).   ")
+        throw ERangeError(QStringLiteral("O passo da grade deve ficar entre 1 e %1 segundos (pedido: %2).")
                               .arg(PassoMaximoSegundos)
                               .arg(passoSegundos)
                               .toStdString());
-    const bool finitos = std::isfinite(limites.LatMin) && std::isfinite(limites.LatMax) &&
-                         std::isfinite(limites.LonMin) && std::isfinite(limites.LonMax);
-    if (!finitos || !(limites.LatMin < limites.LatMax) || !(limites.LonMin < limites.LonMax) || limites.LatMax > 90.0 ||
-        limites.LonMax > 180.0 || limites.LatMin < 0.0 || limites.LonMin < 0.0)
-        throw ERangeError("   Os limites da grade não formam um retângulo válido.   ");
+    const bool finitos = std::isfinite(limites.latMin) && std::isfinite(limites.latMax) &&
+                         std::isfinite(limites.lonMin) && std::isfinite(limites.lonMax);
+    if (!finitos || !(limites.latMin < limites.latMax) || !(limites.lonMin < limites.lonMax) || limites.latMax > 90.0 ||
+        limites.lonMax > 180.0 || limites.latMin < 0.0 || limites.lonMin < 0.0)
+        throw ERangeError("Os limites da grade não formam um retângulo válido.");
 
     const double passo = passoSegundos;
     const auto multiploAbaixo = [passo](double graus) {
@@ -48,18 +48,18 @@ TGradeRaster GradeSobre(const TLimites& limites, std::int32_t passoSegundos)
     const auto multiploAcima = [passo](double graus) {
         return static_cast<std::int32_t>(std::ceil(graus * 3600.0 / passo)) * static_cast<std::int32_t>(passo);
     };
-    TGradeRaster grade;
+    GradeRaster grade;
     grade.passoSegundos = passoSegundos;
-    grade.norteSegundos = multiploAbaixo(limites.LatMin);
-    grade.oesteSegundos = multiploAcima(limites.LonMax);
-    grade.linhas = (multiploAcima(limites.LatMax) - grade.norteSegundos) / passoSegundos;
-    grade.colunas = (grade.oesteSegundos - multiploAbaixo(limites.LonMin)) / passoSegundos;
+    grade.norteSegundos = multiploAbaixo(limites.latMin);
+    grade.oesteSegundos = multiploAcima(limites.lonMax);
+    grade.linhas = (multiploAcima(limites.latMax) - grade.norteSegundos) / passoSegundos;
+    grade.colunas = (grade.oesteSegundos - multiploAbaixo(limites.lonMin)) / passoSegundos;
     return grade;
 }
 
 namespace {
 
-void CalculaLinha(const TGradeRaster& grade, std::int32_t linhaNoBloco, BlocoGrade& bloco, const FuncaoDentro& dentro,
+void CalculaLinha(const GradeRaster& grade, std::int32_t linhaNoBloco, BlocoGrade& bloco, const FuncaoDentro& dentro,
                   const FuncaoEstimativa& estima, bool mensal)
 {
     const auto guarda = [](double valor) { return std::isfinite(valor) ? static_cast<float>(valor) : SemDados; };
@@ -82,7 +82,7 @@ void CalculaLinha(const TGradeRaster& grade, std::int32_t linhaNoBloco, BlocoGra
 
 } // namespace
 
-BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
+BlocoGrade CalculaBloco(const GradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
                         const FuncaoDentro& dentro, const FuncaoEstimativa& estima, const OpcoesCalculo& opcoes,
                         const FuncaoProgresso& progresso)
 {
@@ -92,12 +92,12 @@ BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, st
         progresso);
 }
 
-BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
+BlocoGrade CalculaBloco(const GradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
                         const FuncaoDentro& dentro, const FabricaDeEstimativa& fabrica, const OpcoesCalculo& opcoes,
                         const FuncaoProgresso& progresso)
 {
     if (linhaInicial < 0 || linhas < 0 || linhaInicial + linhas > grade.linhas)
-        throw ERangeError(QStringLiteral("   As linhas %1 a %2 não estão na grade de %3 linhas.   ")
+        throw ERangeError(QStringLiteral("As linhas %1 a %2 não estão na grade de %3 linhas.")
                               .arg(linhaInicial)
                               .arg(linhaInicial + linhas - 1)
                               .arg(grade.linhas)

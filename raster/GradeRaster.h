@@ -25,7 +25,7 @@ inline constexpr int MesesDaGrade = 12;
 
 // The grid: its step, its north-west corner and its size. Row 0 is the northern edge,
 // column 0 the western one.
-struct TGradeRaster {
+struct GradeRaster {
     std::int32_t passoSegundos = PassoPadraoSegundos;
     std::int32_t norteSegundos = 0; // northern edge, seconds of arc south
     std::int32_t oesteSegundos = 0; // western edge, seconds of arc west
@@ -45,7 +45,7 @@ struct TGradeRaster {
 // The smallest grid of the given step whose edges lie on multiples of the step and that
 // covers the bounds. ERangeError, with a Portuguese message, for a step outside
 // 1–PassoMaximoSegundos seconds or bounds that are empty or not finite.
-TGradeRaster GradeSobre(const TLimites& limites = LimitesSaoPaulo, std::int32_t passoSegundos = PassoPadraoSegundos);
+GradeRaster GradeSobre(const Limites& limites = LimitesSaoPaulo, std::int32_t passoSegundos = PassoPadraoSegundos);
 
 // What the estimate gives for a place. A value that is not finite becomes "no data" in its
 // band.
@@ -100,9 +100,9 @@ struct OpcoesCalculo {
 // its centre, so the result does not depend on the number of threads. An exception thrown by
 // either function stops the work and leaves here; when several rows fail, it is the one of
 // the first failing row. The progress, when given, counts the block's rows done.
-BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
+BlocoGrade CalculaBloco(const GradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
                         const FuncaoDentro& dentro, const FuncaoEstimativa& estima, const OpcoesCalculo& opcoes = {},
                         const FuncaoProgresso& progresso = {});
-BlocoGrade CalculaBloco(const TGradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
+BlocoGrade CalculaBloco(const GradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
                         const FuncaoDentro& dentro, const FabricaDeEstimativa& fabrica,
                         const OpcoesCalculo& opcoes = {}, const FuncaoProgresso& progresso = {});

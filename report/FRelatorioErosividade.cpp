@@ -131,9 +131,8 @@ QString LeRelatorio(const QString& caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
-        throw EInOutError(QStringLiteral("   Não foi possível ler o arquivo %1.   ")
-                              .arg(QDir::toNativeSeparators(caminho))
-                              .toStdString());
+        throw EInOutError(
+            QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
     }
     QStringDecoder decodificador("windows-1252");
     return decodificador.decode(arquivo.readAll());
@@ -168,21 +167,18 @@ void ImprimeDocumento(const QTextDocument& documento, QPagedPaintDevice& disposi
 
 [[noreturn]] void FalhaGravacao(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 } // namespace
 
-TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa,
-                                               QString pastaPrograma)
-    : TFRelatorioErosividade(parent, std::move(dados), ExportacaoDo(mapa), std::move(pastaPrograma))
+JanelaRelatorio::JanelaRelatorio(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa, QString pastaPrograma)
+    : JanelaRelatorio(parent, std::move(dados), ExportacaoDo(mapa), std::move(pastaPrograma))
 {
 }
 
-TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta,
-                                               QString pastaPrograma)
+JanelaRelatorio::JanelaRelatorio(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta, QString pastaPrograma)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       dados_(std::move(dados)), exporta_(std::move(exporta)), pasta_(std::move(pastaPrograma))
 {
@@ -193,33 +189,33 @@ TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio d
     barra->setMovable(false);
     barra->setFloatable(false);
     barra->setIconSize(QSize(16, 16));
-    toolButton1_ = BotaoBarra(barra, QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"), IconeImpressora());
-    bSalvarPdf_ =
+    botaoImprimir_ = BotaoBarra(barra, QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"), IconeImpressora());
+    botaoSalvarPdf_ =
         BotaoBarra(barra, QStringLiteral("Salvar PDF…"), QStringLiteral("Salvar o relatório em PDF"), IconePdf(), 72);
-    bSalvarPdf_->setObjectName(QStringLiteral("BSalvarPdf"));
-    bSalvarPdf_->setEnabled(false); // until there is a report to save
-    bFechar_ = BotaoBarra(barra, QStringLiteral("Fechar"), QStringLiteral("Fechar"), IconePorta());
-    barra->addWidget(toolButton1_);
-    barra->addWidget(bSalvarPdf_);
-    barra->addWidget(bFechar_);
-    connect(toolButton1_, &QToolButton::clicked, this, &TFRelatorioErosividade::ToolButton1Click);
-    connect(bSalvarPdf_, &QToolButton::clicked, this, &TFRelatorioErosividade::SalvarPdfClick);
-    connect(bFechar_, &QToolButton::clicked, this, &TFRelatorioErosividade::BFecharClick);
+    botaoSalvarPdf_->setObjectName(QStringLiteral("BSalvarPdf"));
+    botaoSalvarPdf_->setEnabled(false); // until there is a report to save
+    botaoFechar_ = BotaoBarra(barra, QStringLiteral("Fechar"), QStringLiteral("Fechar"), IconePorta());
+    barra->addWidget(botaoImprimir_);
+    barra->addWidget(botaoSalvarPdf_);
+    barra->addWidget(botaoFechar_);
+    connect(botaoImprimir_, &QToolButton::clicked, this, &JanelaRelatorio::Imprime);
+    connect(botaoSalvarPdf_, &QToolButton::clicked, this, &JanelaRelatorio::SalvaPdf);
+    connect(botaoFechar_, &QToolButton::clicked, this, &JanelaRelatorio::Fecha);
 
-    viewer_ = new QTextBrowser(this);
-    viewer_->setObjectName(QStringLiteral("Viewer"));
-    viewer_->setOpenLinks(false);
-    viewer_->setTextInteractionFlags(Qt::TextBrowserInteraction); // selectable
-    QPalette paleta = viewer_->palette();
+    visor_ = new QTextBrowser(this);
+    visor_->setObjectName(QStringLiteral("Viewer"));
+    visor_->setOpenLinks(false);
+    visor_->setTextInteractionFlags(Qt::TextBrowserInteraction); // selectable
+    QPalette paleta = visor_->palette();
     paleta.setColor(QPalette::Base, Qt::white);
     paleta.setColor(QPalette::Text, Qt::black);
-    viewer_->setPalette(paleta);
+    visor_->setPalette(paleta);
 
     auto* leiaute = new QVBoxLayout(this);
     leiaute->setContentsMargins(0, 0, 0, 0);
     leiaute->setSpacing(0);
     leiaute->addWidget(barra);
-    leiaute->addWidget(viewer_, 1);
+    leiaute->addWidget(visor_, 1);
 
     // Restored size 640 x 480, centred; it opens maximised every time.
     resize(LarguraRestaurada, AlturaRestaurada);
@@ -242,19 +238,13 @@ TFRelatorioErosividade::TFRelatorioErosividade(QWidget* parent, DadosRelatorio d
     };
 }
 
-TFRelatorioErosividade::~TFRelatorioErosividade()
-{
-    QFile::remove(QDir(pasta_).absoluteFilePath(QStringLiteral("Bit.bmp")));
-}
+JanelaRelatorio::~JanelaRelatorio() { QFile::remove(QDir(pasta_).absoluteFilePath(QStringLiteral("Bit.bmp"))); }
 
-void TFRelatorioErosividade::DefinePerguntaImpressora(PerguntaImpressora pergunta) { pergunta_ = std::move(pergunta); }
+void JanelaRelatorio::DefinePerguntaImpressora(PerguntaImpressora pergunta) { pergunta_ = std::move(pergunta); }
 
-void TFRelatorioErosividade::DefinePerguntaArquivoPdf(PerguntaArquivoPdf pergunta)
-{
-    perguntaPdf_ = std::move(pergunta);
-}
+void JanelaRelatorio::DefinePerguntaArquivoPdf(PerguntaArquivoPdf pergunta) { perguntaPdf_ = std::move(pergunta); }
 
-bool TFRelatorioErosividade::event(QEvent* evento)
+bool JanelaRelatorio::event(QEvent* evento)
 {
     const bool resultado = QDialog::event(evento);
     if (evento->type() == QEvent::WindowActivate) {
@@ -263,20 +253,20 @@ bool TFRelatorioErosividade::event(QEvent* evento)
         // Some desktops never activate a new window (focus-stealing prevention, no window
         // manager); the report must not depend on it. Queued, so that the window is on
         // screen before any error box.
-        QMetaObject::invokeMethod(this, &TFRelatorioErosividade::Ativacao, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &JanelaRelatorio::Ativacao, Qt::QueuedConnection);
     }
     return resultado;
 }
 
-void TFRelatorioErosividade::Ativacao()
+void JanelaRelatorio::Ativacao()
 {
     if (ativado_ || !isVisible())
         return;
     ativado_ = true;
-    RelatorioErros::Protege(this, [this] { FormActivate(); });
+    RelatorioErros::Protege(this, [this] { PreparaNaAtivacao(); });
 }
 
-void TFRelatorioErosividade::FormActivate()
+void JanelaRelatorio::PreparaNaAtivacao()
 {
     // The page and its picture live only in this folder, readable by the user alone and
     // removed with everything in it when this function ends, errors included: nothing is
@@ -289,41 +279,41 @@ void TFRelatorioErosividade::FormActivate()
         pastaPrivada.emplace(QDir(temporarios).filePath(QStringLiteral("pluviar-relatorio-XXXXXX")));
     if (!pastaPrivada || !pastaPrivada->isValid()) {
         const QString pedida = qEnvironmentVariable("TMPDIR", temporarios);
-        throw EInOutError(QStringLiteral("   Não foi possível criar a pasta temporária do relatório em %1.   ")
+        throw EInOutError(QStringLiteral("Não foi possível criar a pasta temporária do relatório em %1.")
                               .arg(QDir::toNativeSeparators(pedida))
                               .toStdString());
     }
     GeraRelatorio(dados_, exporta_, pastaPrivada->path());
     const QString caminho = ArquivoRelatorio(pastaPrivada->path()).Caminho();
 
-    auto* documento = new QTextDocument(viewer_);
+    auto* documento = new QTextDocument(visor_);
     QFont fonte(QStringLiteral("Times New Roman"));
     fonte.setStyleHint(QFont::Serif);
     fonte.setPointSize(12);
     documento->setDefaultFont(fonte);
     documento->setHtml(LeRelatorio(caminho));
     EmbutePinturas(*documento);
-    viewer_->setDocument(documento); // the viewer deletes its own empty document
+    visor_->setDocument(documento); // the viewer deletes its own empty document
     carregado_ = true;
-    bSalvarPdf_->setEnabled(true);
+    botaoSalvarPdf_->setEnabled(true);
 }
 
-void TFRelatorioErosividade::ImprimeEm(QPrinter& impressora) const
+void JanelaRelatorio::ImprimeEm(QPrinter& impressora) const
 {
     if (!carregado_)
         return;
-    QTextDocument* documento = viewer_->document();
+    QTextDocument* documento = visor_->document();
     impressora.setDocName(documento->metaInformation(QTextDocument::DocumentTitle));
     impressora.setFullPage(true);
     ImprimeDocumento(*documento, impressora);
     if (impressora.printerState() == QPrinter::Error) {
         const QString destino =
             impressora.printerName().isEmpty() ? impressora.outputFileName() : impressora.printerName();
-        throw EInOutError(QStringLiteral("   Não foi possível imprimir em %1.   ").arg(destino).toStdString());
+        throw EInOutError(QStringLiteral("Não foi possível imprimir em %1.").arg(destino).toStdString());
     }
 }
 
-void TFRelatorioErosividade::ToolButton1Click()
+void JanelaRelatorio::Imprime()
 {
     RelatorioErros::Protege(this, [this] {
         QPrinter impressora(QPrinter::HighResolution);
@@ -333,14 +323,14 @@ void TFRelatorioErosividade::ToolButton1Click()
     });
 }
 
-QString TFRelatorioErosividade::NomePdfProposto() const
+QString JanelaRelatorio::NomePdfProposto() const
 {
     // A place without a name of its own is named by its coordinates; the seconds' quote
     // becomes two apostrophes, which every desktop takes in a file name.
-    QString local = dados_.NomeLocal.simplified();
-    if ((local.isEmpty() || local == NomeSemLocal) && !dados_.TxtLatitude.isEmpty())
+    QString local = dados_.nomeLocal.simplified();
+    if ((local.isEmpty() || local == NomeSemLocal) && !dados_.txtLatitude.isEmpty())
         local = QStringLiteral("%1 S %2 O")
-                    .arg(dados_.TxtLatitude, dados_.TxtLongitude)
+                    .arg(dados_.txtLatitude, dados_.txtLongitude)
                     .replace(QLatin1Char('"'), QStringLiteral("''"));
     // Not allowed in file names on one desktop or another; a name is still recognisable
     // with a dash in their place.
@@ -352,7 +342,7 @@ QString TFRelatorioErosividade::NomePdfProposto() const
     return local.isEmpty() ? QStringLiteral("Erosividade.pdf") : QStringLiteral("Erosividade - %1.pdf").arg(local);
 }
 
-void TFRelatorioErosividade::SalvaPdfEm(const QString& arquivo) const
+void JanelaRelatorio::SalvaPdfEm(const QString& arquivo) const
 {
     if (!carregado_)
         return;
@@ -361,7 +351,7 @@ void TFRelatorioErosividade::SalvaPdfEm(const QString& arquivo) const
         FalhaGravacao(arquivo);
     {
         QPdfWriter escritor(&destino);
-        const QTextDocument* documento = viewer_->document();
+        const QTextDocument* documento = visor_->document();
         escritor.setTitle(documento->metaInformation(QTextDocument::DocumentTitle));
         escritor.setCreator(QStringLiteral("Pluviar SP"));
         escritor.setPageSize(QPageSize(QPageSize::A4));
@@ -371,7 +361,7 @@ void TFRelatorioErosividade::SalvaPdfEm(const QString& arquivo) const
         FalhaGravacao(arquivo);
 }
 
-void TFRelatorioErosividade::SalvarPdfClick()
+void JanelaRelatorio::SalvaPdf()
 {
     RelatorioErros::Protege(this, [this] {
         if (!carregado_ || !perguntaPdf_)
@@ -386,4 +376,4 @@ void TFRelatorioErosividade::SalvarPdfClick()
     });
 }
 
-void TFRelatorioErosividade::BFecharClick() { close(); }
+void JanelaRelatorio::Fecha() { close(); }

@@ -16,15 +16,15 @@ class QPrinter;
 class QTextBrowser;
 class QToolButton;
 
-class TFRelatorioErosividade : public QDialog {
+class JanelaRelatorio : public QDialog {
     Q_OBJECT
 public:
     // pastaPrograma: the folder the program reads from; only a stale "Bit.bmp" there is
     // removed when the window goes. Nothing is written there.
-    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa, QString pastaPrograma);
+    JanelaRelatorio(QWidget* parent, DadosRelatorio dados, const MapaEstado& mapa, QString pastaPrograma);
     // Same, with the map picture produced by the given export instead of the map core.
-    TFRelatorioErosividade(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta, QString pastaPrograma);
-    ~TFRelatorioErosividade() override;
+    JanelaRelatorio(QWidget* parent, DadosRelatorio dados, ExportaMapa exporta, QString pastaPrograma);
+    ~JanelaRelatorio() override;
 
     // Asks the user for a printer; returns false when the user cancels. The default shows
     // QPrintDialog; tests install their own so that nothing blocks.
@@ -52,29 +52,29 @@ public:
     // naming the file. Writes nothing before a report was loaded.
     void SalvaPdfEm(const QString& arquivo) const;
 
-    QTextBrowser* Viewer() const { return viewer_; }
+    QTextBrowser* Visor() const { return visor_; }
     bool RelatorioCarregado() const { return carregado_; }
 
 public slots:
-    void ToolButton1Click();
-    void SalvarPdfClick();
-    void BFecharClick();
+    void Imprime();
+    void SalvaPdf();
+    void Fecha();
 
 protected:
     bool event(QEvent* evento) override;
 
 private:
-    // Runs FormActivate once, at the first activation or just after the first showing.
+    // Runs PreparaNaAtivacao once, at the first activation or just after the first showing.
     void Ativacao();
-    void FormActivate();
+    void PreparaNaAtivacao();
 
     DadosRelatorio dados_;
     ExportaMapa exporta_;
     QString pasta_;
-    QTextBrowser* viewer_ = nullptr;
-    QToolButton* toolButton1_ = nullptr;
-    QToolButton* bSalvarPdf_ = nullptr;
-    QToolButton* bFechar_ = nullptr;
+    QTextBrowser* visor_ = nullptr;
+    QToolButton* botaoImprimir_ = nullptr;
+    QToolButton* botaoSalvarPdf_ = nullptr;
+    QToolButton* botaoFechar_ = nullptr;
     PerguntaImpressora pergunta_;
     PerguntaArquivoPdf perguntaPdf_;
     bool ativado_ = false;

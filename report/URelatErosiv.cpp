@@ -1,5 +1,6 @@
 #include "URelatErosiv.h"
 
+#include "DistribuicaoMensal.h"
 #include "Excecoes.h"
 #include "GraficoMensal.h"
 #include "Localizacao.h"
@@ -30,16 +31,14 @@ const QString FimCelula = QStringLiteral("</TD>");
 // The program's own wording, blanks included, as for every file it cannot write.
 [[noreturn]] void FalhaGravacao(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível gravar o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 [[noreturn]] void FalhaLeitura(const QString& caminho)
 {
-    throw EInOutError(QStringLiteral("   Não foi possível ler o arquivo %1.   ")
-                          .arg(QDir::toNativeSeparators(caminho))
-                          .toStdString());
+    throw EInOutError(
+        QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(caminho)).toStdString());
 }
 
 // Creates the file anew: whatever stands at the path is unlinked first (a planted link
@@ -113,33 +112,24 @@ void LinhaAlinhada(ArquivoRelatorio& relatorio, const QString& conteudo)
 // Checked before the file is created, so that values the page cannot show leave no page.
 void ConfereDados(const DadosRelatorio& dados)
 {
-    if (dados.MeiaLargura90 && !(std::isfinite(*dados.MeiaLargura90) && *dados.MeiaLargura90 >= 0.0)) {
+    if (dados.meiaLargura90 && !(std::isfinite(*dados.meiaLargura90) && *dados.meiaLargura90 >= 0.0)) {
         throw ERangeError(
             QStringLiteral("A meia-largura do intervalo de 90 % precisa ser um número não negativo.").toStdString());
     }
-    if (!dados.Mensal)
+    if (!dados.mensal)
         return;
-    double ano = 0.0;
-    for (double valor : *dados.Mensal) {
-        if (!std::isfinite(valor) || valor < 0.0) {
-            throw ERangeError(
-                QStringLiteral("Os valores mensais de EI30 precisam ser números não negativos.").toStdString());
-        }
-        ano += valor;
-    }
-    if (!(ano > 0.0) || !std::isfinite(ano))
-        throw ERangeError(QStringLiteral("Os valores mensais de EI30 somam zero no ano.").toStdString());
+    ConfereValoresMensais(*dados.mensal);
 }
 
 // The interval, the source and the warnings, each in a row of its own under the value.
 void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
 {
-    if (dados.MeiaLargura90) {
+    if (dados.meiaLargura90) {
         LinhaAlinhada(relatorio, QStringLiteral("<B>Intervalo de 90&nbsp;%: </B>±&nbsp;") +
-                                     NumeroPtBr(*dados.MeiaLargura90) + QLatin1Char(' ') + Unidade() +
+                                     NumeroPtBr(*dados.meiaLargura90) + QLatin1Char(' ') + Unidade() +
                                      QStringLiteral("<BR>(estimativa; calibrado deixando cada estação de fora)"));
     }
-    if (const auto& p = dados.Periodo) {
+    if (const auto& p = dados.periodo) {
         const QString formato = QStringLiteral("dd/MM/yyyy");
         QString valor = NumeroPtBr(p->valor);
         if (p->meiaLargura90)
@@ -152,9 +142,9 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
                 .arg(p->inicio.toString(formato), p->fim.toString(formato), valor, ComVirgula(100.0 * p->fracaoAno),
                      p->meiaLargura90 ? QStringLiteral("; intervalo de 90&nbsp;% só do fator R") : QString()));
     }
-    if (!dados.Fonte.isEmpty())
-        LinhaAlinhada(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.Fonte));
-    for (const QString& aviso : dados.Avisos)
+    if (!dados.fonte.isEmpty())
+        LinhaAlinhada(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.fonte));
+    for (const QString& aviso : dados.avisos)
         LinhaAlinhada(relatorio, QStringLiteral("<B>Aviso: </B>") + EscapaTexto(aviso));
 }
 
@@ -270,7 +260,7 @@ void ArquivoRelatorio::Fecha()
 
 ExportaMapa ExportacaoDo(const MapaEstado& mapa)
 {
-    return [&mapa](const QString& arquivo) { mapa.ExportMapPicture(arquivo); };
+    return [&mapa](const QString& arquivo) { mapa.ExportaImagem(arquivo); };
 }
 
 QString TituloRelatorio() { return QStringLiteral("Erosividade da Chuva para o Estado de São Paulo"); }
@@ -371,20 +361,20 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<FONT SIZE=3><B>LOCALIZAÇÃO:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.NomeLocal) + FimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.nomeLocal) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
-    if (!dados.Proximidade.isEmpty())
-        LinhaAlinhada(r, QStringLiteral("<B>Referência: </B>") + EscapaTexto(dados.Proximidade));
+    if (!dados.proximidade.isEmpty())
+        LinhaAlinhada(r, QStringLiteral("<B>Referência: </B>") + EscapaTexto(dados.proximidade));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.TxtLatitude) + FimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Latitude: </B>") + EscapaTexto(dados.txtLatitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.TxtLongitude) + FimCelula);
+    r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.txtLongitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(
-        Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.TxtAltitude) + QStringLiteral(" m") +
-        (dados.OrigemAltitude.isEmpty() ? QString() : QStringLiteral(" (") + EscapaTexto(dados.OrigemAltitude) + u')') +
+        Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.txtAltitude) + QStringLiteral(" m") +
+        (dados.origemAltitude.isEmpty() ? QString() : QStringLiteral(" (") + EscapaTexto(dados.origemAltitude) + u')') +
         QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
@@ -393,7 +383,7 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<FONT SIZE=3><B>VALOR DA EROSIVIDADE:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
-    r.Linha(Recuo + FormataRelatorio(dados.Erosividade) +
+    r.Linha(Recuo + FormataRelatorio(dados.erosividade) +
             QStringLiteral(" MJ mm h<sup>-1</sup> ha<sup>-1</sup>ano<sup>-1</sup></TD>"));
     r.Linha(QStringLiteral("</TR>"));
     DetalhesDoValor(r, dados);
@@ -404,14 +394,14 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(QStringLiteral("<TD>"));
-    MapaRelatorio(r, exporta, dados.ExEsquerda, dados.EyTopo, dados.MapaColorido);
+    MapaRelatorio(r, exporta, dados.exEsquerda, dados.eyTopo, dados.mapaColorido);
     r.Linha(QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     r.Linha(FimCelula);
-    if (dados.Mensal)
-        DistribuicaoMensalRelatorio(r, *dados.Mensal, dados.NomeLocal);
-    if (dados.Gerado.isValid())
-        Rodape(r, dados.Gerado);
+    if (dados.mensal)
+        DistribuicaoMensalRelatorio(r, *dados.mensal, dados.nomeLocal);
+    if (dados.gerado.isValid())
+        Rodape(r, dados.gerado);
     FechaRelatorio(r);
 }

@@ -24,39 +24,39 @@ class MapaEstado;
 class QFile;
 
 // The query window's current place at the moment of the report. Every field has a default,
-// so that a caller names only what it has ({.NomeLocal = ..., .Mensal = ...}).
+// so that a caller names only what it has ({.nomeLocal = ..., .mensal = ...}).
 struct DadosRelatorio {
-    QString NomeLocal{}, TxtLatitude{}, TxtLongitude{}, TxtAltitude{};
+    QString nomeLocal{}, txtLatitude{}, txtLongitude{}, txtAltitude{};
     // Where the altitude comes from, shown after it; nothing when empty.
-    QString OrigemAltitude{};
-    double Erosividade = 0.0;
+    QString origemAltitude{};
+    double erosividade = 0.0;
     // Left edge of the vertical marker line and top edge of the horizontal one, map pixels;
     // the marker's last position, whether it is shown or not.
-    int ExEsquerda = 0;
-    int EyTopo = 0;
+    int exEsquerda = 0;
+    int eyTopo = 0;
 
     // Where the value comes from, one sentence shown as "Fonte: ..."; no line when empty.
-    QString Fonte{};
+    QString fonte{};
     // Half the width of the 90 % interval about an estimate, in the value's unit; a
     // station's own value has none. ERangeError when negative or not finite.
-    std::optional<double> MeiaLargura90{};
+    std::optional<double> meiaLargura90{};
     // One line each under the value, as given.
-    QStringList Avisos{};
+    QStringList avisos{};
     // The erosivity of the period chosen in the monthly window: one line under the value,
     // none without a period.
-    std::optional<ErosividadePeriodo> Periodo{};
+    std::optional<ErosividadePeriodo> periodo{};
     // Monthly EI30 (MJ mm h-1 ha-1), January first: the chart and the table after the
     // map. ERangeError when a value is negative or not finite, or the year adds up to
     // nothing.
-    std::optional<std::array<double, 12>> Mensal{};
+    std::optional<std::array<double, 12>> mensal{};
     // Where a place with no name of its own lies ("a 4,2 km de Campinas"); no line when
     // empty.
-    QString Proximidade{};
+    QString proximidade{};
     // When and by which version the report was made; no line when not given.
-    QDateTime Gerado{};
+    QDateTime gerado{};
     // The map is the coloured erosivity view: the place is a red cross with a white halo,
     // which a dot could not be told apart from the colours by.
-    bool MapaColorido = false;
+    bool mapaColorido = false;
 };
 
 // The report file while it is being written: open from AbreRelatorio to FechaRelatorio.
@@ -86,7 +86,7 @@ private:
 // Writes the current map view to the given file as a Windows bitmap at scale 1.0, so that a
 // map pixel addresses the same spot in the picture. Throws on failure.
 using ExportaMapa = std::function<void(const QString& arquivo)>;
-// The map core's export (MapaEstado::ExportMapPicture); the map must outlive the result.
+// The map core's export (MapaEstado::ExportaImagem); the map must outlive the result.
 ExportaMapa ExportacaoDo(const MapaEstado& mapa);
 
 // The report's title, in the page's head and at the top of its body.

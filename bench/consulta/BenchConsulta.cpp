@@ -31,10 +31,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-TMatriz Aleatoria(int linhas, int colunas, std::mt19937& gerador, double amplitude)
+Matriz Aleatoria(int linhas, int colunas, std::mt19937& gerador, double amplitude)
 {
     std::uniform_real_distribution<double> d(-amplitude, amplitude);
-    TMatriz m;
+    Matriz m;
     m.Dimensiona(linhas, colunas);
     for (int i = 0; i < linhas; ++i)
         for (int j = 0; j < colunas; ++j)
@@ -68,16 +68,16 @@ ParametrosRede Rede3x10x10x1()
 }
 
 // A station table of `n` records whose texts match none of the places asked for.
-TBDErosividade::ListaEstacoes Estacoes(int n)
+BDErosividade::ListaEstacoes Estacoes(int n)
 {
-    TBDErosividade::ListaEstacoes lista;
+    BDErosividade::ListaEstacoes lista;
     for (int i = 0; i < n; ++i) {
-        auto e = std::make_unique<TRegEstacao>();
+        auto e = std::make_unique<RegEstacao>();
         const QByteArray lat = QStringLiteral("2%1°%2'00\"").arg(i % 6).arg(i % 60, 2, 10, QLatin1Char('0')).toLatin1();
-        e->Bytes[TRegEstacao::PosLatitude] = static_cast<std::uint8_t>(lat.size());
-        std::copy(lat.begin(), lat.end(), e->Bytes.begin() + TRegEstacao::PosLatitude + 1);
-        e->Bytes[TRegEstacao::PosLongitude] = static_cast<std::uint8_t>(lat.size());
-        std::copy(lat.begin(), lat.end(), e->Bytes.begin() + TRegEstacao::PosLongitude + 1);
+        e->Bytes[RegEstacao::PosLatitude] = static_cast<std::uint8_t>(lat.size());
+        std::copy(lat.begin(), lat.end(), e->Bytes.begin() + RegEstacao::PosLatitude + 1);
+        e->Bytes[RegEstacao::PosLongitude] = static_cast<std::uint8_t>(lat.size());
+        std::copy(lat.begin(), lat.end(), e->Bytes.begin() + RegEstacao::PosLongitude + 1);
         lista.push_back(std::move(e));
     }
     return lista;
@@ -89,13 +89,13 @@ void BM_Estimativa(benchmark::State& estado)
     const auto estacoes = Estacoes(static_cast<int>(estado.range(0)));
     const QString latitude = QStringLiteral("22°30'10\"");
     const QString longitude = QStringLiteral("47°45'36\"");
-    TConsulta consulta;
+    RedeErosividade consulta;
     consulta.Calcula(estacoes, latitude, longitude, 600, rede); // sizes the kept input once
     const long long antes = alocacoes;
     std::int32_t altitude = 0;
     for (auto _ : estado) {
         consulta.Calcula(estacoes, latitude, longitude, altitude, rede);
-        benchmark::DoNotOptimize(consulta.Erosividade);
+        benchmark::DoNotOptimize(consulta.erosividade);
         altitude = (altitude + 7) % 1500;
     }
     estado.counters["alocacoes"] =
@@ -112,16 +112,16 @@ void BM_EstacaoNoFimDaTabela(benchmark::State& estado)
     const QByteArray bytes = QByteArray("22\xB0"
                                         "30'10\"");
     auto& ultima = estacoes.back()->Bytes;
-    ultima[TRegEstacao::PosLatitude] = static_cast<std::uint8_t>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), ultima.begin() + TRegEstacao::PosLatitude + 1);
-    ultima[TRegEstacao::PosLongitude] = static_cast<std::uint8_t>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), ultima.begin() + TRegEstacao::PosLongitude + 1);
-    TConsulta consulta;
+    ultima[RegEstacao::PosLatitude] = static_cast<std::uint8_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), ultima.begin() + RegEstacao::PosLatitude + 1);
+    ultima[RegEstacao::PosLongitude] = static_cast<std::uint8_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), ultima.begin() + RegEstacao::PosLongitude + 1);
+    RedeErosividade consulta;
     for (auto _ : estado) {
         consulta.Calcula(estacoes, latitude, latitude, 0, rede);
-        benchmark::DoNotOptimize(consulta.Erosividade);
+        benchmark::DoNotOptimize(consulta.erosividade);
     }
-    if (consulta.Fonte() != TConsulta::TFonte::Estacao)
+    if (consulta.Fonte() != RedeErosividade::OrigemValor::Estacao)
         estado.SkipWithError("a estação não foi encontrada");
     estado.SetItemsProcessed(estado.iterations());
 }

@@ -93,13 +93,13 @@ void BM_CarregaRede(benchmark::State& estado)
 {
     auto& dados = Pasta();
     ParametrosRede p;
-    TMatriz grade;
+    Matriz grade;
     for (auto _ : estado) {
         CarregaRede(p, dados.pasta.path());
         grade = CarregaGradeAltitudes(dados.pasta.path());
         benchmark::DoNotOptimize(grade.Dados());
     }
-    if (!p.Falha.isEmpty() || grade.Linhas() != 592 || grade.Colunas() != 969)
+    if (!p.falha.isEmpty() || grade.Linhas() != 592 || grade.Colunas() != 969)
         estado.SkipWithError("the folder did not load");
     estado.SetBytesProcessed(estado.iterations() * dados.Bytes());
 }
@@ -133,7 +133,7 @@ void BM_FastFloatMesmosBytes(benchmark::State& estado)
 void BM_LeMatrizDeTextoGrade(benchmark::State& estado)
 {
     const std::string& texto = Pasta().conteudos.back();
-    TMatriz m;
+    Matriz m;
     for (auto _ : estado) {
         LeMatrizDeTexto(m, texto, QStringLiteral("sp_alt.txt"));
         benchmark::DoNotOptimize(m.Dados());
@@ -141,10 +141,10 @@ void BM_LeMatrizDeTextoGrade(benchmark::State& estado)
     estado.SetBytesProcessed(estado.iterations() * static_cast<std::int64_t>(texto.size()));
 }
 
-TMatriz Aleatoria(int linhas, int colunas, std::mt19937_64& gerador)
+Matriz Aleatoria(int linhas, int colunas, std::mt19937_64& gerador)
 {
     std::uniform_real_distribution<double> dist(-1.5, 1.5);
-    TMatriz m;
+    Matriz m;
     m.Dimensiona(linhas, colunas);
     for (int i = 0; i < linhas; ++i)
         for (int j = 0; j < colunas; ++j)
@@ -156,9 +156,9 @@ TMatriz Aleatoria(int linhas, int colunas, std::mt19937_64& gerador)
 void BM_Rede3x10x10x1(benchmark::State& estado)
 {
     std::mt19937_64 gerador(7);
-    const TMatriz W1 = Aleatoria(10, 3, gerador), W2 = Aleatoria(10, 10, gerador), W3 = Aleatoria(1, 10, gerador);
-    const TMatriz b1 = Aleatoria(10, 1, gerador), b2 = Aleatoria(10, 1, gerador), b3 = Aleatoria(1, 1, gerador);
-    TMatriz minp, maxp, mint, maxt, x;
+    const Matriz W1 = Aleatoria(10, 3, gerador), W2 = Aleatoria(10, 10, gerador), W3 = Aleatoria(1, 10, gerador);
+    const Matriz b1 = Aleatoria(10, 1, gerador), b2 = Aleatoria(10, 1, gerador), b3 = Aleatoria(1, 1, gerador);
+    Matriz minp, maxp, mint, maxt, x;
     minp.Dimensiona(3, 1);
     maxp.Dimensiona(3, 1);
     x.Dimensiona(3, 1);
@@ -173,11 +173,11 @@ void BM_Rede3x10x10x1(benchmark::State& estado)
     maxt(0, 0) = 12000;
     double soma = 0;
     for (auto _ : estado) {
-        const TMatriz p = NormalizaEntrada(x, minp, maxp);
-        const TMatriz a1 = TangenteSigmoide(*W1.Multiplica(p)->Soma(b1));
-        const TMatriz a2 = TangenteSigmoide(*W2.Multiplica(a1)->Soma(b2));
-        TMatriz a3 = *W3.Multiplica(a2)->Soma(b3);
-        const TMatriz y = DesnormalizaSaida(Linear(a3), mint, maxt);
+        const Matriz p = NormalizaEntrada(x, minp, maxp);
+        const Matriz a1 = TangenteSigmoide(*W1.Multiplica(p)->Soma(b1));
+        const Matriz a2 = TangenteSigmoide(*W2.Multiplica(a1)->Soma(b2));
+        Matriz a3 = *W3.Multiplica(a2)->Soma(b3);
+        const Matriz y = DesnormalizaSaida(Linear(a3), mint, maxt);
         soma += y(0, 0);
         benchmark::DoNotOptimize(soma);
     }
@@ -187,7 +187,7 @@ void BM_Rede3x10x10x1(benchmark::State& estado)
 void BM_Multiplica10x10(benchmark::State& estado)
 {
     std::mt19937_64 gerador(9);
-    const TMatriz a = Aleatoria(10, 10, gerador), b = Aleatoria(10, 1, gerador);
+    const Matriz a = Aleatoria(10, 10, gerador), b = Aleatoria(10, 1, gerador);
     for (auto _ : estado)
         benchmark::DoNotOptimize(a.Multiplica(b));
 }
@@ -195,7 +195,7 @@ void BM_Multiplica10x10(benchmark::State& estado)
 void BM_TangenteSigmoide10(benchmark::State& estado)
 {
     std::mt19937_64 gerador(11);
-    const TMatriz a = Aleatoria(10, 1, gerador);
+    const Matriz a = Aleatoria(10, 1, gerador);
     for (auto _ : estado)
         benchmark::DoNotOptimize(TangenteSigmoide(a));
 }

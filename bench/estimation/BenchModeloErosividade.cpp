@@ -50,9 +50,9 @@ void ComModelo(benchmark::State& estado)
     CarregaRede(rede, QStringLiteral(PLUVIAR_DADOS));
     ModeloErosividade modelo;
     // The shipped model works on the regional altitude, made from the relief grid.
-    const TMatriz grade = CarregaGradeAltitudes(QStringLiteral(PLUVIAR_DADOS));
+    const Matriz grade = CarregaGradeAltitudes(QStringLiteral(PLUVIAR_DADOS));
     const GradeRelevo relevo{
-        &grade, {LimitesSaoPaulo.LonMin, LimitesSaoPaulo.LonMax, LimitesSaoPaulo.LatMin, LimitesSaoPaulo.LatMax}};
+        &grade, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
     modelo.Carrega(QStringLiteral(PLUVIAR_DADOS), rede, &relevo);
     if (!modelo.TemModelo()) {
         estado.SkipWithError("a pasta de dados não tem o arquivo de modelo");

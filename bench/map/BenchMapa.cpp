@@ -76,8 +76,8 @@ bool Abre(MapaEstado& mapa, int camada, benchmark::State& estado)
             return false;
         }
     }
-    mapa.OpenDataFolder(pasta);
-    mapa.AddStateLayer();
+    mapa.AbrePasta(pasta);
+    mapa.CarregaContorno();
     return true;
 }
 
@@ -96,7 +96,7 @@ void BM_IsInsideState_Pixel(benchmark::State& estado)
     for (auto _ : estado) {
         const int x = k % MapaEstado::Largura;
         const int y = (k / MapaEstado::Largura) % MapaEstado::Altura;
-        benchmark::DoNotOptimize(mapa.IsInsideState(x, y));
+        benchmark::DoNotOptimize(mapa.DentroDoEstado(x, y));
         k += 7919; // a prime stride visits the map in scattered order
     }
     Rotula(estado);
@@ -113,7 +113,7 @@ void BM_IsInsideState_Fracao(benchmark::State& estado)
     for (auto _ : estado) {
         const double x = k % MapaEstado::Largura + 0.5;
         const double y = (k / MapaEstado::Largura) % MapaEstado::Altura + 0.5;
-        benchmark::DoNotOptimize(mapa.IsInsideState(x, y));
+        benchmark::DoNotOptimize(mapa.DentroDoEstado(x, y));
         k += 7919;
     }
     Rotula(estado);
@@ -127,7 +127,7 @@ void BM_LeContorno(benchmark::State& estado)
     if (!Abre(mapa, static_cast<int>(estado.range(0)), estado))
         return;
     for (auto _ : estado)
-        benchmark::DoNotOptimize(LeContorno(mapa.PastaDados(), MapaEstado::NomeCamada));
+        benchmark::DoNotOptimize(LeContorno(mapa.Pasta(), MapaEstado::NomeCamada));
     Rotula(estado);
 }
 BENCHMARK(BM_LeContorno)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMillisecond);
@@ -139,7 +139,7 @@ void BM_AddStateLayer(benchmark::State& estado)
     if (!Abre(mapa, static_cast<int>(estado.range(0)), estado))
         return;
     for (auto _ : estado)
-        mapa.AddStateLayer();
+        mapa.CarregaContorno();
     Rotula(estado);
 }
 BENCHMARK(BM_AddStateLayer)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMillisecond);
@@ -152,7 +152,7 @@ void BM_PrimeiraImagem(benchmark::State& estado)
         return;
     for (auto _ : estado) {
         estado.PauseTiming();
-        mapa.AddStateLayer();
+        mapa.CarregaContorno();
         estado.ResumeTiming();
         benchmark::DoNotOptimize(mapa.Imagem().constBits());
     }
@@ -216,7 +216,7 @@ BENCHMARK(BM_DesenhaErosividade)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmar
 // A full repaint of the widget: copies the cached picture, no projection.
 void BM_PintaTMap(benchmark::State& estado)
 {
-    TMap widget;
+    WidgetMapa widget;
     if (!Abre(widget.Mapa(), static_cast<int>(estado.range(0)), estado))
         return;
     QImage alvo(MapaEstado::Largura, MapaEstado::Altura, QImage::Format_RGB32);

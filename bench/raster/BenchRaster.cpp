@@ -51,8 +51,8 @@ const MapaEstado* MapaReal()
         if (!QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("sp_lim.shp"))))
             return std::unique_ptr<MapaEstado>();
         auto carregado = std::make_unique<MapaEstado>();
-        carregado->OpenDataFolder(pasta);
-        carregado->AddStateLayer();
+        carregado->AbrePasta(pasta);
+        carregado->CarregaContorno();
         return carregado;
     }();
     return mapa.get();
@@ -72,15 +72,15 @@ FuncaoDentro Dentro(int contorno, benchmark::State& estado)
     }
     estado.SetLabel("shipped outline");
     return [mapa](double latSul, double lonOeste) {
-        const PontoPixel pixel = TransformacaoSaoPaulo.transform({latSul, lonOeste});
-        return mapa->IsInsideState(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
+        const PontoPixel pixel = TransformacaoSaoPaulo.PixelDe({latSul, lonOeste});
+        return mapa->DentroDoEstado(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
     };
 }
 
 // The cells alone, on every core: range(0) the step in seconds, range(1) the outline.
 void BM_CalculaGrade(benchmark::State& estado)
 {
-    const TGradeRaster grade = GradeSobre(LimitesSaoPaulo, static_cast<std::int32_t>(estado.range(0)));
+    const GradeRaster grade = GradeSobre(LimitesSaoPaulo, static_cast<std::int32_t>(estado.range(0)));
     const FuncaoDentro dentro = Dentro(static_cast<int>(estado.range(1)), estado);
     if (!dentro)
         return;
@@ -95,7 +95,7 @@ BENCHMARK(BM_CalculaGrade)->Args({30, Elipse})->Args({30, Real})->Unit(benchmark
 // The whole file: range(0) the step, range(1) the outline, range(2) 1 with monthly bands.
 void BM_GravaGeoTiff(benchmark::State& estado)
 {
-    const TGradeRaster grade = GradeSobre(LimitesSaoPaulo, static_cast<std::int32_t>(estado.range(0)));
+    const GradeRaster grade = GradeSobre(LimitesSaoPaulo, static_cast<std::int32_t>(estado.range(0)));
     const FuncaoDentro dentro = Dentro(static_cast<int>(estado.range(1)), estado);
     if (!dentro)
         return;

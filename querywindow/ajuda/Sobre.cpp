@@ -188,7 +188,7 @@ void DesenhaEmblema(QPainter& p, const QRectF& area, const QString& sigla, const
 
 } // namespace
 
-QImage TFSobreErosividade::Figura()
+QImage JanelaSobre::Figura()
 {
     QImage img(LarguraFigura, AlturaFigura, QImage::Format_RGB32);
     QPainter p(&img);
@@ -258,8 +258,7 @@ QImage TFSobreErosividade::Figura()
     return img;
 }
 
-TFSobreErosividade::TFSobreErosividade(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), figura_(Figura())
+JanelaSobre::JanelaSobre(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), figura_(Figura())
 {
     setWindowTitle(QStringLiteral("Sobre"));
     setModal(true);
@@ -276,9 +275,9 @@ TFSobreErosividade::TFSobreErosividade(QWidget* parent)
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
 }
 
-TFSobreErosividade* TFSobreErosividade::MostraAoIniciar(QWidget* parent, int milissegundos)
+JanelaSobre* JanelaSobre::MostraAoIniciar(QWidget* parent, int milissegundos)
 {
-    auto* sobre = new TFSobreErosividade(parent);
+    auto* sobre = new JanelaSobre(parent);
     sobre->setModal(false);
     sobre->setAttribute(Qt::WA_DeleteOnClose);
     sobre->fechaComQualquerEvento_ = true;
@@ -289,7 +288,7 @@ TFSobreErosividade* TFSobreErosividade::MostraAoIniciar(QWidget* parent, int mil
     return sobre;
 }
 
-bool TFSobreErosividade::eventFilter(QObject* objeto, QEvent* evento)
+bool JanelaSobre::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (fechaComQualquerEvento_ && isVisible() &&
         (evento->type() == QEvent::KeyPress || evento->type() == QEvent::MouseButtonPress)) {
@@ -300,7 +299,7 @@ bool TFSobreErosividade::eventFilter(QObject* objeto, QEvent* evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
-void TFSobreErosividade::paintEvent(QPaintEvent*)
+void JanelaSobre::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     // The picture is one pixel wider and one shorter than the window: drawn unscaled from
@@ -312,13 +311,13 @@ void TFSobreErosividade::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(0, 0, -1, -1)); // no frame of its own: a hairline border
 }
 
-void TFSobreErosividade::mousePressEvent(QMouseEvent* evento)
+void JanelaSobre::mousePressEvent(QMouseEvent* evento)
 {
     evento->accept();
     accept();
 }
 
-void TFSobreErosividade::keyPressEvent(QKeyEvent* evento)
+void JanelaSobre::keyPressEvent(QKeyEvent* evento)
 {
     // Keys that type a character (letters, digits, space, Enter, Esc, Backspace) close it;
     // arrows, function keys and modifiers type nothing and are ignored.
@@ -330,7 +329,7 @@ void TFSobreErosividade::keyPressEvent(QKeyEvent* evento)
     evento->ignore();
 }
 
-void TFSobreErosividade::showEvent(QShowEvent* evento)
+void JanelaSobre::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();

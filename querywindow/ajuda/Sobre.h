@@ -11,13 +11,13 @@
 #include <QDialog>
 #include <QImage>
 
-class TFSobreErosividade : public QDialog {
+class JanelaSobre : public QDialog {
     Q_OBJECT
 public:
-    explicit TFSobreErosividade(QWidget* parent = nullptr);
+    explicit JanelaSobre(QWidget* parent = nullptr);
 
     // Shows a box over the parent that does not block it and deletes itself when it goes.
-    static TFSobreErosividade* MostraAoIniciar(QWidget* parent, int milissegundos = 6000);
+    static JanelaSobre* MostraAoIniciar(QWidget* parent, int milissegundos = 6000);
 
     // The 559 x 340 picture shown unscaled from the top-left corner of the 558 x 341 window.
     static QImage Figura();

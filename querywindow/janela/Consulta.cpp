@@ -13,7 +13,6 @@
 #include "RelatorioErros.h"
 #include "TMap.h"
 #include "VistaErosividade.h"
-#include "uBD.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,9 +32,8 @@
 #include <cmath>
 #include <vector>
 
-TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas, QWidget* parent)
-    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), janelas_(std::move(janelas)),
-      bd_(std::make_unique<TBDErosividade>())
+JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas, QWidget* parent)
+    : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), janelas_(std::move(janelas))
 {
     setObjectName(QStringLiteral("FConsulta"));
     plano_ = new PlanoPerda(this);
@@ -47,18 +45,15 @@ TFConsulta::TFConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas
     PreferenciasJanela::RestauraGeometria(*this);
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
-    CarregaRede(rede_, PastaDados());
-    falhaModelo_ = CarregaModeloDaPasta(modelo_, PastaDados(), rede_);
-    consulta_ = std::make_unique<ConsultaLocal>(*bd_, modelo_, gradeAltitudes_, mapa_->Mapa());
-    consulta_->DefineFalhaModelo(falhaModelo_);
+    consulta_ = dados_.Consulta();
 }
 
-// The view, declared after the model and the grid, waits for its worker before they go.
-TFConsulta::~TFConsulta() = default;
+// The view, declared after the data folder, waits for its worker before the folder goes.
+JanelaConsulta::~JanelaConsulta() = default;
 
-QString TFConsulta::PastaDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
+QString JanelaConsulta::CaminhoDados() const { return pastaExecutavel_ + QStringLiteral("/Dados"); }
 
-void TFConsulta::CriaControles()
+void JanelaConsulta::CriaControles()
 {
     auto* cliente = new QWidget(this);
     cliente->setObjectName(QStringLiteral("Cliente"));
@@ -88,14 +83,14 @@ void TFConsulta::CriaControles()
     HabilitaEntradas(false);
 }
 
-QWidget* TFConsulta::CriaColunaMapa()
+QWidget* JanelaConsulta::CriaColunaMapa()
 {
     auto* quadroMapa = QuadroElevado(QStringLiteral("Panel3"));
-    mapa_ = new TMap;
+    mapa_ = new WidgetMapa;
     mapa_->setObjectName(QStringLiteral("Map1"));
     mapa_->installEventFilter(this);
-    connect(mapa_, &TMap::MouseMove, this, &TFConsulta::MovePonteiro);
-    connect(mapa_, &TMap::MouseUp, this, [this](Qt::MouseButton, int x, int y) { SoltaBotao(x, y); });
+    connect(mapa_, &WidgetMapa::PonteiroMoveu, this, &JanelaConsulta::MovePonteiro);
+    connect(mapa_, &WidgetMapa::BotaoSoltou, this, [this](Qt::MouseButton, int x, int y) { SoltaBotao(x, y); });
     marca_ = new MarcaMapa(mapa_);
     vista_ = std::make_unique<VistaErosividade>(mapa_, marca_);
     auto* layoutMapa = new QVBoxLayout(quadroMapa);
@@ -114,7 +109,7 @@ QWidget* TFConsulta::CriaColunaMapa()
     return coluna;
 }
 
-QWidget* TFConsulta::CriaColunaListas()
+QWidget* JanelaConsulta::CriaColunaListas()
 {
     auto* painel = QuadroElevado(QStringLiteral("Panel4"));
     listas_ = new PainelListas;
@@ -123,7 +118,7 @@ QWidget* TFConsulta::CriaColunaListas()
     });
     caixa_ = new CaixaValor;
     caixa_->Campo()->installEventFilter(this);
-    connect(caixa_, &CaixaValor::FontePedida, this, &TFConsulta::MostraFonte);
+    connect(caixa_, &CaixaValor::FontePedida, this, &JanelaConsulta::MostraFonte);
     auto* layoutPainel = new QVBoxLayout(painel);
     layoutPainel->addWidget(listas_, 1);
     layoutPainel->addSpacing(6);
@@ -133,9 +128,9 @@ QWidget* TFConsulta::CriaColunaListas()
     // Alt+R belongs to the menu command "&Relatório", which does the same; the button keeps
     // showing the letter, but a second owner of the key would leave it ambiguous.
     botaoRelatorio_->setShortcut(QKeySequence());
-    connect(botaoRelatorio_, &QPushButton::clicked, this, &TFConsulta::AbreRelatorio);
+    connect(botaoRelatorio_, &QPushButton::clicked, this, &JanelaConsulta::AbreRelatorio);
     botaoFechar_ = BotaoSemPadrao(QStringLiteral("&Fechar"), QStringLiteral("BtnOk"));
-    connect(botaoFechar_, &QPushButton::clicked, this, &TFConsulta::close);
+    connect(botaoFechar_, &QPushButton::clicked, this, &JanelaConsulta::close);
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->addStretch();
     linhaBotoes->addWidget(botaoRelatorio_);
@@ -151,7 +146,7 @@ QWidget* TFConsulta::CriaColunaListas()
     return coluna;
 }
 
-void TFConsulta::CriaMenu()
+void JanelaConsulta::CriaMenu()
 {
     menus_ = new MenusConsulta(menuBar(), PreferenciasJanela::VistaDeErosividade());
     // The chosen view shows as soon as its surface is computed.
@@ -159,13 +154,13 @@ void TFConsulta::CriaMenu()
     const auto protegido = [this](auto comando) {
         return [this, comando] { RelatorioErros::Protege(this, [&] { (this->*comando)(); }); };
     };
-    connect(menus_, &MenusConsulta::RelatorioPedido, this, &TFConsulta::AbreRelatorio);
-    connect(menus_, &MenusConsulta::CopiaPedida, this, &TFConsulta::Copia);
-    connect(menus_, &MenusConsulta::ColagemPedida, this, protegido(&TFConsulta::ColaCoordenadas));
-    connect(menus_, &MenusConsulta::SaidaPedida, this, &TFConsulta::close);
-    connect(menus_, &MenusConsulta::MensalPedido, this, protegido(&TFConsulta::MostraMensal));
-    connect(menus_, &MenusConsulta::PerdaPedida, this, protegido(&TFConsulta::MostraPerda));
-    connect(menus_, &MenusConsulta::VistaDeErosividadeMudou, this, &TFConsulta::MostraVistaErosividade);
+    connect(menus_, &MenusConsulta::RelatorioPedido, this, &JanelaConsulta::AbreRelatorio);
+    connect(menus_, &MenusConsulta::CopiaPedida, this, &JanelaConsulta::Copia);
+    connect(menus_, &MenusConsulta::ColagemPedida, this, protegido(&JanelaConsulta::ColaCoordenadas));
+    connect(menus_, &MenusConsulta::SaidaPedida, this, &JanelaConsulta::close);
+    connect(menus_, &MenusConsulta::MensalPedido, this, protegido(&JanelaConsulta::MostraMensal));
+    connect(menus_, &MenusConsulta::PerdaPedida, this, protegido(&JanelaConsulta::MostraPerda));
+    connect(menus_, &MenusConsulta::VistaDeErosividadeMudou, this, &JanelaConsulta::MostraVistaErosividade);
     connect(menus_, &MenusConsulta::ConteudoPedido, this,
             [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraConteudo(); }); });
     connect(menus_, &MenusConsulta::IndicePedido, this,
@@ -173,7 +168,7 @@ void TFConsulta::CriaMenu()
     connect(menus_, &MenusConsulta::SobrePedido, this, [this] { RelatorioErros::Protege(this, janelas_.sobre); });
 }
 
-void TFConsulta::HabilitaEntradas(bool habilita)
+void JanelaConsulta::HabilitaEntradas(bool habilita)
 {
     for (QWidget* controle : std::initializer_list<QWidget*>{botaoRelatorio_, listas_, caixa_, entrada_})
         controle->setEnabled(habilita);
@@ -181,7 +176,7 @@ void TFConsulta::HabilitaEntradas(bool habilita)
         menus_->HabilitaComandosDoLocal(habilita);
 }
 
-bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
+bool JanelaConsulta::eventFilter(QObject* objeto, QEvent* evento)
 {
     // Ctrl+C in the value box copies the whole place, as everywhere else in the window.
     if (caixa_ && objeto == caixa_->Campo() && evento->type() == QEvent::ShortcutOverride &&
@@ -192,7 +187,7 @@ bool TFConsulta::eventFilter(QObject* objeto, QEvent* evento)
     return QMainWindow::eventFilter(objeto, evento);
 }
 
-void TFConsulta::Mostra(const ResultadoLocal& resultado, LocalGuardado::Origem origem, int registro)
+void JanelaConsulta::Mostra(const ResultadoLocal& resultado, LocalGuardado::Origem origem, int registro)
 {
     atual_ = resultado;
     origem_ = origem;
@@ -203,14 +198,14 @@ void TFConsulta::Mostra(const ResultadoLocal& resultado, LocalGuardado::Origem o
     marca_->Posiciona(resultado.pixelMarca, resultado.txtLatitude, resultado.txtLongitude);
 }
 
-void TFConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
+void JanelaConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
 {
     // A typed, pasted or picked place is in neither list, even when it is a station's.
     listas_->LimpaSelecoes();
     Mostra(resultado, LocalGuardado::Origem::Coordenadas);
 }
 
-DadosRelatorio TFConsulta::DadosDoRelatorio() const
+DadosRelatorio JanelaConsulta::DadosDoRelatorio() const
 {
     return atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade()) : DadosRelatorio{};
 }
@@ -218,7 +213,7 @@ DadosRelatorio TFConsulta::DadosDoRelatorio() const
 // ---------------------------------------------------------------------------------------
 // Ways of choosing a place
 
-void TFConsulta::Escolhe(TipoLugar tipo, std::uint16_t registro)
+void JanelaConsulta::Escolhe(TipoLugar tipo, std::uint16_t registro)
 {
     const bool estacao = tipo == TipoLugar::Estacao;
     const ResultadoLocal resultado = estacao ? consulta_->DaEstacao(registro) : consulta_->DaLocalidade(registro);
@@ -226,40 +221,40 @@ void TFConsulta::Escolhe(TipoLugar tipo, std::uint16_t registro)
     Mostra(resultado, estacao ? LocalGuardado::Origem::Estacao : LocalGuardado::Origem::Localidade, registro);
 }
 
-void TFConsulta::Calcula()
+void JanelaConsulta::Calcula()
 {
     MostraForaDasListas(consulta_->DosTextos(entrada_->Latitude(), entrada_->Longitude(), entrada_->Altitude()));
 }
 
-void TFConsulta::ColaCoordenadas()
+void JanelaConsulta::ColaCoordenadas()
 {
     const CoordenadasColadas coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
     MostraForaDasListas(consulta_->DosTextos(TextoDeSegundos(coladas.latitudeSegundos),
                                              TextoDeSegundos(coladas.longitudeSegundos), std::nullopt));
 }
 
-void TFConsulta::MostraFonte()
+void JanelaConsulta::MostraFonte()
 {
     if (atual_)
         janelas_.informacao(QStringLiteral("Informação"), CaixaValor::TextoFonte(*atual_));
 }
 
-void TFConsulta::MostraMensal()
+void JanelaConsulta::MostraMensal()
 {
     if (atual_)
         janelas_.mensal(atual_->nome, atual_->valor, MensalAtual(), atual_->fonte == FonteValor::Estacao);
 }
 
-ValoresMensais TFConsulta::MensalAtual() const
+ValoresMensais JanelaConsulta::MensalAtual() const
 {
     if (!consulta_->TemMensal())
-        throw ERangeError(("  A distribuição mensal não está disponível: " + falhaMensal_ + "  ").toStdString());
+        throw ERangeError(("A distribuição mensal não está disponível: " + dados_.FalhaMensal()).toStdString());
     return consulta_->Mensal(*atual_);
 }
 
 // Modeless: the user goes back to the monthly window to change the period or the stages,
 // and the soil-loss window follows.
-void TFConsulta::MostraPerda()
+void JanelaConsulta::MostraPerda()
 {
     if (!atual_)
         return;
@@ -268,7 +263,7 @@ void TFConsulta::MostraPerda()
     janela->show();
 }
 
-void TFConsulta::Copia()
+void JanelaConsulta::Copia()
 {
     if (!atual_)
         return;
@@ -280,7 +275,7 @@ void TFConsulta::Copia()
     QGuiApplication::clipboard()->setText(texto + QStringLiteral(" MJ mm h⁻¹ ha⁻¹ ano⁻¹"));
 }
 
-void TFConsulta::AbreRelatorio()
+void JanelaConsulta::AbreRelatorio()
 {
     RelatorioErros::Protege(this, [&] { janelas_.relatorio(DadosDoRelatorio()); });
 }
@@ -288,38 +283,38 @@ void TFConsulta::AbreRelatorio()
 // ---------------------------------------------------------------------------------------
 // Map tracking and picking
 
-void TFConsulta::DefinePonteiro(TPonteiro forma)
+void JanelaConsulta::DefinePonteiro(FormaPonteiro forma)
 {
     ponteiro_ = forma;
     static const Qt::CursorShape formas[] = {Qt::ArrowCursor, Qt::PointingHandCursor, Qt::ArrowCursor, Qt::CrossCursor};
-    if (forma == TPonteiro::Padrao)
+    if (forma == FormaPonteiro::Padrao)
         unsetCursor();
     else
         setCursor(formas[static_cast<int>(forma)]);
 }
 
-void TFConsulta::MovePonteiro(int x, int y)
+void JanelaConsulta::MovePonteiro(int x, int y)
 {
     RelatorioErros::Protege(this, [&] {
         const std::optional<PontoSobPonteiro> ponto = consulta_->SobPonteiro({double(x), double(y)});
         if (!ponto) {
             sobPonteiro_->clear();
-            DefinePonteiro(TPonteiro::Seta);
+            DefinePonteiro(FormaPonteiro::Seta);
             return;
         }
-        DefinePonteiro(TPonteiro::Mao);
+        DefinePonteiro(FormaPonteiro::Mao);
         // The point under the pointer goes to the status bar; the fields keep the chosen place.
         QString texto = QStringLiteral("%1 S   %2 O").arg(ponto->txtLatitude, ponto->txtLongitude);
         if (ponto->altitude)
-            texto += QStringLiteral("   %1 m").arg(NumeroPtBr(*ponto->altitude));
+            texto += QStringLiteral("%1 m").arg(NumeroPtBr(*ponto->altitude));
         // Over the coloured map the value and the station under the pointer go there too.
         sobPonteiro_->setText(texto + vista_->TextoSob(x, y));
     });
 }
 
-void TFConsulta::SoltaBotao(int x, int y)
+void JanelaConsulta::SoltaBotao(int x, int y)
 {
-    if (ponteiro_ != TPonteiro::Mao)
+    if (ponteiro_ != FormaPonteiro::Mao)
         return;
     RelatorioErros::Protege(this, [&] {
         // The pointer may have left the state after the last move was handled: such a
@@ -328,31 +323,31 @@ void TFConsulta::SoltaBotao(int x, int y)
         if (!resultado)
             return;
         MostraForaDasListas(*resultado);
-        DefinePonteiro(TPonteiro::Cruz);
+        DefinePonteiro(FormaPonteiro::Cruz);
     });
 }
 
 // ---------------------------------------------------------------------------------------
 // Start-up and shut-down
 
-void TFConsulta::showEvent(QShowEvent* evento)
+void JanelaConsulta::showEvent(QShowEvent* evento)
 {
     QMainWindow::showEvent(evento);
     // The activation runs once, after the window is on screen, so that the about box it
     // shows lies above the window.
     if (!ativacaoPedida_) {
         ativacaoPedida_ = true;
-        QMetaObject::invokeMethod(this, &TFConsulta::Ativa, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &JanelaConsulta::Ativa, Qt::QueuedConnection);
     }
 }
 
-void TFConsulta::closeEvent(QCloseEvent* evento)
+void JanelaConsulta::closeEvent(QCloseEvent* evento)
 {
     GuardaPreferencias();
     QMainWindow::closeEvent(evento);
 }
 
-void TFConsulta::GuardaPreferencias() const
+void JanelaConsulta::GuardaPreferencias() const
 {
     PreferenciasJanela::GuardaGeometria(saveGeometry());
     if (atual_)
@@ -360,7 +355,7 @@ void TFConsulta::GuardaPreferencias() const
             {origem_, registroAtual_, atual_->txtLatitude, atual_->txtLongitude, atual_->altitude});
 }
 
-bool TFConsulta::RestauraUltimoLocal()
+bool JanelaConsulta::RestauraUltimoLocal()
 {
     // A place saved by an earlier run may not exist in today's data: then the first
     // station is shown, as on a first run.
@@ -379,7 +374,7 @@ bool TFConsulta::RestauraUltimoLocal()
     }
 }
 
-bool TFConsulta::MostraRegistro(TipoLugar tipo, int registro)
+bool JanelaConsulta::MostraRegistro(TipoLugar tipo, int registro)
 {
     if (!listas_->Seleciona(tipo, registro))
         return false;
@@ -390,7 +385,7 @@ bool TFConsulta::MostraRegistro(TipoLugar tipo, int registro)
 // ---------------------------------------------------------------------------------------
 // Loading the data folder
 
-void TFConsulta::Ativa()
+void JanelaConsulta::Ativa()
 {
     const auto sobreNaPrimeiraVez = [this] {
         if (primeiraAtivacao_) {
@@ -399,112 +394,90 @@ void TFConsulta::Ativa()
         }
     };
     RelatorioErros::Protege(this, [&] {
-        if (!mapa_->OpenDataFolder(PastaDados())) {
-            sobreNaPrimeiraVez();
-            mapa_->setEnabled(false);
-            HabilitaEntradas(false);
-            RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
-            return;
-        }
-        mapa_->setEnabled(true);
-        HabilitaEntradas(true);
-        mapa_->AddStateLayer();
-        // A grid that cannot be used is said once, here; places that need an altitude from
-        // it then fail, while stations and typed places still work.
-        RelatorioErros::Protege(this, [&] { gradeAltitudes_ = CarregaGradeAltitudes(PastaDados()); });
-        // A model of the regional altitude is made from the grid just loaded.
-        falhaModelo_ = CarregaModeloDaPasta(modelo_, PastaDados(), rede_, &gradeAltitudes_);
-        consulta_->DefineFalhaModelo(falhaModelo_);
-        // Without the seats' altitudes (or with a damaged table, said here) a locality
-        // takes the grid's altitude, as it always did.
-        RelatorioErros::Protege(this, [&] {
-            sedes_ = CarregaAltitudesSedes(PastaDados());
-            consulta_->DefineAltitudesSedes(sedes_ ? &*sedes_ : nullptr);
-        });
-        // The monthly values are asked for only by their own command: a failure here is
-        // kept for it and costs nothing else.
-        DefinePonteiro(TPonteiro::Padrao);
+        // The database is read last: when it fails the outline, the grid and the network
+        // are in place, and the map shows the state.
+        std::exception_ptr falhaCarga;
         {
             // The busy cursor while the data loads, taken back however the loading ends.
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restaura = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-            marca_->Esconde();
-            caixa_->Limpa();
-            bd_->Carrega(PastaDados() + QStringLiteral("/ERSP.bin"));
-            // A model that disagrees with the station table fails as one that cannot be read.
-            if (falhaModelo_.isEmpty()) {
-                falhaModelo_ = ConfereModeloDaPasta(modelo_, *bd_, PastaDados());
-                consulta_->DefineFalhaModelo(falhaModelo_);
-            }
-            // Checked against the table and the model, so that no month is shown that the
-            // folder cannot vouch for.
-            consulta_->DefineMensal(nullptr);
             try {
-                mensal_.Carrega(ArquivoMensalDaPasta(PastaDados()));
-                falhaMensal_ =
-                    ConfereMensalDaPasta(mensal_, *bd_, modelo_.TemModelo() ? &modelo_ : nullptr, PastaDados());
-                if (falhaMensal_.isEmpty())
-                    consulta_->DefineMensal(&mensal_);
-            } catch (const std::exception& e) {
-                falhaMensal_ = QString::fromUtf8(e.what()).trimmed();
+                dados_.Carrega(CaminhoDados());
+            } catch (const EPastaInacessivel&) {
+                sobreNaPrimeiraVez();
+                mapa_->setEnabled(false);
+                HabilitaEntradas(false);
+                RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
+                return;
+            } catch (...) {
+                falhaCarga = std::current_exception();
             }
-            PreencheListas();
         }
+        mapa_->setEnabled(true);
+        HabilitaEntradas(true);
+        mapa_->DefineContorno(dados_.Contorno().Contorno());
+        // A grid or a seats' table that cannot be used is said once, here; places that need
+        // an altitude from the grid then fail, while stations and typed places still work,
+        // and without the seats a locality takes the grid's altitude, as it always did. The
+        // monthly values are asked for only by their own command, which says why they are
+        // missing.
+        for (const QString* falha : {&dados_.FalhaGrade(), &dados_.FalhaSedes()})
+            if (!falha->isEmpty())
+                RelatorioErros::Mostra(this, *falha);
+        if (falhaCarga)
+            std::rethrow_exception(falhaCarga);
+        DefinePonteiro(FormaPonteiro::Padrao);
+        marca_->Esconde();
+        caixa_->Limpa();
+        PreencheListas();
         if (!RestauraUltimoLocal())
             MostraRegistro(TipoLugar::Estacao, listas_->PrimeiroRegistro(TipoLugar::Estacao));
         sobreNaPrimeiraVez();
         CalculaSuperficie();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
-    const QString falha = !rede_.Falha.isEmpty() ? rede_.Falha : falhaModelo_;
-    if (!falha.isEmpty() && bd_->Estacoes().size() > 0)
-        RelatorioErros::Mostra(this, (!rede_.Falha.isEmpty()
-                                          ? QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1")
-                                          : QStringLiteral("O modelo de erosividade não pôde ser usado: %1"))
-                                             .arg(falha.trimmed()) +
+    const QString falha = dados_.CausaSemEstimativa();
+    if (!falha.isEmpty() && dados_.NumeroDeEstacoes() > 0)
+        RelatorioErros::Mostra(this, (dados_.Rede().falha.isEmpty()
+                                          ? QStringLiteral("O modelo de erosividade não pôde ser usado: %1")
+                                          : QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1"))
+                                             .arg(falha) +
                                          QStringLiteral("\n\nOs valores das estações continuam disponíveis, mas "
                                                         "nenhum outro lugar pode ser estimado."));
 }
 
-void TFConsulta::PreencheListas()
+void JanelaConsulta::PreencheListas()
 {
-    std::vector<QString> estacoes, localidades;
-    for (const auto& registro : bd_->Localidades())
-        localidades.push_back(registro->Nome());
-    for (const auto& registro : bd_->Estacoes())
-        estacoes.push_back(registro->Nome());
-    listas_->Preenche(estacoes, localidades);
+    const std::vector<QString> estacoes = dados_.NomesDasEstacoes();
+    listas_->Preenche(estacoes, dados_.NomesDasLocalidades());
     if (estacoes.empty())
         throw EListError(
-            ("  O arquivo " + QDir::toNativeSeparators(PastaDados() + "/ERSP.bin") + " não tem nenhuma estação.  ")
+            ("O arquivo " + QDir::toNativeSeparators(CaminhoDados() + "/ERSP.bin") + " não tem nenhuma estação.")
                 .toStdString());
 }
 
-void TFConsulta::CalculaSuperficie()
+void JanelaConsulta::CalculaSuperficie()
 {
     // Only a folder that can estimate has a surface; the plain map stays otherwise.
-    if (!rede_.Falha.isEmpty() || !falhaModelo_.isEmpty() || gradeAltitudes_.Linhas() == 0)
+    if (!dados_.PodeEstimar() || !dados_.TemGrade())
         return;
     std::vector<VistaErosividade::Estacao> estacoes;
-    for (std::size_t i = 0; i < bd_->Estacoes().size(); ++i) {
+    for (std::size_t i = 0; i < dados_.NumeroDeEstacoes(); ++i) {
         const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
         estacoes.push_back({QPointF(estacao.marca.x, estacao.marca.y), estacao.nome});
     }
-    // The model and the grid are not changed while the worker runs, and the view waits
-    // for it before they go.
+    // The data folder is not changed while the worker runs, and the view waits for it
+    // before the folder goes.
     vista_->Calcula(
         [this](double latSul, double lonOeste) {
-            const TCelula celula = CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo);
-            if (!CelulaNaGrade(gradeAltitudes_, celula))
-                return std::nan("");
-            const auto latitude = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-            const auto longitude = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-            return modelo_.Estima(latitude, longitude, AltitudeDaCelula(gradeAltitudes_, celula)).valor;
+            const std::optional<LugarEstimado> lugar =
+                dados_.EstimaEmGraus(latSul, lonOeste, PastaDados::CelulaPor::Mapa);
+            return lugar ? lugar->estimativa.valor : std::nan("");
         },
         std::move(estacoes));
 }
 
-void TFConsulta::MostraVistaErosividade(bool mostra)
+void JanelaConsulta::MostraVistaErosividade(bool mostra)
 {
     PreferenciasJanela::GuardaVistaDeErosividade(mostra);
     vista_->Mostra(mostra);

@@ -7,11 +7,9 @@
 // Each handler runs under RelatorioErros::Protege: an error ends it and is shown once, and
 // a failed action changes nothing that the window shows about the current place.
 
-#include "AltitudesSedes.h"
 #include "ConsultaLocal.h"
 #include "JanelasDaConsulta.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
+#include "PastaDados.h"
 #include "PreferenciasJanela.h"
 #include "URelatErosiv.h"
 
@@ -32,26 +30,26 @@ class PainelListas;
 class PlanoPerda;
 class QLabel;
 class QPushButton;
-class TBDErosividade;
-class TMap;
+class BDErosividade;
+class WidgetMapa;
 class VistaErosividade;
 enum class TipoLugar;
 
-class TFConsulta : public QMainWindow {
+class JanelaConsulta : public QMainWindow {
     Q_OBJECT
 public:
     // The pointer shape over the window; it is also the state of map tracking: a release
     // on the map picks the point only while the shape is the hand.
-    enum class TPonteiro { Padrao, Mao, Seta, Cruz };
+    enum class FormaPonteiro { Padrao, Mao, Seta, Cruz };
 
     // pastaExecutavel: the executable's folder. The data folder is its subfolder "Dados",
     // the help collection lies beside it.
-    explicit TFConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas = {}, QWidget* parent = nullptr);
-    ~TFConsulta() override;
+    explicit JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas = {}, QWidget* parent = nullptr);
+    ~JanelaConsulta() override;
 
     // The place whose value is shown, empty before the first one.
     const std::optional<ResultadoLocal>& LocalAtual() const { return atual_; }
-    TPonteiro Ponteiro() const { return ponteiro_; }
+    FormaPonteiro Ponteiro() const { return ponteiro_; }
     Ajuda* AjudaDoPrograma() const { return ajuda_.get(); }
     // What the report prints: the current place, its value and the marker's position.
     DadosRelatorio DadosDoRelatorio() const;
@@ -87,35 +85,28 @@ private:
 
     void Mostra(const ResultadoLocal& resultado, LocalGuardado::Origem origem, int registro = -1);
     void MostraForaDasListas(const ResultadoLocal& resultado);
-    void DefinePonteiro(TPonteiro forma);
+    void DefinePonteiro(FormaPonteiro forma);
     void GuardaPreferencias() const;
     bool RestauraUltimoLocal();
     // Selects a record in its list and shows it; false when the list has no such record.
     bool MostraRegistro(TipoLugar tipo, int registro);
 
-    QString PastaDados() const;
+    QString CaminhoDados() const;
 
     QString pastaExecutavel_;
     JanelasDaConsulta janelas_;
-    std::unique_ptr<TBDErosividade> bd_;
-    ParametrosRede rede_;
-    ModeloErosividade modelo_;
-    QString falhaModelo_;
-    TMatriz gradeAltitudes_;
-    DistribuicaoMensal mensal_;
-    std::optional<AltitudesSedes> sedes_;
-    QString falhaMensal_;
+    PastaDados dados_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;
     // How the current place was chosen, so that the next run can choose it again.
     LocalGuardado::Origem origem_ = LocalGuardado::Origem::Coordenadas;
     int registroAtual_ = -1;
-    TPonteiro ponteiro_ = TPonteiro::Padrao;
+    FormaPonteiro ponteiro_ = FormaPonteiro::Padrao;
     std::unique_ptr<Ajuda> ajuda_;
     bool ativacaoPedida_ = false;
     bool primeiraAtivacao_ = true;
 
-    TMap* mapa_ = nullptr;
+    WidgetMapa* mapa_ = nullptr;
     MarcaMapa* marca_ = nullptr;
     PainelListas* listas_ = nullptr;
     CaixaValor* caixa_ = nullptr;

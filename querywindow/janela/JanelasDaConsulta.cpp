@@ -37,7 +37,7 @@ void MostraUma(JanelasAbertas& abertas, const QString& lugar, Cria cria)
 QString Lugar(const DadosRelatorio& dados)
 {
     return QStringLiteral("%1 (%2 S, %3 O, %4 m)")
-        .arg(dados.NomeLocal, dados.TxtLatitude, dados.TxtLongitude, dados.TxtAltitude);
+        .arg(dados.nomeLocal, dados.txtLatitude, dados.txtLongitude, dados.txtAltitude);
 }
 
 } // namespace
@@ -46,12 +46,12 @@ void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado&
                      PlanoPerda& plano, const std::optional<ResultadoLocal>& atual)
 {
     if (!janelas.sobre)
-        janelas.sobre = [pai] { TFSobreErosividade::MostraAoIniciar(pai); };
+        janelas.sobre = [pai] { JanelaSobre::MostraAoIniciar(pai); };
     if (!janelas.relatorio) {
         auto abertas = std::make_shared<JanelasAbertas>();
         janelas.relatorio = [pai, &mapa, pastaPrograma, abertas](const DadosRelatorio& dados) {
             MostraUma(*abertas, Lugar(dados), [&] {
-                auto* relatorio = new TFRelatorioErosividade(pai, dados, mapa, pastaPrograma);
+                auto* relatorio = new JanelaRelatorio(pai, dados, mapa, pastaPrograma);
                 relatorio->setModal(false);
                 relatorio->setWindowTitle(QStringLiteral("Relatório - %1").arg(Lugar(dados)));
                 return relatorio;
@@ -81,29 +81,29 @@ void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado&
 DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& consulta, const PlanoPerda& plano,
                             bool mapaColorido)
 {
-    DadosRelatorio dados{.NomeLocal = lugar.nome,
-                         .TxtLatitude = lugar.txtLatitude,
-                         .TxtLongitude = lugar.txtLongitude,
-                         .TxtAltitude = QString::number(lugar.altitude),
-                         .OrigemAltitude = TextoOrigemAltitude(lugar.origemAltitude),
-                         .Erosividade = lugar.valor,
+    DadosRelatorio dados{.nomeLocal = lugar.nome,
+                         .txtLatitude = lugar.txtLatitude,
+                         .txtLongitude = lugar.txtLongitude,
+                         .txtAltitude = QString::number(lugar.altitude),
+                         .origemAltitude = TextoOrigemAltitude(lugar.origemAltitude),
+                         .erosividade = lugar.valor,
                          // The report places its dot by the marker's lines as the window once placed them.
-                         .ExEsquerda = lugar.pixelMarca.x() + 5,
-                         .EyTopo = lugar.pixelMarca.y() + 8,
-                         .Fonte = lugar.fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
+                         .exEsquerda = lugar.pixelMarca.x() + 5,
+                         .eyTopo = lugar.pixelMarca.y() + 8,
+                         .fonte = lugar.fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
                                                                      : Configuracao::FonteRelatorioEstimativa,
-                         .MeiaLargura90 = lugar.meiaLargura90,
-                         .Avisos = lugar.avisos};
+                         .meiaLargura90 = lugar.meiaLargura90,
+                         .avisos = lugar.avisos};
     // Without the stations' monthly values the report leaves its monthly section out.
     if (consulta.TemMensal()) {
-        dados.Mensal = consulta.Mensal(lugar);
+        dados.mensal = consulta.Mensal(lugar);
         if (const auto& periodo = plano.PeriodoEscolhido())
-            dados.Periodo =
-                CalculaErosividadePeriodo(*dados.Mensal, periodo->first, periodo->second, lugar.meiaLargura90);
+            dados.periodo =
+                CalculaErosividadePeriodo(*dados.mensal, periodo->first, periodo->second, lugar.meiaLargura90);
     }
     if (lugar.nome == NomeSemLocal)
-        dados.Proximidade = consulta.Proximidade(lugar);
-    dados.Gerado = QDateTime::currentDateTime();
-    dados.MapaColorido = mapaColorido;
+        dados.proximidade = consulta.Proximidade(lugar);
+    dados.gerado = QDateTime::currentDateTime();
+    dados.mapaColorido = mapaColorido;
     return dados;
 }

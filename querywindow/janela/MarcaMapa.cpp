@@ -50,7 +50,7 @@ QLabel* EtiquetaMarca(QWidget* pai, const QString& nome)
 
 } // namespace
 
-MarcaMapa::MarcaMapa(TMap* mapa) : QWidget(mapa)
+MarcaMapa::MarcaMapa(WidgetMapa* mapa) : QWidget(mapa)
 {
     setObjectName(QStringLiteral("MarcaMapa"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -107,7 +107,7 @@ void MarcaMapa::MostraAvisoCalculando(bool mostra)
 void MarcaMapa::Dispoe()
 {
     // The map's square at its current scale.
-    const double escala = static_cast<const TMap*>(parentWidget())->Escala();
+    const double escala = static_cast<const WidgetMapa*>(parentWidget())->Escala();
     const int largura = static_cast<int>(std::lround(MapaEstado::Largura * escala));
     const int altura = static_cast<int>(std::lround(MapaEstado::Altura * escala));
     avisoCalculando_->move(6, altura - avisoCalculando_->height() - 6);

@@ -9,14 +9,14 @@
 
 class QFrame;
 class QLabel;
-class TMap;
+class WidgetMapa;
 
 class MarcaMapa : public QWidget {
     Q_OBJECT
     // The marked map pixel, for whoever checks where the lines cross.
     Q_PROPERTY(QPoint pixel READ Pixel)
 public:
-    explicit MarcaMapa(TMap* mapa);
+    explicit MarcaMapa(WidgetMapa* mapa);
 
     // Shows the marker on a map pixel with the place's coordinate texts.
     void Posiciona(QPoint pixel, const QString& latitude, const QString& longitude);

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-VistaErosividade::VistaErosividade(TMap* mapa, MarcaMapa* marca) : mapa_(mapa), marca_(marca) {}
+VistaErosividade::VistaErosividade(WidgetMapa* mapa, MarcaMapa* marca) : mapa_(mapa), marca_(marca) {}
 
 VistaErosividade::~VistaErosividade()
 {

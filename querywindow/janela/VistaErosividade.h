@@ -15,12 +15,12 @@
 #include <vector>
 
 class MarcaMapa;
-class TMap;
+class WidgetMapa;
 
 class VistaErosividade {
 public:
     // The map and its marker outlive this object.
-    VistaErosividade(TMap* mapa, MarcaMapa* marca);
+    VistaErosividade(WidgetMapa* mapa, MarcaMapa* marca);
     // Waits for a running computation: it reads what the estimate reads.
     ~VistaErosividade();
 
@@ -38,7 +38,7 @@ public:
     QString TextoSob(int x, int y) const;
 
 private:
-    TMap* mapa_;
+    WidgetMapa* mapa_;
     MarcaMapa* marca_;
     std::vector<Estacao> estacoes_;
     std::unique_ptr<QFutureWatcher<SuperficieMapa>> calculo_;

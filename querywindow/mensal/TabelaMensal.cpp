@@ -26,16 +26,10 @@ TabelaMensal MontaTabelaMensal(const ValoresMensais& ei30)
     static const std::array<const char*, MesesDoAno> Nomes = {"Janeiro",  "Fevereiro", "Março",    "Abril",
                                                               "Maio",     "Junho",     "Julho",    "Agosto",
                                                               "Setembro", "Outubro",   "Novembro", "Dezembro"};
+    ConfereValoresMensais(ei30);
     double ano = 0.0;
-    for (double valor : ei30) {
-        if (!std::isfinite(valor) || valor < 0.0) {
-            throw ERangeError(
-                QStringLiteral("Os valores mensais de EI30 precisam ser números não negativos.").toStdString());
-        }
+    for (double valor : ei30)
         ano += valor;
-    }
-    if (!(ano > 0.0) || !std::isfinite(ano))
-        throw ERangeError(QStringLiteral("Os valores mensais de EI30 somam zero no ano.").toStdString());
 
     TabelaMensal tabela;
     double acumulado = 0.0;

@@ -154,7 +154,7 @@ void PainelEstagios::Atualiza()
                                     .arg(brasil.toString(fator_->valor, 'f', 3)));
         } catch (const Exception& e) {
             // A row being typed is often incomplete for a moment: said under the table.
-            resultado_->setText(QString::fromUtf8(e.what()).trimmed());
+            resultado_->setText(QString::fromUtf8(e.what()));
         }
     }
     mostrando_ = false;

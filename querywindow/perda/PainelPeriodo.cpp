@@ -96,7 +96,7 @@ void PainelPeriodo::Atualiza()
             escolhido = Periodo{p.inicio, p.fim};
         } catch (const Exception& e) {
             // A period being typed is often wrong for a moment: said beside it, not in a box.
-            resultado_->setText(QString::fromUtf8(e.what()).trimmed());
+            resultado_->setText(QString::fromUtf8(e.what()));
         }
     }
     if (plano_)

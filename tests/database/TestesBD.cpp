@@ -33,7 +33,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TBDErosividade bd;
+    BDErosividade bd;
 };
 
 // ---- files that load, and what they hold -------------------------------------------
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BD, CamposDosRegistros)
 {
     bd.Carrega(Arquivo("ERSP.bin", ersp::Monta({Campinas, Ubatuba}, {Itu})));
-    const TRegEstacao e = bd.Estacao(1);
+    const RegEstacao e = bd.Estacao(1);
     EXPECT_EQ(e.Nome(), Ubatuba.nome); // "–" is 0x96 in Windows-1252, "Ç" 0xC7
     EXPECT_EQ(e.Erosividade(), 12345.5);
     EXPECT_EQ(e.Altitude(), 8);
@@ -79,7 +79,7 @@ TEST_F(BD, CamposDosRegistros)
     EXPECT_EQ(e.LongitudeGMS(), Ubatuba.longitude);
     EXPECT_EQ(e.LatitudeBruta(), std::string("23\xB0"
                                              "26'00\""));
-    const TRegLocalidade l = bd.Localidade(0);
+    const RegLocalidade l = bd.Localidade(0);
     EXPECT_EQ(l.Nome(), Itu.nome);
     EXPECT_EQ(l.LatitudeGMS(), Itu.latitude);
     EXPECT_EQ(l.LongitudeGMS(), Itu.longitude);
@@ -181,13 +181,12 @@ TEST_F(BD, IndiceForaDaTabelaEmPortugues)
         return QStringLiteral("nenhum erro");
     };
     EXPECT_EQ(mensagem([&] { bd.Estacao(1); }),
-              "   A tabela de estações do arquivo " + caminho + " não tem o registro 2: ela tem 1 registro.   ");
+              "A tabela de estações do arquivo " + caminho + " não tem o registro 2: ela tem 1 registro.");
     EXPECT_EQ(mensagem([&] { bd.Estacao(65535); }),
-              "   A tabela de estações do arquivo " + caminho + " não tem o registro 65536: ela tem 1 registro.   ");
-    EXPECT_EQ(mensagem([&] { bd.Localidade(0); }),
-              "   A tabela de localidades do arquivo " + caminho + " está vazia.   ");
-    TBDErosividade nuncaCarregado;
-    EXPECT_EQ(mensagem([&] { nuncaCarregado.Estacao(0); }), "   A tabela de estações está vazia.   ");
+              "A tabela de estações do arquivo " + caminho + " não tem o registro 65536: ela tem 1 registro.");
+    EXPECT_EQ(mensagem([&] { bd.Localidade(0); }), "A tabela de localidades do arquivo " + caminho + " está vazia.");
+    BDErosividade nuncaCarregado;
+    EXPECT_EQ(mensagem([&] { nuncaCarregado.Estacao(0); }), "A tabela de estações está vazia.");
 }
 
 // ---- files that are refused: both tables stay empty --------------------------------
@@ -200,7 +199,7 @@ TEST_F(BD, ArquivoInexistente)
         bd.Carrega(caminho);
         FAIL() << "sem erro";
     } catch (const EArquivoNaoExiste& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), "   O arquivo " + caminho + " não existe.   ");
+        EXPECT_EQ(QString::fromUtf8(e.what()), "O arquivo " + caminho + " não existe.");
     }
     EXPECT_TRUE(bd.Estacoes().empty());
     EXPECT_TRUE(bd.Localidades().empty());
@@ -254,9 +253,9 @@ TEST_F(BD, SemPermissaoNaoEInexistente)
     }
     if (!protegida || !ilegivel)
         GTEST_SKIP() << "permissions do not bind this user";
-    EXPECT_EQ(mensagemPasta, "   Não foi possível ler o arquivo " + caminho +
-                                 ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).   ");
-    EXPECT_EQ(mensagemArquivo, "   Não foi possível ler o arquivo " + caminho + ": sem permissão de leitura.   ");
+    EXPECT_EQ(mensagemPasta, "Não foi possível ler o arquivo " + caminho +
+                                 ": sem permissão para chegar a ele (uma pasta do caminho não pode ser aberta).");
+    EXPECT_EQ(mensagemArquivo, "Não foi possível ler o arquivo " + caminho + ": sem permissão de leitura.");
     EXPECT_TRUE(bd.Estacoes().empty());
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-TMatriz M(int linhas, int colunas, std::initializer_list<double> valores)
+Matriz M(int linhas, int colunas, std::initializer_list<double> valores)
 {
-    TMatriz m;
+    Matriz m;
     m.Dimensiona(linhas, colunas);
     auto v = valores.begin();
     for (int i = 0; i < linhas; ++i)
@@ -70,15 +70,15 @@ protected:
     void Calcula(const QString& lat, const QString& lon, int alt) { c.Calcula(bd.Estacoes(), lat, lon, alt, rede); }
 
     QTemporaryDir dir;
-    TBDErosividade bd;
+    BDErosividade bd;
     ParametrosRede rede = Rede();
-    TConsulta c;
+    RedeErosividade c;
 };
 
 TEST_F(Consulta, ValorInicial)
 {
-    EXPECT_EQ(c.Erosividade, 0.0);
-    EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Nenhuma);
+    EXPECT_EQ(c.erosividade, 0.0);
+    EXPECT_EQ(c.Fonte(), RedeErosividade::OrigemValor::Nenhuma);
 }
 
 // ---- input convention --------------------------------------------------------------
@@ -128,11 +128,11 @@ TEST_P(Busca, EstacaoOuRede)
     Estacoes(k.estacoes);
     Calcula(k.latitude, k.longitude, k.altitude);
     if (k.daEstacao) {
-        EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Estacao);
-        EXPECT_EQ(c.Erosividade, k.valorDaEstacao);
+        EXPECT_EQ(c.Fonte(), RedeErosividade::OrigemValor::Estacao);
+        EXPECT_EQ(c.erosividade, k.valorDaEstacao);
     } else {
-        EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Rede);
-        EXPECT_NEAR(c.Erosividade, Esperado(ValorDeEntrada(k.latitude), ValorDeEntrada(k.longitude), k.altitude), 1e-9);
+        EXPECT_EQ(c.Fonte(), RedeErosividade::OrigemValor::Rede);
+        EXPECT_NEAR(c.erosividade, Esperado(ValorDeEntrada(k.latitude), ValorDeEntrada(k.longitude), k.altitude), 1e-9);
     }
 }
 
@@ -161,11 +161,11 @@ TEST_F(Consulta, RedeUsaAConvencaoDeEntrada)
 {
     // -21.5 and not -22.5: the minus belongs to the degrees only.
     Calcula("22°30'00\"", "47°00'00\"", 500);
-    EXPECT_NEAR(c.Erosividade, Esperado(-21.5, -47.0, 500), 1e-9);
-    EXPECT_GT(std::fabs(c.Erosividade - Esperado(-22.5, -47.0, 500)), 1.0);
-    const double primeira = c.Erosividade;
+    EXPECT_NEAR(c.erosividade, Esperado(-21.5, -47.0, 500), 1e-9);
+    EXPECT_GT(std::fabs(c.erosividade - Esperado(-22.5, -47.0, 500)), 1.0);
+    const double primeira = c.erosividade;
     Calcula("22°30'00\"", "47°00'00\"", 500);
-    EXPECT_EQ(c.Erosividade, primeira);
+    EXPECT_EQ(c.erosividade, primeira);
 }
 
 // ---- failures keep the previous result ---------------------------------------------
@@ -182,7 +182,7 @@ TEST_P(Falha, MantemOValorAnterior)
 {
     Estacoes({Campinas});
     Calcula("22°53'00\"", "47°04'00\"", 0);
-    ASSERT_EQ(c.Erosividade, 6789.25);
+    ASSERT_EQ(c.erosividade, 6789.25);
     GetParam().estraga(rede);
     try {
         Calcula(GetParam().latitude, "47°00'00\"", 500);
@@ -190,8 +190,8 @@ TEST_P(Falha, MantemOValorAnterior)
     } catch (const Exception& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(GetParam().trecho))) << e.what();
     }
-    EXPECT_EQ(c.Erosividade, 6789.25);
-    EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Estacao);
+    EXPECT_EQ(c.erosividade, 6789.25);
+    EXPECT_EQ(c.Fonte(), RedeErosividade::OrigemValor::Estacao);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFalha{"redeNaoCarregada",
                                 [](ParametrosRede& r) {
                                     r = ParametrosRede();
-                                    r.Falha = "O arquivo /dados/W1.txt não existe";
+                                    r.falha = "O arquivo /dados/W1.txt não existe";
                                 },
                                 "22°30'00\"", "/dados/W1.txt"},
                       CasoFalha{"W1SemTresColunas",
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFalha{"W3Incompativel", [](ParametrosRede& r) { r.W3 = M(1, 3, {}); }, "22°30'00\"", "W3"},
                       CasoFalha{"b3Incompativel", [](ParametrosRede& r) { r.b3 = M(1, 2, {}); }, "22°30'00\"", "b3"},
                       CasoFalha{"minpCurta", [](ParametrosRede& r) { r.minp = M(2, 1, {}); }, "22°30'00\"", "minp"},
-                      CasoFalha{"maxtVazia", [](ParametrosRede& r) { r.maxt = TMatriz(); }, "22°30'00\"", "maxt"},
+                      CasoFalha{"maxtVazia", [](ParametrosRede& r) { r.maxt = Matriz(); }, "22°30'00\"", "maxt"},
                       CasoFalha{"mintCurtaParaDuasSaidas",
                                 [](ParametrosRede& r) {
                                     r.W3 = M(2, 1, {1, 1});
@@ -227,13 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Consulta, MensagemDaRedeEmPortuguesComBrancos)
 {
-    rede.W2 = TMatriz();
+    rede.W2 = Matriz();
     try {
         c.Calcula(bd.Estacoes(), "22°30'00\"", "47°00'00\"", 0, rede.W1, rede.W2, rede.W3, rede.b1, rede.b2, rede.b3,
                   rede.minp, rede.maxp, rede.mint, rede.maxt);
         FAIL() << "sem erro";
     } catch (const ERedeInvalida& e) {
-        EXPECT_EQ(std::string(e.what()), "  Não é possível estimar a erosividade: a matriz W2 está vazia.  ");
+        EXPECT_EQ(std::string(e.what()), "Não é possível estimar a erosividade: a matriz W2 está vazia.");
     }
 }
 
@@ -244,7 +244,7 @@ TEST_F(Consulta, DuasSaidasUsaAPrimeira)
     rede.mint = M(2, 1, {2000.0, 0.0});
     rede.maxt = M(2, 1, {14000.0, 1.0});
     Calcula("22°30'00\"", "47°00'00\"", 500);
-    EXPECT_NEAR(c.Erosividade, Esperado(-21.5, -47.0, 500), 1e-9);
+    EXPECT_NEAR(c.erosividade, Esperado(-21.5, -47.0, 500), 1e-9);
 }
 
 // ---- damaged data folders: a message naming the file, never a number ---------------
@@ -272,16 +272,16 @@ std::map<QString, QByteArray> PastaBoa()
 
 // Loads the folder as the window and pluviar-cli do and estimates a place that is not a
 // station; the value, or the first message met.
-std::string CarregaEEstima(const QString& pasta, TConsulta& c)
+std::string CarregaEEstima(const QString& pasta, RedeErosividade& c)
 {
     try {
-        TBDErosividade bd;
+        BDErosividade bd;
         bd.Carrega(pasta + "/ERSP.bin");
-        const TMatriz grade = CarregaGradeAltitudes(pasta);
+        const Matriz grade = CarregaGradeAltitudes(pasta);
         ParametrosRede rede;
         CarregaRede(rede, pasta);
         c.Calcula(bd.Estacoes(), "22°30'00\"", "47°00'00\"", static_cast<std::int32_t>(grade(1, 0)), rede);
-        return std::to_string(c.Erosividade);
+        return std::to_string(c.erosividade);
     } catch (const Exception& e) {
         return e.what();
     }
@@ -303,9 +303,9 @@ TEST(PastaIntacta, EstimaComOsArquivos)
     QTemporaryDir dir;
     for (const auto& [nome, conteudo] : PastaBoa())
         ersp::Grava(dir.filePath(nome), conteudo);
-    TConsulta c;
+    RedeErosividade c;
     EXPECT_EQ(CarregaEEstima(dir.path(), c), std::to_string(Esperado(-21.5, -47.0, 700)));
-    EXPECT_NEAR(c.Erosividade, Esperado(-21.5, -47.0, 700), 1e-9);
+    EXPECT_NEAR(c.erosividade, Esperado(-21.5, -47.0, 700), 1e-9);
 }
 
 TEST_P(PastaDanificada, TerminaNaMensagemSemValor)
@@ -314,13 +314,13 @@ TEST_P(PastaDanificada, TerminaNaMensagemSemValor)
     QTemporaryDir dir;
     for (const auto& [nome, conteudo] : PastaBoa())
         ersp::Grava(dir.filePath(nome), nome == k.arquivo ? k.conteudo : conteudo);
-    TConsulta c;
+    RedeErosividade c;
     std::string esperada = k.mensagem;
     if (const auto onde = esperada.find("PASTA"); onde != std::string::npos)
         esperada.replace(onde, 5, dir.path().toStdString());
     EXPECT_EQ(CarregaEEstima(dir.path(), c), esperada);
-    EXPECT_EQ(c.Erosividade, 0.0);
-    EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Nenhuma);
+    EXPECT_EQ(c.erosividade, 0.0);
+    EXPECT_EQ(c.Fonte(), RedeErosividade::OrigemValor::Nenhuma);
 }
 
 QByteArray ErspComValor(double valor)
@@ -330,25 +330,25 @@ QByteArray ErspComValor(double valor)
     return ersp::Monta({e}, {});
 }
 
-const std::string kSemEstimativa = "  Não é possível estimar a erosividade: ";
+const std::string kSemEstimativa = "Não é possível estimar a erosividade: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PastaDanificada,
     ::testing::Values(
         CasoPasta{"W1CortadoAposOCabecalho", "W1.txt", "1 3\r\n",
-                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 3 números que declara (linha 2).  "},
+                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 3 números que declara (linha 2)."},
         CasoPasta{"maxpCortado", "maxp.txt", "3 1\r\n-19\r\n-44",
-                  kSemEstimativa + "maxp.txt: o arquivo termina antes dos 3 números que declara (linha 3).  "},
+                  kSemEstimativa + "maxp.txt: o arquivo termina antes dos 3 números que declara (linha 3)."},
         CasoPasta{"maxtComLetraO", "maxt.txt", "1 1 8O00",
-                  kSemEstimativa + "maxt.txt: '8O00' não é um número válido (linha 1).  "},
+                  kSemEstimativa + "maxt.txt: '8O00' não é um número válido (linha 1)."},
         CasoPasta{"W2ForaDeForma", "W2.txt", "1 2\r\n2 2\r\n",
                   kSemEstimativa + "W2.txt: o arquivo declara uma matriz 1 × 2, mas a rede pede uma matriz de 1 "
-                                   "coluna (uma coluna por linha de W1).  "},
+                                   "coluna (uma coluna por linha de W1)."},
         CasoPasta{"b3Infinito", "b3.txt", "1 1 1e400",
                   kSemEstimativa +
-                      "b3.txt: o número '1e400' é grande demais (excede o maior valor representável) (linha 1).  "},
+                      "b3.txt: o número '1e400' é grande demais (excede o maior valor representável) (linha 1)."},
         CasoPasta{"W1EnormeEmDozeBytes", "W1.txt", "10000 10000\n",
-                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 100000000 números que declara (linha 2).  "},
+                  kSemEstimativa + "W1.txt: o arquivo termina antes dos 100000000 números que declara (linha 2)."},
         CasoPasta{"gradeComNaN", "sp_alt.txt", "2 2\r\n500 nan\r\n700 800\r\n",
                   "sp_alt.txt: 'nan' não é um número válido (linha 2)"},
         CasoPasta{"gradeCurta", "sp_alt.txt", "2 2\r\n500 600\r\n700",
@@ -358,11 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPasta{"gradeEnorme", "sp_alt.txt", "50000 50000\n",
                   "sp_alt.txt: o arquivo termina antes dos 2500000000 números que declara (linha 2)"},
         CasoPasta{"estacaoComNaN", "ERSP.bin", ErspComValor(std::numeric_limits<double>::quiet_NaN()),
-                  "   O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
-                  "(Campinas) não é um número finito; ela deve ficar entre 0 e 100.000.   "},
+                  "O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
+                  "(Campinas) não é um número finito; ela deve ficar entre 0 e 100.000."},
         CasoPasta{"estacaoComMenos1e300", "ERSP.bin", ErspComValor(-1e300),
-                  "   O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
-                  "(Campinas) vale -1E+300; ela deve ficar entre 0 e 100.000.   "}),
+                  "O arquivo PASTA/ERSP.bin está corrompido: a erosividade do registro 1 da tabela de estações "
+                  "(Campinas) vale -1E+300; ela deve ficar entre 0 e 100.000."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

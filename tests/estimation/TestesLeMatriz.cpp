@@ -26,7 +26,7 @@ namespace {
 
 using namespace std::string_literals;
 
-void EsperaIgual(const TMatriz& m, std::int32_t linhas, std::int32_t colunas, const std::vector<double>& elementos)
+void EsperaIgual(const Matriz& m, std::int32_t linhas, std::int32_t colunas, const std::vector<double>& elementos)
 {
     ASSERT_EQ(m.Linhas(), linhas);
     ASSERT_EQ(m.Colunas(), colunas);
@@ -59,7 +59,7 @@ class LeTexto : public testing::TestWithParam<CasoTexto> {};
 TEST_P(LeTexto, ReadsTheMatrix)
 {
     const auto& c = GetParam();
-    TMatriz m;
+    Matriz m;
     LeMatrizDeTexto(m, c.texto, "m.txt");
     EsperaIgual(m, c.linhas, c.colunas, c.esperados);
 }
@@ -132,7 +132,7 @@ class LeTextoErro : public testing::TestWithParam<CasoErro> {};
 TEST_P(LeTextoErro, NamesTheFileAndLeavesTheMatrixAsItWas)
 {
     const auto& c = GetParam();
-    TMatriz m;
+    Matriz m;
     LeMatrizDeTexto(m, "1 2 1 2", "m.txt");
     try {
         LeMatrizDeTexto(m, c.texto, "m.txt");
@@ -236,7 +236,7 @@ TEST(LeTextoConversao, AgreesWithExtendedConversionOnRandomTokens)
     for (const auto& t : tokens)
         texto += " " + t;
 
-    TMatriz m;
+    Matriz m;
     LeMatrizDeTexto(m, texto, "m.txt");
     ASSERT_EQ(m.Colunas(), static_cast<std::int32_t>(tokens.size()));
     for (std::size_t k = 0; k < tokens.size(); ++k)
@@ -258,14 +258,14 @@ TEST(LeTextoLocale, ThePointIsTheSeparatorWhateverTheLocale)
         }
     if (!trocou)
         GTEST_SKIP() << "no locale with a decimal comma is installed";
-    TMatriz m;
+    Matriz m;
     std::string erro;
     try {
         LeMatrizDeTexto(m, "1 3 0.5 1.25e1 1234567890123456789012.5", "m.txt");
     } catch (const std::exception& e) {
         erro = e.what();
     }
-    TMatriz virgula;
+    Matriz virgula;
     EXPECT_THROW(LeMatrizDeTexto(virgula, "1 1 0,5", "m.txt"), EInOutError);
     std::setlocale(LC_ALL, anterior.c_str());
     EXPECT_EQ(erro, "");
@@ -297,7 +297,7 @@ TEST(LeArquivo, ReadsAFile)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     ASSERT_TRUE(Escreve(pasta.filePath("m.txt"), "2 2\r\n1.5 -2\r\n3e1 4\r\n"));
-    TMatriz m;
+    Matriz m;
     EXPECT_EQ(&LeMatriz(m, pasta.filePath("m.txt")), &m);
     EsperaIgual(m, 2, 2, {1.5, -2, 30, 4});
     ASSERT_TRUE(Escreve(pasta.filePath("m.txt"), "2 2\r\n1.5 -2\r\n3e1\r\n"));
@@ -312,7 +312,7 @@ TEST(LeArquivo, AFileThatCannotBeOpenedNamesTheFileAndTheReason)
     ASSERT_TRUE(pasta.isValid());
     ASSERT_TRUE(QDir(pasta.path()).mkdir("pasta.txt"));
     const auto caminho = [&](const char* nome) { return QDir::toNativeSeparators(pasta.filePath(nome)).toStdString(); };
-    TMatriz m;
+    Matriz m;
     EXPECT_EQ(Mensagem([&] { LeMatriz(m, pasta.filePath("falta.txt")); }),
               "falta.txt: o arquivo não existe (" + caminho("falta.txt") + ")");
     EXPECT_EQ(Mensagem([&] { LeMatriz(m, pasta.filePath("pasta.txt")); }),
@@ -330,7 +330,7 @@ TEST(LeArquivo, AFolderWithoutSearchPermissionIsNotAMissingFile)
     ASSERT_TRUE(Escreve(fechada + "/m.txt", "1 1 5"));
     ASSERT_TRUE(QFile::setPermissions(fechada, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const bool protegida = !QFileInfo::exists(fechada + "/m.txt");
-    TMatriz m;
+    Matriz m;
     const std::string mensagem = Mensagem([&] { LeMatriz(m, fechada + "/m.txt"); });
     QFile::setPermissions(fechada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!protegida)
@@ -343,7 +343,7 @@ TEST(LeArquivo, AFolderWithoutSearchPermissionIsNotAMissingFile)
 struct ArquivoRede {
     const char* nome;
     std::string conteudo;
-    TMatriz ParametrosRede::*matriz;
+    Matriz ParametrosRede::*matriz;
 };
 
 std::vector<ArquivoRede> RedeBoa()
@@ -370,12 +370,12 @@ TEST(CarregaRede, AWellFormedFolderLoadsEveryNumberAsTheReaderReadsIt)
     for (const auto& arquivo : RedeBoa())
         ASSERT_TRUE(Escreve(pasta.filePath(arquivo.nome), arquivo.conteudo));
     ParametrosRede p;
-    p.Falha = "antiga";
+    p.falha = "antiga";
     CarregaRede(p, pasta.path() + "/");
-    EXPECT_EQ(p.Falha, QString());
+    EXPECT_EQ(p.falha, QString());
     for (const auto& arquivo : RedeBoa()) {
         SCOPED_TRACE(arquivo.nome);
-        TMatriz esperada;
+        Matriz esperada;
         LeMatrizDeTexto(esperada, arquivo.conteudo, arquivo.nome);
         EXPECT_EQ(p.*arquivo.matriz, esperada);
     }
@@ -387,7 +387,7 @@ struct CasoRede {
     const char* nome;
     const char* arquivo;
     const char* conteudo; // nullptr: the file is missing
-    std::string mensagem; // p.Falha; for a missing file, its start
+    std::string mensagem; // p.falha; for a missing file, its start
 };
 
 void PrintTo(const CasoRede& c, std::ostream* os) { *os << c.nome; }
@@ -415,9 +415,9 @@ TEST_P(RedeDanificada, NothingLoadsAndTheFirstFailureIsKept)
     p.W1.Dimensiona(2, 3); // whatever was there before is dropped
     CarregaRede(p, pasta.path());
     if (c.conteudo)
-        EXPECT_EQ(p.Falha.toStdString(), c.mensagem);
+        EXPECT_EQ(p.falha.toStdString(), c.mensagem);
     else
-        EXPECT_TRUE(p.Falha.startsWith(QString::fromStdString(c.mensagem))) << p.Falha.toStdString();
+        EXPECT_TRUE(p.falha.startsWith(QString::fromStdString(c.mensagem))) << p.falha.toStdString();
     for (const auto& arquivo : RedeBoa())
         EXPECT_TRUE((p.*arquivo.matriz).Vazia()) << arquivo.nome;
 }
@@ -469,7 +469,7 @@ TEST(CarregaRede, TnMayHaveAnyShape)
     ASSERT_TRUE(Escreve(pasta.filePath("tn.txt"), "2 2 1 2 3 4"));
     ParametrosRede p;
     CarregaRede(p, pasta.path());
-    EXPECT_EQ(p.Falha, QString());
+    EXPECT_EQ(p.falha, QString());
     EXPECT_EQ(p.tn.Linhas(), 2);
 }
 
@@ -482,7 +482,7 @@ TEST(GradeAltitudes, LoadsAWellFormedGridAndRefusesTheRest)
         return Mensagem([&] { CarregaGradeAltitudes(pasta.path()); });
     };
     EXPECT_EQ(mensagem("2 3\n800 -10 0\n1200 655 1\n"), "nenhum erro");
-    const TMatriz grade = CarregaGradeAltitudes(pasta.path());
+    const Matriz grade = CarregaGradeAltitudes(pasta.path());
     EsperaIgual(grade, 2, 3, {800, -10, 0, 1200, 655, 1});
     EXPECT_EQ(grade, GradeAltitudesDeTexto("2 3\n800 -10 0\n1200 655 1\n"));
 

@@ -1,4 +1,4 @@
-// TMatriz and the network's element-wise functions: shapes, the extended-precision
+// Matriz and the network's element-wise functions: shapes, the extended-precision
 // arithmetic with its double rounding, and the floating-point errors.
 
 #include "Excecoes.h"
@@ -21,9 +21,9 @@ namespace {
 
 using Linhas = std::vector<std::vector<double>>;
 
-TMatriz Matriz(const Linhas& linhas)
+Matriz MatrizDe(const Linhas& linhas)
 {
-    TMatriz m;
+    Matriz m;
     m.Dimensiona(static_cast<std::int32_t>(linhas.size()),
                  linhas.empty() ? 0 : static_cast<std::int32_t>(linhas[0].size()));
     for (std::size_t i = 0; i < linhas.size(); ++i)
@@ -33,7 +33,7 @@ TMatriz Matriz(const Linhas& linhas)
 }
 
 // Exact comparison, shape included: the arithmetic rules fix every bit.
-void EsperaIgual(const TMatriz& m, std::int32_t linhas, std::int32_t colunas, const std::vector<double>& elementos)
+void EsperaIgual(const Matriz& m, std::int32_t linhas, std::int32_t colunas, const std::vector<double>& elementos)
 {
     ASSERT_EQ(m.Linhas(), linhas);
     ASSERT_EQ(m.Colunas(), colunas);
@@ -62,7 +62,7 @@ class Dimensiona : public testing::TestWithParam<CasoDimensiona> {};
 TEST_P(Dimensiona, KeepsTheOverlapAndZeroesTheRest)
 {
     const auto& c = GetParam();
-    TMatriz m = Matriz(c.inicial);
+    Matriz m = MatrizDe(c.inicial);
     m.Dimensiona(c.linhas, c.colunas);
     EsperaIgual(m, c.linhasEsperadas, c.colunasEsperadas, c.esperados);
     EXPECT_EQ(m.Vazia(), c.linhasEsperadas == 0);
@@ -88,8 +88,8 @@ class DimensionaNegativa : public testing::TestWithParam<CasoContagemNegativa> {
 
 TEST_P(DimensionaNegativa, IsRefusedAndChangesNothing)
 {
-    TMatriz m = Matriz({{1, 2}, {3, 4}});
-    const TMatriz antes = m;
+    Matriz m = MatrizDe({{1, 2}, {3, 4}});
+    const Matriz antes = m;
     try {
         m.Dimensiona(GetParam().linhas, GetParam().colunas);
         FAIL() << "no error";
@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, DimensionaNegativa,
 
 TEST(DimensionaMemoria, AShapeBeyondMemoryIsAnAllocationFailure)
 {
-    TMatriz m = Matriz({{1}});
+    Matriz m = MatrizDe({{1}});
     EXPECT_THROW(m.Dimensiona(std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()),
                  std::bad_alloc);
-    EXPECT_EQ(m, Matriz({{1}}));
+    EXPECT_EQ(m, MatrizDe({{1}}));
 }
 
 struct CasoElemento {
@@ -121,7 +121,7 @@ class Elemento : public testing::TestWithParam<CasoElemento> {};
 
 TEST_P(Elemento, IsCheckedOnBothIndices)
 {
-    const TMatriz m = Matriz({{1, 2, 3}, {4, 5, 6}});
+    const Matriz m = MatrizDe({{1, 2, 3}, {4, 5, 6}});
     const auto& c = GetParam();
     if (!c.mensagem) {
         EXPECT_EQ(m.Elemento(c.i, c.j), m(c.i, c.j));
@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, Elemento,
 
 TEST(ElementoVazia, EveryIndexIsOutside)
 {
-    EXPECT_THROW(TMatriz().Elemento(0, 0), EListError);
-    TMatriz semColunas;
+    EXPECT_THROW(Matriz().Elemento(0, 0), EListError);
+    Matriz semColunas;
     semColunas.Dimensiona(3, 0);
     EXPECT_THROW(semColunas.Elemento(0, 0), EListError);
 }
@@ -154,7 +154,7 @@ TEST(ElementoVazia, EveryIndexIsOutside)
 // Operations that succeed: the result, exactly; `nullptr` shapes mean "no matrix".
 struct CasoOperacao {
     const char* nome;
-    std::function<std::optional<TMatriz>()> operacao;
+    std::function<std::optional<Matriz>()> operacao;
     bool existe;
     std::int32_t linhas, colunas;
     std::vector<double> esperados;
@@ -167,7 +167,7 @@ class Operacao : public testing::TestWithParam<CasoOperacao> {};
 TEST_P(Operacao, GivesTheExactResult)
 {
     const auto& c = GetParam();
-    const std::optional<TMatriz> r = c.operacao();
+    const std::optional<Matriz> r = c.operacao();
     ASSERT_EQ(r.has_value(), c.existe);
     if (r)
         EsperaIgual(*r, c.linhas, c.colunas, c.esperados);
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, Operacao,
     testing::Values(CasoOperacao{"SomaShapesDiffer",
                                  [] {
-                                     return Matriz({{1}, {2}}).Soma(Matriz({{1}, {2}, {3}}));
+                                     return MatrizDe({{1}, {2}}).Soma(MatrizDe({{1}, {2}, {3}}));
                                  },
                                  false,
                                  0,
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {}},
                     CasoOperacao{"SomaColumnsDiffer",
                                  [] {
-                                     return Matriz({{1, 2}}).Soma(Matriz({{1}}));
+                                     return MatrizDe({{1, 2}}).Soma(MatrizDe({{1}}));
                                  },
                                  false,
                                  0,
@@ -195,24 +195,24 @@ INSTANTIATE_TEST_SUITE_P(
                                  {}},
                     CasoOperacao{"Soma",
                                  [] {
-                                     return Matriz({{1}, {2}, {3}}).Soma(Matriz({{10}, {20}, {-3}}));
+                                     return MatrizDe({{1}, {2}, {3}}).Soma(MatrizDe({{10}, {20}, {-3}}));
                                  },
                                  true,
                                  3,
                                  1,
                                  {11, 22, 0}},
-                    CasoOperacao{"SomaEmpty", [] { return TMatriz().Soma(TMatriz()); }, true, 0, 0, {}},
+                    CasoOperacao{"SomaEmpty", [] { return Matriz().Soma(Matriz()); }, true, 0, 0, {}},
                     CasoOperacao{
                         "SomaUnderflowIsSilent",
-                        [] { return Matriz({{std::numeric_limits<double>::denorm_min()}}).Soma(Matriz({{0}})); },
+                        [] { return MatrizDe({{std::numeric_limits<double>::denorm_min()}}).Soma(MatrizDe({{0}})); },
                         true,
                         1,
                         1,
                         {std::numeric_limits<double>::denorm_min()}},
                     CasoOperacao{"Multiplica5x3By3x1",
                                  [] {
-                                     return Matriz({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, 0, 1}, {0.5, 0.25, 0}})
-                                         .Multiplica(Matriz({{1}, {10}, {100}}));
+                                     return MatrizDe({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, 0, 1}, {0.5, 0.25, 0}})
+                                         .Multiplica(MatrizDe({{1}, {10}, {100}}));
                                  },
                                  true,
                                  5,
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {321, 654, 987, 99, 3}},
                     CasoOperacao{"Multiplica2x2By2x3",
                                  [] {
-                                     return Matriz({{1, 2}, {3, 4}}).Multiplica(Matriz({{1, 0, 2}, {0, 1, 3}}));
+                                     return MatrizDe({{1, 2}, {3, 4}}).Multiplica(MatrizDe({{1, 0, 2}, {0, 1, 3}}));
                                  },
                                  true,
                                  2,
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {1, 2, 8, 3, 4, 18}},
                     CasoOperacao{"MultiplicaMismatch",
                                  [] {
-                                     return Matriz({{1, 2, 3}, {4, 5, 6}}).Multiplica(Matriz({{1}, {2}}));
+                                     return MatrizDe({{1, 2, 3}, {4, 5, 6}}).Multiplica(MatrizDe({{1}, {2}}));
                                  },
                                  false,
                                  0,
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // 1e16 + 1 is stored as 1e16 before the next term: the running sum is a double.
                     CasoOperacao{"MultiplicaRoundsRunningSum",
                                  [] {
-                                     return Matriz({{1e16, 1, -1e16}}).Multiplica(Matriz({{1}, {1}, {1}}));
+                                     return MatrizDe({{1e16, 1, -1e16}}).Multiplica(MatrizDe({{1}, {1}, {1}}));
                                  },
                                  true,
                                  1,
@@ -246,18 +246,18 @@ INSTANTIATE_TEST_SUITE_P(
                     // Each term is formed in extended precision: (1 + 2^-30)^2 - 1 keeps its 2^-60.
                     CasoOperacao{"MultiplicaTermInExtended",
                                  [] {
-                                     return Matriz({{-1, 1 + k2m30}}).Multiplica(Matriz({{1}, {1 + k2m30}}));
+                                     return MatrizDe({{-1, 1 + k2m30}}).Multiplica(MatrizDe({{1}, {1 + k2m30}}));
                                  },
                                  true,
                                  1,
                                  1,
                                  {std::ldexp(1.0, -29) + std::ldexp(1.0, -60)}},
-                    CasoOperacao{"MultiplicaEmpty", [] { return TMatriz().Multiplica(TMatriz()); }, true, 0, 0, {}},
+                    CasoOperacao{"MultiplicaEmpty", [] { return Matriz().Multiplica(Matriz()); }, true, 0, 0, {}},
                     CasoOperacao{"MultiplicaInnerZero",
                                  [] {
-                                     TMatriz a;
+                                     Matriz a;
                                      a.Dimensiona(2, 0);
-                                     return a.Multiplica(TMatriz());
+                                     return a.Multiplica(Matriz());
                                  },
                                  true,
                                  2,
@@ -267,13 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Operandos, AreNeverChanged)
 {
-    const TMatriz a = Matriz({{1, 2}, {3, 4}});
-    const TMatriz b = Matriz({{5, 6}, {7, 8}});
-    const TMatriz a0 = a, b0 = b;
+    const Matriz a = MatrizDe({{1, 2}, {3, 4}});
+    const Matriz b = MatrizDe({{5, 6}, {7, 8}});
+    const Matriz a0 = a, b0 = b;
     (void)a.Soma(b);
     (void)a.Multiplica(b);
     (void)TangenteSigmoide(a);
-    (void)NormalizaEntrada(a, Matriz({{0, 0}, {0, 0}}), b);
+    (void)NormalizaEntrada(a, MatrizDe({{0, 0}, {0, 0}}), b);
     EXPECT_EQ(a, a0);
     EXPECT_EQ(b, b0);
 }
@@ -281,7 +281,7 @@ TEST(Operandos, AreNeverChanged)
 // ---------------------------------------------------------------------------------------
 struct CasoElementar {
     const char* nome;
-    std::function<TMatriz()> funcao;
+    std::function<Matriz()> funcao;
     std::int32_t linhas, colunas;
     std::vector<double> esperados;
 };
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoElementar{"SigmoidIsTanh",
                       [] {
-                          return TangenteSigmoide(Matriz({{0}, {1}, {-1}}));
+                          return TangenteSigmoide(MatrizDe({{0}, {1}, {-1}}));
                       },
                       3,
                       1,
@@ -309,53 +309,56 @@ INSTANTIATE_TEST_SUITE_P(
         // e^(-2m) underflows silently for large m; just above the overflow threshold it still fits.
         CasoElementar{"SigmoidSaturates",
                       [] {
-                          return TangenteSigmoide(Matriz({{20000, 1e300, -5678, -20}}));
+                          return TangenteSigmoide(MatrizDe({{20000, 1e300, -5678, -20}}));
                       },
                       1,
                       4,
                       {1, 1, -1, -1}},
-        CasoElementar{"SigmoidEmpty", [] { return TangenteSigmoide(TMatriz()); }, 0, 0, {}},
+        CasoElementar{"SigmoidEmpty", [] { return TangenteSigmoide(Matriz()); }, 0, 0, {}},
         CasoElementar{"NormalizaEnds",
                       [] {
-                          return NormalizaEntrada(Matriz({{-22.5, 46.25, 1000}}), Matriz({{-22.5, 44, 0}}),
-                                                  Matriz({{-20, 53, 2000}}));
+                          return NormalizaEntrada(MatrizDe({{-22.5, 46.25, 1000}}), MatrizDe({{-22.5, 44, 0}}),
+                                                  MatrizDe({{-20, 53, 2000}}));
                       },
                       1,
                       3,
                       {-1, -0.5, 0}},
         CasoElementar{"NormalizaMaxGivesOne",
                       [] {
-                          return NormalizaEntrada(Matriz({{3}, {7}}), Matriz({{1}, {-7}}), Matriz({{3}, {7}}));
+                          return NormalizaEntrada(MatrizDe({{3}, {7}}), MatrizDe({{1}, {-7}}), MatrizDe({{3}, {7}}));
                       },
                       2,
                       1,
                       {1, 1}},
         // Min and Max larger than X: the positions of X are read, nothing else.
-        CasoElementar{
-            "NormalizaLargerBounds",
-            [] {
-                return NormalizaEntrada(Matriz({{2}}), Matriz({{0, 99}, {99, 99}}), Matriz({{4, -99}, {-99, -99}}));
-            },
-            1,
-            1,
-            {0}},
-        CasoElementar{"NormalizaEmpty", [] { return NormalizaEntrada(TMatriz(), TMatriz(), TMatriz()); }, 0, 0, {}},
+        CasoElementar{"NormalizaLargerBounds",
+                      [] {
+                          return NormalizaEntrada(MatrizDe({{2}}), MatrizDe({{0, 99}, {99, 99}}),
+                                                  MatrizDe({{4, -99}, {-99, -99}}));
+                      },
+                      1,
+                      1,
+                      {0}},
+        CasoElementar{"NormalizaEmpty", [] { return NormalizaEntrada(Matriz(), Matriz(), Matriz()); }, 0, 0, {}},
         CasoElementar{"DesnormalizaEnds",
                       [] {
-                          return DesnormalizaSaida(Matriz({{-1, 1, 0}}), Matriz({{200, 200, 200}}),
-                                                   Matriz({{12000, 12000, 12000}}));
+                          return DesnormalizaSaida(MatrizDe({{-1, 1, 0}}), MatrizDe({{200, 200, 200}}),
+                                                   MatrizDe({{12000, 12000, 12000}}));
                       },
                       1,
                       3,
                       {200, 12000, 6100}},
         // Max == Min divides by nothing: Min itself.
         CasoElementar{"DesnormalizaFlatRange",
-                      [] { return DesnormalizaSaida(Matriz({{0.3}}), Matriz({{5}}), Matriz({{5}})); },
+                      [] { return DesnormalizaSaida(MatrizDe({{0.3}}), MatrizDe({{5}}), MatrizDe({{5}})); },
                       1,
                       1,
                       {5}},
-        CasoElementar{
-            "DesnormalizaEmpty", [] { return DesnormalizaSaida(TMatriz(), Matriz({{1}}), Matriz({{2}})); }, 0, 0, {}}),
+        CasoElementar{"DesnormalizaEmpty",
+                      [] { return DesnormalizaSaida(Matriz(), MatrizDe({{1}}), MatrizDe({{2}})); },
+                      0,
+                      0,
+                      {}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The sigmoid's exponential is the library's in all but speed: over the range where the
@@ -368,11 +371,11 @@ TEST(TangenteSigmoidePrecisao, AgreesWithTheFormulaOnTheLibraryExponential)
     std::mt19937_64 gerador(5678);
     std::uniform_real_distribution<double> faixa(-25.0, 25.0);
     std::uniform_real_distribution<double> expoente(-40.0, 0.0);
-    TMatriz m;
+    Matriz m;
     m.Dimensiona(200000, 1);
     for (std::int32_t i = 0; i < m.Linhas(); ++i)
         m(i, 0) = i % 4 == 0 ? std::copysign(std::pow(10.0, expoente(gerador)), faixa(gerador)) : faixa(gerador);
-    const TMatriz r = TangenteSigmoide(m);
+    const Matriz r = TangenteSigmoide(m);
     int diferentes = 0;
     for (std::int32_t i = 0; i < m.Linhas(); ++i) {
         const long double e = std::exp(-2.0L * static_cast<long double>(m(i, 0)));
@@ -387,8 +390,8 @@ TEST(TangenteSigmoidePrecisao, AgreesWithTheFormulaOnTheLibraryExponential)
 
 TEST(LinearTransfer, ReturnsItsArgumentItself)
 {
-    TMatriz m = Matriz({{1, 2}});
-    TMatriz& r = Linear(m);
+    Matriz m = MatrizDe({{1, 2}});
+    Matriz& r = Linear(m);
     EXPECT_EQ(&r, &m);
     r(0, 0) = 9;
     EXPECT_EQ(m(0, 0), 9);
@@ -427,7 +430,7 @@ TEST_P(ErroAritmetico, RaisesTheRunTimeError)
         EXPECT_NE(std::string(e.what()), "");
     }
     // The error leaves no flag behind to fail the next, sound operation.
-    EXPECT_NO_THROW((void)Matriz({{1}}).Soma(Matriz({{1}})));
+    EXPECT_NO_THROW((void)MatrizDe({{1}}).Soma(MatrizDe({{1}})));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -435,56 +438,56 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasoErro{"SigmoidOverflowsBelowMinus5678",
                  [] {
-                     (void)TangenteSigmoide(Matriz({{0, -5679}}));
+                     (void)TangenteSigmoide(MatrizDe({{0, -5679}}));
                  },
                  Erro::Overflow},
-        CasoErro{"SigmoidHugeNegative", [] { (void)TangenteSigmoide(Matriz({{-1e300}})); }, Erro::Overflow},
-        CasoErro{"NormalizaFlatRange", [] { (void)NormalizaEntrada(Matriz({{2}}), Matriz({{1}}), Matriz({{1}})); },
-                 Erro::ZeroDivide},
-        CasoErro{"NormalizaFlatRangeAtMin", [] { (void)NormalizaEntrada(Matriz({{1}}), Matriz({{1}}), Matriz({{1}})); },
-                 Erro::InvalidOp},
+        CasoErro{"SigmoidHugeNegative", [] { (void)TangenteSigmoide(MatrizDe({{-1e300}})); }, Erro::Overflow},
+        CasoErro{"NormalizaFlatRange",
+                 [] { (void)NormalizaEntrada(MatrizDe({{2}}), MatrizDe({{1}}), MatrizDe({{1}})); }, Erro::ZeroDivide},
+        CasoErro{"NormalizaFlatRangeAtMin",
+                 [] { (void)NormalizaEntrada(MatrizDe({{1}}), MatrizDe({{1}}), MatrizDe({{1}})); }, Erro::InvalidOp},
         // The first failing element decides, as an element-at-a-time evaluation would.
         CasoErro{"FirstFailureWinsZeroDivide",
                  [] {
-                     (void)NormalizaEntrada(Matriz({{0, 2, 1}}), Matriz({{-1, 1, 1}}), Matriz({{1, 1, 1}}));
+                     (void)NormalizaEntrada(MatrizDe({{0, 2, 1}}), MatrizDe({{-1, 1, 1}}), MatrizDe({{1, 1, 1}}));
                  },
                  Erro::ZeroDivide},
         CasoErro{"FirstFailureWinsInvalid",
                  [] {
-                     (void)NormalizaEntrada(Matriz({{0, 1, 2}}), Matriz({{-1, 1, 1}}), Matriz({{1, 1, 1}}));
+                     (void)NormalizaEntrada(MatrizDe({{0, 1, 2}}), MatrizDe({{-1, 1, 1}}), MatrizDe({{1, 1, 1}}));
                  },
                  Erro::InvalidOp},
         // Fits in extended precision, not in a double once rounded.
-        CasoErro{"SomaOverflowsOnRounding", [] { (void)Matriz({{kMaxDouble}}).Soma(Matriz({{kMaxDouble}})); },
+        CasoErro{"SomaOverflowsOnRounding", [] { (void)MatrizDe({{kMaxDouble}}).Soma(MatrizDe({{kMaxDouble}})); },
                  Erro::Overflow},
-        CasoErro{"SomaInfinities", [] { (void)Matriz({{kInf}}).Soma(Matriz({{-kInf}})); }, Erro::InvalidOp},
+        CasoErro{"SomaInfinities", [] { (void)MatrizDe({{kInf}}).Soma(MatrizDe({{-kInf}})); }, Erro::InvalidOp},
         CasoErro{"MultiplicaOverflows",
                  [] {
-                     (void)Matriz({{1e200, 0}}).Multiplica(Matriz({{1e200}, {1}}));
+                     (void)MatrizDe({{1e200, 0}}).Multiplica(MatrizDe({{1e200}, {1}}));
                  },
                  Erro::Overflow},
         CasoErro{"DesnormalizaOverflows",
-                 [] { (void)DesnormalizaSaida(Matriz({{3}}), Matriz({{-kMaxDouble}}), Matriz({{kMaxDouble}})); },
+                 [] { (void)DesnormalizaSaida(MatrizDe({{3}}), MatrizDe({{-kMaxDouble}}), MatrizDe({{kMaxDouble}})); },
                  Erro::Overflow},
         CasoErro{"NormalizaMinTooSmall",
                  [] {
-                     (void)NormalizaEntrada(Matriz({{1}, {2}}), Matriz({{0}}), Matriz({{3}, {3}}));
+                     (void)NormalizaEntrada(MatrizDe({{1}, {2}}), MatrizDe({{0}}), MatrizDe({{3}, {3}}));
                  },
                  Erro::Range},
         CasoErro{"NormalizaMaxTooNarrow",
                  [] {
-                     (void)NormalizaEntrada(Matriz({{1, 2}}), Matriz({{0, 0}}), Matriz({{3}}));
+                     (void)NormalizaEntrada(MatrizDe({{1, 2}}), MatrizDe({{0, 0}}), MatrizDe({{3}}));
                  },
                  Erro::Range},
-        CasoErro{"DesnormalizaMaxEmpty", [] { (void)DesnormalizaSaida(Matriz({{1}}), Matriz({{0}}), TMatriz()); },
+        CasoErro{"DesnormalizaMaxEmpty", [] { (void)DesnormalizaSaida(MatrizDe({{1}}), MatrizDe({{0}}), Matriz()); },
                  Erro::Range}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(FlagsAlheios, StaleFlagsFromElsewhereDoNotFailASoundOperation)
 {
     std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
-    std::optional<TMatriz> r;
-    EXPECT_NO_THROW(r = Matriz({{1, 2}}).Multiplica(Matriz({{3}, {4}})));
+    std::optional<Matriz> r;
+    EXPECT_NO_THROW(r = MatrizDe({{1, 2}}).Multiplica(MatrizDe({{3}, {4}})));
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)(0, 0), 11);
 }

@@ -30,7 +30,7 @@ namespace {
 const QString kDados = QStringLiteral(PLUVIAR_DADOS);
 // The model file shipped before the regional altitude (metodo = rede-krigagem), over the
 // same network files: what an older folder holds.
-const QString kModeloRedeKrigagem = QStringLiteral(TEST_DATA_DIR "/modelo-rede-krigagem.ini");
+const QString kModeloRedeKrigagem = QStringLiteral(MODELO_REDE_KRIGAGEM);
 
 QString Texto(std::int32_t segundos)
 {
@@ -82,7 +82,7 @@ struct Carregado {
 void Carrega(Carregado& c, const QString& pasta)
 {
     CarregaRede(c.rede, pasta);
-    ASSERT_TRUE(c.rede.Falha.isEmpty()) << qPrintable(c.rede.Falha);
+    ASSERT_TRUE(c.rede.falha.isEmpty()) << qPrintable(c.rede.falha);
     c.modelo.Carrega(pasta, c.rede);
 }
 
@@ -123,7 +123,7 @@ TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
     Carrega(c, pasta.Caminho());
     ASSERT_FALSE(c.modelo.TemModelo());
 
-    TConsulta consulta;
+    RedeErosividade consulta;
     int comparados = 0;
     // Whole degrees, whole minutes and odd seconds alike, over the state and past it.
     for (std::int32_t lat = Seg(19, 0); lat <= Seg(26, 0); lat += Seg(0, 17, 13))
@@ -131,7 +131,7 @@ TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
             for (std::int32_t alt : {-10, 0, 347, 1642, 2500}) {
                 const Estimativa e = c.modelo.Estima(lat, lon, alt);
                 consulta.Calcula({}, Texto(lat), Texto(lon), alt, c.rede);
-                ASSERT_EQ(e.valor, consulta.Erosividade) << qPrintable(Texto(lat) + ' ' + Texto(lon)) << ' ' << alt;
+                ASSERT_EQ(e.valor, consulta.erosividade) << qPrintable(Texto(lat) + ' ' + Texto(lon)) << ' ' << alt;
                 ASSERT_FALSE(e.meiaLargura90.has_value());
                 ASSERT_TRUE(e.avisos.isEmpty());
                 ++comparados;
@@ -139,13 +139,13 @@ TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
     EXPECT_GT(comparados, 3000);
     EXPECT_EQ(c.modelo.Estima(Seg(23, 0), Seg(47, 0), 600).valor,
               (consulta.Calcula({}, QStringLiteral("23°00'00\""), QStringLiteral("47°00'00\""), 600, c.rede),
-               consulta.Erosividade));
+               consulta.erosividade));
 }
 
 TEST(ModeloSemArquivo, RedeInutilizavelDizPorque)
 {
     ParametrosRede vazia;
-    vazia.Falha = QStringLiteral("Falha ao ler o arquivo W2.txt: teste");
+    vazia.falha = QStringLiteral("Falha ao ler o arquivo W2.txt: teste");
     QTemporaryDir pasta;
     ModeloErosividade modelo;
     modelo.Carrega(pasta.path(), vazia);
@@ -262,7 +262,7 @@ class ModeloRegional : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        grade_ = new TMatriz(CarregaGradeAltitudes(kDados));
+        grade_ = new Matriz(CarregaGradeAltitudes(kDados));
         dados_ = new Carregado;
         CarregaRede(dados_->rede, kDados);
         dados_->modelo.Carrega(kDados, dados_->rede, &Relevo());
@@ -275,13 +275,13 @@ protected:
     static const GradeRelevo& Relevo()
     {
         static const GradeRelevo relevo{
-            grade_, {LimitesSaoPaulo.LonMin, LimitesSaoPaulo.LonMax, LimitesSaoPaulo.LatMin, LimitesSaoPaulo.LatMax}};
+            grade_, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
         return relevo;
     }
     static const ModeloErosividade& Modelo() { return dados_->modelo; }
 
 private:
-    static inline TMatriz* grade_ = nullptr;
+    static inline Matriz* grade_ = nullptr;
     static inline Carregado* dados_ = nullptr;
 };
 

@@ -4,9 +4,7 @@
 // data change, this test names the figures the page must now show.
 
 #include "ConsultaLocal.h"
-#include "ContornoMapa.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
+#include "PastaDados.h"
 #include "PerdaSolo.h"
 #include "uBD.h"
 
@@ -44,21 +42,12 @@ std::map<QString, QString> FigurasDaPagina(const QString& arquivo)
 
 TEST(ExemploPerda, PaginaMostraOQueOProgramaCalcula)
 {
-    TBDErosividade bd;
-    bd.Carrega(Pasta + QStringLiteral("/ERSP.bin"));
-    ParametrosRede rede;
-    CarregaRede(rede, Pasta);
-    ModeloErosividade modelo;
-    const TMatriz grade = CarregaGradeAltitudes(Pasta);
-    const QString falha = CarregaModeloDaPasta(modelo, Pasta, rede, &grade);
-    ASSERT_TRUE(falha.isEmpty()) << falha.toStdString();
-    ContornoMapa mapa;
-    ASSERT_TRUE(mapa.OpenDataFolder(Pasta));
-    mapa.AddStateLayer();
-    DistribuicaoMensal mensal;
-    mensal.Carrega(ArquivoMensalDaPasta(Pasta));
-    ConsultaLocal consulta(bd, modelo, grade, mapa);
-    consulta.DefineMensal(&mensal);
+    PastaDados dados;
+    dados.Carrega(Pasta);
+    ASSERT_TRUE(dados.PodeEstimar()) << dados.MotivoSemEstimativa().toStdString();
+    ASSERT_TRUE(dados.FalhaMensal().isEmpty()) << dados.FalhaMensal().toStdString();
+    const BDErosividade& bd = dados.Banco();
+    const ConsultaLocal consulta(dados);
 
     std::optional<std::uint16_t> campinas;
     for (std::size_t i = 0; i < bd.Localidades().size(); ++i) {

@@ -2,12 +2,7 @@
 // folder, one file changed as a careless edit or an attack would, must be refused with the
 // files and the station named, never give numbers.
 
-#include "ConsultaLocal.h"
-
-#include "DistribuicaoMensal.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
-#include "uBD.h"
+#include "PastaDados.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,18 +56,10 @@ TEST_P(ConferenciaPasta, ArquivosQueDiscordamSaoRecusados)
         f.write(texto);
     }
 
-    TBDErosividade bd;
-    bd.Carrega(pasta.filePath(QStringLiteral("ERSP.bin")));
-    ParametrosRede rede;
-    CarregaRede(rede, pasta.path());
-    ModeloErosividade modelo;
-    const TMatriz grade = CarregaGradeAltitudes(pasta.path());
-    ASSERT_EQ(CarregaModeloDaPasta(modelo, pasta.path(), rede, &grade), QString());
-    DistribuicaoMensal mensal;
-    mensal.Carrega(ArquivoMensalDaPasta(pasta.path()));
-
-    const QString falhaModelo = ConfereModeloDaPasta(modelo, bd, pasta.path());
-    const QString falhaMensal = ConfereMensalDaPasta(mensal, bd, &modelo, pasta.path());
+    PastaDados dados;
+    dados.Carrega(pasta.path());
+    const QString falhaModelo = dados.FalhaModelo();
+    const QString falhaMensal = dados.FalhaMensal();
     if (!*caso.arquivo) {
         EXPECT_EQ(falhaModelo, QString());
         EXPECT_EQ(falhaMensal, QString());

@@ -4,13 +4,8 @@
 
 #include "ConsultaLocal.h"
 
-#include "AltitudesSedes.h"
-#include "CamadaTeste.h"
-#include "ContornoMapa.h"
-#include "EscritorERSP.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
-#include "uBD.h"
+#include "EscritorPasta.h"
+#include "PastaDados.h"
 #include "uConsulta.h"
 
 #include <QDir>
@@ -31,49 +26,28 @@ public:
     Pasta()
     {
         const QString d = dir_.path();
-        ersp::Grava(QDir(d).filePath("ERSP.bin"), ersp::Monta({{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
-                                                               {"Cananéia", 4100.0, 8, "25°01'00\"", "47°56'00\""}},
-                                                              {{"Itu", "23°15'51\"", "47°17'57\""}}));
-        ersp::GravaMatriz(d, "W1.txt", 1, 3, {0.5, 0.25, 0.125});
-        ersp::GravaMatriz(d, "W2.txt", 1, 1, {2.0});
-        ersp::GravaMatriz(d, "W3.txt", 1, 1, {3.0});
-        ersp::GravaMatriz(d, "b1.txt", 1, 1, {0.1});
-        ersp::GravaMatriz(d, "b2.txt", 1, 1, {-0.2});
-        ersp::GravaMatriz(d, "b3.txt", 1, 1, {0.05});
-        ersp::GravaMatriz(d, "tn.txt", 1, 1, {0.0});
-        ersp::GravaMatriz(d, "minp.txt", 3, 1, {-26.0, -54.0, 0.0});
-        ersp::GravaMatriz(d, "maxp.txt", 3, 1, {-19.0, -44.0, 2000.0});
-        ersp::GravaMatriz(d, "mint.txt", 1, 1, {2000.0});
-        ersp::GravaMatriz(d, "maxt.txt", 1, 1, {14000.0});
         // Cell (i, j) holds i + j metres.
-        std::vector<double> celulas;
-        for (int i = 0; i < 600; ++i)
-            for (int j = 0; j < 970; ++j)
-                celulas.push_back(i + j);
-        ersp::GravaMatriz(d, "sp_alt.txt", 600, 970, celulas);
-        camada_teste::Escreve(d, {{camada_teste::Quadrado(100, 100, 400, 400)}});
-        bd.Carrega(QDir(d).filePath("ERSP.bin"));
-        CarregaRede(rede, d);
-        grade = CarregaGradeAltitudes(d);
-        modelo.Carrega(d, rede);
-        mapa.OpenDataFolder(d);
-        mapa.AddStateLayer();
+        ersp::GradePequena grade{600, 970, {}};
+        for (int i = 0; i < grade.linhas; ++i)
+            for (int j = 0; j < grade.colunas; ++j)
+                grade.celulas.push_back(i + j);
+        ersp::GravaPasta(d, {.estacoes = {{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
+                                          {"Cananéia", 4100.0, 8, "25°01'00\"", "47°56'00\""}},
+                             .localidades = {{"Itu", "23°15'51\"", "47°17'57\""}},
+                             .grade = grade});
+        dados.Carrega(d);
     }
 
     // The network's value at texts, as the query gives it.
     double Rede(const QString& lat, const QString& lon, int altitude)
     {
-        TConsulta consulta;
-        consulta.Calcula({}, lat, lon, altitude, rede);
-        return consulta.Erosividade;
+        RedeErosividade consulta;
+        consulta.Calcula({}, lat, lon, altitude, dados.Rede());
+        return consulta.erosividade;
     }
 
     QTemporaryDir dir_;
-    TBDErosividade bd;
-    ParametrosRede rede;
-    TMatriz grade;
-    ModeloErosividade modelo;
-    ContornoMapa mapa;
+    PastaDados dados;
 };
 
 Pasta& Dados()
@@ -123,7 +97,7 @@ TEST_P(EntradaDeLugar, UmResultadoOuUmaRecusa)
 {
     const Caso& c = GetParam();
     Pasta& p = Dados();
-    const ConsultaLocal consulta(p.bd, p.modelo, p.grade, p.mapa);
+    const ConsultaLocal consulta(p.dados);
     std::optional<ResultadoLocal> r;
     try {
         r = c.consulta(consulta);
@@ -148,7 +122,7 @@ TEST_P(EntradaDeLugar, UmResultadoOuUmaRecusa)
     else
         EXPECT_FALSE(r->meiaLargura90.has_value());
     // The marker stands on the place, by the one transform.
-    const PontoPixel pixel = consulta.Transformacao().transform({r->latitude(), r->longitude()});
+    const PontoPixel pixel = consulta.Transformacao().PixelDe({r->latitude(), r->longitude()});
     EXPECT_EQ(r->pixelMarca, QPoint(Arredonda(pixel.x), Arredonda(pixel.y)));
 }
 
@@ -204,18 +178,18 @@ TEST(AltitudeDaSede, LocalidadeUsaASedeEDizDeOnde)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("codigo_ibge;nome;altitude_m\n3523909;Itu;587\n3509502;Campinas;689\n");
     }
-    const std::optional<AltitudesSedes> sedes = CarregaAltitudesSedes(p.dir_.path());
+    PastaDados comSedes;
+    comSedes.Carrega(p.dir_.path());
     QFile::remove(arquivo);
-    ASSERT_TRUE(sedes.has_value());
-    ConsultaLocal consulta(p.bd, p.modelo, p.grade, p.mapa);
+    ASSERT_NE(comSedes.Sedes(), nullptr);
 
     // Without the table: the grid, as always, and said to be approximate.
-    const ResultadoLocal semTabela = consulta.DaLocalidade(0);
+    const ResultadoLocal semTabela = ConsultaLocal(p.dados).DaLocalidade(0);
     EXPECT_EQ(semTabela.altitude, 1002);
     EXPECT_EQ(semTabela.origemAltitude, OrigemAltitude::Grade);
     EXPECT_TRUE(TextoOrigemAltitude(semTabela.origemAltitude).contains("aproximada"));
 
-    consulta.DefineAltitudesSedes(&*sedes);
+    const ConsultaLocal consulta(comSedes);
     const ResultadoLocal itu = consulta.DaLocalidade(0);
     EXPECT_EQ(itu.altitude, 587);
     EXPECT_EQ(itu.origemAltitude, OrigemAltitude::Sede);
@@ -279,7 +253,7 @@ TEST(AltitudeDaSede, TabelaDanificadaERecusada)
 TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
 {
     Pasta& p = Dados();
-    const ConsultaLocal consulta(p.bd, p.modelo, p.grade, p.mapa);
+    const ConsultaLocal consulta(p.dados);
     EXPECT_FALSE(consulta.SobPonteiro({50, 50}).has_value());
     const auto ponto = consulta.SobPonteiro(PixelDentro);
     ASSERT_TRUE(ponto.has_value());
@@ -288,19 +262,6 @@ TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
     // Inside the outline but south of the state's bounds: nothing to show (the window
     // test covers a place inside the bounds and beyond the grid).
     EXPECT_FALSE(consulta.SobPonteiro({390, 390}).has_value());
-}
-
-TEST(Transformacao, IdaEVoltaNoMapaInteiro)
-{
-    const TransformacaoMapa& t = TransformacaoSaoPaulo;
-    for (int x = 0; x < 448; x += 7)
-        for (int y = 0; y < 448; y += 7) {
-            const PontoGraus g = t.toMapCoordinates({double(x), double(y)});
-            const PontoPixel p = t.transform(g);
-            ASSERT_NEAR(p.x, x, 1e-9);
-            ASSERT_NEAR(p.y, y, 1e-9);
-            ASSERT_EQ(Arredonda(p.x), x);
-        }
 }
 
 } // namespace

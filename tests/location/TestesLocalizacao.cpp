@@ -124,7 +124,7 @@ class InteiroErro : public ::testing::TestWithParam<QString> {};
 TEST_P(InteiroErro, Recusa)
 {
     EXPECT_EQ(Mensagem([] { InteiroDoTexto(GetParam()); }),
-              "  \"" + GetParam().toStdString() + "\" não é um número inteiro.  ");
+              "\"" + GetParam().toStdString() + "\" não é um número inteiro.");
 }
 INSTANTIATE_TEST_SUITE_P(Textos, InteiroErro,
                          ::testing::Values(QString("-"), QString(""), QString("1.5"), QString("2147483648"),
@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the map's grid calibration -------------------------------------------------------
 
-const TLimites& L = LimitesSaoPaulo;
-const TGradeDoMapa& C = GradeDoMapaSaoPaulo;
+const Limites& L = LimitesSaoPaulo;
+const GradeDoMapa& C = GradeDoMapaSaoPaulo;
 
 struct CasoCalibracao {
     const char* nome;
@@ -221,11 +221,11 @@ TEST_P(Calibracao, Valores) { EXPECT_EQ(GetParam().valor(), GetParam().esperado)
 
 INSTANTIATE_TEST_SUITE_P(
     SaoPaulo, Calibracao,
-    ::testing::Values(CasoCalibracao{"linhaLatMin", [] { return double(C.LinhaDaLatitude(L.LatMin, L)); }, 1},
-                      CasoCalibracao{"linhaLatMax", [] { return double(C.LinhaDaLatitude(L.LatMax, L)); }, 591},
+    ::testing::Values(CasoCalibracao{"linhaLatMin", [] { return double(C.LinhaDaLatitude(L.latMin, L)); }, 1},
+                      CasoCalibracao{"linhaLatMax", [] { return double(C.LinhaDaLatitude(L.latMax, L)); }, 591},
                       CasoCalibracao{"linha22", [] { return double(C.LinhaDaLatitude(22.0, L)); }, 243},
-                      CasoCalibracao{"colunaLonMax", [] { return double(C.ColunaDaLongitude(L.LonMax, L)); }, 12},
-                      CasoCalibracao{"colunaLonMin", [] { return double(C.ColunaDaLongitude(L.LonMin, L)); }, 968},
+                      CasoCalibracao{"colunaLonMax", [] { return double(C.ColunaDaLongitude(L.lonMax, L)); }, 12},
+                      CasoCalibracao{"colunaLonMin", [] { return double(C.ColunaDaLongitude(L.lonMin, L)); }, 968},
                       CasoCalibracao{"coluna47", [] { return double(C.ColunaDaLongitude(47.0, L)); }, 660},
                       CasoCalibracao{"metadeParaPar", [] { return double(Arredonda(2.5L)); }, 2},
                       CasoCalibracao{"metadeParaPar3", [] { return double(Arredonda(3.5L)); }, 4},
@@ -235,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- altitude-grid look-ups ----------------------------------------------------------
 
-TMatriz Grade(int linhas, int colunas)
+Matriz Grade(int linhas, int colunas)
 {
-    TMatriz g;
+    Matriz g;
     g.Dimensiona(linhas, colunas);
     for (int i = 0; i < linhas; ++i)
         for (int j = 0; j < colunas; ++j)
@@ -248,30 +248,30 @@ TMatriz Grade(int linhas, int colunas)
 struct CasoCelula {
     const char* nome;
     double lat, lon;
-    TCelula celula;
+    Celula celula;
 };
 class Localidade : public ::testing::TestWithParam<CasoCelula> {};
 
 TEST_P(Localidade, CelulaPelasDimensoesDaGrade)
 {
-    const TMatriz g = Grade(5, 9);
-    const TCelula c = CelulaDaLocalidade(g, GetParam().lat, GetParam().lon, L);
-    EXPECT_EQ(c.Linha, GetParam().celula.Linha);
-    EXPECT_EQ(c.Coluna, GetParam().celula.Coluna);
-    EXPECT_EQ(AltitudeDaCelula(g, c), Arredonda(g(c.Linha, c.Coluna)));
+    const Matriz g = Grade(5, 9);
+    const Celula c = CelulaDaLocalidade(g, GetParam().lat, GetParam().lon, L);
+    EXPECT_EQ(c.linha, GetParam().celula.linha);
+    EXPECT_EQ(c.coluna, GetParam().celula.coluna);
+    EXPECT_EQ(AltitudeDaCelula(g, c), Arredonda(g(c.linha, c.coluna)));
 }
 
-const double LatMeio = L.LatMin + 2.5 / 4 * (L.LatMax - L.LatMin); // row 2.5
+const double LatMeio = L.latMin + 2.5 / 4 * (L.latMax - L.latMin); // row 2.5
 
 INSTANTIATE_TEST_SUITE_P(Cantos, Localidade,
-                         ::testing::Values(CasoCelula{"noroeste", L.LatMin, L.LonMax, {0, 0}},
-                                           CasoCelula{"sudeste", L.LatMax, L.LonMin, {4, 8}},
-                                           CasoCelula{"linhaMeiaParaPar", LatMeio, L.LonMax, {2, 0}}),
+                         ::testing::Values(CasoCelula{"noroeste", L.latMin, L.lonMax, {0, 0}},
+                                           CasoCelula{"sudeste", L.latMax, L.lonMin, {4, 8}},
+                                           CasoCelula{"linhaMeiaParaPar", LatMeio, L.lonMax, {2, 0}}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(Grade, MetadeNaAltitudeVaiParaPar)
 {
-    TMatriz g = Grade(1, 2);
+    Matriz g = Grade(1, 2);
     g(0, 0) = 2.5;
     g(0, 1) = -3.5;
     EXPECT_EQ(AltitudeDaCelula(g, {0, 0}), 2);
@@ -281,13 +281,13 @@ TEST(Grade, MetadeNaAltitudeVaiParaPar)
 struct CasoForaDaGrade {
     const char* nome;
     int linhas, colunas;
-    TCelula celula;
+    Celula celula;
 };
 class ForaDaGrade : public ::testing::TestWithParam<CasoForaDaGrade> {};
 
 TEST_P(ForaDaGrade, RecusadaSemLer)
 {
-    const TMatriz g = Grade(GetParam().linhas, GetParam().colunas);
+    const Matriz g = Grade(GetParam().linhas, GetParam().colunas);
     EXPECT_THROW(AltitudeDaCelula(g, GetParam().celula), ERangeError);
 }
 
@@ -296,22 +296,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoForaDaGrade{"gradeVazia", 0, 0, {0, 0}}, CasoForaDaGrade{"linhaNegativa", 3, 3, {-1, 0}},
                       CasoForaDaGrade{"colunaNegativa", 3, 3, {0, -1}}, CasoForaDaGrade{"linhaDemais", 3, 3, {3, 0}},
                       CasoForaDaGrade{"colunaDemais", 3, 3, {0, 3}},
-                      CasoForaDaGrade{"mapaNaGradePequena", 591, 968, CelulaDoMapa(L.LatMax, L.LonMin, L)}),
+                      CasoForaDaGrade{"mapaNaGradePequena", 591, 968, CelulaDoMapa(L.latMax, L.lonMin, L)}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(Grade, ValorQueNaoEAltitude)
 {
-    TMatriz g = Grade(1, 1);
+    Matriz g = Grade(1, 1);
     g(0, 0) = 1e12;
     EXPECT_THROW(AltitudeDaCelula(g, {0, 0}), ERangeError);
 }
 
 TEST(Grade, MapaNoCantoDaGradeCompleta)
 {
-    const TMatriz g = Grade(592, 969);
-    const TCelula c = CelulaDoMapa(L.LatMax, L.LonMin, L);
-    EXPECT_EQ(c.Linha, 591);
-    EXPECT_EQ(c.Coluna, 968);
+    const Matriz g = Grade(592, 969);
+    const Celula c = CelulaDoMapa(L.latMax, L.lonMin, L);
+    EXPECT_EQ(c.linha, 591);
+    EXPECT_EQ(c.coluna, 968);
     EXPECT_EQ(AltitudeDaCelula(g, c), 591968);
 }
 

@@ -30,8 +30,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         Escreve(dir.path(),
                 {{Quadrado(100, 100, 300, 300), Quadrado(150, 150, 250, 250)}, {Quadrado(320, 360, 440, 440)}});
-        ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
-        mapa.AddStateLayer();
+        ASSERT_TRUE(mapa.AbrePasta(dir.path()));
+        mapa.CarregaContorno();
     }
     SuperficieMapa Superficie(const EstimativaNoLugar& estima) const
     {
@@ -44,8 +44,8 @@ protected:
 TEST(VistaErosividadeEntregue, PlainMapIsTheKnownDrawingWhateverTheSurface)
 {
     MapaEstado mapa;
-    ASSERT_TRUE(mapa.OpenDataFolder(QStringLiteral(PLUVIAR_DADOS_DIR)));
-    mapa.AddStateLayer();
+    ASSERT_TRUE(mapa.AbrePasta(QStringLiteral(PLUVIAR_DADOS_DIR)));
+    mapa.CarregaContorno();
     mapa.DefineSuperficie(CalculaSuperficie(mapa.Interior(), mapa.Transformacao(), CresceParaLeste),
                           {QPointF(200, 200)});
     EXPECT_EQ(Sha256(mapa.Imagem()), Sha256MapaEntregue);
@@ -78,7 +78,7 @@ TEST_F(VistaErosividade, InsidePixelsTakeTheRampColourOfTheirValue)
     int conferidos = 0;
     for (int y = 104; y <= 296; y += 8)
         for (int x = 104; x <= 296; x += 4) {
-            if (!mapa.IsInsideState(x, y) || (std::abs(x - 270) < 5 && std::abs(y - 130) < 5))
+            if (!mapa.DentroDoEstado(x, y) || (std::abs(x - 270) < 5 && std::abs(y - 130) < 5))
                 continue;
             const QColor esperada = CorViridis(PosicaoNaRampa(superficie, superficie.Valor(x, y)));
             ASSERT_EQ(imagem.pixelColor(x, y), esperada) << x << ", " << y;
@@ -148,7 +148,7 @@ TEST_P(FaixaLegenda, SpansTheSurfaceRangeInAnEmptyCorner)
     EXPECT_TRUE(legenda.caixa.contains(legenda.barra));
     for (int y = legenda.caixa.top(); y <= legenda.caixa.bottom(); ++y)
         for (int x = legenda.caixa.left(); x <= legenda.caixa.right(); ++x)
-            ASSERT_FALSE(mapa.IsInsideState(x, y)) << x << ", " << y;
+            ASSERT_FALSE(mapa.DentroDoEstado(x, y)) << x << ", " << y;
 
     // The bar runs the whole ramp, lowest on the left.
     const QImage imagem = mapa.Imagem();
@@ -181,7 +181,7 @@ TEST_F(VistaErosividade, ExportedPictureIsTheChosenView)
     mapa.DefineSuperficie(Superficie(CresceParaLeste));
     mapa.MostraErosividade(true);
     const QString arquivo = dir.filePath(QStringLiteral("imagemSP.bmp"));
-    mapa.ExportMapPicture(arquivo);
+    mapa.ExportaImagem(arquivo);
     const QImage lida = QImageReader(arquivo).read();
     ASSERT_FALSE(lida.isNull());
     EXPECT_EQ(lida.convertToFormat(QImage::Format_RGB32), mapa.Imagem().convertToFormat(QImage::Format_RGB32));
@@ -193,7 +193,7 @@ TEST_F(VistaErosividade, NewLayerDropsTheSurface)
 {
     mapa.DefineSuperficie(Superficie(CresceParaLeste));
     mapa.MostraErosividade(true);
-    mapa.AddStateLayer();
+    mapa.CarregaContorno();
     EXPECT_FALSE(mapa.Superficie());
     EXPECT_TRUE(mapa.MostrandoErosividade());
     EXPECT_EQ(mapa.Imagem().pixelColor(120, 120), MapaEstado::CorCamada);

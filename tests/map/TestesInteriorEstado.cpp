@@ -19,13 +19,13 @@ namespace {
 // of the map core's own shortcuts (pieces, boxes, mask).
 bool DentroPorAneis(const ContornoEstado& contorno, const PontoMapa& ponto)
 {
-    const QPointF p(ponto.X, ponto.Y);
+    const QPointF p(ponto.x, ponto.y);
     for (const FormaContorno& forma : contorno) {
         bool dentro = false;
         for (const AnelContorno& anel : forma.aneis) {
             QPolygonF poligono;
             for (const PontoMapa& v : anel)
-                poligono.append(QPointF(v.X, v.Y));
+                poligono.append(QPointF(v.x, v.y));
             if (poligono.containsPoint(p, Qt::OddEvenFill))
                 dentro = !dentro;
         }
@@ -77,14 +77,14 @@ TEST_P(Mascara, EveryPixelMatchesTheExactTest)
     ASSERT_TRUE(dir.isValid());
     Escreve(dir.path(), GetParam().formas);
     MapaEstado mapa;
-    ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
-    mapa.AddStateLayer();
+    ASSERT_TRUE(mapa.AbrePasta(dir.path()));
+    mapa.CarregaContorno();
 
     int dentro = 0;
     for (int y = 0; y < MapaEstado::Altura; ++y)
         for (int x = 0; x < MapaEstado::Largura; ++x) {
-            const bool esperado = DentroPorAneis(mapa.Contorno(), mapa.ScreenToMapPoint(x, y));
-            ASSERT_EQ(mapa.IsInsideState(x, y), esperado) << "pixel " << x << ", " << y;
+            const bool esperado = DentroPorAneis(mapa.Contorno(), mapa.PontoMapaDoPixel(x, y));
+            ASSERT_EQ(mapa.DentroDoEstado(x, y), esperado) << "pixel " << x << ", " << y;
             dentro += esperado;
         }
     EXPECT_GT(dentro, 1000);
@@ -99,21 +99,21 @@ INSTANTIATE_TEST_SUITE_P(Mapa, Mascara, ::testing::ValuesIn(CasosMascara()));
 TEST(MascaraEntregue, EveryPixelMatchesTheExactTest)
 {
     MapaEstado mapa;
-    ASSERT_TRUE(mapa.OpenDataFolder(QStringLiteral(PLUVIAR_DADOS_DIR)));
-    mapa.AddStateLayer();
+    ASSERT_TRUE(mapa.AbrePasta(QStringLiteral(PLUVIAR_DADOS_DIR)));
+    mapa.CarregaContorno();
     const InteriorEstado& interior = mapa.Interior();
 
     int dentro = 0;
     int conferidos = 0;
     for (int y = 0; y < MapaEstado::Altura; ++y)
         for (int x = 0; x < MapaEstado::Largura; ++x) {
-            const PontoMapa ponto = mapa.ScreenToMapPoint(x, y);
+            const PontoMapa ponto = mapa.PontoMapaDoPixel(x, y);
             const bool exato = interior.ContemPonto(ponto);
-            ASSERT_EQ(mapa.IsInsideState(x, y), exato) << "pixel " << x << ", " << y;
+            ASSERT_EQ(mapa.DentroDoEstado(x, y), exato) << "pixel " << x << ", " << y;
             dentro += exato;
 
             const bool borda =
-                (x > 0 && mapa.IsInsideState(x - 1, y) != exato) || (y > 0 && mapa.IsInsideState(x, y - 1) != exato);
+                (x > 0 && mapa.DentroDoEstado(x - 1, y) != exato) || (y > 0 && mapa.DentroDoEstado(x, y - 1) != exato);
             if (borda || (x % 16 == 0 && y % 16 == 0)) {
                 ASSERT_EQ(DentroPorAneis(mapa.Contorno(), ponto), exato) << "pixel " << x << ", " << y;
                 ++conferidos;

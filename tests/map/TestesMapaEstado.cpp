@@ -40,8 +40,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         Escreve(dir.path(), CamadaExemplo());
-        ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
-        mapa.AddStateLayer();
+        ASSERT_TRUE(mapa.AbrePasta(dir.path()));
+        mapa.CarregaContorno();
     }
     QTemporaryDir dir;
     MapaEstado mapa;
@@ -58,9 +58,9 @@ class Dentro : public ComCamada, public ::testing::WithParamInterface<CasoDentro
 TEST_P(Dentro, WholeAndFractionalPixelsAgree)
 {
     const CasoDentro c = GetParam();
-    EXPECT_EQ(mapa.IsInsideState(c.x, c.y), c.dentro);
+    EXPECT_EQ(mapa.DentroDoEstado(c.x, c.y), c.dentro);
     // A fraction takes the exact path instead of the table.
-    EXPECT_EQ(mapa.IsInsideState(c.x + 0.25, c.y + 0.25), c.dentro);
+    EXPECT_EQ(mapa.DentroDoEstado(c.x + 0.25, c.y + 0.25), c.dentro);
 }
 INSTANTIATE_TEST_SUITE_P(
     Mapa, Dentro,
@@ -76,7 +76,7 @@ TEST(MapaSemCamada, NothingIsInside)
 {
     const MapaEstado mapa;
     EXPECT_FALSE(mapa.TemCamada());
-    EXPECT_FALSE(mapa.IsInsideState(200, 200));
+    EXPECT_FALSE(mapa.DentroDoEstado(200, 200));
 }
 
 // Every pixel of the map, whole or fractional, must get the answer of an independent exact
@@ -109,8 +109,8 @@ TEST_P(MapaTabela, EveryPixelMatchesTheExactTestOfItsMapPoint)
     Escreve(dir.path(), {{estrela, buraco}});
 
     MapaEstado mapa;
-    ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
-    mapa.AddStateLayer();
+    ASSERT_TRUE(mapa.AbrePasta(dir.path()));
+    mapa.CarregaContorno();
 
     QPainterPath referencia;
     referencia.setFillRule(Qt::OddEvenFill);
@@ -126,9 +126,9 @@ TEST_P(MapaTabela, EveryPixelMatchesTheExactTestOfItsMapPoint)
             for (const double fracao : {0.0, 0.375}) {
                 const double px = x + fracao;
                 const double py = y + fracao;
-                const PontoMapa p = mapa.ScreenToMapPoint(px, py);
-                const bool esperado = referencia.contains(QPointF(p.X, p.Y));
-                ASSERT_EQ(mapa.IsInsideState(px, py), esperado) << "pixel " << px << ", " << py;
+                const PontoMapa p = mapa.PontoMapaDoPixel(px, py);
+                const bool esperado = referencia.contains(QPointF(p.x, p.y));
+                ASSERT_EQ(mapa.DentroDoEstado(px, py), esperado) << "pixel " << px << ", " << py;
                 dentro += esperado;
             }
         }
@@ -152,8 +152,8 @@ protected:
     static void SetUpTestSuite()
     {
         mapa = new MapaEstado;
-        ASSERT_TRUE(mapa->OpenDataFolder(QStringLiteral(PLUVIAR_DADOS_DIR)));
-        mapa->AddStateLayer();
+        ASSERT_TRUE(mapa->AbrePasta(QStringLiteral(PLUVIAR_DADOS_DIR)));
+        mapa->CarregaContorno();
     }
     static void TearDownTestSuite()
     {
@@ -170,7 +170,7 @@ TEST_P(CamadaEntregue, PlaceIsJudgedByItsMarkerPixel)
     // Rounds halves to even, as the query window does.
     const double x = std::nearbyint(TransformacaoSaoPaulo.x(c.longitude));
     const double y = std::nearbyint(TransformacaoSaoPaulo.y(c.latitude));
-    EXPECT_EQ(mapa->IsInsideState(x, y), c.dentro) << x << ", " << y;
+    EXPECT_EQ(mapa->DentroDoEstado(x, y), c.dentro) << x << ", " << y;
 }
 INSTANTIATE_TEST_SUITE_P(
     Mapa, CamadaEntregue,
@@ -191,7 +191,7 @@ TEST_F(CamadaEntregue, WholeStateLiesInTheFrame)
             const bool borda = x == 0 || y == 0 || x == imagem.width() - 1 || y == imagem.height() - 1;
             // Only the westernmost and easternmost tips may touch the frame.
             if (borda && (y < 200 || y > 240)) {
-                ASSERT_FALSE(mapa->IsInsideState(x, y)) << x << ", " << y;
+                ASSERT_FALSE(mapa->DentroDoEstado(x, y)) << x << ", " << y;
             }
             azuis += imagem.pixelColor(x, y) == MapaEstado::CorCamada;
         }
@@ -213,13 +213,13 @@ TEST(Picture, IsByteForByteTheKnownDrawing)
     ASSERT_TRUE(dir.isValid());
     Escreve(dir.path(), CamadaExemplo());
     MapaEstado exemplo;
-    ASSERT_TRUE(exemplo.OpenDataFolder(dir.path()));
-    exemplo.AddStateLayer();
+    ASSERT_TRUE(exemplo.AbrePasta(dir.path()));
+    exemplo.CarregaContorno();
     EXPECT_EQ(Sha256(exemplo.Imagem()), "9c830c81bf7ad5f674c4f31b79523578582dc5b36fdd5bdbfb8d47e664dcd7e9");
 
     MapaEstado entregue;
-    ASSERT_TRUE(entregue.OpenDataFolder(QStringLiteral(PLUVIAR_DADOS_DIR)));
-    entregue.AddStateLayer();
+    ASSERT_TRUE(entregue.AbrePasta(QStringLiteral(PLUVIAR_DADOS_DIR)));
+    entregue.CarregaContorno();
     EXPECT_EQ(Sha256(entregue.Imagem()), Sha256MapaEntregue);
 }
 
@@ -229,7 +229,7 @@ TEST_F(ComCamada, NewLayerGivesANewPicture)
 {
     const QImage antes = mapa.Imagem();
     Escreve(dir.path(), {{Quadrado(20, 20, 60, 60)}});
-    mapa.AddStateLayer();
+    mapa.CarregaContorno();
     const QImage depois = mapa.Imagem();
     EXPECT_NE(depois, antes);
     EXPECT_EQ(depois.pixelColor(40, 40), MapaEstado::CorCamada);
@@ -244,7 +244,7 @@ TEST_F(ComCamada, NewLayerGivesANewPicture)
 TEST_F(ComCamada, ExportedPictureIsTheViewAsA448Bitmap)
 {
     const QString arquivo = dir.filePath(QStringLiteral("imagemSP.bmp"));
-    mapa.ExportMapPicture(arquivo);
+    mapa.ExportaImagem(arquivo);
 
     QImageReader leitor(arquivo);
     EXPECT_EQ(leitor.format(), "bmp");
@@ -266,11 +266,11 @@ TEST_F(ComCamada, PictureAndInsideTestAddressTheSameSpot)
     const QImage& imagem = mapa.Imagem();
     for (int k = 110; k <= 140; k += 10) {
         for (const QPoint p : {QPoint(k, 102), QPoint(102, k), QPoint(k, 298), QPoint(298, k)}) {
-            EXPECT_TRUE(mapa.IsInsideState(p.x(), p.y()));
+            EXPECT_TRUE(mapa.DentroDoEstado(p.x(), p.y()));
             EXPECT_EQ(imagem.pixelColor(p), MapaEstado::CorCamada) << p.x() << "," << p.y();
         }
         for (const QPoint p : {QPoint(k, 98), QPoint(98, k), QPoint(k, 302), QPoint(302, k)}) {
-            EXPECT_FALSE(mapa.IsInsideState(p.x(), p.y()));
+            EXPECT_FALSE(mapa.DentroDoEstado(p.x(), p.y()));
             EXPECT_NE(imagem.pixelColor(p), MapaEstado::CorCamada) << p.x() << "," << p.y();
         }
     }
@@ -280,7 +280,7 @@ TEST_F(ComCamada, PictureThatCannotBeWrittenIsAnErrorNamingTheFile)
 {
     const QString arquivo = dir.filePath(QStringLiteral("falta/imagemSP.bmp"));
     try {
-        mapa.ExportMapPicture(arquivo);
+        mapa.ExportaImagem(arquivo);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_NE(std::string(e.what()).find("falta/imagemSP.bmp"), std::string::npos) << e.what();
@@ -294,9 +294,9 @@ TEST(MapaPasta, MissingFolderOrAFileIsNotAFolder)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     MapaEstado mapa;
-    EXPECT_FALSE(mapa.OpenDataFolder(dir.filePath(QStringLiteral("Dados"))));
+    EXPECT_FALSE(mapa.AbrePasta(dir.filePath(QStringLiteral("Dados"))));
     try {
-        mapa.AddStateLayer();
+        mapa.CarregaContorno();
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_NE(std::string(e.what()).find("Dados/sp_lim.shp"), std::string::npos) << e.what();
@@ -304,15 +304,15 @@ TEST(MapaPasta, MissingFolderOrAFileIsNotAFolder)
     QFile arquivo(dir.filePath(QStringLiteral("arquivo")));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.close();
-    EXPECT_FALSE(mapa.OpenDataFolder(arquivo.fileName()));
-    EXPECT_TRUE(mapa.OpenDataFolder(dir.path()));
-    EXPECT_THROW(mapa.AddStateLayer(), EInOutError); // the folder holds no layer
+    EXPECT_FALSE(mapa.AbrePasta(arquivo.fileName()));
+    EXPECT_TRUE(mapa.AbrePasta(dir.path()));
+    EXPECT_THROW(mapa.CarregaContorno(), EInOutError); // the folder holds no layer
 }
 
 TEST(MapaPasta, LayerWithoutAnOpenedFolderIsAnError)
 {
     MapaEstado mapa;
-    EXPECT_THROW(mapa.AddStateLayer(), EInOutError);
+    EXPECT_THROW(mapa.CarregaContorno(), EInOutError);
 }
 
 void Trunca(const QString& arquivo, qint64 tamanho)
@@ -345,18 +345,18 @@ TEST_P(CamadaQuebrada, IsAnErrorNamingTheFileAndKeepsThePreviousLayer)
     ASSERT_TRUE(dir.isValid());
     Escreve(dir.path(), CamadaExemplo());
     MapaEstado mapa;
-    ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
-    mapa.AddStateLayer();
+    ASSERT_TRUE(mapa.AbrePasta(dir.path()));
+    mapa.CarregaContorno();
     const QImage antes = mapa.Imagem();
 
     c.estraga(dir.path());
     try {
-        mapa.AddStateLayer();
+        mapa.CarregaContorno();
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_NE(std::string(e.what()).find(c.arquivoNaMensagem), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(mapa.IsInsideState(120, 120));
+    EXPECT_TRUE(mapa.DentroDoEstado(120, 120));
     EXPECT_EQ(mapa.Imagem(), antes);
 }
 INSTANTIATE_TEST_SUITE_P(

@@ -28,8 +28,8 @@ double Plano(double latSul, double lonOeste) { return 1000.0 * latSul - 10.0 * l
 
 void Carrega(MapaEstado& mapa, const QString& pasta)
 {
-    ASSERT_TRUE(mapa.OpenDataFolder(pasta));
-    mapa.AddStateLayer();
+    ASSERT_TRUE(mapa.AbrePasta(pasta));
+    mapa.CarregaContorno();
 }
 
 // The example layer and the shipped outline: each inside pixel holds the estimate at its
@@ -59,12 +59,12 @@ TEST_P(SuperficieCamada, InsidePixelsHoldTheEstimateAtTheirPlaceAndTheRestNaN)
     for (int y = 0; y < MapaEstado::Altura; ++y)
         for (int x = 0; x < MapaEstado::Largura; ++x) {
             const float valor = superficie.Valor(x, y);
-            if (!mapa.IsInsideState(x, y)) {
+            if (!mapa.DentroDoEstado(x, y)) {
                 ASSERT_TRUE(std::isnan(valor)) << x << ", " << y;
                 continue;
             }
             ++dentro;
-            const PontoGraus lugar = TransformacaoSaoPaulo.toMapCoordinates({double(x), double(y)});
+            const PontoGraus lugar = TransformacaoSaoPaulo.GrausDe({double(x), double(y)});
             ASSERT_EQ(valor, static_cast<float>(Plano(lugar.latitude, lugar.longitude))) << x << ", " << y;
             minimo = std::min(minimo, valor);
             maximo = std::max(maximo, valor);
@@ -115,7 +115,7 @@ TEST_F(SuperficieExemplo, PlacesWithoutAValueStayNaNAndOutOfTheRange)
     float maximo = -minimo;
     for (int y = 0; y < MapaEstado::Altura; ++y)
         for (int x = 0; x < MapaEstado::Largura; ++x) {
-            dentro += mapa.IsInsideState(x, y);
+            dentro += mapa.DentroDoEstado(x, y);
             const float valor = superficie.Valor(x, y);
             if (std::isnan(valor))
                 continue;
@@ -160,7 +160,7 @@ TEST_F(SuperficieExemplo, WorkerThreadGetsTheSameSurface)
     });
     mapa.Imagem();
     Escreve(dir.path(), {{Quadrado(20, 20, 60, 60)}});
-    mapa.AddStateLayer();
+    mapa.CarregaContorno();
     const SuperficieMapa la = tarefa.get();
     EXPECT_EQ(la.PixelsComValor(), aqui.PixelsComValor());
     for (int y = 0; y < SuperficieMapa::Altura; y += 7)

@@ -25,7 +25,7 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    TMap* mapa_ = nullptr;
+    WidgetMapa* mapa_ = nullptr;
 };
 
 void TesteTMap::init()
@@ -33,9 +33,9 @@ void TesteTMap::init()
     QVERIFY(dir_.isValid());
     camada_teste::Escreve(dir_.path(),
                           {{camada_teste::Quadrado(100, 100, 300, 300), camada_teste::Quadrado(150, 150, 250, 250)}});
-    mapa_ = new TMap;
-    QVERIFY(mapa_->OpenDataFolder(dir_.path()));
-    mapa_->AddStateLayer();
+    mapa_ = new WidgetMapa;
+    QVERIFY(mapa_->AbrePasta(dir_.path()));
+    mapa_->CarregaContorno();
     mapa_->show();
     QVERIFY(QTest::qWaitForWindowExposed(mapa_));
     // Whatever the platform sends on showing (an enter, a first move) is over before a
@@ -76,7 +76,7 @@ void TesteTMap::movimentoSemBotao_data()
 void TesteTMap::movimentoSemBotao()
 {
     QFETCH(QPoint, ponto);
-    QSignalSpy movimentos(mapa_, &TMap::MouseMove);
+    QSignalSpy movimentos(mapa_, &WidgetMapa::PonteiroMoveu);
     QTest::mouseMove(mapa_, ponto);
     QTRY_VERIFY(!movimentos.isEmpty());
     QCOMPARE(movimentos.last().at(0).toInt(), ponto.x());
@@ -94,7 +94,7 @@ void TesteTMap::soltarQualquerBotao_data()
 void TesteTMap::soltarQualquerBotao()
 {
     QFETCH(Qt::MouseButton, botao);
-    QSignalSpy solturas(mapa_, &TMap::MouseUp);
+    QSignalSpy solturas(mapa_, &WidgetMapa::BotaoSoltou);
     const QPoint ponto(210, 37);
     QTest::mousePress(mapa_, botao, {}, ponto);
     QTest::mouseRelease(mapa_, botao, {}, ponto);
@@ -107,8 +107,8 @@ void TesteTMap::soltarQualquerBotao()
 void TesteTMap::desabilitadoNaoEntregaEventos()
 {
     mapa_->setEnabled(false);
-    QSignalSpy movimentos(mapa_, &TMap::MouseMove);
-    QSignalSpy solturas(mapa_, &TMap::MouseUp);
+    QSignalSpy movimentos(mapa_, &WidgetMapa::PonteiroMoveu);
+    QSignalSpy solturas(mapa_, &WidgetMapa::BotaoSoltou);
     QTest::mouseMove(mapa_, QPoint(120, 120));
     QTest::mouseClick(mapa_, Qt::LeftButton, {}, QPoint(130, 130));
     QCoreApplication::processEvents();
@@ -127,7 +127,7 @@ void TesteTMap::escalaLevaAoMesmoPixelDoMapa()
 {
     mapa_->resize(224, 300);
     QCOMPARE(mapa_->Escala(), 0.5);
-    QSignalSpy movimentos(mapa_, &TMap::MouseMove);
+    QSignalSpy movimentos(mapa_, &WidgetMapa::PonteiroMoveu);
     QTest::mouseMove(mapa_, QPoint(61, 41));
     QTRY_VERIFY(!movimentos.isEmpty());
     QCOMPARE(movimentos.last().at(0).toInt(), 122);
@@ -153,7 +153,7 @@ protected:
     }
 };
 
-QImage Tela(TMap* mapa) { return mapa->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Tela(WidgetMapa* mapa) { return mapa->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 } // namespace
 
 void TesteTMap::vistaDeErosividadeRepinta()

@@ -59,21 +59,21 @@ TEST(Transformacao, RoundTripsOverTheWholeMap)
         for (int i = 0; i < LarguraMapa; ++i)
             for (const double f : fracoes) {
                 const double px = i + f, py = j - f;
-                const PontoPixel volta = t.transform(t.toMapCoordinates({px, py}));
+                const PontoPixel volta = t.PixelDe(t.GrausDe({px, py}));
                 ASSERT_NEAR(volta.x, px, 1e-9) << px << ", " << py;
                 ASSERT_NEAR(volta.y, py, 1e-9) << px << ", " << py;
                 ASSERT_EQ(Round(volta.x), i) << px << ", " << py;
                 ASSERT_EQ(Round(volta.y), j) << px << ", " << py;
             }
 
-    const PontoGraus noroeste = t.toMapCoordinates({-0.5, -0.5});
-    const PontoGraus sudeste = t.toMapCoordinates({LarguraMapa - 0.5, AlturaMapa - 0.5});
+    const PontoGraus noroeste = t.GrausDe({-0.5, -0.5});
+    const PontoGraus sudeste = t.GrausDe({LarguraMapa - 0.5, AlturaMapa - 0.5});
     const int passos = 1000;
     for (int a = 0; a <= passos; ++a)
         for (int b = 0; b <= passos; ++b) {
             const PontoGraus graus{noroeste.latitude + (sudeste.latitude - noroeste.latitude) * a / passos,
                                    noroeste.longitude + (sudeste.longitude - noroeste.longitude) * b / passos};
-            const PontoGraus volta = t.toMapCoordinates(t.transform(graus));
+            const PontoGraus volta = t.GrausDe(t.PixelDe(graus));
             ASSERT_NEAR(volta.latitude, graus.latitude, 1e-9) << graus.latitude << ", " << graus.longitude;
             ASSERT_NEAR(volta.longitude, graus.longitude, 1e-9) << graus.latitude << ", " << graus.longitude;
         }
@@ -90,9 +90,9 @@ TEST_P(PontoDoPixelMapa, MapPointGoesBackToItsPixel)
 {
     const CasoPixel c = GetParam();
     const MapaEstado mapa;
-    const PontoMapa p = mapa.ScreenToMapPoint(c.x, c.y);
-    EXPECT_LT(p.X, 0);
-    EXPECT_LT(p.Y, 0);
+    const PontoMapa p = mapa.PontoMapaDoPixel(c.x, c.y);
+    EXPECT_LT(p.x, 0);
+    EXPECT_LT(p.y, 0);
     if (!std::isnan(c.latitude)) {
         EXPECT_NEAR(p.Latitude(), c.latitude, 1e-4);
         EXPECT_NEAR(p.Longitude(), c.longitude, 1e-4);

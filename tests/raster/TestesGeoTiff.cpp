@@ -73,7 +73,7 @@ class GeoTiff : public testing::Test {
 protected:
     QTemporaryDir pasta;
     // 346 rows at 60": two blocks of rows, so a tile boundary is crossed.
-    TGradeRaster grade = GradeSobre(LimitesSaoPaulo, 60);
+    GradeRaster grade = GradeSobre(LimitesSaoPaulo, 60);
     QString Caminho(const QString& nome) const { return pasta.filePath(nome); }
 };
 

@@ -32,7 +32,7 @@ class GradeDoEstado : public testing::TestWithParam<CasoGrade> {};
 TEST_P(GradeDoEstado, CobreOsLimitesComBordasEmMultiplosDoPasso)
 {
     const CasoGrade caso = GetParam();
-    const TGradeRaster grade = GradeSobre(LimitesSaoPaulo, caso.passo);
+    const GradeRaster grade = GradeSobre(LimitesSaoPaulo, caso.passo);
     EXPECT_EQ(grade.passoSegundos, caso.passo);
     EXPECT_EQ(grade.linhas, caso.linhas);
     EXPECT_EQ(grade.colunas, caso.colunas);
@@ -42,13 +42,13 @@ TEST_P(GradeDoEstado, CobreOsLimitesComBordasEmMultiplosDoPasso)
     // Covers the bounds, by less than one step on each side.
     const double norte = grade.norteSegundos / 3600.0, oeste = grade.oesteSegundos / 3600.0;
     const double sul = norte + grade.linhas * grade.PassoGraus(), leste = oeste - grade.colunas * grade.PassoGraus();
-    EXPECT_LE(norte, LimitesSaoPaulo.LatMin);
-    EXPECT_GT(norte + grade.PassoGraus(), LimitesSaoPaulo.LatMin);
-    EXPECT_GE(sul, LimitesSaoPaulo.LatMax);
-    EXPECT_LT(sul - grade.PassoGraus(), LimitesSaoPaulo.LatMax);
-    EXPECT_GE(oeste, LimitesSaoPaulo.LonMax);
-    EXPECT_LE(leste, LimitesSaoPaulo.LonMin);
-    EXPECT_GT(leste + grade.PassoGraus(), LimitesSaoPaulo.LonMin);
+    EXPECT_LE(norte, LimitesSaoPaulo.latMin);
+    EXPECT_GT(norte + grade.PassoGraus(), LimitesSaoPaulo.latMin);
+    EXPECT_GE(sul, LimitesSaoPaulo.latMax);
+    EXPECT_LT(sul - grade.PassoGraus(), LimitesSaoPaulo.latMax);
+    EXPECT_GE(oeste, LimitesSaoPaulo.lonMax);
+    EXPECT_LE(leste, LimitesSaoPaulo.lonMin);
+    EXPECT_GT(leste + grade.PassoGraus(), LimitesSaoPaulo.lonMin);
 
     // North-up, x east and y north, as GDAL reads it.
     const auto transformacao = grade.Geotransformacao();
@@ -89,15 +89,15 @@ TEST(GradeSobre, RecusaPassosForaDaFaixaEmPortugues)
                       std::string::npos);
         }
     }
-    EXPECT_THROW(GradeSobre(TLimites{50.0, 44.0, 20.0, 25.0}, 30), ERangeError);
+    EXPECT_THROW(GradeSobre(Limites{50.0, 44.0, 20.0, 25.0}, 30), ERangeError);
 }
 
 // A grid of 346 rows at 60", the size of a real run's blocks.
-TGradeRaster GradeDeTeste() { return GradeSobre(LimitesSaoPaulo, 60); }
+GradeRaster GradeDeTeste() { return GradeSobre(LimitesSaoPaulo, 60); }
 
 TEST(CalculaBloco, CadaCelulaEhAEstimativaNoSeuCentroQualquerQueSejaONumeroDeThreads)
 {
-    const TGradeRaster grade = GradeDeTeste();
+    const GradeRaster grade = GradeDeTeste();
     const BlocoGrade umaThread = CalculaBloco(grade, 0, grade.linhas, DentroDoDisco, Estima, {true, 1});
     ASSERT_EQ(umaThread.bandas, BandasComMensal);
     std::int64_t dentro = 0;
@@ -136,7 +136,7 @@ TEST(CalculaBloco, CadaCelulaEhAEstimativaNoSeuCentroQualquerQueSejaONumeroDeThr
 // must get one of its own, and the grid must come out as with a shared stateless one.
 TEST(CalculaBloco, FabricaDaACadaThreadASuaPropriaEstimativa)
 {
-    const TGradeRaster grade = GradeDeTeste();
+    const GradeRaster grade = GradeDeTeste();
     struct Instancia {
         std::thread::id dona;
         bool semprePelaMesmaThread = true;
@@ -178,7 +178,7 @@ TEST(CalculaBloco, FabricaDaACadaThreadASuaPropriaEstimativa)
 
 TEST(CalculaBloco, OErroQueSaiEhODaPrimeiraLinhaQueFalha)
 {
-    const TGradeRaster grade = GradeDeTeste();
+    const GradeRaster grade = GradeDeTeste();
     const auto falhaEmDuasLinhas = [&](double latSul, double lonOeste) {
         for (const std::int32_t linha : {101, 100}) {
             if (std::abs(latSul - grade.LatitudeSulDoCentro(linha)) < 1e-9)
@@ -198,7 +198,7 @@ TEST(CalculaBloco, OErroQueSaiEhODaPrimeiraLinhaQueFalha)
 
 TEST(CalculaBloco, OProgressoChegaDuranteOTrabalhoNaThreadDeQuemChama)
 {
-    const TGradeRaster grade = GradeDeTeste();
+    const GradeRaster grade = GradeDeTeste();
     const auto chamador = std::this_thread::get_id();
     std::vector<double> fracoes;
     bool sempreNaMesmaThread = true;

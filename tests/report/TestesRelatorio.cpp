@@ -95,66 +95,66 @@ constexpr std::array<double, 12> MensalCampinas = {1476.24, 1313.92, 547.66, 132
 INSTANTIATE_TEST_SUITE_P(
     Casos, ArquivoDoRelatorio,
     testing::Values(CasoArquivo{"estacao.html",
-                                {.NomeLocal = QStringLiteral("Campinas"),
-                                 .TxtLatitude = QStringLiteral("22°54'00\""),
-                                 .TxtLongitude = QStringLiteral("47°05'00\""),
-                                 .TxtAltitude = QStringLiteral("669"),
-                                 .Erosividade = 6842.3,
-                                 .ExEsquerda = 232,
-                                 .EyTopo = 244}},
+                                {.nomeLocal = QStringLiteral("Campinas"),
+                                 .txtLatitude = QStringLiteral("22°54'00\""),
+                                 .txtLongitude = QStringLiteral("47°05'00\""),
+                                 .txtAltitude = QStringLiteral("669"),
+                                 .erosividade = 6842.3,
+                                 .exEsquerda = 232,
+                                 .eyTopo = 244}},
                     CasoArquivo{"localidade_acentuada.html",
-                                {.NomeLocal = QStringLiteral("São Luiz do Paraitinga"),
-                                 .TxtLatitude = QStringLiteral("23°13'19\""),
-                                 .TxtLongitude = QStringLiteral("45°18'36\""),
-                                 .TxtAltitude = QStringLiteral("741"),
-                                 .Erosividade = 7300.6,
-                                 .ExEsquerda = 395,
-                                 .EyTopo = 262}},
+                                {.nomeLocal = QStringLiteral("São Luiz do Paraitinga"),
+                                 .txtLatitude = QStringLiteral("23°13'19\""),
+                                 .txtLongitude = QStringLiteral("45°18'36\""),
+                                 .txtAltitude = QStringLiteral("741"),
+                                 .erosividade = 7300.6,
+                                 .exEsquerda = 395,
+                                 .eyTopo = 262}},
                     // No place chosen yet: empty texts, value 0.
                     CasoArquivo{"sem_local.html", {}},
                     // Half rounds away from zero; markup in the name is escaped, to show as typed.
                     CasoArquivo{"valor_6125.html",
-                                {.NomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia"),
-                                 .TxtLatitude = QStringLiteral("21°10'00\""),
-                                 .TxtLongitude = QStringLiteral("50°25'00\""),
-                                 .TxtAltitude = QStringLiteral("398"),
-                                 .Erosividade = 612.5,
-                                 .ExEsquerda = 150,
-                                 .EyTopo = 130}},
+                                {.nomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia"),
+                                 .txtLatitude = QStringLiteral("21°10'00\""),
+                                 .txtLongitude = QStringLiteral("50°25'00\""),
+                                 .txtAltitude = QStringLiteral("398"),
+                                 .erosividade = 612.5,
+                                 .exEsquerda = 150,
+                                 .eyTopo = 130}},
                     // Everything an estimate brings: the interval, the source (a Windows-1252
                     // dash kept as it is), two warnings (one with a sign the code page lacks,
                     // written as a reference) and the monthly section, whose shares are
                     // rounded each on its own and whose running total ends at 100.
                     CasoArquivo{"completo.html",
-                                {.NomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia"),
-                                 .TxtLatitude = QStringLiteral("22°54'00\""),
-                                 .TxtLongitude = QStringLiteral("47°05'00\""),
-                                 .TxtAltitude = QStringLiteral("663"),
-                                 .Erosividade = 6665.78,
-                                 .ExEsquerda = 232,
-                                 .EyTopo = 244,
-                                 .Fonte = QStringLiteral("estimativa do modelo, ajustado aos fatores R das estações "
+                                {.nomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia"),
+                                 .txtLatitude = QStringLiteral("22°54'00\""),
+                                 .txtLongitude = QStringLiteral("47°05'00\""),
+                                 .txtAltitude = QStringLiteral("663"),
+                                 .erosividade = 6665.78,
+                                 .exEsquerda = 232,
+                                 .eyTopo = 244,
+                                 .fonte = QStringLiteral("estimativa do modelo, ajustado aos fatores R das estações "
                                                          "(normais do INMET 1961–1990)"),
-                                 .MeiaLargura90 = 850.4,
-                                 .Avisos = {QStringLiteral("Distância à estação mais próxima ≥ 100 km; a estimativa "
+                                 .meiaLargura90 = 850.4,
+                                 .avisos = {QStringLiteral("Distância à estação mais próxima ≥ 100 km; a estimativa "
                                                            "é menos confiável."),
                                             QStringLiteral("Ponto perto da divisa do estado: poucas estações de um "
                                                            "dos lados.")},
-                                 .Mensal = MensalCampinas}}));
+                                 .mensal = MensalCampinas}}));
 
 // Without an interval, warnings or monthly values, a source adds its own row under the
 // value and changes nothing else.
 TEST(ArquivoDoRelatorio, SoAFonteAcrescentaUmaLinha)
 {
     QTemporaryDir dir;
-    DadosRelatorio dados{.NomeLocal = QStringLiteral("Campinas"),
-                         .TxtLatitude = QStringLiteral("22°54'00\""),
-                         .TxtLongitude = QStringLiteral("47°05'00\""),
-                         .TxtAltitude = QStringLiteral("669"),
-                         .Erosividade = 6842.3,
-                         .ExEsquerda = 232,
-                         .EyTopo = 244,
-                         .Fonte = QStringLiteral("fator R da estação, das normais do INMET 1961–1990")};
+    DadosRelatorio dados{.nomeLocal = QStringLiteral("Campinas"),
+                         .txtLatitude = QStringLiteral("22°54'00\""),
+                         .txtLongitude = QStringLiteral("47°05'00\""),
+                         .txtAltitude = QStringLiteral("669"),
+                         .erosividade = 6842.3,
+                         .exEsquerda = 232,
+                         .eyTopo = 244,
+                         .fonte = QStringLiteral("fator R da estação, das normais do INMET 1961–1990")};
     GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
 
     QList<QByteArray> esperado = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));
@@ -182,14 +182,14 @@ TEST(ArquivoDoRelatorio, PeriodoAcrescentaUmaLinha)
     periodo.valor = 1380.6;
     periodo.fracaoAno = 0.2071;
     periodo.meiaLargura90 = 176.2;
-    DadosRelatorio dados{.NomeLocal = QStringLiteral("Campinas"),
-                         .TxtLatitude = QStringLiteral("22°54'00\""),
-                         .TxtLongitude = QStringLiteral("47°05'00\""),
-                         .TxtAltitude = QStringLiteral("669"),
-                         .Erosividade = 6842.3,
-                         .ExEsquerda = 232,
-                         .EyTopo = 244,
-                         .Periodo = periodo};
+    DadosRelatorio dados{.nomeLocal = QStringLiteral("Campinas"),
+                         .txtLatitude = QStringLiteral("22°54'00\""),
+                         .txtLongitude = QStringLiteral("47°05'00\""),
+                         .txtAltitude = QStringLiteral("669"),
+                         .erosividade = 6842.3,
+                         .exEsquerda = 232,
+                         .eyTopo = 244,
+                         .periodo = periodo};
     GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
 
     QList<QByteArray> esperado = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));
@@ -224,7 +224,7 @@ TEST_P(LinkPlantado, NaoESeguido)
     }
 
     MapaEstado mapa;
-    GeraRelatorio({.Mensal = MensalCampinas}, mapa, dir.path());
+    GeraRelatorio({.mensal = MensalCampinas}, mapa, dir.path());
 
     for (const QString& nome : nomes) {
         EXPECT_FALSE(QFileInfo(dir.filePath(nome)).isSymLink()) << nome.toStdString();
@@ -252,7 +252,7 @@ TEST_P(ValorNoRelatorio, FormatoInteiro)
 {
     QTemporaryDir dir;
     DadosRelatorio dados;
-    dados.Erosividade = GetParam().valor;
+    dados.erosividade = GetParam().valor;
     GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
     const QList<QByteArray> linhas = Linhas(Le(dir.filePath("Relat.html")));
     ASSERT_EQ(linhas.size(), 47);
@@ -300,8 +300,8 @@ TEST_P(PontoNoMapa, DiscoPretoCentradoNoLugar)
     QTemporaryDir dir;
     MapaEstado mapa;
     DadosRelatorio dados;
-    dados.ExEsquerda = GetParam().x + 5;
-    dados.EyTopo = GetParam().y + 8;
+    dados.exEsquerda = GetParam().x + 5;
+    dados.eyTopo = GetParam().y + 8;
     GeraRelatorio(dados, mapa, dir.path());
 
     QImage figura(dir.filePath("imagemSP.bmp"));
@@ -407,7 +407,7 @@ DadosRelatorio ComMes(int mes, double valor)
 {
     std::array<double, 12> mensal = MensalCampinas;
     mensal[mes] = valor;
-    return {.Mensal = mensal};
+    return {.mensal = mensal};
 }
 
 class DadoInvalido : public testing::TestWithParam<CasoDadoInvalido> {};
@@ -426,11 +426,11 @@ TEST_P(DadoInvalido, ERangeErrorSemArquivos)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, DadoInvalido,
-    testing::Values(CasoDadoInvalido{"MeiaLarguraNegativa", {.MeiaLargura90 = -1.0}, "intervalo de 90 %"},
-                    CasoDadoInvalido{"MeiaLarguraNaN", {.MeiaLargura90 = std::nan("")}, "intervalo de 90 %"},
+    testing::Values(CasoDadoInvalido{"MeiaLarguraNegativa", {.meiaLargura90 = -1.0}, "intervalo de 90 %"},
+                    CasoDadoInvalido{"MeiaLarguraNaN", {.meiaLargura90 = std::nan("")}, "intervalo de 90 %"},
                     CasoDadoInvalido{"MesNegativo", ComMes(2, -0.1), "não negativos"},
                     CasoDadoInvalido{"MesInfinito", ComMes(11, HUGE_VAL), "não negativos"},
-                    CasoDadoInvalido{"AnoSemChuva", {.Mensal = std::array<double, 12>{}}, "somam zero"}),
+                    CasoDadoInvalido{"AnoSemChuva", {.mensal = std::array<double, 12>{}}, "somam zero"}),
     [](const testing::TestParamInfo<CasoDadoInvalido>& i) { return i.param.nome; });
 
 TEST(FalhaDoRelatorio, GraficoQueNaoGravaNomeiaAFigura)
@@ -438,7 +438,7 @@ TEST(FalhaDoRelatorio, GraficoQueNaoGravaNomeiaAFigura)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("graficoMensal.png"));
     try {
-        GeraRelatorio({.Mensal = MensalCampinas}, ExportaBranco(448, 448), dir.path());
+        GeraRelatorio({.mensal = MensalCampinas}, ExportaBranco(448, 448), dir.path());
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_NE(std::string(e.what()).find("graficoMensal.png"), std::string::npos) << e.what();

@@ -37,13 +37,13 @@ ExportaMapa ExportaBranco()
 DadosRelatorio Campinas()
 {
     DadosRelatorio d;
-    d.NomeLocal = QStringLiteral("São José dos Campos");
-    d.TxtLatitude = QStringLiteral("23°10'45\"");
-    d.TxtLongitude = QStringLiteral("45°53'13\"");
-    d.TxtAltitude = QStringLiteral("600");
-    d.Erosividade = 7123.5;
-    d.ExEsquerda = 350;
-    d.EyTopo = 270;
+    d.nomeLocal = QStringLiteral("São José dos Campos");
+    d.txtLatitude = QStringLiteral("23°10'45\"");
+    d.txtLongitude = QStringLiteral("45°53'13\"");
+    d.txtAltitude = QStringLiteral("600");
+    d.erosividade = 7123.5;
+    d.exEsquerda = 350;
+    d.eyTopo = 270;
     return d;
 }
 
@@ -51,13 +51,13 @@ DadosRelatorio Campinas()
 DadosRelatorio EstimativaCompleta()
 {
     DadosRelatorio d = Campinas();
-    d.NomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia");
-    d.Erosividade = 6665.78;
-    d.Fonte = QStringLiteral("estimativa do modelo, ajustado aos fatores R das estações");
-    d.MeiaLargura90 = 850.4;
-    d.Avisos = {QStringLiteral("Distância à estação mais próxima ≥ 100 km.")};
+    d.nomeLocal = QStringLiteral("Sítio <Boa Vista> & Cia");
+    d.erosividade = 6665.78;
+    d.fonte = QStringLiteral("estimativa do modelo, ajustado aos fatores R das estações");
+    d.meiaLargura90 = 850.4;
+    d.avisos = {QStringLiteral("Distância à estação mais próxima ≥ 100 km.")};
     // Campinas's monthly EI30 from the station file.
-    d.Mensal = std::array<double, 12>{1476.24, 1313.92, 547.66, 132.27, 97.50,  116.67,
+    d.mensal = std::array<double, 12>{1476.24, 1313.92, 547.66, 132.27, 97.50,  116.67,
                                       116.28,  49.39,   166.75, 721.06, 677.89, 1250.15};
     // October 2025 to January 2026 of those values, with the interval scaled by its share.
     ErosividadePeriodo periodo;
@@ -66,7 +66,7 @@ DadosRelatorio EstimativaCompleta()
     periodo.valor = 4125.34;
     periodo.fracaoAno = 4125.34 / 6665.78;
     periodo.meiaLargura90 = 850.4 * periodo.fracaoAno;
-    d.Periodo = periodo;
+    d.periodo = periodo;
     return d;
 }
 
@@ -210,7 +210,7 @@ void TesteRelatorioJanela::ativacaoCarregaSemDeixarArquivos()
     PastaTemporaria tmp(QDir(temporarios.path()).filePath(subpastaTemporaria));
     Erros erros;
     ExportaAnotada exporta;
-    TFRelatorioErosividade janela(nullptr, Campinas(), exporta.Funcao(), dir.path());
+    JanelaRelatorio janela(nullptr, Campinas(), exporta.Funcao(), dir.path());
     QVERIFY(janela.windowState() & Qt::WindowMaximized);
     QVERIFY(!janela.findChild<QToolButton*>(QStringLiteral("BSalvarPdf"))->isEnabled());
     QVERIFY(Ativa(janela));
@@ -225,14 +225,14 @@ void TesteRelatorioJanela::ativacaoCarregaSemDeixarArquivos()
     QVERIFY(!QFileInfo::exists(exporta.pasta));
     QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 
-    const QString texto = janela.Viewer()->toPlainText();
+    const QString texto = janela.Visor()->toPlainText();
     QVERIFY2(texto.contains(QStringLiteral("São José dos Campos")), qPrintable(texto));
     QVERIFY(texto.contains(QStringLiteral("RELATÓRIO")));
     QVERIFY(texto.contains(QStringLiteral("7124 MJ mm h")));
-    QCOMPARE(janela.Viewer()->documentTitle(), QStringLiteral("Erosividade da Chuva para o Estado de São Paulo"));
+    QCOMPARE(janela.Visor()->documentTitle(), QStringLiteral("Erosividade da Chuva para o Estado de São Paulo"));
     // The picture lives in the document, under the name the page gave it.
     const QString src = QDir::toNativeSeparators(exporta.pasta) + QDir::separator() + QStringLiteral("imagemSP.bmp");
-    const QVariant figura = janela.Viewer()->document()->resource(QTextDocument::ImageResource, QUrl(src));
+    const QVariant figura = janela.Visor()->document()->resource(QTextDocument::ImageResource, QUrl(src));
     QCOMPARE(figura.value<QImage>().size(), QSize(448, 448));
 
     // A second activation does not write the report again.
@@ -246,7 +246,7 @@ void TesteRelatorioJanela::imprimeTudoEmPdf()
 {
     QTemporaryDir dir;
     Erros erros;
-    TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), dir.path());
+    JanelaRelatorio janela(nullptr, Campinas(), ExportaBranco(), dir.path());
     QVERIFY(Ativa(janela));
     QTRY_VERIFY(janela.RelatorioCarregado());
 
@@ -277,14 +277,14 @@ void TesteRelatorioJanela::estimativaCompletaNoPdf()
     QFETCH(bool, salva);
     QTemporaryDir dir;
     Erros erros;
-    TFRelatorioErosividade janela(nullptr, EstimativaCompleta(), ExportaBranco(), dir.path());
+    JanelaRelatorio janela(nullptr, EstimativaCompleta(), ExportaBranco(), dir.path());
     QVERIFY(Ativa(janela));
     QTRY_VERIFY(janela.RelatorioCarregado());
     QVERIFY2(erros.textos.isEmpty(), qPrintable(erros.textos.join(u'\n')));
     // A name with markup characters shows whole, not cut at its "<".
-    QVERIFY(janela.Viewer()->toPlainText().contains(QStringLiteral("Sítio <Boa Vista> & Cia")));
+    QVERIFY(janela.Visor()->toPlainText().contains(QStringLiteral("Sítio <Boa Vista> & Cia")));
     // Both pictures are in the document: their files are gone with the private folder.
-    QCOMPARE(ImagensDoDocumento(*janela.Viewer()->document()),
+    QCOMPARE(ImagensDoDocumento(*janela.Visor()->document()),
              (QStringList{QStringLiteral("448x448"), QStringLiteral("600x300")}));
 
     const QString pdf = dir.filePath("completo.pdf");
@@ -322,7 +322,7 @@ void TesteRelatorioJanela::impressaoPeloBotao()
     QFETCH(bool, confirma);
     QTemporaryDir dir;
     Erros erros;
-    TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), dir.path());
+    JanelaRelatorio janela(nullptr, Campinas(), ExportaBranco(), dir.path());
     const QString pdf = dir.filePath("botao.pdf");
     int perguntas = 0;
     janela.DefinePerguntaImpressora([&](QPrinter& impressora, QWidget*) {
@@ -333,7 +333,7 @@ void TesteRelatorioJanela::impressaoPeloBotao()
     });
     QVERIFY(Ativa(janela));
     QTRY_VERIFY(janela.RelatorioCarregado());
-    janela.ToolButton1Click();
+    janela.Imprime();
     QCOMPARE(perguntas, 1);
     QCOMPARE(QFile::exists(pdf), confirma);
     if (confirma)
@@ -353,7 +353,7 @@ void TesteRelatorioJanela::salvaPdfPeloBotao()
     QFETCH(bool, confirma);
     QTemporaryDir dir;
     Erros erros;
-    TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), dir.path());
+    JanelaRelatorio janela(nullptr, Campinas(), ExportaBranco(), dir.path());
     const QString pdf = dir.filePath("salvo.pdf");
     // An earlier file of that name is replaced whole.
     QFile anterior(pdf);
@@ -411,10 +411,10 @@ void TesteRelatorioJanela::nomePdfProposto()
     QFETCH(QString, local);
     QFETCH(QString, nome);
     DadosRelatorio dados = Campinas();
-    dados.NomeLocal = local;
+    dados.nomeLocal = local;
     if (local == "-")
         dados = DadosRelatorio{};
-    TFRelatorioErosividade janela(nullptr, dados, ExportaBranco(), QString());
+    JanelaRelatorio janela(nullptr, dados, ExportaBranco(), QString());
     QCOMPARE(janela.NomePdfProposto(), nome);
 }
 
@@ -437,11 +437,11 @@ void TesteRelatorioJanela::falhaAoSalvarPdf()
     const QStringList antes = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     Erros erros;
-    TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), QString());
+    JanelaRelatorio janela(nullptr, Campinas(), ExportaBranco(), QString());
     janela.DefinePerguntaArquivoPdf([&](const QString&, QWidget*) { return dir.filePath(destino); });
     QVERIFY(Ativa(janela));
     QTRY_VERIFY(janela.RelatorioCarregado());
-    janela.SalvarPdfClick();
+    janela.SalvaPdf();
 
     QCOMPARE(erros.textos.size(), 1);
     QVERIFY2(erros.textos.first().contains(QDir::toNativeSeparators(dir.filePath(destino))),
@@ -479,7 +479,7 @@ void TesteRelatorioJanela::falhaNaoCarregaNada()
         throw EInOutError("export failed");
     };
     Erros erros;
-    TFRelatorioErosividade janela(nullptr, Campinas(), exporta, dir.path());
+    JanelaRelatorio janela(nullptr, Campinas(), exporta, dir.path());
     int perguntas = 0;
     janela.DefinePerguntaImpressora([&](QPrinter& impressora, QWidget*) {
         ++perguntas;
@@ -491,13 +491,13 @@ void TesteRelatorioJanela::falhaNaoCarregaNada()
     QTRY_COMPARE(erros.textos.size(), 1);
     QVERIFY2(erros.textos.first().contains(mensagem), qPrintable(erros.textos.first()));
     QVERIFY(!janela.RelatorioCarregado());
-    QVERIFY(janela.Viewer()->toPlainText().isEmpty());
+    QVERIFY(janela.Visor()->toPlainText().isEmpty());
     // The private folder goes on the error road too.
     QCOMPARE(pastaDaExportacao.isEmpty(), semPastaTemporaria);
     if (!semPastaTemporaria)
         QVERIFY(!QFileInfo::exists(pastaDaExportacao));
     // The print dialog still opens; nothing is printed. There is nothing to save.
-    janela.ToolButton1Click();
+    janela.Imprime();
     QCOMPARE(perguntas, 1);
     QVERIFY(!QFile::exists(dir.filePath("vazio.pdf")));
     QVERIFY(!janela.findChild<QToolButton*>(QStringLiteral("BSalvarPdf"))->isEnabled());
@@ -512,12 +512,12 @@ void TesteRelatorioJanela::destruicaoApagaBitBmp()
     QVERIFY(bit.open(QIODevice::WriteOnly));
     bit.close();
     {
-        TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), dir.path());
+        JanelaRelatorio janela(nullptr, Campinas(), ExportaBranco(), dir.path());
     }
     QVERIFY(!QFile::exists(dir.filePath("Bit.bmp")));
     {
         // Absent: nothing to do, no error.
-        TFRelatorioErosividade janela(nullptr, Campinas(), ExportaBranco(), dir.path());
+        JanelaRelatorio janela(nullptr, Campinas(), ExportaBranco(), dir.path());
     }
 }
 

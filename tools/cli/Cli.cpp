@@ -42,8 +42,6 @@ QString Campo(const QString& texto)
     return r;
 }
 
-QString SemBrancos(const char* mensagem) { return QString::fromUtf8(mensagem).trimmed(); }
-
 void EscreveTexto(std::string& linha, const QString& texto)
 {
     const QByteArray bytes = texto.toUtf8();

@@ -1,18 +1,13 @@
-// What the commands of pluviar-cli share: the loaded data, the options, the exit codes and
+// What the commands of pluviar-cli share: the options, the exit codes and
 // the helpers that write their columns. Each command lives in its own file.
 
 #pragma once
 
-#include "AltitudesSedes.h"
 #include "ConsultaLocal.h"
-#include "ContornoMapa.h"
 #include "DistribuicaoMensal.h"
 #include "GradeRaster.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
+#include "PastaDados.h"
 #include "PerdaSolo.h"
-#include "UnMatriz.h"
-#include "uBD.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,17 +28,6 @@ constexpr int LinhaComErro = 1;
 constexpr int ErroDeUso = 2;
 
 extern const char* const TextoAjuda;
-
-struct Dados {
-    TBDErosividade bd;
-    ParametrosRede rede;
-    ModeloErosividade modelo;
-    QString falhaModelo;
-    TMatriz gradeAltitudes;
-    ContornoMapa mapa;
-    DistribuicaoMensal mensal;
-    std::optional<AltitudesSedes> sedes; // the seats' official altitudes, when the folder has them
-};
 
 struct Opcoes {
     bool exato = false;
@@ -71,10 +55,6 @@ void Erro(const QString& mensagem);
 
 // Every digit of a double: the shortest text that reads back as the same value.
 std::string Exato(double valor);
-
-// The program's messages carry blanks around them for its message boxes; a line of text
-// output does without them.
-QString SemBrancos(const char* mensagem);
 
 // A text of a data file or of the input as one field of an output line: a ';' would split
 // the record and a CR, LF or NUL forge or cut one, so they, the backslash and every other
@@ -104,22 +84,22 @@ void EscreveColunasMensais(std::string& linha, const ValoresMensais& ei30, bool 
 void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes, const QString& extras = {});
 
 // The commands. Each returns the exit code; errors that end the command are exceptions.
-int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida);
-int Localidades(const Dados& d, const Opcoes& opcoes, Saida& saida);
-int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida);
-int FatorCDosLugares(Dados& d, const Opcoes& opcoes, Saida& saida);
-int PerdaDosLugares(Dados& d, const Opcoes& opcoes, Saida& saida);
+int Estacoes(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+int Localidades(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+int FatorCDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+int PerdaDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 
 // estimar's loop over the places of standard input, with a command's own columns after
 // estimar's (and after the monthly ones with --mensal). With extras the monthly values are
-// needed, and d.mensal must be loaded.
-int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExtras* extras);
+// needed, and the folder's monthly values must be loaded.
+int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const ColunasExtras* extras);
 
 // A number for the output: every digit with --exato, else `casas` decimals.
 QString Numero(double valor, int casas, bool exato);
 
 // The period's columns of estimar and perda.
 ColunasExtras ColunasPeriodo(const Opcoes& opcoes);
-int Grade(const Dados& d, const Opcoes& opcoes);
+int Grade(const PastaDados& d, const Opcoes& opcoes);
 
 } // namespace cli

@@ -3,30 +3,31 @@
 #include "Cli.h"
 #include "Excecoes.h"
 #include "Fluxos.h"
+#include "uBD.h"
 
 #include <string>
 
 namespace cli {
 
-int Estacoes(const Dados& d, const Opcoes& opcoes, Saida& saida)
+int Estacoes(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
 {
     // A station without monthly values is said before anything is written: a partial
     // listing would pass for a whole one.
     if (opcoes.mensal)
-        for (const auto& e : d.bd.Estacoes())
-            if (!d.mensal.Estacao(e->Nome()))
+        for (const auto& e : d.Banco().Estacoes())
+            if (!d.Mensal().Estacao(e->Nome()))
                 throw ERangeError(
-                    ("  A estação " + Campo(e->Nome()) + " não tem valores mensais em mensal.txt.  ").toStdString());
+                    ("A estação " + Campo(e->Nome()) + " não tem valores mensais em mensal.txt.").toStdString());
     Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade"), opcoes);
-    for (const auto& e : d.bd.Estacoes()) {
+    for (const auto& e : d.Banco().Estacoes()) {
         saida.Escreve(Campo(e->Nome()) + u';' + Campo(e->LatitudeGMS()) + u';' + Campo(e->LongitudeGMS()) + u';' +
                       QString::number(e->Altitude()) + u';');
         saida.Escreve(Exato(e->Erosividade()));
         if (opcoes.mensal) {
-            const EstacaoMensal* mensal = d.mensal.Estacao(e->Nome());
+            const EstacaoMensal* mensal = d.Mensal().Estacao(e->Nome());
             if (!mensal)
                 throw ERangeError(
-                    ("  A estação " + Campo(e->Nome()) + " não tem valores mensais em mensal.txt.  ").toStdString());
+                    ("A estação " + Campo(e->Nome()) + " não tem valores mensais em mensal.txt.").toStdString());
             std::string colunas;
             EscreveColunasMensais(colunas, mensal->ei30, true);
             saida.Escreve(colunas);

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,7 +49,7 @@ ColunasExtras ColunasPeriodo(const Opcoes& opcoes)
     return extras;
 }
 
-int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
+int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
 {
     if (!opcoes.periodo)
         return EstimaLugares(d, opcoes, saida, nullptr);
@@ -56,15 +57,10 @@ int Estimar(Dados& d, const Opcoes& opcoes, Saida& saida)
     return EstimaLugares(d, opcoes, saida, &extras);
 }
 
-int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExtras* extras)
+int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const ColunasExtras* extras)
 {
     const bool exato = opcoes.exato;
-    ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
-    consulta.DefineFalhaModelo(d.falhaModelo);
-    if (opcoes.mensal || extras)
-        consulta.DefineMensal(&d.mensal);
-    if (d.sedes)
-        consulta.DefineAltitudesSedes(&*d.sedes);
+    const ConsultaLocal consulta(d);
     const QString vaziasExtras(extras ? extras->quantas : 0, u';');
     const QString vaziasMensais = opcoes.mensal ? QString(MesesDoAno, u';') : QString();
     // Where the altitude came from is the last column, after the monthly and added ones.
@@ -117,9 +113,9 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
         const QString longitude = DoCampo(campos[1]);
         try {
             if (numCampos < 2 || numCampos > 3)
-                throw Exception("  A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
+                throw Exception("A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                                 "altitude (que pode "
-                                "ficar vazia).  ");
+                                "ficar vazia).");
             const ResultadoLocal r = consulta.DosTextos(latitude, longitude, AltitudeDoTexto(DoCampo(campos[2])));
             // The line is written whole or not at all: a failure in the added columns
             // must not leave estimar's part of it behind the error.
@@ -148,13 +144,13 @@ int EstimaLugares(Dados& d, const Opcoes& opcoes, Saida& saida, const ColunasExt
             EscreveTexto(linhaSaida, CodigoOrigemAltitude(r.origemAltitude));
             saida.Escreve(linhaSaida);
         } catch (const std::exception& e) {
-            if (!d.rede.Falha.isEmpty() || !d.falhaModelo.isEmpty())
+            if (!d.PodeEstimar())
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
             saida.Escreve(Campo(latitude) + u';' + Campo(longitude) + u';' + Campo(DoCampo(campos[2])) +
                           QStringLiteral(";;erro: ") +
-                          TextoParaMensagem(SemBrancos(e.what()).replace(u';', u','), MaxMensagem) +
+                          TextoParaMensagem(QString::fromUtf8(e.what()).replace(u';', u','), MaxMensagem) +
                           QStringLiteral(";;") + vaziasMensais + vaziasExtras + u';');
         }
         saida.FimDeLinha();

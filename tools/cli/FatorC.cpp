@@ -6,7 +6,7 @@
 
 namespace cli {
 
-int FatorCDosLugares(Dados& d, const Opcoes& opcoes, Saida& saida)
+int FatorCDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
 {
     // Read and checked before any place: a bad file is a usage error, not a failed line.
     const std::vector<EstagioCultura> estagios = LeEstagiosCsv(opcoes.estagios);

@@ -21,13 +21,12 @@ namespace cli {
 
 // The whole state as a GeoTIFF: every cell inside the outline gets the estimate at its
 // centre, with the altitude from the grid, as estimar gives it there.
-int Grade(const Dados& d, const Opcoes& opcoes)
+int Grade(const PastaDados& d, const Opcoes& opcoes)
 {
-    const QString falha = !d.rede.Falha.isEmpty() ? d.rede.Falha : d.falhaModelo;
-    if (!falha.isEmpty())
-        throw ERedeInvalida(("  Não é possível estimar a erosividade: " + falha.trimmed() + "  ").toStdString());
-    if (d.gradeAltitudes.Linhas() == 0)
-        throw EInOutError("  A grade de altitudes (sp_alt.txt) não pôde ser carregada.  ");
+    if (!d.PodeEstimar())
+        throw ERedeInvalida(d.MotivoSemEstimativa().toStdString());
+    if (!d.TemGrade())
+        throw EInOutError(d.FalhaGrade().toStdString());
     // The writer and GDAL are loaded only now: see ModuloGeoTiff.h.
     // It ships in a package of its own, so its absence is an install choice: then say which
     // package brings it.
@@ -42,18 +41,16 @@ int Grade(const Dados& d, const Opcoes& opcoes)
             break;
     }
     if (!presente)
-        throw EInOutError("  O comando grade precisa do gravador de GeoTIFF, que não está instalado: instale o "
+        throw EInOutError("O comando grade precisa do gravador de GeoTIFF, que não está instalado: instale o "
                           "pacote " PLUVIAR_PACOTE_GEOTIFF " (por exemplo, com sudo apt install " PLUVIAR_PACOTE_GEOTIFF
-                          ").  ");
+                          ").");
     const auto escreve = reinterpret_cast<EscreveGeoTiff>(modulo.resolve(EntradaModuloGeoTiff));
     if (!escreve)
         throw EInOutError(
-            ("  Não foi possível carregar o gravador de GeoTIFF (" + modulo.errorString() + ").  ").toStdString());
+            ("Não foi possível carregar o gravador de GeoTIFF (" + modulo.errorString() + ").").toStdString());
     // Each cell is estimar's answer at its centre, whole seconds and the grid's altitude:
     // the same place tests (bounds, outline at the map pixel), the same station values.
-    ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
-    if (opcoes.mensal)
-        consulta.DefineMensal(&d.mensal);
+    const ConsultaLocal consulta(d);
     const auto segundos = [](double graus) { return static_cast<std::int32_t>(std::llround(graus * 3600.0)); };
     const FuncaoDentro dentro = [&consulta, segundos](double latSul, double lonOeste) {
         return consulta.LugarAceito(segundos(latSul), segundos(lonOeste));
@@ -71,7 +68,7 @@ int Grade(const Dados& d, const Opcoes& opcoes)
         } catch (const ERedeInvalida& falha) {
             if (semEstimativa++ == 0) {
                 const std::lock_guard trava(guardaMotivo);
-                motivo = SemBrancos(falha.what());
+                motivo = QString::fromUtf8(falha.what());
             }
             return celula;
         }

@@ -4,19 +4,17 @@
 
 #include "Cli.h"
 #include "Fluxos.h"
+#include "uBD.h"
 
 namespace cli {
 
-int Localidades(const Dados& d, const Opcoes& opcoes, Saida& saida)
+int Localidades(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
 {
-    ConsultaLocal consulta(d.bd, d.modelo, d.gradeAltitudes, d.mapa);
-    consulta.DefineFalhaModelo(d.falhaModelo);
-    if (d.sedes)
-        consulta.DefineAltitudesSedes(&*d.sedes);
+    const ConsultaLocal consulta(d);
     Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade;origem_altitude"), opcoes, {});
     int resultado = Sucesso;
-    for (std::size_t i = 0; i < d.bd.Localidades().size(); ++i) {
-        const auto& l = d.bd.Localidades()[i];
+    for (std::size_t i = 0; i < d.Banco().Localidades().size(); ++i) {
+        const auto& l = d.Banco().Localidades()[i];
         QString linha = Campo(l->Nome()) + u';' + Campo(l->LatitudeGMS()) + u';' + Campo(l->LongitudeGMS()) + u';';
         try {
             const ResultadoLocal r = consulta.DaLocalidade(static_cast<std::uint16_t>(i));
@@ -25,7 +23,7 @@ int Localidades(const Dados& d, const Opcoes& opcoes, Saida& saida)
                      CodigoOrigemAltitude(r.origemAltitude);
         } catch (const std::exception& e) {
             resultado = LinhaComErro;
-            linha += QStringLiteral(";erro: ") + SemBrancos(e.what()).replace(u';', u',') + u';';
+            linha += QStringLiteral(";erro: ") + QString::fromUtf8(e.what()).replace(u';', u',') + u';';
         }
         saida.Escreve(linha);
         saida.FimDeLinha();

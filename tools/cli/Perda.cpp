@@ -8,7 +8,7 @@
 
 namespace cli {
 
-int PerdaDosLugares(Dados& d, const Opcoes& opcoes, Saida& saida)
+int PerdaDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
 {
     std::vector<EstagioCultura> estagios;
     if (!opcoes.estagios.isEmpty()) {

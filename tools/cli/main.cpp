@@ -4,7 +4,6 @@
 // has its own file.
 
 #include "Cli.h"
-#include "ConsultaLocal.h"
 #include "Excecoes.h"
 #include "Fluxos.h"
 #include "PastasPrograma.h"
@@ -136,7 +135,7 @@ int main(int argc, char** argv)
             }
         }
     } catch (const std::exception& e) {
-        Erro(SemBrancos(e.what()));
+        Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;
     }
     if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade" &&
@@ -158,42 +157,29 @@ int main(int argc, char** argv)
         return ErroDeUso;
     }
 
-    Dados d;
+    PastaDados d;
     try {
-        d.bd.Carrega(QDir(pasta).filePath("ERSP.bin"));
-        if (lugares || comando == "grade" || comando == "localidades") {
-            // A parameter file that failed to load is not fatal here: station places still
-            // answer, and every estimate says why it cannot run, as in the window.
-            CarregaRede(d.rede, pasta);
-            // Without the grid only the lines that leave the altitude empty fail (and every
-            // estimate of a model of the regional altitude, which needs it); the reason is
-            // said once.
-            try {
-                d.gradeAltitudes = CarregaGradeAltitudes(pasta);
-            } catch (const std::exception& e) {
-                if (comando == "grade")
-                    throw;
-                Erro("aviso: " + SemBrancos(e.what()) + " Linhas sem altitude não podem ser respondidas.");
-            }
-            d.falhaModelo = CarregaModeloDaPasta(d.modelo, pasta, d.rede, &d.gradeAltitudes);
-            if (d.falhaModelo.isEmpty())
-                d.falhaModelo = ConfereModeloDaPasta(d.modelo, d.bd, pasta);
-            d.sedes = CarregaAltitudesSedes(pasta);
-            if (!d.mapa.OpenDataFolder(pasta))
-                throw EInOutError(("Erro ao abrir a pasta Dados: " + pasta).toStdString());
-            d.mapa.AddStateLayer();
-        }
-        if (precisaMensal) {
-            // Months that do not add up to the stations' R, or a station without them, give
-            // no monthly value at all rather than numbers the folder cannot vouch for.
-            d.mensal.Carrega(ArquivoMensalDaPasta(pasta));
-            const QString falha =
-                ConfereMensalDaPasta(d.mensal, d.bd, d.modelo.TemModelo() ? &d.modelo : nullptr, pasta);
-            if (!falha.isEmpty())
-                throw EInOutError(("Os valores mensais não podem ser usados: " + falha).toStdString());
+        const bool estima = lugares || comando == "grade" || comando == "localidades";
+        PartesPasta partes;
+        partes.rede = partes.grade = partes.contorno = estima;
+        partes.mensal = precisaMensal;
+        d.Carrega(pasta, partes);
+        // Months that do not add up to the stations' R, or a station without them, give
+        // no monthly value at all rather than numbers the folder cannot vouch for.
+        if (precisaMensal && !d.FalhaMensal().isEmpty())
+            throw EInOutError(d.FalhaMensal().toStdString());
+        if (!d.FalhaSedes().isEmpty())
+            throw EInOutError(d.FalhaSedes().toStdString());
+        // A network that failed to load is not fatal: station places still answer, and
+        // every estimate says why it cannot run, as in the window. Without the grid only
+        // the lines that leave the altitude empty fail; the reason is said once.
+        if (!d.FalhaGrade().isEmpty()) {
+            if (comando == "grade")
+                throw EInOutError(d.FalhaGrade().toStdString());
+            Erro("aviso: " + d.FalhaGrade() + " Linhas sem altitude não podem ser respondidas.");
         }
     } catch (const std::exception& e) {
-        Erro(SemBrancos(e.what()));
+        Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;
     }
 
@@ -201,7 +187,7 @@ int main(int argc, char** argv)
         try {
             return Grade(d, opcoes);
         } catch (const std::exception& e) {
-            Erro(SemBrancos(e.what()));
+            Erro(QString::fromUtf8(e.what()));
             return ErroDeUso;
         }
     }
@@ -221,7 +207,7 @@ int main(int argc, char** argv)
         saida.Fecha();
         return codigo;
     } catch (const std::exception& e) {
-        Erro(SemBrancos(e.what()));
+        Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;
     }
 }

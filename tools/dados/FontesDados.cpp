@@ -72,22 +72,6 @@ std::vector<Municipio> LeMunicipios(const QString& arquivo)
     return municipios;
 }
 
-std::array<double, 12> EI30Mensal(const std::array<double, 12>& chuvaMensal)
-{
-    double anual = 0.0;
-    for (double r : chuvaMensal) {
-        if (!(r >= 0.0))
-            throw ERangeError("monthly rain must not be negative");
-        anual += r;
-    }
-    if (!(anual > 0.0))
-        throw ERangeError("the year has no rain");
-    std::array<double, 12> ei30{};
-    for (int m = 0; m < 12; ++m)
-        ei30[m] = 67.355 * std::pow(chuvaMensal[m] * chuvaMensal[m] / anual, 0.85);
-    return ei30;
-}
-
 QByteArray TextoMensal(const std::vector<Estacao>& estacoes)
 {
     const auto curto = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
@@ -278,10 +262,10 @@ std::vector<Anel> LeSegmentosContorno(const QString& arquivo)
 
 bool AnelForaDosLimites(const Anel& anel)
 {
-    const TLimites& l = LimitesSaoPaulo;
+    const Limites& l = LimitesSaoPaulo;
     const auto [xMin, xMax] = std::minmax_element(anel.x.begin(), anel.x.end());
     const auto [yMin, yMax] = std::minmax_element(anel.y.begin(), anel.y.end());
-    return *xMax < -l.LonMax || *xMin > -l.LonMin || *yMax < -l.LatMax || *yMin > -l.LatMin;
+    return *xMax < -l.lonMax || *xMin > -l.lonMin || *yMax < -l.latMax || *yMin > -l.latMin;
 }
 
 void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QString& nome)

@@ -7,6 +7,8 @@
 //
 // Degrees here are signed decimal degrees, negative south and west.
 
+#include "DistribuicaoMensal.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,10 +18,10 @@
 
 struct Estacao;
 
-// Shape of the altitude grid over the state's bounds: row 0 on LatMin (the northern edge),
-// column 0 on LonMax (the western edge).
-inline constexpr int LinhasGrade = 592;
-inline constexpr int ColunasGrade = 969;
+// Shape of the altitude grid over the state's bounds: row 0 on latMin (the northern edge),
+// column 0 on lonMax (the western edge).
+inline constexpr int linhasGrade = 592;
+inline constexpr int colunasGrade = 969;
 
 // Altitude as stored in a station record: whole metres, halves to even (as the network's
 // trainer rounds it). ERangeError outside the 16-bit range.
@@ -38,10 +40,7 @@ struct Municipio {
 // the file and line for another header, a wrong field count, an empty name or a bad number.
 std::vector<Municipio> LeMunicipios(const QString& arquivo);
 
-// Each month's EI30 from monthly rain normals (mm), January first: 67.355 (r^2 / P)^0.85, r
-// the month's rain and P the year's. Summed in order they give the trainer's annual R to
-// the last bit. ERangeError when the year has no rain or a month is negative.
-std::array<double, 12> EI30Mensal(const std::array<double, 12>& chuvaMensal);
+// EI30Mensal, the monthly EI30 from monthly rain, is the core's (DistribuicaoMensal.h).
 
 // The text of the stations' monthly erosivity file (Dados/mensal.txt): comment lines, the
 // header "codigo;nome;uf;latitude;longitude;altitude;jan;...;dez", then one line per

@@ -57,8 +57,8 @@ int Contorno(const QString& segmentos, const QString& base)
 
 int Grade(const QString& numeros, const QString& saida)
 {
-    GravaArquivo(saida, TextoGrade(LeNumeros(numeros), LinhasGrade, ColunasGrade));
-    Diz(QStringLiteral("grade: %1 x %2").arg(LinhasGrade).arg(ColunasGrade));
+    GravaArquivo(saida, TextoGrade(LeNumeros(numeros), linhasGrade, colunasGrade));
+    Diz(QStringLiteral("grade: %1 x %2").arg(linhasGrade).arg(colunasGrade));
     return 0;
 }
 
@@ -67,15 +67,15 @@ int Ersp(const QString& tabela, const QString& tabelaMunicipios, const QString& 
     // Every place must lie inside the bounds; the outline test, which the list does not
     // run, only reports the seats and stations that fall off the outline at its scale.
     MapaEstado mapa;
-    if (!mapa.OpenDataFolder(pasta))
+    if (!mapa.AbrePasta(pasta))
         throw EInOutError(QStringLiteral("%1: cannot be read").arg(pasta).toStdString());
-    mapa.AddStateLayer();
+    mapa.CarregaContorno();
     auto dentro = [&](const QString& lat, const QString& lon, bool* noContorno) {
         const double graus[2] = {GrausDoTexto(lat), GrausDoTexto(lon)};
         if (!LimitesSaoPaulo.LatitudeDentro(graus[0]) || !LimitesSaoPaulo.LongitudeDentro(graus[1]))
             return false;
-        *noContorno = mapa.IsInsideState(Arredonda(TransformacaoSaoPaulo.x(graus[1])),
-                                         Arredonda(TransformacaoSaoPaulo.y(graus[0])));
+        *noContorno = mapa.DentroDoEstado(Arredonda(TransformacaoSaoPaulo.x(graus[1])),
+                                          Arredonda(TransformacaoSaoPaulo.y(graus[0])));
         return true;
     };
 

@@ -1,6 +1,7 @@
 #include "Estacoes.h"
 
 #include "Excecoes.h"
+#include "TextoCoordenada.h"
 #include "uConsulta.h"
 
 #include <cmath>
@@ -102,22 +103,6 @@ std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo)
 
 double ErosividadeDaEstacao(const Estacao& e) { return e.rMedido ? *e.rMedido : ErosividadeAnual(e.chuva); }
 
-double ErosividadeAnual(const std::array<double, 12>& chuvaMensal)
-{
-    double anual = 0.0;
-    for (double r : chuvaMensal) {
-        if (!(r >= 0.0))
-            throw ERangeError("monthly rain must not be negative");
-        anual += r;
-    }
-    if (!(anual > 0.0))
-        throw ERangeError("the year has no rain");
-    double soma = 0.0;
-    for (double r : chuvaMensal)
-        soma += 67.355 * std::pow(r * r / anual, 0.85);
-    return soma;
-}
-
 std::int32_t SegundosDeArco(double graus)
 {
     if (!(graus >= 0.0 && graus < 100.0))
@@ -128,15 +113,7 @@ std::int32_t SegundosDeArco(double graus)
     return segundos;
 }
 
-QString TextoCoordenada(double graus)
-{
-    const std::int32_t segundos = SegundosDeArco(graus);
-    const auto dd = segundos / 3600, mm = segundos / 60 % 60, ss = segundos % 60;
-    return QStringLiteral("%1°%2'%3\"")
-        .arg(dd, 2, 10, QChar(u'0'))
-        .arg(mm, 2, 10, QChar(u'0'))
-        .arg(ss, 2, 10, QChar(u'0'));
-}
+QString TextoCoordenada(double graus) { return TextoDeSegundos(SegundosDeArco(graus)); }
 
 std::array<double, 3> EntradaRede(const Estacao& e, ConvencaoEntrada convencao)
 {

@@ -4,6 +4,7 @@
 // (coordinate texts and their values) and its R factor from the monthly normals.
 
 #include "ArquivoModelo.h"
+#include "DistribuicaoMensal.h"
 
 #include <array>
 #include <cstdint>
@@ -34,14 +35,9 @@ struct Estacao {
 // names the file and line).
 std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo);
 
-// The station's R: the measured one when the table has it, else ErosividadeAnual of its
-// rain.
+// The station's R: the measured one when the table has it, else the core's ErosividadeAnual
+// (DistribuicaoMensal.h) of its rain.
 double ErosividadeDaEstacao(const Estacao& e);
-
-// Annual erosivity, MJ mm h-1 ha-1 year-1, from monthly normals: the sum over the twelve
-// months of 67.355 (r^2 / P)^0.85, r the month's rain and P the year's, in mm.
-// ERangeError when the year has no rain or a month is negative.
-double ErosividadeAnual(const std::array<double, 12>& chuvaMensal);
 
 // The nine-character coordinate text DD°MM'SS" of `graus` (degrees south or west,
 // positive), rounded to the nearest second, so that whole minutes stored as binary

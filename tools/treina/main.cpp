@@ -58,14 +58,14 @@ struct Dados {
     std::vector<double> altitudesPadrao;
     // The relief grid and, per radius of the regional candidates, each station's
     // regional altitude. Empty without a grid.
-    TMatriz grade;
+    Matriz grade;
     std::vector<AltitudesRegionais> regionais;
 
     BaseTreino Base() const { return {estacoes, entradas, alvos, convencao, &regionais}; }
     GradeRelevo Relevo() const
     {
         return {&grade,
-                {LimitesSaoPaulo.LonMin, LimitesSaoPaulo.LonMax, LimitesSaoPaulo.LatMin, LimitesSaoPaulo.LatMax}};
+                {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
     }
 };
 
@@ -96,7 +96,7 @@ Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao, const QStringL
 // altitude gets it.
 void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
 {
-    TMatriz& grade = d.grade;
+    Matriz& grade = d.grade;
     LeMatriz(grade, arquivoGrade);
     d.altitudesPadrao.clear();
     d.regionais.clear();
@@ -111,7 +111,7 @@ void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
     for (const Estacao& e : d.estacoes) {
         const double lat = SegundosDeArco(-e.latitude) / 3600.0;
         const double lon = SegundosDeArco(-e.longitude) / 3600.0;
-        const TCelula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
+        const Celula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
         d.altitudesPadrao.push_back(CelulaNaGrade(grade, celula) ? AltitudeDaCelula(grade, celula) : std::nan(""));
     }
 }
@@ -388,8 +388,8 @@ ParametrosRede LeRede(const QString& pasta)
 double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
 {
     const ParametrosRede p = LeRede(pasta);
-    const TBDErosividade::ListaEstacoes nenhuma; // so that every place is estimated
-    TConsulta consulta;
+    const BDErosividade::ListaEstacoes nenhuma; // so that every place is estimated
+    RedeErosividade consulta;
     double maior = 0.0;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
@@ -397,7 +397,7 @@ double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
                          static_cast<std::int32_t>(d.entradas[i][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp,
                          p.maxp, p.mint, p.maxt);
         const double proprio = r.Preve(d.entradas[i]);
-        maior = std::max(maior, std::abs(consulta.Erosividade - proprio) / std::abs(proprio));
+        maior = std::max(maior, std::abs(consulta.erosividade - proprio) / std::abs(proprio));
     }
     return maior;
 }
@@ -669,8 +669,15 @@ int main(int argc, char* argv[])
     try {
         Dados d = Carrega(p.value(estacoes), assinada ? ConvencaoEntrada::Assinada : ConvencaoEntrada::Dobrada,
                           p.value(exclui).split(u',', Qt::SkipEmptyParts));
-        if (p.isSet(grade))
+        if (p.isSet(grade)) {
             LeAltitudesPadrao(d, p.value(grade));
+        } else {
+            // Without a grid a place has no default altitude but its own: the figures at the
+            // default altitude are then those at the true one.
+            d.altitudesPadrao.clear();
+            for (const Estacao& e : d.estacoes)
+                d.altitudesPadrao.push_back(e.altitude);
+        }
         if (conferir)
             return Conferir(d);
         if (validar)

@@ -26,7 +26,7 @@ void LeTextos(const Registro& r)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    TBDErosividade bd;
+    BDErosividade bd;
     try {
         bd.CarregaConteudo(QByteArrayView(reinterpret_cast<const char*>(dados), static_cast<qsizetype>(tamanho)),
                            QStringLiteral("ERSP.bin"));
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             std::abort();
         // A value that is not an erosivity must have been refused.
         const double valor = bd.Estacoes()[i]->Erosividade();
-        if (!(valor >= 0.0 && valor <= TBDErosividade::ErosividadeMaxima))
+        if (!(valor >= 0.0 && valor <= BDErosividade::ErosividadeMaxima))
             std::abort();
     }
     for (std::size_t i = 0; i < m; ++i)
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     // are enough to reach every accessor.
     if (n > 0) {
         for (std::size_t i : {std::size_t{0}, n - 1}) {
-            const TRegEstacao e = bd.Estacao(static_cast<std::uint16_t>(i));
+            const RegEstacao e = bd.Estacao(static_cast<std::uint16_t>(i));
             LeTextos(e);
             if (e.LatitudeBruta().size() > 9 || e.LongitudeBruta().size() > 9)
                 std::abort();

@@ -18,12 +18,12 @@
 
 namespace {
 
-void ConfereLugar(const TMatriz& grade, double lat, double lon)
+void ConfereLugar(const Matriz& grade, double lat, double lon)
 {
-    const TCelula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
-    if (celula.Linha < 0 || celula.Linha >= grade.Linhas() || celula.Coluna < 0 || celula.Coluna >= grade.Colunas())
+    const Celula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
+    if (celula.linha < 0 || celula.linha >= grade.Linhas() || celula.coluna < 0 || celula.coluna >= grade.Colunas())
         std::abort();
-    const long double esperado = std::nearbyint(static_cast<long double>(grade(celula.Linha, celula.Coluna)));
+    const long double esperado = std::nearbyint(static_cast<long double>(grade(celula.linha, celula.coluna)));
     const bool cabe =
         esperado >= std::numeric_limits<std::int32_t>::min() && esperado <= std::numeric_limits<std::int32_t>::max();
     try {
@@ -40,7 +40,7 @@ void ConfereLugar(const TMatriz& grade, double lat, double lon)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
-    TMatriz grade;
+    Matriz grade;
     try {
         grade = GradeAltitudesDeTexto(texto);
     } catch (const EInOutError& e) {
@@ -55,14 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         if (!std::isfinite(grade.Dados()[k]))
             std::abort();
 
-    const TLimites& sp = LimitesSaoPaulo;
+    const Limites& sp = LimitesSaoPaulo;
     for (const double fracaoLat : {0.0, 0.37, 0.5, 1.0})
         for (const double fracaoLon : {0.0, 0.61, 1.0})
-            ConfereLugar(grade, sp.LatMin + fracaoLat * (sp.LatMax - sp.LatMin),
-                         sp.LonMin + fracaoLon * (sp.LonMax - sp.LonMin));
+            ConfereLugar(grade, sp.latMin + fracaoLat * (sp.latMax - sp.latMin),
+                         sp.lonMin + fracaoLon * (sp.lonMax - sp.lonMin));
     // A cell just past the grid is refused, never read.
     try {
-        (void)AltitudeDaCelula(grade, TCelula{grade.Linhas(), 0});
+        (void)AltitudeDaCelula(grade, Celula{grade.Linhas(), 0});
         std::abort();
     } catch (const ERangeError&) {
     }

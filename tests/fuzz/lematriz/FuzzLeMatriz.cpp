@@ -15,9 +15,9 @@
 
 namespace {
 
-TMatriz Sentinela()
+Matriz Sentinela()
 {
-    TMatriz m;
+    Matriz m;
     m.Dimensiona(1, 2);
     m(0, 0) = 1.0;
     m(0, 1) = -2.0;
@@ -29,8 +29,8 @@ TMatriz Sentinela()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
-    static const TMatriz sentinela = Sentinela();
-    TMatriz m = sentinela;
+    static const Matriz sentinela = Sentinela();
+    Matriz m = sentinela;
     try {
         LeMatrizDeTexto(m, texto, QStringLiteral("m.txt"));
     } catch (const EInOutError& e) {

@@ -30,7 +30,7 @@ struct Pasta {
             if (nome != QLatin1String("sp_alt.txt") && nome != QLatin1String("mensal.txt"))
                 QFile::copy(dados.filePath(nome), dir.filePath(nome));
         CarregaRede(rede, dir.path());
-        if (!rede.Falha.isEmpty())
+        if (!rede.falha.isEmpty())
             std::abort();
     }
 };

@@ -55,11 +55,11 @@ private slots:
 
 void TesteAjuda::sobreTemAFiguraEOTamanho()
 {
-    TFSobreErosividade sobre;
+    JanelaSobre sobre;
     QCOMPARE(sobre.size(), QSize(558, 341));
     QVERIFY(sobre.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(sobre.isModal());
-    const QImage figura = TFSobreErosividade::Figura();
+    const QImage figura = JanelaSobre::Figura();
     QCOMPARE(figura.size(), QSize(559, 340));
     QVERIFY(!figura.hasAlphaChannel());
 }
@@ -86,7 +86,7 @@ void TesteAjuda::sobreFechaOuNao()
     QFETCH(int, tecla);
     QFETCH(Qt::KeyboardModifiers, modificadores);
     QFETCH(bool, fecha);
-    TFSobreErosividade sobre;
+    JanelaSobre sobre;
     sobre.open(); // modal, without blocking the test
     QVERIFY(QTest::qWaitForWindowExposed(&sobre));
     QTest::keyClick(&sobre, static_cast<Qt::Key>(tecla), modificadores);
@@ -95,7 +95,7 @@ void TesteAjuda::sobreFechaOuNao()
 
 void TesteAjuda::sobreFechaComClique()
 {
-    TFSobreErosividade sobre;
+    JanelaSobre sobre;
     sobre.open();
     QVERIFY(QTest::qWaitForWindowExposed(&sobre));
     QTest::mouseClick(&sobre, Qt::LeftButton, {}, QPoint(400, 120));

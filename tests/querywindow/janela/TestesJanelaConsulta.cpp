@@ -10,8 +10,7 @@
 #include "PlanoPerda.h"
 
 #include "Ajuda.h"
-#include "CamadaTeste.h"
-#include "EscritorERSP.h"
+#include "EscritorPasta.h"
 #include "JanelaAjuda.h"
 #include "Localizacao.h"
 #include "RelatorioErros.h"
@@ -60,31 +59,28 @@ const QPoint PixelDentro(10, 80);
 const QPoint PixelForaDaGrade(10, 300);
 const QPoint PixelFora(406, 230);
 
-void EscreveMatriz(const QString& caminho, int linhas, int colunas, const QList<double>& valores)
+// A 3-1-1-1 network whose value grows with the altitude: 1000 + 4000 (1 + tanh(alt/1000 - 1)).
+ersp::RedePequena RedeDaAltitude()
 {
-    QByteArray texto = QByteArray::number(linhas) + ' ' + QByteArray::number(colunas) + '\n';
-    for (double v : valores)
-        texto += QByteArray::number(v, 'g', 17) + ' ';
-    ersp::Grava(caminho, texto + '\n');
+    ersp::RedePequena rede;
+    rede.W1 = {0, 0, 1};
+    rede.W2 = rede.W3 = {1};
+    rede.b1 = rede.b2 = rede.b3 = rede.tn = {0};
+    rede.minp = {-30, -60, 0};
+    rede.maxp = {-10, -40, 2000};
+    rede.mint = {1000};
+    rede.maxt = {9000};
+    return rede;
 }
 
-// A 3-1-1-1 network whose value grows with the altitude: 1000 + 4000 (1 + tanh(alt/1000 - 1)).
-void EscreveRede(const QString& dados)
+// 12 rows of 40 cells; cell (i, j) holds 100 i + j metres.
+ersp::GradePequena GradeDoTeste()
 {
-    EscreveMatriz(dados + "/W1.txt", 1, 3, {0, 0, 1});
-    EscreveMatriz(dados + "/W2.txt", 1, 1, {1});
-    EscreveMatriz(dados + "/W3.txt", 1, 1, {1});
-    for (const char* b : {"/b1.txt", "/b2.txt", "/b3.txt", "/tn.txt"})
-        EscreveMatriz(dados + b, 1, 1, {0});
-    EscreveMatriz(dados + "/minp.txt", 3, 1, {-30, -60, 0});
-    EscreveMatriz(dados + "/maxp.txt", 3, 1, {-10, -40, 2000});
-    EscreveMatriz(dados + "/mint.txt", 1, 1, {1000});
-    EscreveMatriz(dados + "/maxt.txt", 1, 1, {9000});
-    QList<double> grade;
-    for (int i = 0; i < 12; ++i)
-        for (int j = 0; j < 40; ++j)
-            grade << 100 * i + j;
-    EscreveMatriz(dados + "/sp_alt.txt", 12, 40, grade);
+    ersp::GradePequena grade{12, 40, {}};
+    for (int i = 0; i < grade.linhas; ++i)
+        for (int j = 0; j < grade.colunas; ++j)
+            grade.celulas.push_back(100 * i + j);
+    return grade;
 }
 
 QString ValorDaRede(int altitude)
@@ -105,16 +101,17 @@ public:
             return;
         QDir(dir_.path()).mkdir("Dados");
         const QString dados = Dados();
-        EscreveRede(dados);
+        const TransformacaoMapa& t = TransformacaoSaoPaulo;
+        ersp::GravaPasta(
+            dados, {.estacoes = conteudo == Conteudo::SemEstacoes ? std::vector<ersp::Estacao>{} : Estacoes,
+                    .localidades = conteudo == Conteudo::SemLocalidades ? std::vector<ersp::Localidade>{} : Localidades,
+                    .rede = RedeDaAltitude(),
+                    .grade = GradeDoTeste(),
+                    .contorno = {{camada_teste::Quadrado(t.x(53.2), t.y(19.5), t.x(46.0), t.y(25.5))}}});
         if (conteudo == Conteudo::SemRede)
             QFile::remove(dados + "/W2.txt");
-        const TransformacaoMapa& t = TransformacaoSaoPaulo;
-        camada_teste::Escreve(dados, {{camada_teste::Quadrado(t.x(53.2), t.y(19.5), t.x(46.0), t.y(25.5))}});
-        if (conteudo != Conteudo::SemBD)
-            ersp::Grava(
-                dados + "/ERSP.bin",
-                ersp::Monta(conteudo == Conteudo::SemEstacoes ? std::vector<ersp::Estacao>{} : Estacoes,
-                            conteudo == Conteudo::SemLocalidades ? std::vector<ersp::Localidade>{} : Localidades));
+        if (conteudo == Conteudo::SemBD)
+            QFile::remove(dados + "/ERSP.bin");
     }
     QString Caminho() const { return dir_.path(); }
     QString Dados() const { return dir_.path() + "/Dados"; }
@@ -126,13 +123,13 @@ private:
 // What the window would have shown in its modal windows, in order.
 QStringList* Mostrados = nullptr;
 
-std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
+std::unique_ptr<JanelaConsulta> AbreJanela(const PastaTeste& pasta)
 {
     JanelasDaConsulta modais;
     modais.sobre = [] { *Mostrados << "sobre"; };
     modais.relatorio = [](const DadosRelatorio& d) {
-        *Mostrados << "relatorio:" + d.NomeLocal + "|" + d.TxtLatitude + "|" + d.TxtLongitude + "|" + d.TxtAltitude +
-                          (d.Periodo ? "|periodo:" + QString::number(d.Periodo->valor) : QString());
+        *Mostrados << "relatorio:" + d.nomeLocal + "|" + d.txtLatitude + "|" + d.txtLongitude + "|" + d.txtAltitude +
+                          (d.periodo ? "|periodo:" + QString::number(d.periodo->valor) : QString());
     };
     modais.mensal = [](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
         double soma = 0;
@@ -148,7 +145,7 @@ std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
     modais.informacao = [](const QString& titulo, const QString& texto) {
         *Mostrados << "info:" + titulo + "|" + texto;
     };
-    auto janela = std::make_unique<TFConsulta>(pasta.Caminho(), modais);
+    auto janela = std::make_unique<JanelaConsulta>(pasta.Caminho(), modais);
     janela->show();
     // The activation is queued by the first showing: let it run.
     QCoreApplication::processEvents();
@@ -156,7 +153,7 @@ std::unique_ptr<TFConsulta> AbreJanela(const PastaTeste& pasta)
 }
 
 template <typename T = QWidget>
-T* Controle(const TFConsulta& janela, const char* nome)
+T* Controle(const JanelaConsulta& janela, const char* nome)
 {
     T* controle = janela.findChild<T*>(QString::fromLatin1(nome));
     if (!controle)
@@ -164,7 +161,7 @@ T* Controle(const TFConsulta& janela, const char* nome)
     return controle;
 }
 
-QString Texto(const TFConsulta& janela, const char* nome)
+QString Texto(const JanelaConsulta& janela, const char* nome)
 {
     if (auto* campo = janela.findChild<QLineEdit*>(QString::fromLatin1(nome)))
         return campo->text();
@@ -203,7 +200,7 @@ void Digita(QWidget* campo, const QString& teclas)
 // The widget position of a map pixel's centre, at the map's current scale.
 QPointF NaTela(QWidget* mapa, QPoint p)
 {
-    const double escala = static_cast<TMap*>(mapa)->Escala();
+    const double escala = static_cast<WidgetMapa*>(mapa)->Escala();
     return {(p.x() + 0.5) * escala, (p.y() + 0.5) * escala};
 }
 
@@ -228,9 +225,9 @@ void SoltaBotao(QWidget* mapa, QPoint p, Qt::MouseButton botao = Qt::LeftButton)
 }
 
 // The place the marker's lines cross, in map pixels.
-QPoint Marca(const TFConsulta& janela) { return Controle(janela, "MarcaMapa")->property("pixel").toPoint(); }
+QPoint Marca(const JanelaConsulta& janela) { return Controle(janela, "MarcaMapa")->property("pixel").toPoint(); }
 
-bool MarcaVisivel(const TFConsulta& janela)
+bool MarcaVisivel(const JanelaConsulta& janela)
 {
     return Controle(janela, "Ex")->isVisible() && Controle(janela, "Ey")->isVisible() &&
            Controle(janela, "PanelLat")->isVisible();
@@ -363,25 +360,25 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("latitude ao norte") << "19 38 50"
                                            << "47 00 00"
-                                           << "  Latitude 19°38'50\" não definida.  ";
+                                           << "Latitude 19°38'50\" não definida.";
         QTest::newRow("longitude a leste") << "22 00 00"
                                            << "44 05 00"
-                                           << "  Longitude 44°05'00\" não definida.  ";
+                                           << "Longitude 44°05'00\" não definida.";
         QTest::newRow("fora do contorno") << "22 00 00"
                                           << "45 00 00"
-                                          << "  Coordenada não definida.  ";
+                                          << "Coordenada não definida.";
         QTest::newRow("minutos 60") << "22 60 00"
                                     << "47 00 00"
-                                    << "  Latitude: os minutos (60) devem ficar entre 0 e 59.  ";
+                                    << "Latitude: os minutos (60) devem ficar entre 0 e 59.";
         QTest::newRow("latitude vazia") << ""
                                         << "47 00 00"
-                                        << "  Latitude: \"\" não é uma coordenada. Escreva graus, minutos e segundos "
-                                           "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).  ";
+                                        << "Latitude: \"\" não é uma coordenada. Escreva graus, minutos e segundos "
+                                           "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).";
         QTest::newRow("latitude ao norte do equador")
             << "22.9 N"
             << "47 00 00"
-            << "  Latitude: \"22.9 N\" fica ao norte do equador, fora do estado de São Paulo. Escreva latitudes ao "
-               "sul (S ou negativas).  ";
+            << "Latitude: \"22.9 N\" fica ao norte do equador, fora do estado de São Paulo. Escreva latitudes ao "
+               "sul (S ou negativas).";
     }
     void falhaNaoMudaOLugar()
     {
@@ -459,7 +456,7 @@ private slots:
         QTest::keyClick(Controle(*janela, "PrecLoAux"), Qt::Key_Return);
         if (canonico.isEmpty()) {
             QCOMPARE(mostrados_.size(), 1);
-            QVERIFY(mostrados_.first().startsWith("erro:  Latitude"));
+            QVERIFY2(mostrados_.first().startsWith("erro:Latitude"), qPrintable(mostrados_.first()));
             QCOMPARE(Controle<QLabel>(*janela, "PanelLat")->text(), QString("22°36'00\""));
             return;
         }
@@ -543,7 +540,7 @@ private slots:
         QWidget* mapa = Controle(*janela, "Map1");
         auto* barra = Controle<QLabel>(*janela, "SobPonteiro");
         MovePonteiro(mapa, PixelDentro);
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
         QCOMPARE(janela->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY2(barra->text().startsWith(TextoDeGraus(TransformacaoSaoPaulo.latitude(PixelDentro.y())) + " S"),
                  qPrintable(barra->text()));
@@ -554,7 +551,7 @@ private slots:
 
         // Outside the state nothing is shown, not a made-up position.
         MovePonteiro(mapa, PixelFora);
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Seta);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Seta);
         QCOMPARE(barra->text(), QString());
         // Beyond the loaded grid a move shows no altitude and says nothing.
         MovePonteiro(mapa, PixelForaDaGrade);
@@ -590,7 +587,7 @@ private slots:
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337);
         QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
         QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(337));
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Cruz);
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Cruz);
         // The marker stands on the picked pixel.
         QCOMPARE(Marca(*janela), PixelDentro);
         QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
@@ -611,8 +608,8 @@ private slots:
         MovePonteiro(Controle(*janela, "Map1"), PixelForaDaGrade);
         SoltaBotao(Controle(*janela, "Map1"), PixelForaDaGrade);
         QCOMPARE(mostrados_.size(), 1);
-        QVERIFY(mostrados_.first().startsWith("erro:  Altitude indisponível"));
-        QCOMPARE(janela->Ponteiro(), TFConsulta::TPonteiro::Mao);
+        QVERIFY(mostrados_.first().startsWith("erro:Altitude indisponível"));
+        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
         QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
     }
 
@@ -722,7 +719,7 @@ private slots:
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
-        auto* mapa = Controle<TMap>(*janela, "Map1");
+        auto* mapa = Controle<WidgetMapa>(*janela, "Map1");
         // Computed once, off the window's thread, whether the view is shown or not.
         QTRY_VERIFY(mapa->Mapa().Superficie().has_value());
         const QImage plana = mapa->Mapa().Imagem();
@@ -876,7 +873,7 @@ private slots:
         janela->resize(janela->sizeHint());
         QCoreApplication::processEvents();
         // The map keeps its calibration whatever the font, at a size where a place can be picked.
-        QVERIFY(Controle<TMap>(*janela, "Map1")->Escala() >= 0.5);
+        QVERIFY(Controle<WidgetMapa>(*janela, "Map1")->Escala() >= 0.5);
         for (QWidget* w : janela->findChildren<QWidget*>()) {
             if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith("qt_") ||
                 w->parentWidget() == Controle(*janela, "MarcaMapa"))

@@ -1,7 +1,6 @@
 // pluviar-cli end to end, on a small data folder written by the test.
 
-#include "CamadaTeste.h"
-#include "EscritorERSP.h"
+#include "EscritorPasta.h"
 #include "TabelaCoordenadas.h"
 
 #include <QDir>
@@ -56,25 +55,13 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkdir("Dados"));
-        ersp::Grava(QDir(dados).filePath("ERSP.bin"),
-                    ersp::Monta({{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
-                                 {"Cananéia", 0.1, -1, "25°01'00\"", "47°56'00\""}},
-                                {{"Itu", "23°15'51\"", "47°17'57\""}}));
-        ersp::GravaMatriz(dados, "W1.txt", 1, 3, {0.5, 0.25, 0.125});
-        ersp::GravaMatriz(dados, "W2.txt", 1, 1, {2.0});
-        ersp::GravaMatriz(dados, "W3.txt", 1, 1, {3.0});
-        ersp::GravaMatriz(dados, "b1.txt", 1, 1, {0.1});
-        ersp::GravaMatriz(dados, "b2.txt", 1, 1, {-0.2});
-        ersp::GravaMatriz(dados, "b3.txt", 1, 1, {0.05});
-        ersp::GravaMatriz(dados, "tn.txt", 1, 1, {0.0});
-        ersp::GravaMatriz(dados, "minp.txt", 3, 1, {-26.0, -54.0, 0.0});
-        ersp::GravaMatriz(dados, "maxp.txt", 3, 1, {-19.0, -44.0, 2000.0});
-        ersp::GravaMatriz(dados, "mint.txt", 1, 1, {2000.0});
-        ersp::GravaMatriz(dados, "maxt.txt", 1, 1, {14000.0});
-        ersp::GravaMatriz(dados, "sp_alt.txt", 2, 2, {1, 2, 3, 4});
-        // The "state": map pixels 100 to 400 both ways (about 19.9° to 25.9° S, 45.2° to
-        // 51.1° W).
-        camada_teste::Escreve(dados, {{camada_teste::Quadrado(100, 100, 400, 400)}});
+        // Filled one member at a time: GCC 12 at -O3 takes the defaults of a designated
+        // initializer's omitted members for uninitialized vectors (-Wmaybe-uninitialized).
+        ersp::ConteudoPasta conteudo;
+        conteudo.estacoes = {{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""},
+                             {"Cananéia", 0.1, -1, "25°01'00\"", "47°56'00\""}};
+        conteudo.localidades = {{"Itu", "23°15'51\"", "47°17'57\""}};
+        ersp::GravaPasta(dados, conteudo);
     }
 
     Resultado Estimar(const QByteArray& entrada, QStringList extra = {})

@@ -7,8 +7,8 @@
 #include "FontesDados.h"
 #include "Localizacao.h"
 #include "MapaEstado.h"
-#include "TransformacaoMapa.h"
 #include "ParametrosRede.h"
+#include "TransformacaoMapa.h"
 #include "UnMatriz.h"
 #include "ValidacaoMensal.h"
 #include "uBD.h"
@@ -47,8 +47,8 @@ void Grava(const QString& arquivo, const QByteArray& bytes)
 // The marker pixel the window gives a place, and the map core's answer there.
 bool DentroDoContorno(const MapaEstado& mapa, const QString& lat, const QString& lon)
 {
-    return mapa.IsInsideState(Arredonda(TransformacaoSaoPaulo.x(GrausDoTexto(lon))),
-                              Arredonda(TransformacaoSaoPaulo.y(GrausDoTexto(lat))));
+    return mapa.DentroDoEstado(Arredonda(TransformacaoSaoPaulo.x(GrausDoTexto(lon))),
+                               Arredonda(TransformacaoSaoPaulo.y(GrausDoTexto(lat))));
 }
 
 bool DentroDosLimites(const QString& lat, const QString& lon)
@@ -80,38 +80,38 @@ class PastaDados : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        bd_ = new TBDErosividade;
+        bd_ = new BDErosividade;
         bd_->Carrega(Em(Dados, "ERSP.bin"));
         mapa_ = new MapaEstado;
-        ASSERT_TRUE(mapa_->OpenDataFolder(Dados));
-        mapa_->AddStateLayer();
+        ASSERT_TRUE(mapa_->AbrePasta(Dados));
+        mapa_->CarregaContorno();
     }
     static void TearDownTestSuite()
     {
         delete bd_;
         delete mapa_;
     }
-    static TBDErosividade* bd_;
+    static BDErosividade* bd_;
     static MapaEstado* mapa_;
 };
-TBDErosividade* PastaDados::bd_ = nullptr;
+BDErosividade* PastaDados::bd_ = nullptr;
 MapaEstado* PastaDados::mapa_ = nullptr;
 
 TEST_F(PastaDados, RedeEGradeCarregamSemFalha)
 {
     ParametrosRede p;
     CarregaRede(p, Dados);
-    EXPECT_TRUE(p.Falha.isEmpty()) << p.Falha.toStdString();
-    const TMatriz grade = CarregaGradeAltitudes(Dados);
-    EXPECT_EQ(grade.Linhas(), LinhasGrade);
-    EXPECT_EQ(grade.Colunas(), ColunasGrade);
+    EXPECT_TRUE(p.falha.isEmpty()) << p.falha.toStdString();
+    const Matriz grade = CarregaGradeAltitudes(Dados);
+    EXPECT_EQ(grade.Linhas(), linhasGrade);
+    EXPECT_EQ(grade.Colunas(), colunasGrade);
 }
 
 // Row 0 is the northern edge and column 0 the western one: of the four corners of the
 // bounds only the south-eastern lies in the Atlantic.
 TEST_F(PastaDados, GradeOrientada)
 {
-    TMatriz g;
+    Matriz g;
     LeMatriz(g, Em(Dados, "sp_alt.txt"));
     ASSERT_EQ(g.Linhas(), 592);
     ASSERT_EQ(g.Colunas(), 969);
@@ -141,7 +141,7 @@ TEST_F(PastaDados, Estacoes)
 // rounded altitude and its position rounded to the second, and nothing else is stored.
 TEST_F(PastaDados, EstacoesVemDaTabela)
 {
-    std::map<QString, const TRegEstacao*> porNome;
+    std::map<QString, const RegEstacao*> porNome;
     for (const auto& r : bd_->Estacoes())
         porNome.emplace(r->Nome(), r.get());
     std::size_t deSaoPaulo = 0;
@@ -169,10 +169,10 @@ TEST_F(PastaDados, ConsultaDevolveOValorDaEstacao)
     CarregaRede(p, Dados);
     for (const auto& r : bd_->Estacoes()) {
         SCOPED_TRACE(r->Nome().toStdString());
-        TConsulta c;
+        RedeErosividade c;
         c.Calcula(bd_->Estacoes(), r->LatitudeGMS(), r->LongitudeGMS(), r->Altitude(), p);
-        EXPECT_EQ(c.Fonte(), TConsulta::TFonte::Estacao);
-        EXPECT_EQ(c.Erosividade, r->Erosividade());
+        EXPECT_EQ(c.Fonte(), RedeErosividade::OrigemValor::Estacao);
+        EXPECT_EQ(c.erosividade, r->Erosividade());
     }
 }
 
@@ -266,12 +266,12 @@ TEST(MontaERSP, LidoPeloLeitorDoPrograma)
     EXPECT_EQ(bytes.size(), 5 + 99 * 2 + 89 * 1);
     Grava(arquivo, bytes);
 
-    TBDErosividade bd;
+    BDErosividade bd;
     bd.Carrega(arquivo);
     ASSERT_EQ(bd.Estacoes().size(), 2u);
     ASSERT_EQ(bd.Localidades().size(), 1u);
     for (std::size_t i = 0; i < estacoes.size(); ++i) {
-        const TRegEstacao& r = *bd.Estacoes()[i];
+        const RegEstacao& r = *bd.Estacoes()[i];
         EXPECT_EQ(r.Nome(), estacoes[i].nome);
         EXPECT_EQ(r.Erosividade(), estacoes[i].erosividade);
         EXPECT_EQ(r.Altitude(), estacoes[i].altitude);
@@ -365,7 +365,7 @@ TEST(TextoGrade, LidoPeloLeitorDoPrograma)
     const QByteArray texto = TextoGrade(v, 2, 3);
     EXPECT_EQ(texto, QByteArray("2 3\n0 2 2\n-2 0 450\n")); // halves to even
     Grava(arquivo, texto);
-    TMatriz m;
+    Matriz m;
     LeMatriz(m, arquivo);
     ASSERT_EQ(m.Linhas(), 2);
     ASSERT_EQ(m.Colunas(), 3);
@@ -471,8 +471,8 @@ TEST(Contorno, GravadoComOrientacaoDeShapefile)
     SHPClose(shp);
 
     MapaEstado mapa;
-    ASSERT_TRUE(mapa.OpenDataFolder(dir.path()));
-    mapa.AddStateLayer();
+    ASSERT_TRUE(mapa.AbrePasta(dir.path()));
+    mapa.CarregaContorno();
     const auto dentro = [&](const char* lat, const char* lon) {
         return DentroDoContorno(mapa, QString::fromUtf8(lat), QString::fromUtf8(lon));
     };
@@ -584,7 +584,7 @@ TEST_F(MensalTxt, CadaAnoSomaOFatorR)
     const std::vector<EstacaoMensal>& mensal = distribuicao_->Estacoes();
     ASSERT_EQ(mensal.size(), 87u);
     ASSERT_EQ(tabela.size(), mensal.size());
-    TBDErosividade bd;
+    BDErosividade bd;
     bd.Carrega(Em(Dados, "ERSP.bin"));
     std::map<QString, double> armazenado;
     for (const auto& r : bd.Estacoes())
@@ -619,7 +619,7 @@ TEST_F(MensalTxt, FracoesEmTodoOEstado)
         for (double lon = 44.1; lon <= 53.15; lon += 0.25)
             verifica(
                 distribuicao_->Fracoes(static_cast<std::int32_t>(lat * 3600), static_cast<std::int32_t>(lon * 3600)));
-    TBDErosividade bd;
+    BDErosividade bd;
     bd.Carrega(Em(Dados, "ERSP.bin"));
     for (const auto& r : bd.Estacoes()) {
         SCOPED_TRACE(r->Nome().toStdString());

@@ -334,14 +334,14 @@ TEST(ArquivosRede, IdaEVoltaPeloCarregadorEPelaConsulta)
     ASSERT_EQ(p.tn.Colunas(), static_cast<int>(t.size()));
     ASSERT_EQ(p.maxt.Linhas(), 1); // only the altitude grid, not written here, is missing
 
-    const TBDErosividade::ListaEstacoes nenhuma;
-    TConsulta consulta;
+    const BDErosividade::ListaEstacoes nenhuma;
+    RedeErosividade consulta;
     for (std::size_t n = 0; n < estacoes.size(); ++n) {
         const Estacao& e = estacoes[n];
         consulta.Calcula(nenhuma, TextoCoordenada(-e.latitude), TextoCoordenada(-e.longitude),
                          static_cast<std::int32_t>(x[n][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp, p.maxp, p.mint,
                          p.maxt);
-        EXPECT_NEAR(consulta.Erosividade, r.Preve(x[n]), 1e-9 * t[n]) << qPrintable(e.nome);
+        EXPECT_NEAR(consulta.erosividade, r.Preve(x[n]), 1e-9 * t[n]) << qPrintable(e.nome);
     }
 }
 
@@ -418,9 +418,13 @@ TEST(ConfereEstacoes, MarcaUmaEstacaoForjada)
     EXPECT_NEAR(c[forjada].r, ErosividadeAnual(estacoes[forjada].chuva), 1e-9);
 }
 
-// A rebuild from the committed table gives the committed files, byte for byte.
+// A rebuild from the committed table gives the committed files, byte for byte. Too slow for
+// the sanitizer build, which runs the small case below instead.
 TEST(ArquivosRede, OTreinadorReproduzOsArquivosDistribuidos)
 {
+#ifdef PLUVIAR_SANITIZE
+    GTEST_SKIP() << "o caso pequeno abaixo faz a mesma verificação";
+#endif
     // The training date is the committed model's own; everything else is rebuilt.
     const DadosModelo distribuido = LeArquivoModelo(QDir(kDados).filePath(QLatin1String(kArquivoModelo)));
     QTemporaryDir dir;
@@ -436,6 +440,29 @@ TEST(ArquivosRede, OTreinadorReproduzOsArquivosDistribuidos)
         const QByteArray distribuido = Le(QDir(kDados).filePath(QLatin1String(nome)));
         ASSERT_FALSE(distribuido.isEmpty()) << nome;
         EXPECT_EQ(Le(dir.filePath(QLatin1String(nome))), distribuido) << nome;
+    }
+}
+
+// The same check on a small case: 45 stations of the table, one start, a small network.
+// Its files were written by this trainer; any change in what it writes shows here.
+TEST(ArquivosRede, OTreinadorReproduzUmCasoPequeno)
+{
+    const QDir caso(QStringLiteral(PLUVIAR_CASO_PEQUENO));
+    QTemporaryDir dir;
+    QProcess treina;
+    treina.start(QStringLiteral(PLUVIAR_TREINA_EXE),
+                 {QStringLiteral("treinar"), QStringLiteral("--estacoes"),
+                  caso.filePath(QStringLiteral("estacoes.csv")), QStringLiteral("--saida"), dir.path(),
+                  QStringLiteral("--data"), QStringLiteral("2026-12-17"), QStringLiteral("--reinicios"),
+                  QStringLiteral("1"), QStringLiteral("--h1"), QStringLiteral("3"), QStringLiteral("--h2"),
+                  QStringLiteral("2"), QStringLiteral("--penalidade"), QStringLiteral("0.01")});
+    ASSERT_TRUE(treina.waitForFinished(-1));
+    ASSERT_EQ(treina.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(treina.exitCode(), 0) << treina.readAllStandardError().toStdString();
+    for (const char* nome : kArquivosRede) {
+        const QByteArray esperado = Le(caso.filePath(QLatin1String(nome)));
+        ASSERT_FALSE(esperado.isEmpty()) << nome;
+        EXPECT_EQ(Le(dir.filePath(QLatin1String(nome))), esperado) << nome;
     }
 }
 

@@ -1,0 +1,196 @@
+#include "PastaDados.h"
+
+#include "ArquivoModelo.h"
+#include "ConferenciaDados.h"
+#include "LeituraArquivo.h"
+#include "Localizacao.h"
+#include "uBD.h"
+#include "uConsulta.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+// The stations' monthly values of a data folder: the file its model names, or
+// "mensal.txt" in a folder without a model. EInOutError for a model file that cannot be
+// read, ERangeError for a model that names no monthly file.
+QString ArquivoMensalDaPasta(const QString& pasta)
+{
+    const QString modelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
+    if (NadaNoCaminho(modelo))
+        return QDir(pasta).filePath(QStringLiteral("mensal.txt"));
+    const DadosModelo dados = LeArquivoModelo(modelo);
+    if (dados.arquivoMensal.isEmpty())
+        throw ERangeError(("O modelo " + QDir::toNativeSeparators(modelo) +
+                           " não indica um arquivo de valores mensais (chave \"mensal\").")
+                              .toStdString());
+    return QDir(pasta).filePath(dados.arquivoMensal);
+}
+
+// The stations of the table as the cross-checks take them.
+std::vector<EstacaoTabela> EstacoesDaTabela(const BDErosividade& bd)
+{
+    std::vector<EstacaoTabela> tabela;
+    tabela.reserve(bd.Estacoes().size());
+    for (const auto& e : bd.Estacoes())
+        tabela.push_back({e->Nome(), SegundosDoTexto(e->LatitudeGMS(), Eixo::Latitude),
+                          SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude), e->Erosividade()});
+    return tabela;
+}
+
+QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+} // namespace
+
+PastaDados::PastaDados() : bd_(std::make_unique<BDErosividade>()) {}
+
+PastaDados::~PastaDados() = default;
+
+void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
+{
+    const QFileInfo info(pasta);
+    pasta_ = info.absoluteFilePath();
+    if (!info.isDir())
+        throw EPastaInacessivel(
+            ("A pasta de dados " + QDir::toNativeSeparators(pasta_) + " não existe.").toStdString());
+    if (!QDir(pasta_).isReadable())
+        throw EPastaInacessivel(
+            ("A pasta de dados " + QDir::toNativeSeparators(pasta_) + " não pode ser lida.").toStdString());
+
+    if (partes.contorno) {
+        contorno_.AbrePasta(pasta_);
+        contorno_.CarregaContorno();
+    }
+
+    falhaGrade_.clear();
+    falhaSedes_.clear();
+    sedes_.reset();
+    if (partes.grade) {
+        try {
+            grade_ = CarregaGradeAltitudes(pasta_);
+        } catch (const std::exception& e) {
+            grade_ = Matriz();
+            falhaGrade_ = Mensagem(e);
+        }
+        // Without the seats' altitudes (or with a damaged table) a locality takes the
+        // grid's altitude, as it always did.
+        try {
+            sedes_ = CarregaAltitudesSedes(pasta_);
+        } catch (const std::exception& e) {
+            falhaSedes_ = Mensagem(e);
+        }
+    }
+
+    falhaModelo_.clear();
+    if (partes.rede) {
+        // A network that failed is not fatal: stations still answer, and every estimate
+        // says why it cannot run. Neither is a model file that cannot be read, but then
+        // the network is not used without the model it was trained for. A model of the
+        // regional altitude is made from the grid read above (and fails without it).
+        CarregaRede(rede_, pasta_);
+        const GradeRelevo relevo{
+            &grade_, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
+        try {
+            modelo_.Carrega(pasta_, rede_, partes.grade && grade_.Linhas() > 0 ? &relevo : nullptr);
+        } catch (const std::exception& e) {
+            falhaModelo_ = Mensagem(e);
+        }
+    }
+
+    falhaMensal_.clear();
+    mensal_ = DistribuicaoMensal();
+    if (partes.mensal) {
+        try {
+            mensal_.Carrega(ArquivoMensalDaPasta(pasta_));
+        } catch (const std::exception& e) {
+            mensal_ = DistribuicaoMensal();
+            falhaMensal_ = Mensagem(e);
+        }
+    }
+
+    // Last, so that the parts above are in place (the map shows its outline) even when
+    // the database cannot be read.
+    bd_->Carrega(QDir(pasta_).filePath(QStringLiteral("ERSP.bin")));
+
+    // The files checked against one another. A model that disagrees with the station table
+    // fails as one that cannot be read; monthly values that disagree with the table or the
+    // model are not kept, so that no month is given that the folder cannot vouch for.
+    const QString arquivoTabela = QDir(pasta_).filePath(QStringLiteral("ERSP.bin"));
+    if (partes.rede && falhaModelo_.isEmpty() && modelo_.Dados()) {
+        try {
+            falhaModelo_ =
+                ConfereModeloComTabela(*modelo_.Dados(), QDir(pasta_).filePath(QLatin1String(kArquivoModelo)),
+                                       EstacoesDaTabela(*bd_), arquivoTabela);
+        } catch (const std::exception& e) {
+            falhaModelo_ = Mensagem(e);
+        }
+    }
+    if (partes.rede)
+        causaSemEstimativa_ = !rede_.falha.isEmpty() ? rede_.falha : falhaModelo_;
+    else
+        causaSemEstimativa_ = QStringLiteral("a rede neural não foi carregada.");
+    if (partes.mensal && falhaMensal_.isEmpty()) {
+        QString falha;
+        try {
+            falha = ConfereMensal(mensal_, ArquivoMensalDaPasta(pasta_), EstacoesDaTabela(*bd_), arquivoTabela,
+                                  partes.rede && modelo_.TemModelo() ? modelo_.Dados() : nullptr);
+        } catch (const std::exception& e) {
+            falha = Mensagem(e);
+        }
+        if (!falha.isEmpty()) {
+            mensal_ = DistribuicaoMensal();
+            falhaMensal_ = QStringLiteral("Os valores mensais não podem ser usados: ") + falha;
+        }
+    }
+}
+
+QString PastaDados::MotivoSemEstimativa() const
+{
+    return PodeEstimar() ? QString() : SemEstimativa(causaSemEstimativa_);
+}
+
+std::size_t PastaDados::NumeroDeEstacoes() const { return bd_->Estacoes().size(); }
+
+std::vector<QString> PastaDados::NomesDasEstacoes() const
+{
+    std::vector<QString> nomes;
+    nomes.reserve(bd_->Estacoes().size());
+    for (const auto& registro : bd_->Estacoes())
+        nomes.push_back(registro->Nome());
+    return nomes;
+}
+
+std::vector<QString> PastaDados::NomesDasLocalidades() const
+{
+    std::vector<QString> nomes;
+    nomes.reserve(bd_->Localidades().size());
+    for (const auto& registro : bd_->Localidades())
+        nomes.push_back(registro->Nome());
+    return nomes;
+}
+
+std::unique_ptr<ConsultaLocal> PastaDados::Consulta() const { return std::make_unique<ConsultaLocal>(*this); }
+
+std::optional<LugarEstimado> PastaDados::EstimaEmGraus(double latSul, double lonOeste, CelulaPor regra) const
+{
+    if (!PodeEstimar())
+        throw ERedeInvalida(MotivoSemEstimativa().toStdString());
+    const Celula celula = regra == CelulaPor::Mapa ? CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo)
+                                                   : CelulaDaLocalidade(grade_, latSul, lonOeste, LimitesSaoPaulo);
+    if (!CelulaNaGrade(grade_, celula))
+        return std::nullopt;
+    LugarEstimado lugar;
+    lugar.latitudeSegundos = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
+    lugar.longitudeSegundos = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
+    lugar.altitude = AltitudeDaCelula(grade_, celula);
+    lugar.estimativa = modelo_.Estima(lugar.latitudeSegundos, lugar.longitudeSegundos, lugar.altitude);
+    return lugar;
+}
+
+ValoresMensais PastaDados::MensalEstimado(const LugarEstimado& lugar) const
+{
+    return ErosividadeMensal(lugar.estimativa.valor, mensal_.Fracoes(lugar.latitudeSegundos, lugar.longitudeSegundos));
+}

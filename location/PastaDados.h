@@ -1,0 +1,137 @@
+#pragma once
+// One loaded data folder: the database (ERSP.bin), the network and its model, the altitude
+// grid and the seats' altitudes, the state's outline and the stations' monthly values, each
+// read once here and
+// shared by the query window, pluviar-cli, the raster and the map's erosivity view. Nothing
+// else reads the data files.
+//
+// The folder may hold less than all of it. A database or an outline that cannot be read
+// ends the loading with its error; a network, a model, a grid or monthly values that
+// cannot be read are kept as the reason, so that stations keep their values while every
+// estimate says, in one sentence, why there is none.
+//
+// Checks that compare the files with one another belong in Carrega, after each part is
+// read, so that every program gets them: a model or monthly values that disagree with the
+// station table fail as ones that cannot be read.
+
+#include "AltitudesSedes.h"
+#include "ConsultaLocal.h"
+#include "ContornoMapa.h"
+#include "DistribuicaoMensal.h"
+#include "Excecoes.h"
+#include "ModeloErosividade.h"
+#include "ParametrosRede.h"
+#include "UnMatriz.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BDErosividade;
+
+// The data folder does not exist or cannot be read: nothing in it can be used.
+class EPastaInacessivel : public EInOutError {
+public:
+    using EInOutError::EInOutError;
+};
+
+// The parts a program needs; a list of stations reads the database alone.
+struct PartesPasta {
+    bool rede = true;     // the network and its model, to estimate places
+    bool grade = true;    // the altitude grid and the seats' altitudes, for places without a typed one
+    bool contorno = true; // the state's outline, for the inside test
+    bool mensal = true;   // the stations' monthly values
+};
+
+// An estimate at a place, with the altitude the grid gives there.
+struct LugarEstimado {
+    Estimativa estimativa;
+    std::int32_t latitudeSegundos = 0;  // south
+    std::int32_t longitudeSegundos = 0; // west
+    std::int32_t altitude = 0;          // metres, from the grid
+};
+
+class PastaDados {
+public:
+    // How a place in degrees finds its cell of the altitude grid: as a locality (the
+    // grid's own dimensions over the bounds; pluviar-cli and the raster) or as a point
+    // picked on the map (the map's margins; the map's erosivity view).
+    enum class CelulaPor { Localidade, Mapa };
+
+    PastaDados();
+    ~PastaDados();
+    PastaDados(const PastaDados&) = delete;
+    PastaDados& operator=(const PastaDados&) = delete;
+
+    // Reads the parts asked for from `pasta`, replacing whatever was loaded before (the
+    // ConsultaLocal handed out keeps working on the new contents). Throws
+    // EPastaInacessivel when the folder cannot be opened, and the database's or the
+    // outline's own error; the other parts' failures are kept (see below).
+    void Carrega(const QString& pasta, const PartesPasta& partes = {});
+
+    const QString& Pasta() const { return pasta_; }
+    const BDErosividade& Banco() const { return *bd_; }
+    const ParametrosRede& Rede() const { return rede_; }
+    const ModeloErosividade& Modelo() const { return modelo_; }
+    const Matriz& GradeAltitudes() const { return grade_; }
+    const ContornoMapa& Contorno() const { return contorno_; }
+    const InteriorEstado& Interior() const { return contorno_.Interior(); }
+    // The seats' official altitudes; null when the folder has none (the grid then gives a
+    // locality's altitude, as it always did) or they could not be read (FalhaSedes).
+    const AltitudesSedes* Sedes() const { return sedes_ ? &*sedes_ : nullptr; }
+    const DistribuicaoMensal& Mensal() const { return mensal_; }
+
+    // Whether a place that is not a station can be estimated. When it cannot,
+    // CausaSemEstimativa says why (the network's or the model's file, in Portuguese) and
+    // MotivoSemEstimativa is the one sentence every estimate then fails with.
+    bool PodeEstimar() const { return causaSemEstimativa_.isEmpty(); }
+    const QString& CausaSemEstimativa() const { return causaSemEstimativa_; }
+    QString MotivoSemEstimativa() const;
+    // Why the model file could not be used (part of the above: unreadable, or not agreeing
+    // with the station table); empty when it could.
+    const QString& FalhaModelo() const { return falhaModelo_; }
+    // Why the altitude grid, the seats' altitudes or the monthly values could not be used
+    // (monthly values that do not agree with the station table and the model are not
+    // kept); empty when they were (or were not asked for).
+    const QString& FalhaGrade() const { return falhaGrade_; }
+    const QString& FalhaSedes() const { return falhaSedes_; }
+    const QString& FalhaMensal() const { return falhaMensal_; }
+    bool TemGrade() const { return grade_.Linhas() > 0; }
+
+    // The names in the database, in file order, and how many stations it has.
+    std::size_t NumeroDeEstacoes() const;
+    std::vector<QString> NomesDasEstacoes() const;
+    std::vector<QString> NomesDasLocalidades() const;
+
+    // The place query over this folder: its database, model, grid, inside test and monthly
+    // values. It reads this object, which must outlive it.
+    std::unique_ptr<ConsultaLocal> Consulta() const;
+
+    // The estimate at a place in degrees south and west (rounded to whole seconds), with
+    // the grid's altitude at its cell; empty beyond the grid. ERedeInvalida when the
+    // folder cannot estimate. Safe to call from several threads at once.
+    std::optional<LugarEstimado> EstimaEmGraus(double latSul, double lonOeste,
+                                               CelulaPor regra = CelulaPor::Localidade) const;
+    // The twelve monthly EI30 values of an estimate: its R times the monthly shares there.
+    // ERangeError when there are no monthly values.
+    ValoresMensais MensalEstimado(const LugarEstimado& lugar) const;
+
+private:
+    QString pasta_;
+    std::unique_ptr<BDErosividade> bd_;
+    ParametrosRede rede_;
+    ModeloErosividade modelo_;
+    QString falhaModelo_;
+    QString causaSemEstimativa_;
+    Matriz grade_;
+    QString falhaGrade_;
+    std::optional<AltitudesSedes> sedes_;
+    QString falhaSedes_;
+    ContornoMapa contorno_;
+    DistribuicaoMensal mensal_;
+    QString falhaMensal_;
+};

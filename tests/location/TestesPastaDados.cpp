@@ -1,0 +1,119 @@
+// The one loaded data folder: what it keeps when a part fails, the one sentence that says
+// why nothing can be estimated, and the estimate at a place in degrees that the raster and
+// the map's erosivity view share with the place query.
+
+#include "PastaDados.h"
+
+#include "EscritorPasta.h"
+#include "uConsulta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class PastaDadosTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ersp::GradePequena grade{60, 97, {}};
+        for (int i = 0; i < grade.linhas; ++i)
+            for (int j = 0; j < grade.colunas; ++j)
+                grade.celulas.push_back(10 * i + j);
+        ersp::GravaPasta(dir.path(), {.estacoes = {{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""}},
+                                      .localidades = {{"Itu", "23°15'51\"", "47°17'57\""}},
+                                      .grade = grade});
+    }
+    void Remove(const char* arquivo) { ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(arquivo))); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PastaDadosTeste, PastaInexistenteNaoCarrega)
+{
+    PastaDados dados;
+    try {
+        dados.Carrega(dir.filePath("nada"));
+        FAIL() << "carregou uma pasta que não existe";
+    } catch (const EPastaInacessivel& e) {
+        EXPECT_NE(std::string(e.what()).find("não existe."), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(PastaDadosTeste, RedeQueFalhouDizPorQueEmUmaFrase)
+{
+    Remove("W2.txt");
+    PastaDados dados;
+    dados.Carrega(dir.path());
+    EXPECT_FALSE(dados.PodeEstimar());
+    EXPECT_TRUE(dados.CausaSemEstimativa().contains("W2.txt")) << dados.CausaSemEstimativa().toStdString();
+    EXPECT_TRUE(dados.MotivoSemEstimativa().startsWith("Não é possível estimar a erosividade: "))
+        << dados.MotivoSemEstimativa().toStdString();
+    EXPECT_TRUE(dados.MotivoSemEstimativa().endsWith(u'.')) << dados.MotivoSemEstimativa().toStdString();
+    EXPECT_EQ(dados.MotivoSemEstimativa(), dados.MotivoSemEstimativa().trimmed());
+    // A station keeps its value; a place that needs the network says why it has none.
+    const std::unique_ptr<ConsultaLocal> consulta = dados.Consulta();
+    EXPECT_EQ(consulta->DaEstacao(0).valor, 6789.25);
+    EXPECT_THROW(consulta->DaLocalidade(0), ERedeInvalida);
+    EXPECT_THROW(dados.EstimaEmGraus(22.5, 47.5), ERedeInvalida);
+}
+
+TEST_F(PastaDadosTeste, GradeEMensalQueFalharamFicamGuardados)
+{
+    Remove("sp_alt.txt");
+    PastaDados dados;
+    dados.Carrega(dir.path());
+    EXPECT_TRUE(dados.PodeEstimar());
+    EXPECT_FALSE(dados.TemGrade());
+    EXPECT_TRUE(dados.FalhaGrade().contains("sp_alt.txt")) << dados.FalhaGrade().toStdString();
+    EXPECT_TRUE(dados.FalhaMensal().contains("mensal.txt")) << dados.FalhaMensal().toStdString();
+    EXPECT_FALSE(dados.EstimaEmGraus(22.5, 47.5).has_value());
+    // A typed altitude needs no grid.
+    const std::unique_ptr<ConsultaLocal> consulta = dados.Consulta();
+    EXPECT_GT(consulta->DosTextos(u"22°30'00\"", u"47°30'00\"", 500.0).valor, 0.0);
+    EXPECT_FALSE(consulta->TemMensal());
+}
+
+TEST_F(PastaDadosTeste, SoAsPartesPedidas)
+{
+    Remove("W1.txt");
+    Remove("sp_lim.shp");
+    PastaDados dados;
+    PartesPasta partes;
+    partes.rede = partes.grade = partes.contorno = partes.mensal = false;
+    dados.Carrega(dir.path(), partes);
+    EXPECT_EQ(dados.NumeroDeEstacoes(), 1u);
+    EXPECT_EQ(dados.NomesDasLocalidades(), std::vector<QString>{"Itu"});
+    EXPECT_FALSE(dados.PodeEstimar());
+    EXPECT_THROW(dados.Carrega(dir.path()), EInOutError); // the outline is asked for now
+}
+
+// The estimate at a place in degrees is the place query's for the same place typed
+// without an altitude: the raster and pluviar-cli's estimar give the same number.
+TEST_F(PastaDadosTeste, EstimativaEmGrausEADaConsulta)
+{
+    PastaDados dados;
+    dados.Carrega(dir.path());
+    const std::unique_ptr<ConsultaLocal> consulta = dados.Consulta();
+    const std::pair<double, double> lugares[] = {{22.5, 47.5}, {20.25, 50.75}, {24.0 + 59 / 60.0, 45.5}};
+    for (const auto& [latitude, longitude] : lugares) {
+        const std::optional<LugarEstimado> lugar = dados.EstimaEmGraus(latitude, longitude);
+        ASSERT_TRUE(lugar.has_value());
+        const ResultadoLocal r =
+            consulta->DosTextos(QString::number(latitude, 'f', 6), QString::number(longitude, 'f', 6), std::nullopt);
+        EXPECT_EQ(lugar->altitude, r.altitude) << latitude << ", " << longitude;
+        EXPECT_EQ(lugar->estimativa.valor, r.valor) << latitude << ", " << longitude;
+    }
+    EXPECT_FALSE(dados.EstimaEmGraus(10.0, 47.5).has_value()); // beyond the grid
+}
+
+} // namespace
