@@ -20,6 +20,7 @@ if [ "${1:-}" != --programa ]; then
     gdal-bin appstream desktop-file-utils dpkg-dev file help2man lintian
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils
+    clang libclang-rt-14-dev
   )
 fi
 

@@ -142,69 +142,84 @@ INSTANTIATE_TEST_SUITE_P(
                                                            "dos lados.")},
                                  .mensal = MensalCampinas}}));
 
-// Without an interval, warnings or monthly values, a source adds its own row under the
-// value and changes nothing else.
-TEST(ArquivoDoRelatorio, SoAFonteAcrescentaUmaLinha)
+// Campinas's station report (estacao.html) with one more thing given.
+DadosRelatorio Campinas()
+{
+    return {.nomeLocal = QStringLiteral("Campinas"),
+            .txtLatitude = QStringLiteral("22°54'00\""),
+            .txtLongitude = QStringLiteral("47°05'00\""),
+            .txtAltitude = QStringLiteral("669"),
+            .erosividade = 6842.3,
+            .exEsquerda = 232,
+            .eyTopo = 244};
+}
+
+struct CasoLinha {
+    const char* nome;
+    DadosRelatorio dados;
+    QList<QByteArray> linhas; // the rows expected under the value, and nothing else changed
+};
+
+void PrintTo(const CasoLinha& c, std::ostream* os) { *os << c.nome; }
+
+class LinhaSobOValor : public testing::TestWithParam<CasoLinha> {};
+
+// Without an interval, warnings or monthly values, a source or a period adds its own row
+// under the value and changes nothing else.
+TEST_P(LinhaSobOValor, AcrescentaSoASuaLinha)
 {
     QTemporaryDir dir;
-    DadosRelatorio dados{.nomeLocal = QStringLiteral("Campinas"),
-                         .txtLatitude = QStringLiteral("22°54'00\""),
-                         .txtLongitude = QStringLiteral("47°05'00\""),
-                         .txtAltitude = QStringLiteral("669"),
-                         .erosividade = 6842.3,
-                         .exEsquerda = 232,
-                         .eyTopo = 244,
-                         .fonte = QStringLiteral("fator R da estação, das normais do INMET 1961–1990")};
-    GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
+    GeraRelatorio(GetParam().dados, ExportaBranco(448, 448), dir.path());
 
     QList<QByteArray> esperado = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));
     ASSERT_EQ(esperado.size(), 47);
     esperado[40].replace("@PASTA@", PastaNativa(dir));
-    const QList<QByteArray> fonte = {
-        "<TR>\r",
-        "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Fonte: </B>fator R da esta\xe7\xe3o, "
-        "das normais do INMET 1961\x96"
-        "1990</P></TD>\r",
-        "</TR>\r"};
-    for (int i = 0; i < fonte.size(); ++i)
-        esperado.insert(33 + i, fonte[i]);
+    const QList<QByteArray>& linhas = GetParam().linhas;
+    for (int i = 0; i < linhas.size(); ++i)
+        esperado.insert(33 + i, linhas[i]);
     EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))), esperado);
 }
 
-// A period chosen in the monthly window adds its own row under the value: its dates, its
-// erosivity with the interval scaled from R's, and its share of the year.
-TEST(ArquivoDoRelatorio, PeriodoAcrescentaUmaLinha)
+DadosRelatorio ComFonte()
 {
-    QTemporaryDir dir;
+    DadosRelatorio d = Campinas();
+    d.fonte = QStringLiteral("fator R da estação, das normais do INMET 1961–1990");
+    return d;
+}
+
+// A period chosen in the monthly window: its dates, its erosivity with the interval scaled
+// from R's, and its share of the year.
+DadosRelatorio ComPeriodo()
+{
     ErosividadePeriodo periodo;
     periodo.inicio = QDate(2025, 12, 15);
     periodo.fim = QDate(2026, 1, 15);
     periodo.valor = 1380.6;
     periodo.fracaoAno = 0.2071;
     periodo.meiaLargura90 = 176.2;
-    DadosRelatorio dados{.nomeLocal = QStringLiteral("Campinas"),
-                         .txtLatitude = QStringLiteral("22°54'00\""),
-                         .txtLongitude = QStringLiteral("47°05'00\""),
-                         .txtAltitude = QStringLiteral("669"),
-                         .erosividade = 6842.3,
-                         .exEsquerda = 232,
-                         .eyTopo = 244,
-                         .periodo = periodo};
-    GeraRelatorio(dados, ExportaBranco(448, 448), dir.path());
-
-    QList<QByteArray> esperado = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));
-    ASSERT_EQ(esperado.size(), 47);
-    esperado[40].replace("@PASTA@", PastaNativa(dir));
-    const QList<QByteArray> linha = {
-        "<TR>\r",
-        "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Per\xedodo de 15/12/2025 a "
-        "15/01/2026: </B>1.381&nbsp;\xb1&nbsp;176 MJ mm h<sup>-1</sup> ha<sup>-1</sup><BR>(20,7&nbsp;% do "
-        "ano; intervalo de 90&nbsp;% s\xf3 do fator R)</P></TD>\r",
-        "</TR>\r"};
-    for (int i = 0; i < linha.size(); ++i)
-        esperado.insert(33 + i, linha[i]);
-    EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))), esperado);
+    DadosRelatorio d = Campinas();
+    d.periodo = periodo;
+    return d;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LinhaSobOValor,
+    testing::Values(
+        CasoLinha{"Fonte",
+                  ComFonte(),
+                  {"<TR>\r",
+                   "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Fonte: </B>fator R da "
+                   "esta\xe7\xe3o, das normais do INMET 1961\x96"
+                   "1990</P></TD>\r",
+                   "</TR>\r"}},
+        CasoLinha{"Periodo",
+                  ComPeriodo(),
+                  {"<TR>\r",
+                   "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Per\xedodo de 15/12/2025 a "
+                   "15/01/2026: </B>1.381&nbsp;\xb1&nbsp;176 MJ mm h<sup>-1</sup> ha<sup>-1</sup><BR>(20,7&nbsp;% do "
+                   "ano; intervalo de 90&nbsp;% s\xf3 do fator R)</P></TD>\r",
+                   "</TR>\r"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // A link planted where the report writes is replaced, never written through: its target,
 // present or not, is left as it was, and the report is complete.

@@ -2,6 +2,7 @@
 // leaves nothing of, printing and saving as PDF read back as text, and the error road.
 // Offscreen; nothing modal is ever shown.
 
+#include "ApoioJanelas.h"
 #include "Excecoes.h"
 #include "FRelatorioErosividade.h"
 #include "RelatorioErros.h"
@@ -24,6 +25,8 @@
 #include <optional>
 
 namespace {
+
+using apoio_janelas::Erros;
 
 ExportaMapa ExportaBranco()
 {
@@ -149,20 +152,6 @@ public:
 private:
     QString pasta_;
     QByteArray anterior_;
-};
-
-// Captures what the general error report would show.
-class Erros {
-public:
-    Erros()
-    {
-        anterior_ = RelatorioErros::InstalaDestino([this](QWidget*, const QString& t) { textos << t; });
-    }
-    ~Erros() { RelatorioErros::InstalaDestino(anterior_); }
-    QStringList textos;
-
-private:
-    RelatorioErros::Destino anterior_;
 };
 
 bool Ativa(QWidget& janela)

@@ -4,6 +4,7 @@
 
 #include "JanelaMensal.h"
 
+#include "ApoioJanelas.h"
 #include "Excecoes.h"
 #include "RelatorioErros.h"
 
@@ -21,30 +22,15 @@
 
 namespace {
 
-// Campinas, from Dados/mensal.txt: a summer-peaked year.
-const ValoresMensais Campinas = {1476.24, 1313.92, 547.66, 132.27, 97.50,  116.67,
-                                 116.28,  49.39,   166.75, 721.06, 677.89, 1250.15};
+using namespace apoio_janelas;
 
+// Campinas, from Dados/mensal.txt: a summer-peaked year.
 double Numero(const QString& campo)
 {
     bool ok = false;
     const double valor = QString(campo).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok ? valor : std::numeric_limits<double>::quiet_NaN();
 }
-
-// Captures what the general error report would show.
-class Erros {
-public:
-    Erros()
-    {
-        anterior_ = RelatorioErros::InstalaDestino([this](QWidget*, const QString& t) { textos << t; });
-    }
-    ~Erros() { RelatorioErros::InstalaDestino(anterior_); }
-    QStringList textos;
-
-private:
-    RelatorioErros::Destino anterior_;
-};
 
 QByteArray Le(const QString& caminho)
 {

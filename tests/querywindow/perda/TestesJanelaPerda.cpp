@@ -2,6 +2,7 @@
 // through their named widgets, with the file dialogs and the error box replaced so that
 // nothing blocks.
 
+#include "ApoioJanelas.h"
 #include "JanelaMensal.h"
 #include "JanelaPerda.h"
 #include "PainelEstagios.h"
@@ -20,31 +21,7 @@
 
 namespace {
 
-// Campinas, from Dados/mensal.txt: a summer-peaked year of 6,665.78.
-const ValoresMensais Campinas = {1476.24, 1313.92, 547.66, 132.27, 97.50,  116.67,
-                                 116.28,  49.39,   166.75, 721.06, 677.89, 1250.15};
-
-class Erros {
-public:
-    Erros()
-    {
-        anterior_ = RelatorioErros::InstalaDestino([this](QWidget*, const QString& t) { textos << t; });
-    }
-    ~Erros() { RelatorioErros::InstalaDestino(anterior_); }
-    QStringList textos;
-
-private:
-    RelatorioErros::Destino anterior_;
-};
-
-template <class T>
-T* Filho(QObject& janela, const char* nome)
-{
-    T* filho = janela.findChild<T*>(QString::fromLatin1(nome));
-    if (!filho)
-        qFatal("sem o controle %s", nome);
-    return filho;
-}
+using namespace apoio_janelas;
 
 void Edita(QTableWidget* tabela, int linha, int coluna, const QString& texto)
 {
