@@ -76,9 +76,18 @@ const char* NomeMetodo(MetodoModelo metodo)
     case MetodoModelo::KrigagemOrdinaria:
         return "krigagem-ordinaria";
     case MetodoModelo::KrigagemDerivaAltitude:
+        return "krigagem-deriva-altitude";
+    case MetodoModelo::KrigagemAltitudeRegional:
+        return "krigagem-altitude-regional";
+    case MetodoModelo::KrigagemDerivaRegional:
         break;
     }
-    return "krigagem-deriva-altitude";
+    return "krigagem-deriva-altitude-regional";
+}
+
+bool MetodoRegional(MetodoModelo metodo)
+{
+    return metodo == MetodoModelo::KrigagemAltitudeRegional || metodo == MetodoModelo::KrigagemDerivaRegional;
 }
 
 bool MetodoUsaRede(MetodoModelo metodo)
@@ -126,8 +135,8 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                         QStringLiteral("alcance_altitude_m"),
                                         QStringLiteral("fator_incerteza"),
                                         QStringLiteral("estacoes")};
-    static const QStringList kOpcionais = {QStringLiteral("mensal"), QStringLiteral("metodo"),
-                                           QStringLiteral("pepita")};
+    static const QStringList kOpcionais = {QStringLiteral("mensal"), QStringLiteral("metodo"), QStringLiteral("pepita"),
+                                           QStringLiteral("raio_regional_km"), QStringLiteral("peso_altitude_local")};
     std::map<QString, Valor> valores;
     std::vector<Valor> linhasEstacao;
     const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
@@ -182,15 +191,17 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
     if (const auto metodo = valores.find(QStringLiteral("metodo")); metodo != valores.end()) {
         bool conhecido = false;
         for (MetodoModelo m : {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemPepita,
-                               MetodoModelo::KrigagemOrdinaria, MetodoModelo::KrigagemDerivaAltitude})
+                               MetodoModelo::KrigagemOrdinaria, MetodoModelo::KrigagemDerivaAltitude,
+                               MetodoModelo::KrigagemAltitudeRegional, MetodoModelo::KrigagemDerivaRegional})
             if (metodo->second.texto == QLatin1String(NomeMetodo(m))) {
                 d.metodo = m;
                 conhecido = true;
             }
         if (!conhecido)
             leitor.Erro(QStringLiteral("método desconhecido \"%1\" na chave \"metodo\" (linha %2; esperado "
-                                       "rede-krigagem, rede-krigagem-pepita, krigagem-ordinaria ou "
-                                       "krigagem-deriva-altitude)")
+                                       "rede-krigagem, rede-krigagem-pepita, krigagem-ordinaria, "
+                                       "krigagem-deriva-altitude, krigagem-altitude-regional ou "
+                                       "krigagem-deriva-altitude-regional)")
                             .arg(metodo->second.texto)
                             .arg(metodo->second.linha));
     }
@@ -218,6 +229,27 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         d.pepita = leitor.Real(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
         if (!(d.pepita >= 0.0) || (d.metodo == MetodoModelo::RedeKrigagem && d.pepita != 0.0))
             leitor.ValorInvalido(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
+    }
+    // The regional altitude's keys belong to its method alone, which needs the radius.
+    const bool regional = MetodoRegional(d.metodo);
+    if (const auto raio = valores.find(QStringLiteral("raio_regional_km")); raio != valores.end()) {
+        d.raioRegionalKm = leitor.Real(QStringLiteral("raio_regional_km"), raio->second.linha, raio->second.texto);
+        if (!regional || !(d.raioRegionalKm >= 1.0 && d.raioRegionalKm <= 500.0))
+            leitor.Erro(QStringLiteral("valor %1 não aceito na chave \"raio_regional_km\" (linha %2): de 1 a 500 km, "
+                                       "só com os métodos da altitude regional")
+                            .arg(raio->second.texto)
+                            .arg(raio->second.linha));
+    } else if (regional) {
+        leitor.Erro(QStringLiteral("falta a chave \"raio_regional_km\" (métodos da altitude regional)"));
+    }
+    if (const auto peso = valores.find(QStringLiteral("peso_altitude_local")); peso != valores.end()) {
+        d.pesoAltitudeLocal =
+            leitor.Real(QStringLiteral("peso_altitude_local"), peso->second.linha, peso->second.texto);
+        if (!regional || !(d.pesoAltitudeLocal >= 0.0 && d.pesoAltitudeLocal <= 1.0))
+            leitor.Erro(QStringLiteral("valor %1 não aceito na chave \"peso_altitude_local\" (linha %2): de 0 a 1, "
+                                       "só com os métodos da altitude regional")
+                            .arg(peso->second.texto)
+                            .arg(peso->second.linha));
     }
 
     const Valor& contagem = valores.at(QStringLiteral("estacoes"));
@@ -291,6 +323,10 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
         chave("pepita", Numero(d.pepita));
     chave("alcance_km", Numero(d.correcao.alcanceKm));
     chave("alcance_altitude_m", Numero(d.correcao.alcanceAltitudeM));
+    if (MetodoRegional(d.metodo)) {
+        chave("raio_regional_km", Numero(d.raioRegionalKm));
+        chave("peso_altitude_local", Numero(d.pesoAltitudeLocal));
+    }
     chave("fator_incerteza", Numero(d.fatorIncerteza));
     if (!d.arquivoMensal.isEmpty())
         chave("mensal", d.arquivoMensal.toStdString());

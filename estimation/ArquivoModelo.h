@@ -15,7 +15,17 @@
 //                                                  residuals with a nugget
 //                        krigagem-ordinaria        kriging of R about a constant
 //                        krigagem-deriva-altitude  kriging of R about a + b * altitude
-//                      (see KrigagemDeriva.h); the last two do not use the network
+//                        krigagem-altitude-regional kriging of R about a constant over
+//                                                  distance and the regional altitude
+//                                                  (AltitudeRegional.h), not the point's
+//                        krigagem-deriva-altitude-regional the same about a + b *
+//                                                  regional altitude
+//                      (see KrigagemDeriva.h); the last four do not use the network
+//   raio_regional_km   (the two regional methods only, and required there) the radius
+//                      of the regional altitude, km
+//   peso_altitude_local (the two regional methods only; 0 when absent) the weight, 0 to
+//                      1, of the point's own altitude above its region: the altitude the
+//                      kriging sees is regional + peso * (point - regional)
 //   correcao           "krigagem-matern32", the covariance of every method
 //   variancia          the kriging's sill, (MJ mm/(h ha ano))^2
 //   pepita             (optional, 0 when absent; must be 0 for rede-krigagem) the nugget,
@@ -37,8 +47,9 @@
 //   mensal             (optional) the stations' monthly values, a file of the same folder
 //
 // The numeric parameters must lie in the ranges of FaixasParametros(): wide enough for any
-// real fit (the shipped one has a sill of 1,568², ranges of 110 km and 250 m and a factor
-// of 1.28), narrow enough that no accepted value makes the surface overflow, collapse to
+// real fit (the network-and-kriging model shipped before had a sill of 1,568², ranges of
+// 110 km and 250 m and a factor of 1.28; the regional one has 957², 200 km, 250 m and
+// 0.902), narrow enough that no accepted value makes the surface overflow, collapse to
 // the network or stop passing through the stations.
 
 #include "CorrecaoResiduos.h"
@@ -51,11 +62,20 @@
 
 enum class ConvencaoEntrada { Dobrada, Assinada };
 
-enum class MetodoModelo { RedeKrigagem, RedeKrigagemPepita, KrigagemOrdinaria, KrigagemDerivaAltitude };
+enum class MetodoModelo {
+    RedeKrigagem,
+    RedeKrigagemPepita,
+    KrigagemOrdinaria,
+    KrigagemDerivaAltitude,
+    KrigagemAltitudeRegional,
+    KrigagemDerivaRegional
+};
 
-// The method's word in the model file, and whether it uses the network.
+// The method's word in the model file, whether it uses the network and whether it works on
+// the regional altitude.
 const char* NomeMetodo(MetodoModelo metodo);
 bool MetodoUsaRede(MetodoModelo metodo);
+bool MetodoRegional(MetodoModelo metodo);
 
 // The network input of a coordinate given in whole seconds of arc (south or west).
 double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos);
@@ -77,6 +97,9 @@ struct DadosModelo {
     ParametrosCorrecao correcao;
     double pepita = 0.0;
     double fatorIncerteza = 1.0;
+    // krigagem-altitude-regional: the regional altitude's radius and the point's weight.
+    double raioRegionalKm = 0.0;
+    double pesoAltitudeLocal = 0.0;
     // The stations' monthly values, a file of the same folder; empty when the model names
     // none (optional key "mensal").
     QString arquivoMensal;

@@ -35,10 +35,22 @@ QString ProblemaDaRede(const ParametrosRede& rede)
 
 } // namespace
 
+double ModeloErosividade::AltitudeKrigagem(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
+                                           double altitude)
+{
+    if (!m.regional)
+        return altitude;
+    const double regional = m.regional->Em(latSegundos / 3600.0, lonSegundos / 3600.0);
+    if (!std::isfinite(regional))
+        return altitude;
+    return regional + m.dados.pesoAltitudeLocal * (altitude - regional);
+}
+
 double ModeloErosividade::Superficie(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
                                      std::int32_t altitude, double& meiaLargura90)
 {
-    const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
+    const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0,
+                              AltitudeKrigagem(m, latSegundos, lonSegundos, altitude)};
     double variancia = 0.0;
     double valor = 0.0;
     if (MetodoUsaRede(m.dados.metodo)) {
@@ -97,7 +109,7 @@ double ModeloErosividade::RedeDupla::Avalia(const double entrada[3]) const
     return (y + 1.0) * 0.5 * (maxt - mint) + mint;
 }
 
-void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede)
+void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede, const GradeRelevo* relevo)
 {
     ParametrosRede copia = rede;
     copia.tn = Matriz();
@@ -113,6 +125,20 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
 
     Modelo m;
     m.dados = LeArquivoModelo(arquivo);
+    if (MetodoRegional(m.dados.metodo)) {
+        if (!relevo || !relevo->altitudes || relevo->altitudes->Linhas() == 0)
+            throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": o método %2 precisa da grade de relevo "
+                                             "(sp_alt.txt), que não foi carregada")
+                                  .arg(QDir::toNativeSeparators(arquivo), QLatin1String(NomeMetodo(m.dados.metodo)))
+                                  .toStdString());
+        try {
+            m.regional.emplace(*relevo, m.dados.raioRegionalKm);
+        } catch (const ERangeError& e) {
+            throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))
+                                  .toStdString());
+        }
+    }
     const bool usaRede = MetodoUsaRede(m.dados.metodo);
     // A method without the network neither needs nor checks it.
     if (usaRede)
@@ -160,7 +186,8 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
                                       .arg(e.rede, 0, 'f', 1)
                                       .toStdString());
         }
-        pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0, double(e.altitude)});
+        pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0,
+                          AltitudeKrigagem(m, e.latitudeSegundos, e.longitudeSegundos, double(e.altitude))});
         residuos.push_back(usaRede ? e.erosividade - e.rede : e.erosividade);
         m.altitudeMinima = std::min(m.altitudeMinima, double(e.altitude));
         m.altitudeMaxima = std::max(m.altitudeMaxima, double(e.altitude));
@@ -184,11 +211,13 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
                 {TendenciaKrigagem::Nenhuma, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
             break;
         case MetodoModelo::KrigagemOrdinaria:
+        case MetodoModelo::KrigagemAltitudeRegional:
             m.krigagem.Prepara(
                 pontos, residuos,
                 {TendenciaKrigagem::Constante, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
             break;
         case MetodoModelo::KrigagemDerivaAltitude:
+        case MetodoModelo::KrigagemDerivaRegional:
             m.krigagem.Prepara(
                 pontos, residuos,
                 {TendenciaKrigagem::Altitude, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});

@@ -1,12 +1,14 @@
 #pragma once
 // The erosivity of a place that is not a station. With the model file of the data folder
 // (ArquivoModelo.h): the method it names (the network, fed signed degrees, plus the
-// kriging of its residuals; or the kriging of the stations' values about a trend), a
+// kriging of its residuals; the kriging of the stations' values about a trend; or, as
+// shipped, their kriging over distance and the regional altitude of AltitudeRegional.h), a
 // surface continuous everywhere, with a 90 % interval and warnings where the stations
 // say little. Without it: the network alone, fed the
 // coordinates as the erosivity query always has, exactly the query's number, and no
 // interval.
 
+#include "AltitudeRegional.h"
 #include "ArquivoModelo.h"
 #include "CorrecaoResiduos.h"
 #include "KrigagemDeriva.h"
@@ -41,8 +43,10 @@ public:
     // the file (nothing at all under the name): the network alone. Once loaded, the model is
     // run at every one of its stations: each must give a finite value and interval, the
     // value within ToleranciaNasEstacoes of the station's R, or EInOutError says which
-    // station fails. On an error the previous state is kept.
-    void Carrega(const QString& pasta, const ParametrosRede& rede);
+    // station fails. On an error the previous state is kept. A model of the regional
+    // altitude (krigagem-altitude-regional) needs the relief grid, loaded by the caller;
+    // without it that model fails (EInOutError) and every other ignores it.
+    void Carrega(const QString& pasta, const ParametrosRede& rede, const GradeRelevo* relevo = nullptr);
 
     bool TemModelo() const { return modelo_.has_value(); }
 
@@ -67,9 +71,10 @@ private:
     struct Modelo {
         DadosModelo dados;
         RedeDupla rede;
-        CorrecaoResiduos correcao; // rede-krigagem
-        KrigagemDeriva krigagem;   // every other method
-        QString problemaRede;      // not empty: the network cannot be used, and why
+        CorrecaoResiduos correcao;                // rede-krigagem
+        KrigagemDeriva krigagem;                  // every other method
+        std::optional<AltitudeRegional> regional; // krigagem-altitude-regional
+        QString problemaRede;                     // not empty: the network cannot be used, and why
         double altitudeMinima = 0.0, altitudeMaxima = 0.0;
         Eigen::ArrayXd latitudes, longitudes; // of the stations, degrees
     };
@@ -78,6 +83,11 @@ private:
     static double Superficie(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude,
                              double& meiaLargura90);
     static void ConfereNasEstacoes(const Modelo& m, const QString& arquivo);
+    // The altitude the kriging sees at a place: the point's own, or, for the regional
+    // method, the regional altitude plus the point's weighted difference from it (the
+    // point's own beyond the relief grid).
+    static double AltitudeKrigagem(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
+                                   double altitude);
 
     ParametrosRede rede_; // the network's matrices only, for the query without a model
     std::optional<Modelo> modelo_;

@@ -65,19 +65,6 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         contorno_.CarregaContorno();
     }
 
-    falhaModelo_.clear();
-    if (partes.rede) {
-        // A network that failed is not fatal: stations still answer, and every estimate
-        // says why it cannot run. Neither is a model file that cannot be read, but then
-        // the network is not used without the model it was trained for.
-        CarregaRede(rede_, pasta_);
-        try {
-            modelo_.Carrega(pasta_, rede_);
-        } catch (const std::exception& e) {
-            falhaModelo_ = Mensagem(e);
-        }
-    }
-
     falhaGrade_.clear();
     falhaSedes_.clear();
     sedes_.reset();
@@ -94,6 +81,22 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
             sedes_ = CarregaAltitudesSedes(pasta_);
         } catch (const std::exception& e) {
             falhaSedes_ = Mensagem(e);
+        }
+    }
+
+    falhaModelo_.clear();
+    if (partes.rede) {
+        // A network that failed is not fatal: stations still answer, and every estimate
+        // says why it cannot run. Neither is a model file that cannot be read, but then
+        // the network is not used without the model it was trained for. A model of the
+        // regional altitude is made from the grid read above (and fails without it).
+        CarregaRede(rede_, pasta_);
+        const GradeRelevo relevo{
+            &grade_, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
+        try {
+            modelo_.Carrega(pasta_, rede_, partes.grade && grade_.Linhas() > 0 ? &relevo : nullptr);
+        } catch (const std::exception& e) {
+            falhaModelo_ = Mensagem(e);
         }
     }
 

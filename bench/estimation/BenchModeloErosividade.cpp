@@ -2,6 +2,7 @@
 // the kriging correction and its interval (the goal is 500,000 a second on one core),
 // next to the network alone of a folder without the model file.
 
+#include "Localizacao.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 
@@ -48,7 +49,11 @@ void ComModelo(benchmark::State& estado)
     ParametrosRede rede;
     CarregaRede(rede, QStringLiteral(PLUVIAR_DADOS));
     ModeloErosividade modelo;
-    modelo.Carrega(QStringLiteral(PLUVIAR_DADOS), rede);
+    // The shipped model works on the regional altitude, made from the relief grid.
+    const Matriz grade = CarregaGradeAltitudes(QStringLiteral(PLUVIAR_DADOS));
+    const GradeRelevo relevo{
+        &grade, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
+    modelo.Carrega(QStringLiteral(PLUVIAR_DADOS), rede, &relevo);
     if (!modelo.TemModelo()) {
         estado.SkipWithError("a pasta de dados não tem o arquivo de modelo");
         return;

@@ -1,9 +1,12 @@
-// The erosivity surface: a folder without a model file gives the query's numbers; the
-// shipped model is continuous, passes through its stations, widens its interval away
-// from them and warns where the stations say little; a faulty model file is refused with
-// a message naming it.
+// The erosivity surface: a folder without a model file gives the query's numbers; a
+// folder of the network-and-kriging model (the one shipped until the regional altitude)
+// gives its numbers, is continuous, passes through its stations, widens its interval away
+// from them and warns where the stations say little; the shipped model of the regional
+// altitude hardly answers to the point's altitude; a faulty model file is refused with a
+// message naming it.
 
 #include "Excecoes.h"
+#include "Localizacao.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "uConsulta.h"
@@ -25,6 +28,9 @@
 namespace {
 
 const QString kDados = QStringLiteral(PLUVIAR_DADOS);
+// The model file shipped before the regional altitude (metodo = rede-krigagem), over the
+// same network files: what an older folder holds.
+const QString kModeloRedeKrigagem = QStringLiteral(MODELO_REDE_KRIGAGEM);
 
 QString Texto(std::int32_t segundos)
 {
@@ -36,13 +42,18 @@ QString Texto(std::int32_t segundos)
 
 constexpr std::int32_t Seg(int graus, int minutos, int segundos = 0) { return graus * 3600 + minutos * 60 + segundos; }
 
-// A copy of the shipped folder, whose model file the test may change or remove.
+// A copy of the shipped folder with the network-and-kriging model file, which the test may
+// change or remove.
 class PastaCopiada {
 public:
     PastaCopiada()
     {
-        for (const QString& nome : QDir(kDados).entryList(QDir::Files))
-            EXPECT_TRUE(QFile::copy(QDir(kDados).filePath(nome), pasta_.filePath(nome))) << qPrintable(nome);
+        for (const QString& nome : QDir(kDados).entryList(QDir::Files)) {
+            if (nome != QLatin1String(kArquivoModelo)) {
+                EXPECT_TRUE(QFile::copy(QDir(kDados).filePath(nome), pasta_.filePath(nome))) << qPrintable(nome);
+            }
+        }
+        EXPECT_TRUE(QFile::copy(kModeloRedeKrigagem, Arquivo(kArquivoModelo)));
     }
     QString Caminho() const { return pasta_.path(); }
     QString Arquivo(const char* nome) const { return pasta_.filePath(QLatin1String(nome)); }
@@ -75,14 +86,19 @@ void Carrega(Carregado& c, const QString& pasta)
     c.modelo.Carrega(pasta, c.rede);
 }
 
-class ModeloDistribuido : public testing::Test {
+class ModeloRedeKrigagem : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        pasta_ = new PastaCopiada;
         dados_ = new Carregado;
-        Carrega(*dados_, kDados);
+        Carrega(*dados_, pasta_->Caminho());
     }
-    static void TearDownTestSuite() { delete dados_; }
+    static void TearDownTestSuite()
+    {
+        delete dados_;
+        delete pasta_;
+    }
     static const ModeloErosividade& Modelo() { return dados_->modelo; }
 
     static double Passo(std::int32_t lat1, std::int32_t lon1, std::int32_t lat2, std::int32_t lon2, std::int32_t alt)
@@ -93,6 +109,7 @@ protected:
     }
 
 private:
+    static inline PastaCopiada* pasta_ = nullptr;
     static inline Carregado* dados_ = nullptr;
 };
 
@@ -140,9 +157,19 @@ TEST(ModeloSemArquivo, RedeInutilizavelDizPorque)
     }
 }
 
-// ---------------------------------------------------------------- the shipped model
+// ------------------------------------------------- the network-and-kriging model
 
-TEST_F(ModeloDistribuido, PassaPorCadaEstacao)
+// An older folder keeps its numbers: these are what pluviar-cli gave with it at the seats'
+// official altitudes.
+TEST_F(ModeloRedeKrigagem, DaOsNumerosDeAntes)
+{
+    ASSERT_EQ(Modelo().Dados()->metodo, MetodoModelo::RedeKrigagem);
+    EXPECT_NEAR(Modelo().Estima(Seg(22, 54, 19), Seg(47, 3, 57), 689).valor, 6886, 0.5);  // Campinas
+    EXPECT_NEAR(Modelo().Estima(Seg(23, 31, 57), Seg(46, 47, 30), 743).valor, 7569, 0.5); // Osasco
+    EXPECT_NEAR(Modelo().Estima(Seg(23, 36, 45), Seg(45, 24, 45), 3).valor, 10086, 0.5);  // Caraguatatuba
+}
+
+TEST_F(ModeloRedeKrigagem, PassaPorCadaEstacao)
 {
     ASSERT_TRUE(Modelo().TemModelo());
     ASSERT_GE(Modelo().Dados()->estacoes.size(), 24u);
@@ -155,7 +182,7 @@ TEST_F(ModeloDistribuido, PassaPorCadaEstacao)
 
 // Whole degrees used to cut the estimate into tiles; one second away from a station the
 // value used to jump by up to 14 %.
-TEST_F(ModeloDistribuido, UmSegundoNuncaMudaOValorEmMeioPorCento)
+TEST_F(ModeloRedeKrigagem, UmSegundoNuncaMudaOValorEmMeioPorCento)
 {
     double maior = 0.0;
     for (int grau = 20; grau <= 25; ++grau)
@@ -176,7 +203,7 @@ TEST_F(ModeloDistribuido, UmSegundoNuncaMudaOValorEmMeioPorCento)
     EXPECT_LT(maior, 0.005) << "a um segundo de uma estação";
 }
 
-TEST_F(ModeloDistribuido, IntervaloCresceLongeDasEstacoes)
+TEST_F(ModeloRedeKrigagem, IntervaloCresceLongeDasEstacoes)
 {
     const EstacaoModelo& campinas = [] {
         for (const EstacaoModelo& e : Modelo().Dados()->estacoes)
@@ -204,7 +231,7 @@ struct CasoAviso {
     std::vector<const char*> avisos;
 };
 
-class AvisosTeste : public ModeloDistribuido, public testing::WithParamInterface<CasoAviso> {};
+class AvisosTeste : public ModeloRedeKrigagem, public testing::WithParamInterface<CasoAviso> {};
 
 TEST_P(AvisosTeste, TextosCurtosEmPortugues)
 {
@@ -228,6 +255,91 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"altitude fora da faixa das estações (3–1642 m)", "a 355 km da estação mais próxima"}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------- the shipped model
+
+class ModeloRegional : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        grade_ = new Matriz(CarregaGradeAltitudes(kDados));
+        dados_ = new Carregado;
+        CarregaRede(dados_->rede, kDados);
+        dados_->modelo.Carrega(kDados, dados_->rede, &Relevo());
+    }
+    static void TearDownTestSuite()
+    {
+        delete dados_;
+        delete grade_;
+    }
+    static const GradeRelevo& Relevo()
+    {
+        static const GradeRelevo relevo{
+            grade_, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
+        return relevo;
+    }
+    static const ModeloErosividade& Modelo() { return dados_->modelo; }
+
+private:
+    static inline Matriz* grade_ = nullptr;
+    static inline Carregado* dados_ = nullptr;
+};
+
+// The old model swung with the altitude it was given: +7.5 % at Campinas and -16.5 % at
+// Osasco for 100 m more. The seats (positions and official altitudes of the shipped
+// folder) must now answer to 100 m either way by at most 3 %.
+TEST_F(ModeloRegional, CemMetrosMudamOValorEmNoMaximoTresPorCento)
+{
+    ASSERT_TRUE(MetodoRegional(Modelo().Dados()->metodo));
+    struct Sede {
+        const char* nome;
+        std::int32_t lat, lon, alt;
+    };
+    for (const Sede& s :
+         {Sede{"Campinas", Seg(22, 54, 19), Seg(47, 3, 57), 689}, Sede{"Osasco", Seg(23, 31, 57), Seg(46, 47, 30), 743},
+          Sede{"Caraguatatuba", Seg(23, 36, 45), Seg(45, 24, 45), 3},
+          Sede{"Campos do Jordão", Seg(22, 43, 47), Seg(45, 35, 0), 1639},
+          Sede{"Cubatão", Seg(23, 53, 28), Seg(46, 25, 26), 7}, Sede{"Ubatuba", Seg(23, 26, 0), Seg(45, 5, 0), 5},
+          Sede{"Franca", Seg(20, 32, 7), Seg(47, 24, 14), 996},
+          Sede{"Presidente Prudente", Seg(22, 7, 15), Seg(51, 23, 33), 479}}) {
+        SCOPED_TRACE(s.nome);
+        const double base = Modelo().Estima(s.lat, s.lon, s.alt).valor;
+        for (std::int32_t d : {-100, 100})
+            EXPECT_LT(std::abs(Modelo().Estima(s.lat, s.lon, s.alt + d).valor - base) / base, 0.03) << d;
+    }
+}
+
+// Without the relief grid a model of the regional altitude cannot be made: it is refused,
+// naming the file and the grid, never run on some other altitude.
+TEST_F(ModeloRegional, SemAGradeERecusado)
+{
+    Carregado c;
+    CarregaRede(c.rede, kDados);
+    try {
+        c.modelo.Carrega(kDados, c.rede);
+        FAIL() << "sem exceção";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("modelo.ini"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("sp_alt.txt"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(c.modelo.TemModelo());
+
+    // Nor without its radius.
+    QTemporaryDir pasta;
+    for (const QString& nome : QDir(kDados).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(kDados).filePath(nome), pasta.filePath(nome)));
+    QFile f(pasta.filePath(QLatin1String(kArquivoModelo)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray texto = f.readAll();
+    f.close();
+    const qsizetype inicio = texto.indexOf("\nraio_regional_km") + 1;
+    ASSERT_GT(inicio, 0);
+    texto.remove(inicio, texto.indexOf('\n', inicio) - inicio + 1);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(texto), texto.size());
+    f.close();
+    EXPECT_THROW(c.modelo.Carrega(pasta.path(), c.rede, &Relevo()), EInOutError);
+}
 
 // ---------------------------------------------------------------- a faulty model file
 
@@ -315,7 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArquivoRuim{"PosicaoRepetida", "estacao = 83773;",
                         "estacao = 83773;82440;169500;663;6000;7010.988608564239;Avaré\n",
                         "duas estações na mesma posição"},
-        CasoArquivoRuim{"EstacoesDemais", "estacoes =", MuitasEstacoes(), "mais de 1000 linhas"}),
+        CasoArquivoRuim{"EstacoesDemais", "estacoes =", MuitasEstacoes(), "mais de 1000 linhas"},
+        CasoArquivoRuim{"RaioSemOMetodo", "fator_incerteza =", "fator_incerteza = 1.1941\nraio_regional_km = 50\n",
+                        "\"raio_regional_km\""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -25,6 +25,42 @@ std::vector<Candidato> CandidatosPadrao()
     return c;
 }
 
+std::vector<Candidato> CandidatosRegionais(const std::vector<double>& raiosKm, const std::vector<double>& pesos)
+{
+    std::vector<Candidato> c;
+    for (MetodoModelo metodo : {MetodoModelo::KrigagemAltitudeRegional, MetodoModelo::KrigagemDerivaRegional})
+        for (double peso : pesos)
+            for (double raio : raiosKm) {
+                Candidato k{
+                    QStringLiteral("altitude regional %1 km, peso local %2%3")
+                        .arg(raio)
+                        .arg(QString::number(peso).replace(u'.', u','))
+                        .arg(metodo == MetodoModelo::KrigagemDerivaRegional ? QStringLiteral(", deriva") : QString()),
+                    metodo,
+                    {},
+                    true};
+                k.raioRegionalKm = raio;
+                k.pesoLocal = peso;
+                c.push_back(k);
+            }
+    return c;
+}
+
+double AltitudeDoCandidato(const Candidato& c, const BaseTreino& base, int k, double altitude)
+{
+    if (!MetodoRegional(c.metodo))
+        return altitude;
+    if (!base.regionais)
+        throw ERangeError("regional altitude candidate without the relief grid (--grade)");
+    for (const AltitudesRegionais& r : *base.regionais)
+        if (r.raioKm == c.raioRegionalKm) {
+            const double regional = r.altitudes[static_cast<std::size_t>(k)];
+            // Beyond the grid the model takes the point's own altitude; so does training.
+            return std::isfinite(regional) ? regional + c.pesoLocal * (altitude - regional) : altitude;
+        }
+    throw ERangeError("regional altitude not computed for this radius");
+}
+
 PontoCorrecao PontoDaEstacao(const Estacao& e, double altitude)
 {
     return {SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0, altitude};
@@ -39,7 +75,7 @@ AjusteCandidato::AjusteCandidato(const Candidato& c, const BaseTreino& base, con
     std::vector<Entrada> x;
     for (int i : treino) {
         const auto u = static_cast<std::size_t>(i);
-        pontos.push_back(PontoDaEstacao(base.estacoes[u], base.entradas[u][2]));
+        pontos.push_back(PontoDaEstacao(base.estacoes[u], AltitudeDoCandidato(c, base, i, base.entradas[u][2])));
         valores.push_back(base.alvos[u]);
         x.push_back(base.entradas[u]);
     }
@@ -57,10 +93,12 @@ AjusteCandidato::AjusteCandidato(const Candidato& c, const BaseTreino& base, con
                           AjustaKrigagem(pontos, valores, TendenciaKrigagem::Nenhuma, c.usaAltitude, true));
         break;
     case MetodoModelo::KrigagemOrdinaria:
+    case MetodoModelo::KrigagemAltitudeRegional:
         krigagem_.Prepara(pontos, valores,
                           AjustaKrigagem(pontos, valores, TendenciaKrigagem::Constante, c.usaAltitude, true));
         break;
     case MetodoModelo::KrigagemDerivaAltitude:
+    case MetodoModelo::KrigagemDerivaRegional:
         krigagem_.Prepara(pontos, valores,
                           AjustaKrigagem(pontos, valores, TendenciaKrigagem::Altitude, c.usaAltitude, true));
         break;
@@ -83,7 +121,7 @@ double AjusteCandidato::Pepita() const
 double AjusteCandidato::Estima(const BaseTreino& base, int k, double altitude, double* desvio) const
 {
     const auto u = static_cast<std::size_t>(k);
-    const PontoCorrecao lugar = PontoDaEstacao(base.estacoes[u], altitude);
+    const PontoCorrecao lugar = PontoDaEstacao(base.estacoes[u], AltitudeDoCandidato(candidato_, base, k, altitude));
     double variancia = 0.0;
     double valor = 0.0;
     if (rede_) {

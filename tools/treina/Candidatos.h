@@ -23,6 +23,10 @@ struct Candidato {
     MetodoModelo metodo = MetodoModelo::KrigagemOrdinaria;
     Hiperparametros rede{};   // for the methods with the network
     bool usaAltitude = false; // the covariance over altitude difference as well (3D)
+    // krigagem-altitude-regional: the regional altitude's radius, and the weight of the
+    // point's own altitude above it.
+    double raioRegionalKm = 0.0;
+    double pesoLocal = 0.0;
 };
 
 // The candidates, in a fixed order (ties go to the earlier): today's network with the
@@ -33,13 +37,29 @@ struct Candidato {
 // altitude. Every kriging but today's chooses its nugget.
 std::vector<Candidato> CandidatosPadrao();
 
+// The regional altitude at each station for one radius (NaN beyond the relief grid).
+struct AltitudesRegionais {
+    double raioKm = 0.0;
+    std::vector<double> altitudes;
+};
+
+// The candidates of the regional altitude (AltitudeRegional.h): kriging over distance and
+// regional altitude, with a nugget, about a constant and then about a + b * regional
+// altitude, for each radius and weight of the point's altitude given.
+std::vector<Candidato> CandidatosRegionais(const std::vector<double>& raiosKm, const std::vector<double>& pesos);
+
 // The stations and what the methods learn from them.
 struct BaseTreino {
     const std::vector<Estacao>& estacoes;
     const std::vector<Entrada>& entradas; // network inputs, altitude last
     const std::vector<double>& alvos;     // R of each station
     ConvencaoEntrada convencao = ConvencaoEntrada::Assinada;
+    const std::vector<AltitudesRegionais>* regionais = nullptr; // one entry per radius
 };
+
+// The altitude a candidate's kriging sees at station k's place when the place's altitude
+// is `altitude` (that altitude itself but for the regional candidates).
+double AltitudeDoCandidato(const Candidato& c, const BaseTreino& base, int k, double altitude);
 
 // One candidate fitted on some stations.
 class AjusteCandidato {

@@ -13,6 +13,7 @@
 // coordinates as -DD + MM/60 + SS/3600), to reproduce or study them; treinar then writes
 // the network alone.
 
+#include "AltitudeRegional.h"
 #include "ArquivoModelo.h"
 #include "ArquivosRede.h"
 #include "Candidatos.h"
@@ -55,9 +56,22 @@ struct Dados {
     // The altitude the program gives each station's place when none is typed: the relief
     // grid's; NaN beyond the grid. Empty without a grid.
     std::vector<double> altitudesPadrao;
+    // The relief grid and, per radius of the regional candidates, each station's
+    // regional altitude. Empty without a grid.
+    Matriz grade;
+    std::vector<AltitudesRegionais> regionais;
 
-    BaseTreino Base() const { return {estacoes, entradas, alvos, convencao}; }
+    BaseTreino Base() const { return {estacoes, entradas, alvos, convencao, &regionais}; }
+    GradeRelevo Relevo() const
+    {
+        return {&grade,
+                {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
+    }
 };
+
+// The radii and weights of the point's altitude that the regional candidates try.
+constexpr double kRaiosRegionaisKm[] = {30, 50, 75, 100};
+constexpr double kPesosLocais[] = {0.0, 0.1};
 
 // Stations named in `excluidas` (codes) are left out of everything, with a line saying so.
 Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao, const QStringList& excluidas)
@@ -82,9 +96,18 @@ Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao, const QStringL
 // altitude gets it.
 void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
 {
-    Matriz grade;
+    Matriz& grade = d.grade;
     LeMatriz(grade, arquivoGrade);
     d.altitudesPadrao.clear();
+    d.regionais.clear();
+    for (double raio : kRaiosRegionaisKm) {
+        const AltitudeRegional regional(d.Relevo(), raio);
+        AltitudesRegionais r{raio, {}};
+        for (const Estacao& e : d.estacoes)
+            r.altitudes.push_back(
+                regional.Em(SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0));
+        d.regionais.push_back(std::move(r));
+    }
     for (const Estacao& e : d.estacoes) {
         const double lat = SegundosDeArco(-e.latitude) / 3600.0;
         const double lon = SegundosDeArco(-e.longitude) / 3600.0;
@@ -229,7 +252,8 @@ void LinhaAninhada(const QString& nome, const std::vector<double>& observado, co
 // Nested leave-one-station-out over the evaluated stations (see Candidatos.h): every
 // candidate with its own parameters and interval factor chosen inside each fold, and the
 // shipped procedure, which also chooses the candidate inside each fold.
-int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoes)
+int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoes,
+                    const std::vector<Candidato>& candidatos, std::size_t nEscolha)
 {
     const std::vector<int> avaliadas = Avaliadas(d, uf);
     if (avaliadas.size() < 3) {
@@ -241,7 +265,6 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
             throw ERangeError(
                 ("station outside the altitude grid: " + d.estacoes[static_cast<std::size_t>(k)].nome).toStdString());
     const BaseTreino base = d.Base();
-    const std::vector<Candidato> candidatos = CandidatosPadrao();
     std::vector<double> observado;
     for (int k : avaliadas)
         observado.push_back(d.alvos[static_cast<std::size_t>(k)]);
@@ -275,7 +298,7 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
                 DeixaUmaDeForaCandidato(candidatos[c], base, treino, internas, d.altitudesPadrao, opcoes);
             const double criterio = Criterio(interna, observadoInterno);
             fatores[c] = FatorDasPrevisoes(interna, observadoInterno);
-            if (criterio < menor) {
+            if (c < nEscolha && criterio < menor) {
                 menor = criterio;
                 melhor = c;
             }
@@ -392,7 +415,8 @@ void GravaTexto(const QString& arquivo, const QByteArray& texto)
 double ConfereComOAjuste(const Dados& d, const AjusteCandidato& ajuste, const QString& pasta)
 {
     ModeloErosividade modelo;
-    modelo.Carrega(pasta, LeRede(pasta));
+    const GradeRelevo relevo = d.Relevo();
+    modelo.Carrega(pasta, LeRede(pasta), &relevo);
     double maior = modelo.TemModelo() ? 0.0 : 1.0;
     const BaseTreino base = d.Base();
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
@@ -472,6 +496,8 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
     modelo.correcao = ajuste.Correcao();
     modelo.correcao.variancia = std::round(modelo.correcao.variancia);
     modelo.pepita = std::round(ajuste.Pepita());
+    modelo.raioRegionalKm = candidatos[melhor].raioRegionalKm;
+    modelo.pesoAltitudeLocal = candidatos[melhor].pesoLocal;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
         EstacaoModelo m;
@@ -558,11 +584,15 @@ int main(int argc, char* argv[])
                                     QStringLiteral("Códigos de estações a deixar de fora, separados por vírgula."),
                                     QStringLiteral("codigos"));
     const QCommandLineOption metodo(QStringLiteral("metodo"),
-                                    QStringLiteral("Em treinar, usa este método em vez de escolher: rede-krigagem, "
-                                                   "rede-krigagem-pepita, krigagem-ordinaria ou "
-                                                   "krigagem-deriva-altitude."),
+                                    QStringLiteral("Usa este método em vez de escolher: rede-krigagem, "
+                                                   "rede-krigagem-pepita, krigagem-ordinaria, "
+                                                   "krigagem-deriva-altitude ou krigagem-altitude-regional."),
                                     QStringLiteral("metodo"));
-    p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data, grade, exclui, metodo});
+    const QCommandLineOption comRede(
+        QStringLiteral("com-rede"),
+        QStringLiteral("Em validar, mostra também os candidatos com a rede neural (demora bem mais)."));
+    p.addOptions(
+        {estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data, grade, exclui, metodo, comRede});
     p.process(app);
 
     const QStringList modo = p.positionalArguments();
@@ -601,12 +631,22 @@ int main(int argc, char* argv[])
         std::fputs("pluviar-treina: falta --grade (a grade de altitudes que dá a altitude padrão)\n", stderr);
         return 2;
     }
-    std::vector<Candidato> candidatos = CandidatosPadrao();
+    // The choice is among the regional candidates: the methods that feed the point's
+    // altitude to the kriging or the network answer to it far beyond what the stations
+    // support (see the README). The older candidates stay available by --metodo, and
+    // validar shows them beside the choice.
+    const std::vector<Candidato> regionais =
+        CandidatosRegionais({std::begin(kRaiosRegionaisKm), std::end(kRaiosRegionaisKm)},
+                            {std::begin(kPesosLocais), std::end(kPesosLocais)});
+    std::vector<Candidato> todos = regionais;
+    for (const Candidato& c : CandidatosPadrao())
+        todos.push_back(c);
+    std::vector<Candidato> candidatos = regionais;
     if (p.isSet(metodo) || escolhido) {
         const QString nome = p.isSet(metodo) ? p.value(metodo) : QStringLiteral("rede-krigagem");
         std::vector<Candidato> escolha;
-        for (const Candidato& c : candidatos)
-            if (QLatin1String(NomeMetodo(c.metodo)) == nome && escolha.empty())
+        for (const Candidato& c : todos)
+            if (QLatin1String(NomeMetodo(c.metodo)) == nome && (escolha.empty() || MetodoRegional(c.metodo)))
                 escolha.push_back(c);
         if (escolha.empty()) {
             std::fprintf(stderr, "pluviar-treina: método desconhecido: %s\n", qPrintable(nome));
@@ -618,6 +658,13 @@ int main(int argc, char* argv[])
     } else if (!assinada) {
         candidatos = {Candidato{QStringLiteral("rede"), MetodoModelo::RedeKrigagem, h}};
     }
+    // validar: the candidates chosen among, then the others as comparison rows (those with
+    // the network only with --com-rede: they take most of the time).
+    std::vector<Candidato> validados = candidatos;
+    for (const Candidato& c : todos)
+        if (std::none_of(candidatos.begin(), candidatos.end(), [&](const Candidato& k) { return k.nome == c.nome; }) &&
+            (p.isSet(comRede) || !MetodoUsaRede(c.metodo)))
+            validados.push_back(c);
 
     try {
         Dados d = Carrega(p.value(estacoes), assinada ? ConvencaoEntrada::Assinada : ConvencaoEntrada::Dobrada,
@@ -634,7 +681,8 @@ int main(int argc, char* argv[])
         if (conferir)
             return Conferir(d);
         if (validar)
-            return escolhido ? Validar(d, p.value(uf), opcoes, &h) : ValidarAninhada(d, p.value(uf), opcoes);
+            return escolhido ? Validar(d, p.value(uf), opcoes, &h)
+                             : ValidarAninhada(d, p.value(uf), opcoes, validados, candidatos.size());
         return Treinar(d, candidatos, opcoes, p.value(saida), p.value(uf), p.value(data));
     } catch (const Exception& e) {
         std::fprintf(stderr, "pluviar-treina: %s\n", e.what());

@@ -321,6 +321,25 @@ private slots:
         QVERIFY(mostrados_.last().contains("INMET"));
     }
 
+    // The shipped model works on the regional altitude, made from the relief grid that the
+    // window loads after the model: a locality still gets its estimate and interval, the
+    // same as pluviar-cli gives (Campinas, at its seat's 689 m: 6,885).
+    void pastaDistribuidaEstimaComAltitudeRegional()
+    {
+        PastaTeste pasta(Conteudo::SemDados);
+        QVERIFY(QDir(pasta.Caminho()).mkdir("Dados"));
+        const QDir entregue(QStringLiteral(PLUVIAR_DADOS_ENTREGUES));
+        for (const QString& nome : entregue.entryList(QDir::Files))
+            QVERIFY(QFile::copy(entregue.filePath(nome), pasta.Dados() + '/' + nome));
+        auto janela = AbreJanela(pasta);
+        ClicaItem(Controle<QListWidget>(*janela, "LBLocalidade"), "Campinas");
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 689);
+        QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), NumeroPtBr(6885));
+        for (const QString& m : mostrados_)
+            QVERIFY2(!m.startsWith("erro:"), qPrintable(m));
+    }
+
     void buscaDeLocalidadeIgnoraAcentos()
     {
         PastaTeste pasta;

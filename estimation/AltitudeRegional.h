@@ -1,0 +1,50 @@
+#pragma once
+// The regional altitude of a place: the relief grid, the sea read as 0 m, averaged over a
+// radius around it. A station's or a place's point altitude is often not known (the 5'
+// relief grid guesses it, hundreds of metres off on the scarps) and rain answers to the
+// relief of the region more than to the spot's own height; the mean over tens of km
+// hinges on neither and changes slowly from place to place.
+//
+// The grid is smoothed once with a separable biweight kernel, w(d) = (1 - (d/r)^2)^2 for
+// |d| < r along each axis (so the window is a square of side 2r whose weight falls
+// smoothly to zero at its edge), normalised by the weights inside the grid, and kept every
+// fourth node; a place then takes the bilinear interpolation of the smoothed grid. The value is continuous in the
+// place and the same for the stations in training and for any place at prediction.
+
+#include "UnMatriz.h"
+
+#include <cstdint>
+#include <vector>
+
+// The bounds the relief grid spans, in positive degrees south and west: row 0 at latMin
+// (the northern edge), column 0 at lonMax (the western edge), as the altitude grid.
+struct LimitesRelevo {
+    double lonMin = 0.0, lonMax = 0.0, latMin = 0.0, latMax = 0.0;
+};
+
+// The relief grid as a model needs it; the grid itself is read by the data folder's
+// loader, never here.
+struct GradeRelevo {
+    const Matriz* altitudes = nullptr;
+    LimitesRelevo limites;
+};
+
+class AltitudeRegional {
+public:
+    AltitudeRegional() = default;
+    // ERangeError when the grid has fewer than two rows or columns, its bounds are empty
+    // or the radius is not a positive number below 1,000 km.
+    AltitudeRegional(const GradeRelevo& grade, double raioKm);
+
+    // Metres at a place in degrees south and west; NaN outside the grid's bounds.
+    double Em(double latitudeGraus, double longitudeGraus) const;
+
+    double RaioKm() const { return raioKm_; }
+
+private:
+    double raioKm_ = 0.0;
+    LimitesRelevo limites_;
+    std::int32_t linhas_ = 0, colunas_ = 0;           // of the relief grid
+    std::int32_t linhasSuave_ = 0, colunasSuave_ = 0; // of the smoothed one
+    std::vector<double> suave_;                       // row by row
+};
