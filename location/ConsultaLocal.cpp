@@ -113,10 +113,7 @@ ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegu
     return {NomeSemLocal, std::nullopt, false};
 }
 
-std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const
-{
-    return AltitudeDaCelula(dados_.GradeAltitudes(), celula);
-}
+std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const { return AltitudeDaCelula(dados_.Grade(), celula); }
 
 void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade) const
 {
@@ -126,7 +123,7 @@ void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade)
             r.origemAltitude = OrigemAltitude::Sede;
             return;
         }
-    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(dados_.GradeAltitudes(), r.latitude(), r.longitude(), limites_));
+    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(dados_.Grade(), r.latitude(), r.longitude(), limites_));
     r.origemAltitude = OrigemAltitude::Grade;
 }
 
@@ -214,8 +211,8 @@ std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSe
     ResultadoLocal r;
     r.latitudeSegundos = latitudeSegundos;
     r.longitudeSegundos = longitudeSegundos;
-    const Celula celula = CelulaDaLocalidade(dados_.GradeAltitudes(), r.latitude(), r.longitude(), limites_);
-    if (!CelulaNaGrade(dados_.GradeAltitudes(), celula))
+    const Celula celula = CelulaDaLocalidade(dados_.Grade(), r.latitude(), r.longitude(), limites_);
+    if (!CelulaNaGrade(dados_.Grade(), celula))
         return std::nullopt;
     r.altitude = AltitudeDaGrade(celula);
     if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
@@ -263,7 +260,7 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
     p.txtLongitude = TextoDeGraus(graus.longitude);
     const Celula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
-    if (CelulaNaGrade(dados_.GradeAltitudes(), celula))
+    if (CelulaNaGrade(dados_.Grade(), celula))
         p.altitude = AltitudeDaGrade(celula);
     return p;
 }

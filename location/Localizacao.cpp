@@ -1,5 +1,7 @@
 #include "Localizacao.h"
 
+#include "GradeAltitudes.h"
+
 #include "UnMatriz.h"
 
 #include <cmath>
@@ -344,15 +346,40 @@ std::int32_t Arredonda(long double x)
     return static_cast<std::int32_t>(std::lrint(x));
 }
 
-Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites)
+namespace {
+
+Celula CelulaNaGradeDe(std::int32_t linhasGrade, std::int32_t colunasGrade, double lat, double lon,
+                       const Limites& limites)
 {
-    const long double linhas = grade.Linhas();
-    const long double colunas = grade.Colunas();
+    const long double linhas = linhasGrade;
+    const long double colunas = colunasGrade;
     const long double linha = (linhas - 1) * (static_cast<long double>(lat) - limites.latMin) /
                               (static_cast<long double>(limites.latMax) - limites.latMin);
     const long double coluna = (colunas - 1) * std::fabs(static_cast<long double>(lon) - limites.lonMax) /
                                std::fabs(static_cast<long double>(limites.lonMin) - limites.lonMax);
     return {Arredonda(linha), Arredonda(coluna)};
+}
+
+[[noreturn]] void ForaDasDimensoes(Celula celula, std::int32_t linhas, std::int32_t colunas)
+{
+    ForaDaGrade(QStringLiteral("o ponto (linha %1, coluna %2) fica fora da grade de altitudes, que tem %3 linhas "
+                               "e %4 colunas")
+                    .arg(celula.linha)
+                    .arg(celula.coluna)
+                    .arg(linhas)
+                    .arg(colunas));
+}
+
+} // namespace
+
+Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites)
+{
+    return CelulaNaGradeDe(grade.Linhas(), grade.Colunas(), lat, lon, limites);
+}
+
+Celula CelulaDaLocalidade(const GradeAltitudes& grade, double lat, double lon, const Limites& limites)
+{
+    return CelulaNaGradeDe(grade.Linhas(), grade.Colunas(), lat, lon, limites);
 }
 
 std::int32_t GradeDoMapa::LinhaDaLatitude(double lat, const Limites& limites) const
@@ -383,12 +410,7 @@ std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula)
     if (grade.Linhas() < 1 || grade.Colunas() < 1)
         ForaDaGrade(QStringLiteral("a grade de altitudes (sp_alt.txt) não foi carregada"));
     if (celula.linha < 0 || celula.linha >= grade.Linhas() || celula.coluna < 0 || celula.coluna >= grade.Colunas())
-        ForaDaGrade(QStringLiteral("o ponto (linha %1, coluna %2) fica fora da grade de altitudes, que tem %3 linhas "
-                                   "e %4 colunas")
-                        .arg(celula.linha)
-                        .arg(celula.coluna)
-                        .arg(grade.Linhas())
-                        .arg(grade.Colunas()));
+        ForaDasDimensoes(celula, grade.Linhas(), grade.Colunas());
     const double valor = grade(celula.linha, celula.coluna);
     const long double arredondado = std::nearbyint(static_cast<long double>(valor));
     if (!(arredondado >= std::numeric_limits<std::int32_t>::min() &&
@@ -398,6 +420,20 @@ std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula)
                         .arg(celula.linha)
                         .arg(celula.coluna));
     return static_cast<std::int32_t>(arredondado);
+}
+
+bool CelulaNaGrade(const GradeAltitudes& grade, Celula celula)
+{
+    return celula.linha >= 0 && celula.linha < grade.Linhas() && celula.coluna >= 0 && celula.coluna < grade.Colunas();
+}
+
+std::int32_t AltitudeDaCelula(const GradeAltitudes& grade, Celula celula)
+{
+    if (!grade.EmMetrosInteiros())
+        return AltitudeDaCelula(grade.Exatos(), celula);
+    if (!CelulaNaGrade(grade, celula))
+        ForaDasDimensoes(celula, grade.Linhas(), grade.Colunas());
+    return grade.Metros(celula.linha, celula.coluna);
 }
 
 QString FormataValor(double valor) { return Formata(valor, true); }

@@ -45,7 +45,7 @@ QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); 
 
 } // namespace
 
-PastaDados::PastaDados() : bd_(std::make_unique<BDErosividade>()) {}
+PastaDados::PastaDados() : bd_(std::make_unique<BDErosividade>()), grade_(std::make_unique<GradeSobDemanda>()) {}
 
 PastaDados::~PastaDados() = default;
 
@@ -78,16 +78,11 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         }
     }
 
-    falhaGrade_.clear();
     falhaSedes_.clear();
     sedes_.reset();
+    grade_ = std::make_unique<GradeSobDemanda>();
     if (partes.grade) {
-        try {
-            grade_ = CarregaGradeAltitudes(pasta_);
-        } catch (const std::exception& e) {
-            grade_ = Matriz();
-            falhaGrade_ = Mensagem(e);
-        }
+        grade_->pasta = pasta_;
         // Without the seats' altitudes (or with a damaged table) a locality takes the
         // grid's altitude, as it always did.
         try {
@@ -144,6 +139,30 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     }
 }
 
+PastaDados::GradeSobDemanda& PastaDados::GradeLida() const
+{
+    GradeSobDemanda& g = *grade_;
+    std::call_once(g.lida, [&g] {
+        if (g.pasta.isEmpty())
+            return;
+        try {
+            g.grade = GradeAltitudes::Carrega(g.pasta);
+        } catch (const std::exception& e) {
+            g.grade = GradeAltitudes();
+            g.falha = Mensagem(e);
+        }
+        if (!g.falha.isEmpty() && g.aviso)
+            g.aviso(g.falha);
+    });
+    return g;
+}
+
+const GradeAltitudes& PastaDados::Grade() const { return GradeLida().grade; }
+
+const QString& PastaDados::FalhaGrade() const { return GradeLida().falha; }
+
+void PastaDados::AoFalharGrade(std::function<void(const QString&)> aviso) { grade_->aviso = std::move(aviso); }
+
 QString PastaDados::MotivoSemEstimativa() const
 {
     return PodeEstimar() ? QString() : SemEstimativa(causaSemEstimativa_);
@@ -175,14 +194,15 @@ std::optional<LugarEstimado> PastaDados::EstimaEmGraus(double latSul, double lon
 {
     if (!PodeEstimar())
         throw ERedeInvalida(MotivoSemEstimativa().toStdString());
+    const GradeAltitudes& grade = Grade();
     const Celula celula = regra == CelulaPor::Mapa ? CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo)
-                                                   : CelulaDaLocalidade(grade_, latSul, lonOeste, LimitesSaoPaulo);
-    if (!CelulaNaGrade(grade_, celula))
+                                                   : CelulaDaLocalidade(grade, latSul, lonOeste, LimitesSaoPaulo);
+    if (!CelulaNaGrade(grade, celula))
         return std::nullopt;
     LugarEstimado lugar;
     lugar.latitudeSegundos = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
     lugar.longitudeSegundos = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-    lugar.altitude = AltitudeDaCelula(grade_, celula);
+    lugar.altitude = AltitudeDaCelula(grade, celula);
     lugar.estimativa = modelo_.Estima(lugar.latitudeSegundos, lugar.longitudeSegundos, lugar.altitude);
     return lugar;
 }
