@@ -165,6 +165,18 @@ ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
 ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longitude,
                                         std::optional<double> altitude) const
 {
+    return DosTextosLidos(latitude, longitude, altitude);
+}
+
+ResultadoLocal ConsultaLocal::DosTextos(std::string_view latitude, std::string_view longitude,
+                                        std::optional<double> altitude) const
+{
+    return DosTextosLidos(latitude, longitude, altitude);
+}
+
+template <typename Texto>
+ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, std::optional<double> altitude) const
+{
     ResultadoLocal r;
     r.latitudeSegundos = SegundosDoTexto(latitude, Eixo::Latitude);
     r.txtLatitude = TextoDeSegundos(r.latitudeSegundos);

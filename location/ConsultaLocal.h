@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class PastaDados;
 
@@ -87,6 +88,9 @@ public:
     // a place beyond the bounds, an altitude outside AltitudeMinima–AltitudeMaxima, a place
     // outside the state's outline ("Coordenada não definida.").
     ResultadoLocal DosTextos(QStringView latitude, QStringView longitude, std::optional<double> altitude) const;
+    // The same over UTF-8 texts (a line of pluviar-cli).
+    ResultadoLocal DosTextos(std::string_view latitude, std::string_view longitude,
+                             std::optional<double> altitude) const;
     // Whether typed texts of these whole seconds pass DosTextos's place tests: the bounds
     // and the outline, judged at the place's map pixel as the Calcular button judges it.
     bool LugarAceito(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
@@ -120,6 +124,10 @@ private:
     // The place of a map pixel inside the outline and the bounds; empty elsewhere.
     std::optional<PontoGraus> LugarDoPixel(PontoPixel pixel) const;
     void Conclui(ResultadoLocal& r) const;
+    // DosTextos once each text is read (in order: the latitude is checked against the
+    // bounds before the longitude is read).
+    template <typename Texto>
+    ResultadoLocal DosTextosLidos(Texto latitude, Texto longitude, std::optional<double> altitude) const;
     void Estima(ResultadoLocal& r, bool altitudeDigitada = false) const;
     struct LugarNomeado {
         QString nome;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 class GradeAltitudes;
 class Matriz;
@@ -40,6 +41,10 @@ enum class Eixo { Latitude, Longitude };
 // Minutes or seconds of 60 or more, and any other text, raise EConvertError with a
 // Portuguese message that names the axis.
 std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo);
+// The same over UTF-8 bytes (a line of pluviar-cli), with the same forms, seconds and
+// messages; the plainest forms (decimal degrees, DD°MM'SS" of whole numbers) are read
+// straight from the bytes.
+std::int32_t SegundosDoTexto(std::string_view utf8, Eixo eixo);
 
 // TextoDeSegundos, the coordinate text of whole seconds of arc, is TextoCoordenada.h's.
 
@@ -72,6 +77,8 @@ QString TextoParaMensagem(QStringView texto, qsizetype maximo = 40);
 // refused as ambiguous, since a thousands separator and a decimal comma are both common:
 // 1200 is written without one. EConvertError, in Portuguese, for anything else.
 std::optional<double> AltitudeDoTexto(QStringView texto);
+// The same over UTF-8 bytes; a plain whole number is read straight from them.
+std::optional<double> AltitudeDoTexto(std::string_view utf8);
 
 // The rectangle of accepted coordinates, in degrees; the tests include the bounds.
 struct Limites {
