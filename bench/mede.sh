@@ -4,12 +4,14 @@
 # Markdown row per measure: the CPU time (user + system, mean) of the program over that of
 # its reference. Ratios, not seconds, are what carry from one machine to another.
 #
-#   bench/mede.sh [BUILD_DIR]       (default: build; needs hyperfine, jq and gdal-bin)
+#   bench/mede.sh [BUILD_DIR]       (default: build; needs hyperfine, jq, gdal-bin and time)
 #
 # References:
 #   eco_linhas      parses the same input lines and writes them back (bench/eco)
 #   gdal_grid       inverse-distance weighting (power 2) of the 87 stations onto the very
 #                   grid pluviar-cli grade writes
+#   janela_nua      a bare Qt window with two filled lists, against the query window as the
+#                   program starts it (inicio_janela), each ending once its lists are filled
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,5 +73,19 @@ for passo in 30 10; do
     -n referencia "${gdal[*]}" -n programa "$cli --dados $dados grade --saida $tmp/r$passo.tif --passo $passo" >&2
   echo "| grade --passo $passo ($colunas × $linhas células) contra gdal_grid invdist | $(razao "$tmp/grade$passo.json") |"
 done
+
+# The window, exec to ready (its lists filled), on the offscreen platform, and its peak
+# resident memory there, against a bare Qt window with two lists (bench/janela).
+export QT_QPA_PLATFORM=offscreen
+hyperfine -N --warmup 1 --runs "$execucoes" --export-json "$tmp/janela.json" \
+  -n referencia "$build/bin/janela_nua" -n programa "$build/bin/inicio_janela" >&2
+jq -r '[.results[] | .mean] | "| janela, exec até pronta (tempo real), contra uma janela Qt nua com duas listas | \(.[1] / .[0] | . * 100 | round / 100)× (\(.[1] | . * 1000 | round) ms contra \(.[0] | . * 1000 | round) ms) |"' "$tmp/janela.json"
+pico() { # the median peak RSS, in kB, of a program over the runs
+  for _ in $(seq "$execucoes"); do /usr/bin/time -f %M "$1" 2>&1 >/dev/null | tail -n 1; done | sort -n |
+    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+nua=$(pico "$build/bin/janela_nua")
+janela=$(pico "$build/bin/inicio_janela")
+awk -v p="$janela" -v r="$nua" 'BEGIN { printf "| janela, pico de memória residente, contra a mesma janela nua | %.2f× (%.0f MB contra %.0f MB) |\n", p / r, p / 1024, r / 1024 }'
 
 echo "carga no fim: $(cut -d' ' -f1-3 /proc/loadavg)" >&2

@@ -272,3 +272,28 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
         r.avisos << QStringLiteral("a %1 km da estação mais próxima").arg(km, 0, 'f', 0);
     return r;
 }
+
+QString ModeloErosividade::DescricaoMetodo() const
+{
+    if (!modelo_)
+        return {};
+    const DadosModelo& d = modelo_->dados;
+    switch (d.metodo) {
+    case MetodoModelo::RedeKrigagem:
+    case MetodoModelo::RedeKrigagemPepita:
+        return {};
+    case MetodoModelo::KrigagemOrdinaria:
+        return QStringLiteral("krigagem ordinária dos fatores R das estações");
+    case MetodoModelo::KrigagemDerivaAltitude:
+        return QStringLiteral("krigagem dos fatores R das estações com deriva na altitude");
+    case MetodoModelo::KrigagemAltitudeRegional:
+        break;
+    case MetodoModelo::KrigagemDerivaRegional:
+        return QStringLiteral("krigagem dos fatores R das estações com deriva na altitude regional (o relevo médio "
+                              "num raio de %1 km)")
+            .arg(d.raioRegionalKm, 0, 'f', 0);
+    }
+    return QStringLiteral("krigagem dos fatores R das estações sobre a altitude regional (o relevo médio num raio de "
+                          "%1 km)")
+        .arg(d.raioRegionalKm, 0, 'f', 0);
+}

@@ -59,6 +59,11 @@ public:
     // The model file's contents; null without one.
     const DadosModelo* Dados() const { return modelo_ ? &modelo_->dados : nullptr; }
 
+    // How an estimate is made, in Portuguese, for a value's source ("krigagem dos fatores R
+    // das estações ..."); empty when the neural network makes it (no model file, or a
+    // method of the network), which the program's own words already say.
+    QString DescricaoMetodo() const;
+
 private:
     struct RedeDupla {
         int h1 = 0, h2 = 0;

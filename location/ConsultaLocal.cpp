@@ -98,6 +98,7 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
+    r.metodo = dados_.Modelo().DescricaoMetodo();
     if (!nota.isEmpty())
         r.avisos.prepend(nota);
     r.fonte = FonteValor::Estimativa;
@@ -113,10 +114,7 @@ ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegu
     return {NomeSemLocal, std::nullopt, false};
 }
 
-std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const
-{
-    return AltitudeDaCelula(dados_.GradeAltitudes(), celula);
-}
+std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const { return AltitudeDaCelula(dados_.Grade(), celula); }
 
 void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade) const
 {
@@ -126,7 +124,7 @@ void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade)
             r.origemAltitude = OrigemAltitude::Sede;
             return;
         }
-    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(dados_.GradeAltitudes(), r.latitude(), r.longitude(), limites_));
+    r.altitude = AltitudeDaGrade(CelulaDaLocalidade(dados_.Grade(), r.latitude(), r.longitude(), limites_));
     r.origemAltitude = OrigemAltitude::Grade;
 }
 
@@ -167,6 +165,18 @@ ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
 
 ResultadoLocal ConsultaLocal::DosTextos(QStringView latitude, QStringView longitude,
                                         std::optional<double> altitude) const
+{
+    return DosTextosLidos(latitude, longitude, altitude);
+}
+
+ResultadoLocal ConsultaLocal::DosTextos(std::string_view latitude, std::string_view longitude,
+                                        std::optional<double> altitude) const
+{
+    return DosTextosLidos(latitude, longitude, altitude);
+}
+
+template <typename Texto>
+ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, std::optional<double> altitude) const
 {
     ResultadoLocal r;
     r.latitudeSegundos = SegundosDoTexto(latitude, Eixo::Latitude);
@@ -214,8 +224,8 @@ std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSe
     ResultadoLocal r;
     r.latitudeSegundos = latitudeSegundos;
     r.longitudeSegundos = longitudeSegundos;
-    const Celula celula = CelulaDaLocalidade(dados_.GradeAltitudes(), r.latitude(), r.longitude(), limites_);
-    if (!CelulaNaGrade(dados_.GradeAltitudes(), celula))
+    const Celula celula = CelulaDaLocalidade(dados_.Grade(), r.latitude(), r.longitude(), limites_);
+    if (!CelulaNaGrade(dados_.Grade(), celula))
         return std::nullopt;
     r.altitude = AltitudeDaGrade(celula);
     if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
@@ -263,7 +273,7 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
     p.txtLongitude = TextoDeGraus(graus.longitude);
     const Celula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
-    if (CelulaNaGrade(dados_.GradeAltitudes(), celula))
+    if (CelulaNaGrade(dados_.Grade(), celula))
         p.altitude = AltitudeDaGrade(celula);
     return p;
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class PastaDados;
 
@@ -44,8 +45,11 @@ struct ResultadoLocal {
     // and for a data folder whose model gives none.
     std::optional<double> meiaLargura90;
     QStringList avisos; // short Portuguese warnings about the estimate
-    PontoPixel marca;   // the place on the map, not rounded
-    QPoint pixelMarca;  // the marker's pixel (marca rounded halves to even)
+    // How an estimate was made when it is not the neural network (ModeloErosividade::
+    // DescricaoMetodo); empty for a station's value and for the network.
+    QString metodo;
+    PontoPixel marca;  // the place on the map, not rounded
+    QPoint pixelMarca; // the marker's pixel (marca rounded halves to even)
 
     double latitude() const { return GrausDeSegundos(latitudeSegundos); }
     double longitude() const { return GrausDeSegundos(longitudeSegundos); }
@@ -87,6 +91,9 @@ public:
     // a place beyond the bounds, an altitude outside AltitudeMinima–AltitudeMaxima, a place
     // outside the state's outline ("Coordenada não definida.").
     ResultadoLocal DosTextos(QStringView latitude, QStringView longitude, std::optional<double> altitude) const;
+    // The same over UTF-8 texts (a line of pluviar-cli).
+    ResultadoLocal DosTextos(std::string_view latitude, std::string_view longitude,
+                             std::optional<double> altitude) const;
     // Whether typed texts of these whole seconds pass DosTextos's place tests: the bounds
     // and the outline, judged at the place's map pixel as the Calcular button judges it.
     bool LugarAceito(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
@@ -120,6 +127,10 @@ private:
     // The place of a map pixel inside the outline and the bounds; empty elsewhere.
     std::optional<PontoGraus> LugarDoPixel(PontoPixel pixel) const;
     void Conclui(ResultadoLocal& r) const;
+    // DosTextos once each text is read (in order: the latitude is checked against the
+    // bounds before the longitude is read).
+    template <typename Texto>
+    ResultadoLocal DosTextosLidos(Texto latitude, Texto longitude, std::optional<double> altitude) const;
     void Estima(ResultadoLocal& r, bool altitudeDigitada = false) const;
     struct LugarNomeado {
         QString nome;

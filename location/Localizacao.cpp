@@ -1,7 +1,10 @@
 #include "Localizacao.h"
 
+#include "GradeAltitudes.h"
+
 #include "UnMatriz.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -222,6 +225,96 @@ std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo)
     return SegundosDaCoordenada(*c);
 }
 
+namespace {
+
+// The blanks QStringView::trimmed takes off that are single bytes in UTF-8.
+bool BrancoAscii(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view SemBrancos(std::string_view t)
+{
+    while (!t.empty() && BrancoAscii(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && BrancoAscii(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+bool DigitoAscii(char c) { return c >= '0' && c <= '9'; }
+
+// Up to `maximo` digits at the start of t, as a number; how many were read goes to `lidos`.
+std::int64_t DigitosIniciais(std::string_view t, std::size_t maximo, std::size_t& lidos)
+{
+    std::int64_t valor = 0;
+    lidos = 0;
+    while (lidos < t.size() && lidos <= maximo && DigitoAscii(t[lidos]))
+        valor = valor * 10 + (t[lidos++] - '0');
+    return valor;
+}
+
+// The seconds of the two forms every script writes, read without leaving the bytes, or
+// empty for any other text, which the general reader then reads or refuses. Each gives
+// the very double of the general reader (std::from_chars and QString::toDouble both round
+// correctly) and so the same second:
+//  - decimal degrees: an optional sign, one to three whole digits, optionally "." or ","
+//    and at least one decimal, at most 20 digits in all, not beyond the axis's limit;
+//  - DD°MM'SS" of whole numbers (one or two digits each, minutes and seconds below 60).
+std::optional<std::int32_t> SegundosSimples(std::string_view texto, Eixo eixo)
+{
+    std::string_view t = SemBrancos(texto);
+    if (t.empty())
+        return std::nullopt;
+    std::size_t n = 0;
+    const std::int64_t graus = DigitosIniciais(t, 2, n);
+    if (n >= 1 && n <= 2 && t.substr(n, 2) == "\xC2\xB0") {
+        t.remove_prefix(n + 2);
+        const std::int64_t minutos = DigitosIniciais(t, 2, n);
+        if (n < 1 || n > 2 || minutos >= 60 || t.size() == n || t[n] != '\'')
+            return std::nullopt;
+        t.remove_prefix(n + 1);
+        const std::int64_t segundos = DigitosIniciais(t, 2, n);
+        if (n < 1 || n > 2 || segundos >= 60 || !(t.size() == n || (t.size() == n + 1 && t[n] == '"')))
+            return std::nullopt;
+        return static_cast<std::int32_t>(graus * 3600 + minutos * 60 + segundos);
+    }
+    if (t.front() == '-' || t.front() == '+')
+        t.remove_prefix(1);
+    char numero[24];
+    std::size_t tamanho = 0, inteiros = 0, decimais = 0;
+    bool separador = false;
+    for (const char c : t) {
+        if (tamanho == sizeof numero - 1)
+            return std::nullopt;
+        if (DigitoAscii(c)) {
+            ++(separador ? decimais : inteiros);
+            numero[tamanho++] = c;
+        } else if ((c == '.' || c == ',') && !separador) {
+            separador = true;
+            numero[tamanho++] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (inteiros < 1 || inteiros > 3 || inteiros + decimais > 20 || (separador && decimais == 0))
+        return std::nullopt;
+    double valor = 0.0;
+    if (std::from_chars(numero, numero + tamanho, valor).ptr != numero + tamanho)
+        return std::nullopt;
+    if (!(valor <= (eixo == Eixo::Latitude ? 90.0 : 180.0)))
+        return std::nullopt;
+    return static_cast<std::int32_t>(std::llround(valor * 3600.0));
+}
+
+QString DoUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+} // namespace
+
+std::int32_t SegundosDoTexto(std::string_view utf8, Eixo eixo)
+{
+    if (const std::optional<std::int32_t> segundos = SegundosSimples(utf8, eixo))
+        return *segundos;
+    return SegundosDoTexto(DoUtf8(utf8), eixo);
+}
+
 double GrausDeSegundos(std::int32_t segundos)
 {
     const long double graus = segundos / 3600;
@@ -299,6 +392,22 @@ QString TextoParaMensagem(QStringView texto, qsizetype maximo)
     return r;
 }
 
+std::optional<double> AltitudeDoTexto(std::string_view utf8)
+{
+    // A plain whole number of at most nine digits: the general reader gives the same
+    // double, -0 included.
+    const std::string_view t = SemBrancos(utf8);
+    if (t.empty())
+        return std::nullopt;
+    const bool negativo = t.front() == '-';
+    const std::string_view digitos = (negativo || t.front() == '+') ? t.substr(1) : t;
+    std::size_t n = 0;
+    const std::int64_t valor = DigitosIniciais(digitos, 9, n);
+    if (n >= 1 && n <= 9 && n == digitos.size())
+        return negativo ? -static_cast<double>(valor) : static_cast<double>(valor);
+    return AltitudeDoTexto(QStringView(DoUtf8(utf8)));
+}
+
 std::optional<double> AltitudeDoTexto(QStringView campo)
 {
     const QStringView t = campo.trimmed();
@@ -344,15 +453,40 @@ std::int32_t Arredonda(long double x)
     return static_cast<std::int32_t>(std::lrint(x));
 }
 
-Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites)
+namespace {
+
+Celula CelulaNaGradeDe(std::int32_t linhasGrade, std::int32_t colunasGrade, double lat, double lon,
+                       const Limites& limites)
 {
-    const long double linhas = grade.Linhas();
-    const long double colunas = grade.Colunas();
+    const long double linhas = linhasGrade;
+    const long double colunas = colunasGrade;
     const long double linha = (linhas - 1) * (static_cast<long double>(lat) - limites.latMin) /
                               (static_cast<long double>(limites.latMax) - limites.latMin);
     const long double coluna = (colunas - 1) * std::fabs(static_cast<long double>(lon) - limites.lonMax) /
                                std::fabs(static_cast<long double>(limites.lonMin) - limites.lonMax);
     return {Arredonda(linha), Arredonda(coluna)};
+}
+
+[[noreturn]] void ForaDasDimensoes(Celula celula, std::int32_t linhas, std::int32_t colunas)
+{
+    ForaDaGrade(QStringLiteral("o ponto (linha %1, coluna %2) fica fora da grade de altitudes, que tem %3 linhas "
+                               "e %4 colunas")
+                    .arg(celula.linha)
+                    .arg(celula.coluna)
+                    .arg(linhas)
+                    .arg(colunas));
+}
+
+} // namespace
+
+Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites)
+{
+    return CelulaNaGradeDe(grade.Linhas(), grade.Colunas(), lat, lon, limites);
+}
+
+Celula CelulaDaLocalidade(const GradeAltitudes& grade, double lat, double lon, const Limites& limites)
+{
+    return CelulaNaGradeDe(grade.Linhas(), grade.Colunas(), lat, lon, limites);
 }
 
 std::int32_t GradeDoMapa::LinhaDaLatitude(double lat, const Limites& limites) const
@@ -383,12 +517,7 @@ std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula)
     if (grade.Linhas() < 1 || grade.Colunas() < 1)
         ForaDaGrade(QStringLiteral("a grade de altitudes (sp_alt.txt) não foi carregada"));
     if (celula.linha < 0 || celula.linha >= grade.Linhas() || celula.coluna < 0 || celula.coluna >= grade.Colunas())
-        ForaDaGrade(QStringLiteral("o ponto (linha %1, coluna %2) fica fora da grade de altitudes, que tem %3 linhas "
-                                   "e %4 colunas")
-                        .arg(celula.linha)
-                        .arg(celula.coluna)
-                        .arg(grade.Linhas())
-                        .arg(grade.Colunas()));
+        ForaDasDimensoes(celula, grade.Linhas(), grade.Colunas());
     const double valor = grade(celula.linha, celula.coluna);
     const long double arredondado = std::nearbyint(static_cast<long double>(valor));
     if (!(arredondado >= std::numeric_limits<std::int32_t>::min() &&
@@ -398,6 +527,20 @@ std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula)
                         .arg(celula.linha)
                         .arg(celula.coluna));
     return static_cast<std::int32_t>(arredondado);
+}
+
+bool CelulaNaGrade(const GradeAltitudes& grade, Celula celula)
+{
+    return celula.linha >= 0 && celula.linha < grade.Linhas() && celula.coluna >= 0 && celula.coluna < grade.Colunas();
+}
+
+std::int32_t AltitudeDaCelula(const GradeAltitudes& grade, Celula celula)
+{
+    if (!grade.EmMetrosInteiros())
+        return AltitudeDaCelula(grade.Exatos(), celula);
+    if (!CelulaNaGrade(grade, celula))
+        ForaDasDimensoes(celula, grade.Linhas(), grade.Colunas());
+    return grade.Metros(celula.linha, celula.coluna);
 }
 
 QString FormataValor(double valor) { return Formata(valor, true); }

@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
+class GradeAltitudes;
 class Matriz;
 
 // A place outside the state's bounds (or its outline). The message is one of
@@ -39,6 +41,10 @@ enum class Eixo { Latitude, Longitude };
 // Minutes or seconds of 60 or more, and any other text, raise EConvertError with a
 // Portuguese message that names the axis.
 std::int32_t SegundosDoTexto(QStringView texto, Eixo eixo);
+// The same over UTF-8 bytes (a line of pluviar-cli), with the same forms, seconds and
+// messages; the plainest forms (decimal degrees, DD°MM'SS" of whole numbers) are read
+// straight from the bytes.
+std::int32_t SegundosDoTexto(std::string_view utf8, Eixo eixo);
 
 // TextoDeSegundos, the coordinate text of whole seconds of arc, is TextoCoordenada.h's.
 
@@ -71,6 +77,8 @@ QString TextoParaMensagem(QStringView texto, qsizetype maximo = 40);
 // refused as ambiguous, since a thousands separator and a decimal comma are both common:
 // 1200 is written without one. EConvertError, in Portuguese, for anything else.
 std::optional<double> AltitudeDoTexto(QStringView texto);
+// The same over UTF-8 bytes; a plain whole number is read straight from them.
+std::optional<double> AltitudeDoTexto(std::string_view utf8);
 
 // The rectangle of accepted coordinates, in degrees; the tests include the bounds.
 struct Limites {
@@ -110,14 +118,17 @@ inline constexpr GradeDoMapa GradeDoMapaSaoPaulo{613.0, 967.0, 9, 14, 3, 8};
 // The cell of a locality (or of a typed place without altitude), scaled from the grid's own
 // dimensions over the bounds.
 Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites);
+Celula CelulaDaLocalidade(const GradeAltitudes& grade, double lat, double lon, const Limites& limites);
 // The cell of a point picked on the map.
 Celula CelulaDoMapa(double lat, double lon, const Limites& limites, const GradeDoMapa& grade = GradeDoMapaSaoPaulo);
 bool CelulaNaGrade(const Matriz& grade, Celula celula);
+bool CelulaNaGrade(const GradeAltitudes& grade, Celula celula);
 
 // Round(grade(cell)). ERangeError, with a Portuguese message, for an empty grid, a cell
 // outside the loaded grid, or a value that is not a 32-bit whole number once rounded;
 // nothing outside the grid is read.
 std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula);
+std::int32_t AltitudeDaCelula(const GradeAltitudes& grade, Celula celula);
 
 // Number format "####": rounded half away from zero, no separators, empty for 0.
 QString FormataValor(double valor);

@@ -43,9 +43,22 @@ std::vector<EstacaoTabela> EstacoesDaTabela(const BDErosividade& bd)
 
 QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// The grid's values as the regional altitude reads them.
+Matriz MatrizDaGrade(const GradeAltitudes& grade)
+{
+    if (!grade.EmMetrosInteiros())
+        return grade.Exatos();
+    Matriz m;
+    m.Dimensiona(grade.Linhas(), grade.Colunas());
+    for (std::int32_t i = 0; i < grade.Linhas(); ++i)
+        for (std::int32_t j = 0; j < grade.Colunas(); ++j)
+            m(i, j) = grade.Metros(i, j);
+    return m;
+}
+
 } // namespace
 
-PastaDados::PastaDados() : bd_(std::make_unique<BDErosividade>()) {}
+PastaDados::PastaDados() : bd_(std::make_unique<BDErosividade>()), grade_(std::make_unique<GradeSobDemanda>()) {}
 
 PastaDados::~PastaDados() = default;
 
@@ -65,16 +78,11 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         contorno_.CarregaContorno();
     }
 
-    falhaGrade_.clear();
     falhaSedes_.clear();
     sedes_.reset();
+    grade_ = std::make_unique<GradeSobDemanda>();
     if (partes.grade) {
-        try {
-            grade_ = CarregaGradeAltitudes(pasta_);
-        } catch (const std::exception& e) {
-            grade_ = Matriz();
-            falhaGrade_ = Mensagem(e);
-        }
+        grade_->pasta = pasta_;
         // Without the seats' altitudes (or with a damaged table) a locality takes the
         // grid's altitude, as it always did.
         try {
@@ -88,13 +96,19 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     if (partes.rede) {
         // A network that failed is not fatal: stations still answer, and every estimate
         // says why it cannot run. Neither is a model file that cannot be read, but then
-        // the network is not used without the model it was trained for. A model of the
-        // regional altitude is made from the grid read above (and fails without it).
+        // the network is not used without the model it was trained for.
         CarregaRede(rede_, pasta_);
-        const GradeRelevo relevo{
-            &grade_, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
         try {
-            modelo_.Carrega(pasta_, rede_, partes.grade && grade_.Linhas() > 0 ? &relevo : nullptr);
+            // A model of the regional altitude is made from the relief grid, which is then
+            // read now rather than on demand (and the model fails without it).
+            std::optional<Matriz> relevo;
+            const QString arquivoModelo = QDir(pasta_).filePath(QLatin1String(kArquivoModelo));
+            if (partes.grade && !NadaNoCaminho(arquivoModelo) && MetodoRegional(LeArquivoModelo(arquivoModelo).metodo))
+                relevo = MatrizDaGrade(Grade());
+            const GradeRelevo grade{
+                relevo ? &*relevo : nullptr,
+                {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
+            modelo_.Carrega(pasta_, rede_, relevo && relevo->Linhas() > 0 ? &grade : nullptr);
         } catch (const std::exception& e) {
             falhaModelo_ = Mensagem(e);
         }
@@ -147,6 +161,30 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     }
 }
 
+PastaDados::GradeSobDemanda& PastaDados::GradeLida() const
+{
+    GradeSobDemanda& g = *grade_;
+    std::call_once(g.lida, [&g] {
+        if (g.pasta.isEmpty())
+            return;
+        try {
+            g.grade = GradeAltitudes::Carrega(g.pasta);
+        } catch (const std::exception& e) {
+            g.grade = GradeAltitudes();
+            g.falha = Mensagem(e);
+        }
+        if (!g.falha.isEmpty() && g.aviso)
+            g.aviso(g.falha);
+    });
+    return g;
+}
+
+const GradeAltitudes& PastaDados::Grade() const { return GradeLida().grade; }
+
+const QString& PastaDados::FalhaGrade() const { return GradeLida().falha; }
+
+void PastaDados::AoFalharGrade(std::function<void(const QString&)> aviso) { grade_->aviso = std::move(aviso); }
+
 QString PastaDados::MotivoSemEstimativa() const
 {
     return PodeEstimar() ? QString() : SemEstimativa(causaSemEstimativa_);
@@ -178,14 +216,15 @@ std::optional<LugarEstimado> PastaDados::EstimaEmGraus(double latSul, double lon
 {
     if (!PodeEstimar())
         throw ERedeInvalida(MotivoSemEstimativa().toStdString());
+    const GradeAltitudes& grade = Grade();
     const Celula celula = regra == CelulaPor::Mapa ? CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo)
-                                                   : CelulaDaLocalidade(grade_, latSul, lonOeste, LimitesSaoPaulo);
-    if (!CelulaNaGrade(grade_, celula))
+                                                   : CelulaDaLocalidade(grade, latSul, lonOeste, LimitesSaoPaulo);
+    if (!CelulaNaGrade(grade, celula))
         return std::nullopt;
     LugarEstimado lugar;
     lugar.latitudeSegundos = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
     lugar.longitudeSegundos = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
-    lugar.altitude = AltitudeDaCelula(grade_, celula);
+    lugar.altitude = AltitudeDaCelula(grade, celula);
     lugar.estimativa = modelo_.Estima(lugar.latitudeSegundos, lugar.longitudeSegundos, lugar.altitude);
     return lugar;
 }

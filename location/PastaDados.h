@@ -19,6 +19,7 @@
 #include "ContornoMapa.h"
 #include "DistribuicaoMensal.h"
 #include "Excecoes.h"
+#include "GradeAltitudes.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "UnMatriz.h"
@@ -27,7 +28,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -77,7 +80,10 @@ public:
     const BDErosividade& Banco() const { return *bd_; }
     const ParametrosRede& Rede() const { return rede_; }
     const ModeloErosividade& Modelo() const { return modelo_; }
-    const Matriz& GradeAltitudes() const { return grade_; }
+    // The altitude grid, read the first time a place needs it (thread-safe): a batch of
+    // places with typed altitudes, or of stations, never reads it. Empty when it could not
+    // be read (FalhaGrade) or was not asked for.
+    const GradeAltitudes& Grade() const;
     const ContornoMapa& Contorno() const { return contorno_; }
     const InteriorEstado& Interior() const { return contorno_.Interior(); }
     // The seats' official altitudes; null when the folder has none (the grid then gives a
@@ -97,10 +103,13 @@ public:
     // Why the altitude grid, the seats' altitudes or the monthly values could not be used
     // (monthly values that do not agree with the station table and the model are not
     // kept); empty when they were (or were not asked for).
-    const QString& FalhaGrade() const { return falhaGrade_; }
+    // (FalhaGrade reads the grid if it has not been read yet.)
+    const QString& FalhaGrade() const;
+    // Runs once, with FalhaGrade, when a grid read on demand fails; set after Carrega.
+    void AoFalharGrade(std::function<void(const QString&)> aviso);
     const QString& FalhaSedes() const { return falhaSedes_; }
     const QString& FalhaMensal() const { return falhaMensal_; }
-    bool TemGrade() const { return grade_.Linhas() > 0; }
+    bool TemGrade() const { return !Grade().Vazia(); }
 
     // The names in the database, in file order, and how many stations it has.
     std::size_t NumeroDeEstacoes() const;
@@ -127,8 +136,16 @@ private:
     ModeloErosividade modelo_;
     QString falhaModelo_;
     QString causaSemEstimativa_;
-    Matriz grade_;
-    QString falhaGrade_;
+    // The grid read on demand; replaced whole by each Carrega.
+    struct GradeSobDemanda {
+        QString pasta; // empty: not asked for
+        std::once_flag lida;
+        GradeAltitudes grade;
+        QString falha;
+        std::function<void(const QString&)> aviso;
+    };
+    GradeSobDemanda& GradeLida() const;
+    std::unique_ptr<GradeSobDemanda> grade_;
     std::optional<AltitudesSedes> sedes_;
     QString falhaSedes_;
     ContornoMapa contorno_;

@@ -13,7 +13,7 @@ pacotes=(
   qt6-charts-dev qt6-translations-l10n
   libfast-float-dev fonts-dejavu-core
   locales
-  hyperfine jq
+  hyperfine jq time
 )
 if [ "${1:-}" != --programa ]; then
   pacotes+=(

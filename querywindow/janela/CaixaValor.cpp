@@ -37,6 +37,11 @@ QString CaixaValor::TextoFonte(const ResultadoLocal& resultado)
 {
     if (resultado.fonte == FonteValor::Estacao)
         return Configuracao::TextoFonteEstacoes;
+    // The network's words only when the network made the value.
+    if (!resultado.metodo.isEmpty())
+        return QStringLiteral("Interpolação realizada por %1. Maiores informações consultar o sistema de Ajuda do "
+                              "programa.")
+            .arg(resultado.metodo);
     return QStringLiteral("Interpolação realizada utilizando Rede Neural Artificial. Maiores informações "
                           "consultar o sistema de Ajuda do programa.");
 }

@@ -91,7 +91,9 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
                          .exEsquerda = lugar.pixelMarca.x() + 5,
                          .eyTopo = lugar.pixelMarca.y() + 8,
                          .fonte = lugar.fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
-                                                                     : Configuracao::FonteRelatorioEstimativa,
+                                  : lugar.metodo.isEmpty()
+                                      ? Configuracao::FonteRelatorioEstimativa
+                                      : QStringLiteral("estimativa do Pluviar SP: ") + lugar.metodo,
                          .meiaLargura90 = lugar.meiaLargura90,
                          .avisos = lugar.avisos};
     // Without the stations' monthly values the report leaves its monthly section out.

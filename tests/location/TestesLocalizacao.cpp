@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,85 @@ TEST_P(Textos, LidosComoSegundosInteiros)
     EXPECT_EQ(TextoDeSegundos(segundos), c.canonico);
     // The canonical text reads back as the same place.
     EXPECT_EQ(SegundosDoTexto(TextoDeSegundos(segundos), c.eixo), segundos);
+}
+
+// The UTF-8 entry of pluviar-cli reads every text as the general one: the same second or
+// the same message, on both axes. The table's forms, then the edges of the forms the
+// UTF-8 entry reads on its own.
+std::string Lido(const auto& texto, Eixo eixo)
+{
+    try {
+        return std::to_string(SegundosDoTexto(texto, eixo));
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+TEST(TextosUtf8, MesmoSegundoOuMesmaMensagem)
+{
+    std::vector<QString> textos = {"22.",
+                                   ".5",
+                                   "-",
+                                   "+22.5",
+                                   "- 22.5",
+                                   "-22,5",
+                                   "0000.5",
+                                   "000.5",
+                                   "90",
+                                   "90.0000001",
+                                   "180",
+                                   "180.5",
+                                   "22.12345678901234567",
+                                   "22.123456789012345678",
+                                   "1e1",
+                                   "22.5.1",
+                                   " 22.5\t",
+                                   "\r22.9056\n",
+                                   "٢٢.٥",
+                                   "22°54'20\"",
+                                   "22°54'20",
+                                   "2°5'7\"",
+                                   "022°54'20\"",
+                                   "22°054'20\"",
+                                   "22°54'020\"",
+                                   "22°60'00\"",
+                                   "22°54'60\"",
+                                   "22°54'20\"S",
+                                   "22°54'20\"\"",
+                                   "22°54'",
+                                   "22°54'20.5\"",
+                                   "22° 54' 20\"",
+                                   "-22°54'20\"",
+                                   "99°59'59\"",
+                                   "22º54'20\"",
+                                   "22°54’20″",
+                                   ""};
+    for (const auto& c : tabela_coordenadas::Latitudes)
+        textos.push_back(c.texto);
+    for (const QString& texto : textos)
+        for (const Eixo eixo : {Eixo::Latitude, Eixo::Longitude}) {
+            const QByteArray utf8 = texto.toUtf8();
+            EXPECT_EQ(Lido(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), eixo),
+                      Lido(QStringView(texto), eixo))
+                << texto.toStdString();
+        }
+}
+
+TEST(AltitudeUtf8, MesmoValorOuMesmaMensagem)
+{
+    const auto lida = [](const auto& texto) -> std::string {
+        try {
+            const std::optional<double> metros = AltitudeDoTexto(texto);
+            return metros ? (std::signbit(*metros) ? "-" : "+") + std::to_string(*metros) : "vazia";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    for (const char* texto : {"", "  ", "500", " 500 ", "-0", "+5", "-12", "999999999", "1234567890", "1.200", "1,5",
+                              "12a", "+", "- 5", "0001"}) {
+        const QString q = QString::fromUtf8(texto);
+        EXPECT_EQ(lida(std::string_view(texto)), lida(QStringView(q))) << texto;
+    }
 }
 
 // The text of any whole seconds up to 180 degrees: two-digit degrees below 100, then

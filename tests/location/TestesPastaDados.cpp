@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -81,6 +83,34 @@ TEST_F(PastaDadosTeste, GradeEMensalQueFalharamFicamGuardados)
     const std::unique_ptr<ConsultaLocal> consulta = dados.Consulta();
     EXPECT_GT(consulta->DosTextos(u"22°30'00\"", u"47°30'00\"", 500.0).valor, 0.0);
     EXPECT_FALSE(consulta->TemMensal());
+}
+
+TEST_F(PastaDadosTeste, GradeLidaQuandoUmLugarPrecisaEFalhaDitaUmaVez)
+{
+    PastaDados dados;
+    dados.Carrega(dir.path());
+    std::atomic<int> avisos = 0;
+    QString aviso;
+    dados.AoFalharGrade([&](const QString& falha) {
+        ++avisos;
+        aviso = falha;
+    });
+    // Damaged after loading: the grid is read when a place first needs it, not before.
+    QFile grade(QDir(dir.path()).filePath("sp_alt.txt"));
+    ASSERT_TRUE(grade.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(grade.write("2 2\n1 nan\n3 4\n"), 14);
+    grade.close();
+    const std::unique_ptr<ConsultaLocal> consulta = dados.Consulta();
+    EXPECT_GT(consulta->DosTextos(u"22°30'00\"", u"47°30'00\"", 500.0).valor, 0.0);
+    EXPECT_EQ(avisos, 0);
+    std::thread outra([&] { EXPECT_FALSE(dados.EstimaEmGraus(22.5, 47.5).has_value()); });
+    EXPECT_FALSE(dados.EstimaEmGraus(22.5, 47.5).has_value());
+    outra.join();
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(aviso, "sp_alt.txt: 'nan' não é um número válido (linha 2)");
+    EXPECT_EQ(dados.FalhaGrade(), aviso);
+    EXPECT_THROW(consulta->DosTextos(u"22°30'00\"", u"47°30'00\"", std::nullopt), ERangeError);
+    EXPECT_EQ(avisos, 1);
 }
 
 TEST_F(PastaDadosTeste, SoAsPartesPedidas)

@@ -109,14 +109,13 @@ int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const
             }
             inicio = fim + 1;
         }
-        const QString latitude = DoCampo(campos[0]);
-        const QString longitude = DoCampo(campos[1]);
         try {
             if (numCampos < 2 || numCampos > 3)
                 throw Exception("A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
                                 "altitude (que pode "
                                 "ficar vazia).");
-            const ResultadoLocal r = consulta.DosTextos(latitude, longitude, AltitudeDoTexto(DoCampo(campos[2])));
+            // Read on the bytes: a line that fails quotes them back as texts below.
+            const ResultadoLocal r = consulta.DosTextos(campos[0], campos[1], AltitudeDoTexto(campos[2]));
             // The line is written whole or not at all: a failure in the added columns
             // must not leave estimar's part of it behind the error.
             linhaSaida.clear();
@@ -148,8 +147,8 @@ int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const
                 resultado = ErroDeUso;
             else if (resultado == Sucesso)
                 resultado = LinhaComErro;
-            saida.Escreve(Campo(latitude) + u';' + Campo(longitude) + u';' + Campo(DoCampo(campos[2])) +
-                          QStringLiteral(";;erro: ") +
+            saida.Escreve(Campo(DoCampo(campos[0])) + u';' + Campo(DoCampo(campos[1])) + u';' +
+                          Campo(DoCampo(campos[2])) + QStringLiteral(";;erro: ") +
                           TextoParaMensagem(QString::fromUtf8(e.what()).replace(u';', u','), MaxMensagem) +
                           QStringLiteral(";;") + vaziasMensais + vaziasExtras + u';');
         }

@@ -172,12 +172,12 @@ int main(int argc, char** argv)
             throw EInOutError(d.FalhaSedes().toStdString());
         // A network that failed to load is not fatal: station places still answer, and
         // every estimate says why it cannot run, as in the window. Without the grid only
-        // the lines that leave the altitude empty fail; the reason is said once.
-        if (!d.FalhaGrade().isEmpty()) {
-            if (comando == "grade")
-                throw EInOutError(d.FalhaGrade().toStdString());
-            Erro("aviso: " + d.FalhaGrade() + " Linhas sem altitude não podem ser respondidas.");
-        }
+        // the lines that leave the altitude empty fail; the reason is said once, when the
+        // first line needs the grid (it is read then, not before).
+        if (comando == "grade" && !d.FalhaGrade().isEmpty())
+            throw EInOutError(d.FalhaGrade().toStdString());
+        d.AoFalharGrade(
+            [](const QString& falha) { Erro("aviso: " + falha + " Linhas sem altitude não podem ser respondidas."); });
     } catch (const std::exception& e) {
         Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;

@@ -338,6 +338,11 @@ private slots:
         QCOMPARE(Texto(*janela, "PrecErosiv"), NumeroPtBr(6885));
         for (const QString& m : mostrados_)
             QVERIFY2(!m.startsWith("erro:"), qPrintable(m));
+        // Its source says what made the value: not a neural network.
+        QTest::mouseClick(Controle(*janela, "Autor"), Qt::LeftButton);
+        QVERIFY2(mostrados_.last().startsWith("info:Informação|Interpolação realizada por krigagem dos fatores R "
+                                              "das estações com deriva na altitude regional"),
+                 qPrintable(mostrados_.last()));
     }
 
     void buscaDeLocalidadeIgnoraAcentos()

@@ -242,6 +242,27 @@ TEST_F(Cli, RedeQueNaoCarregouDizPorQue)
     EXPECT_TRUE(linhas[1].contains("W2")) << linhas[1].toStdString();
 }
 
+TEST_F(Cli, GradeDanificadaDitaUmaVezESoAsLinhasSemAltitudeFalham)
+{
+    QFile grade(QDir(dados).filePath("sp_alt.txt"));
+    ASSERT_TRUE(grade.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(grade.write("2 2\n1 nan\n3 4\n"), 14);
+    grade.close();
+    const Resultado r = Estimar("22.5;47;500\n22.5;47;\n23;48;\n");
+    EXPECT_EQ(r.codigo, 1);
+    const QStringList linhas = r.saida.split('\n');
+    ASSERT_EQ(linhas.size(), 4);
+    EXPECT_TRUE(linhas[0].startsWith("22°30'00\";47°00'00\";500;")) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].startsWith("22.5;47;;;erro: Altitude indisponível")) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[2].startsWith("23;48;;;erro: Altitude indisponível")) << linhas[2].toStdString();
+    EXPECT_EQ(r.erros.count("aviso: sp_alt.txt: 'nan' não é um número válido (linha 2) Linhas sem altitude não "
+                            "podem ser respondidas."),
+              1)
+        << r.erros.toStdString();
+    // Typed altitudes never need the grid: nothing to say.
+    EXPECT_TRUE(Estimar("22.5;47;500\n").erros.isEmpty());
+}
+
 struct CasoUso {
     const char* nome;
     QStringList argumentos; // "@" stands for the data folder

@@ -1,0 +1,34 @@
+// The yardstick of the window's start-up: a bare Qt window with two filled lists (as many
+// rows as the shipped stations and localities), ending as soon as it is shown and its
+// first events are handled.
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    QApplication aplicacao(argc, argv);
+    QWidget janela;
+    auto* layout = new QHBoxLayout(&janela);
+    for (const int linhas : {24, 645}) {
+        auto* lista = new QListWidget(&janela);
+        for (int i = 0; i < linhas; ++i)
+            lista->addItem(QStringLiteral("Lugar %1").arg(i + 1));
+        layout->addWidget(lista);
+    }
+    janela.show();
+    QMetaObject::invokeMethod(
+        &aplicacao,
+        [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        },
+        Qt::QueuedConnection);
+    return QApplication::exec();
+}

@@ -1,0 +1,92 @@
+#include "GradeAltitudes.h"
+
+#include "LeituraArquivo.h"
+#include "ParametrosRede.h"
+#include "TokenizadorMatriz.h"
+
+#include <QDir>
+
+#include <charconv>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A separator of the matrix format: any byte from 0 to 32.
+bool Separador(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The grid when the whole text is two counts followed by exactly that many plain whole
+// numbers that fit 16 bits, parsed straight into their storage; empty for anything else
+// (a fraction, an exponent, a "+", a long token, a fault), which the general reader then
+// takes or refuses with its own message.
+std::optional<std::pair<std::int32_t, std::int32_t>> MetrosInteiros(std::string_view texto,
+                                                                    std::shared_ptr<std::int16_t[]>& destino)
+{
+    // Far below the general reader's cut of a number token after 64 bytes.
+    constexpr std::ptrdiff_t kMaxDigitos = 16;
+    try {
+        TokenizadorMatriz tokens(texto);
+        const std::int32_t linhas = tokens.Contagem();
+        const std::int32_t colunas = tokens.Contagem();
+        if (linhas < 1 || colunas < 1)
+            return std::nullopt;
+        const std::size_t total = static_cast<std::size_t>(linhas) * static_cast<std::size_t>(colunas);
+        if (total > tokens.Restantes() / 2)
+            return std::nullopt;
+        // Not zero-filled: every element is written below, or the whole is dropped.
+        auto metros = std::make_shared_for_overwrite<std::int16_t[]>(total);
+        const char* p = texto.data() + tokens.Posicao();
+        const char* const fim = texto.data() + tokens.PosicaoDoFim();
+        for (std::size_t k = 0; k < total; ++k) {
+            while (p != fim && Separador(*p))
+                ++p;
+            int valor = 0;
+            const auto [depois, erro] = std::from_chars(p, fim, valor);
+            if (erro != std::errc() || depois - p > kMaxDigitos || (depois != fim && !Separador(*depois)) ||
+                valor < std::numeric_limits<std::int16_t>::min() || valor > std::numeric_limits<std::int16_t>::max())
+                return std::nullopt;
+            metros[k] = static_cast<std::int16_t>(valor);
+            p = depois;
+        }
+        while (p != fim && Separador(*p))
+            ++p;
+        if (p != fim)
+            return std::nullopt;
+        destino = std::move(metros);
+        return std::pair{linhas, colunas};
+    } catch (const EFormatoMatriz&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+GradeAltitudes GradeAltitudes::DeTexto(std::string_view texto)
+{
+    GradeAltitudes grade;
+    std::shared_ptr<std::int16_t[]> metros;
+    if (const auto forma = MetrosInteiros(texto, metros)) {
+        grade.linhas_ = forma->first;
+        grade.colunas_ = forma->second;
+        grade.metros_ = std::move(metros);
+        return grade;
+    }
+    grade.exatos_ = GradeAltitudesDeTexto(texto);
+    grade.linhas_ = grade.exatos_.Linhas();
+    grade.colunas_ = grade.exatos_.Colunas();
+    return grade;
+}
+
+GradeAltitudes GradeAltitudes::Carrega(const QString& pastaDados)
+{
+    const ConteudoArquivo conteudo =
+        LeArquivoRegular(QDir(pastaDados).filePath(QStringLiteral("sp_alt.txt")), LimiteArquivoMatriz);
+    if (conteudo.falha.isEmpty())
+        return DeTexto(std::string_view(conteudo.bytes.constData(), static_cast<std::size_t>(conteudo.bytes.size())));
+    // A file that cannot be read is refused in the general reader's words.
+    GradeAltitudes grade;
+    grade.exatos_ = CarregaGradeAltitudes(pastaDados);
+    grade.linhas_ = grade.exatos_.Linhas();
+    grade.colunas_ = grade.exatos_.Colunas();
+    return grade;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The altitude grid of a data folder (sp_alt.txt) as the programs hold it: whole metres in
+// 16 bits when every value of the file is one (the shipped grid, 573,648 values from
+// -1,527 to 1,822 m, takes 1.1 MB instead of 4.6 MB), and the exact values otherwise, so
+// that no altitude ever differs from the file's value rounded.
+
+#include "UnMatriz.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+class GradeAltitudes {
+public:
+    GradeAltitudes() = default;
+
+    // The grid of the text of sp_alt.txt, with the checks and messages of
+    // GradeAltitudesDeTexto (EInOutError naming sp_alt.txt).
+    static GradeAltitudes DeTexto(std::string_view texto);
+    // The grid sp_alt.txt of `pastaDados`, as CarregaGradeAltitudes reads and refuses it.
+    static GradeAltitudes Carrega(const QString& pastaDados);
+
+    std::int32_t Linhas() const { return linhas_; }
+    std::int32_t Colunas() const { return colunas_; }
+    bool Vazia() const { return linhas_ == 0; }
+    // Whether the values are held as whole metres (false for an empty grid).
+    bool EmMetrosInteiros() const { return metros_ != nullptr; }
+
+    // Unchecked, for a cell inside the grid: the value as whole metres when it is held so.
+    std::int16_t Metros(std::int32_t linha, std::int32_t coluna) const
+    {
+        return metros_[static_cast<std::size_t>(linha) * static_cast<std::size_t>(colunas_) +
+                       static_cast<std::size_t>(coluna)];
+    }
+    // The exact values, when the grid is not held as whole metres.
+    const Matriz& Exatos() const { return exatos_; }
+
+private:
+    std::int32_t linhas_ = 0;
+    std::int32_t colunas_ = 0;
+    std::shared_ptr<const std::int16_t[]> metros_;
+    Matriz exatos_;
+};
