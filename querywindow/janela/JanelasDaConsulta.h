@@ -3,7 +3,7 @@
 // monthly distribution. An empty function opens the real window; tests put their own in,
 // so that nothing waits on a window.
 
-#include "DistribuicaoMensal.h"
+#include "ConsultaLocal.h" // ValoresMensais, through the place layer
 #include "URelatErosiv.h"
 
 #include <QString>
