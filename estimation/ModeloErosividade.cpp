@@ -13,6 +13,23 @@
 
 namespace {
 
+// The trend the kriging of a method works about (the network's residuals have none).
+TendenciaKrigagem TendenciaDoMetodo(MetodoModelo metodo)
+{
+    switch (metodo) {
+    case MetodoModelo::KrigagemOrdinaria:
+    case MetodoModelo::KrigagemAltitudeRegional:
+        return TendenciaKrigagem::Constante;
+    case MetodoModelo::KrigagemDerivaAltitude:
+    case MetodoModelo::KrigagemDerivaRegional:
+        return TendenciaKrigagem::Altitude;
+    case MetodoModelo::RedeKrigagem:
+    case MetodoModelo::RedeKrigagemPepita:
+        break;
+    }
+    return TendenciaKrigagem::Nenhuma;
+}
+
 constexpr double kZ90 = 1.6448536269514722; // two-sided 90 %: the 95th percentile of N(0, 1)
 constexpr double kKmPorGrau = 111.195;
 constexpr double kRadianosPorGrau = 3.14159265358979323846 / 180.0;
@@ -201,28 +218,12 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
     }
     try {
         const ParametrosCorrecao& c = m.dados.correcao;
-        switch (m.dados.metodo) {
-        case MetodoModelo::RedeKrigagem:
+        if (m.dados.metodo == MetodoModelo::RedeKrigagem)
             m.correcao.Prepara(pontos, residuos, c);
-            break;
-        case MetodoModelo::RedeKrigagemPepita:
+        else
             m.krigagem.Prepara(
                 pontos, residuos,
-                {TendenciaKrigagem::Nenhuma, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
-            break;
-        case MetodoModelo::KrigagemOrdinaria:
-        case MetodoModelo::KrigagemAltitudeRegional:
-            m.krigagem.Prepara(
-                pontos, residuos,
-                {TendenciaKrigagem::Constante, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
-            break;
-        case MetodoModelo::KrigagemDerivaAltitude:
-        case MetodoModelo::KrigagemDerivaRegional:
-            m.krigagem.Prepara(
-                pontos, residuos,
-                {TendenciaKrigagem::Altitude, c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
-            break;
-        }
+                {TendenciaDoMetodo(m.dados.metodo), c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
     } catch (const ERangeError& e) {
         throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")
                               .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))
