@@ -2,6 +2,7 @@
 
 #include "Consulta.h"
 #include "IconeGota.h"
+#include "PastaDados.h"
 #include "PastasPrograma.h"
 #include "TextosQt.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char* argv[])
 {
     if (RespondeSemJanela(argc, argv))
         return 0;
+    PastaDados::ReusaMemoriaLiberada();
     // The settings file is ~/.config/<organisation>/<application>.conf, and on X11 the
     // application name is the window's class, which the desktop entry's StartupWMClass
     // names so that a dock groups the window with its launcher.

@@ -25,74 +25,113 @@ std::vector<double> Pesos(double passoKm, double raioKm)
     return w;
 }
 
-// One pass of the smoothing along rows (across each row's columns) or along columns,
-// normalised by the weights that fall inside the grid, kept at every `passo`-th node along
-// the pass (the last kept node at or beyond the grid's last one). `valores` is linhas x
-// colunas; the result has ceil((n - 1) / passo) + 1 nodes along the pass, n the grid's
-// nodes along it.
-std::vector<double> Suaviza(const std::vector<double>& valores, std::int32_t linhas, std::int32_t colunas,
-                            const std::vector<double>& w, std::int32_t passo, bool aoLongoDaLinha)
+// Where a pass keeps its nodes: every `passo`-th node of the n along it, the last kept one
+// at or beyond the grid's last node.
+std::int32_t NosMantidos(std::int32_t n, std::int32_t passo) { return (n - 1 + passo - 1) / passo + 1; }
+
+// The window of kept node c along a pass of n nodes: its offsets kMin..kMax inside the grid
+// and the sum of their weights (the normaliser).
+struct Janela {
+    int kMin = 0, kMax = 0;
+    double soma = 0.0;
+};
+
+Janela JanelaDoNo(std::int32_t c, std::int32_t n, std::int32_t passo, const std::vector<double>& w)
 {
     const int meio = static_cast<int>(w.size() / 2);
-    const std::int32_t n = aoLongoDaLinha ? colunas : linhas;
-    const std::int32_t m = (n - 1 + passo - 1) / passo + 1;
-    const std::int32_t outras = aoLongoDaLinha ? linhas : colunas;
-    std::vector<double> saida(static_cast<std::size_t>(m) * static_cast<std::size_t>(outras), 0.0);
+    const std::int32_t centro = c * passo;
+    Janela j{std::max(-meio, -centro), std::min(meio, n - 1 - centro), 0.0};
+    for (int k = j.kMin; k <= j.kMax; ++k)
+        j.soma += w[static_cast<std::size_t>(k + meio)];
+    return j;
+}
+
+// One pass of the smoothing down the columns of a linhas x colunas grid held row by row,
+// kept at NosMantidos(linhas) x colunas. Each kept node is the weighted sum of its window,
+// taken from the window's first offset to its last; the columns, side by side in memory,
+// are summed side by side, which keeps each sum's order (and so its bits) without waiting
+// for one sum before starting the next.
+template <class Valor>
+std::vector<double> SuavizaColunas(const std::vector<Valor>& valores, std::int32_t linhas, std::int32_t colunas,
+                                   const std::vector<double>& w, std::int32_t passo)
+{
+    const int meio = static_cast<int>(w.size() / 2);
+    const std::int32_t m = NosMantidos(linhas, passo);
+    const auto largura = static_cast<std::size_t>(colunas);
+    std::vector<double> saida(static_cast<std::size_t>(m) * largura);
     for (std::int32_t c = 0; c < m; ++c) {
-        const std::int32_t centro = c * passo;
-        const int kMin = std::max(-meio, -centro), kMax = std::min(meio, n - 1 - centro);
-        double soma = 0.0;
-        for (int k = kMin; k <= kMax; ++k)
-            soma += w[static_cast<std::size_t>(k + meio)];
-        for (std::int32_t o = 0; o < outras; ++o) {
-            double v = 0.0;
-            for (int k = kMin; k <= kMax; ++k) {
-                const std::int32_t i = aoLongoDaLinha ? o : centro + k;
-                const std::int32_t j = aoLongoDaLinha ? centro + k : o;
-                v += w[static_cast<std::size_t>(k + meio)] *
-                     valores[static_cast<std::size_t>(i) * static_cast<std::size_t>(colunas) +
-                             static_cast<std::size_t>(j)];
-            }
-            const std::size_t q =
-                aoLongoDaLinha
-                    ? static_cast<std::size_t>(o) * static_cast<std::size_t>(m) + static_cast<std::size_t>(c)
-                    : static_cast<std::size_t>(c) * static_cast<std::size_t>(outras) + static_cast<std::size_t>(o);
-            saida[q] = v / soma;
+        const Janela janela = JanelaDoNo(c, linhas, passo, w);
+        double* soma = saida.data() + static_cast<std::size_t>(c) * largura;
+        std::fill(soma, soma + largura, 0.0);
+        for (int k = janela.kMin; k <= janela.kMax; ++k) {
+            const double peso = w[static_cast<std::size_t>(k + meio)];
+            const Valor* linha = valores.data() + static_cast<std::size_t>(c * passo + k) * largura;
+            for (std::size_t j = 0; j < largura; ++j)
+                soma[j] += peso * static_cast<double>(linha[j]);
         }
+        for (std::size_t j = 0; j < largura; ++j)
+            soma[j] /= janela.soma;
     }
     return saida;
+}
+
+// The transpose of a linhas x colunas grid held row by row, each value through `valor`.
+template <class Valor, class Funcao>
+std::vector<Valor> Transposta(std::int32_t linhas, std::int32_t colunas, const Funcao& valor)
+{
+    std::vector<Valor> t(static_cast<std::size_t>(linhas) * static_cast<std::size_t>(colunas));
+    for (std::int32_t i = 0; i < linhas; ++i)
+        for (std::int32_t j = 0; j < colunas; ++j)
+            t[static_cast<std::size_t>(j) * static_cast<std::size_t>(linhas) + static_cast<std::size_t>(i)] =
+                valor(i, j);
+    return t;
 }
 
 } // namespace
 
 AltitudeRegional::AltitudeRegional(const GradeRelevo& grade, double raioKm) : raioKm_(raioKm), limites_(grade.limites)
 {
-    if (!grade.altitudes || grade.altitudes->Linhas() < 2 || grade.altitudes->Colunas() < 2)
+    if (grade.Linhas() < 2 || grade.Colunas() < 2)
         throw ERangeError("a altitude regional precisa da grade de relevo (sp_alt.txt) com ao menos duas linhas e "
                           "duas colunas");
     if (!(limites_.latMax > limites_.latMin && limites_.lonMax > limites_.lonMin))
         throw ERangeError("os limites da grade de relevo estão vazios");
     if (!(raioKm > 0.0 && raioKm < 1000.0))
         throw ERangeError("o raio da altitude regional deve ficar entre 0 e 1.000 km");
-    const Matriz& g = *grade.altitudes;
-    linhas_ = g.Linhas();
-    colunas_ = g.Colunas();
+    linhas_ = grade.Linhas();
+    colunas_ = grade.Colunas();
     const double passoLinhaKm = (limites_.latMax - limites_.latMin) / (linhas_ - 1) * kKmPorGrau;
     const double passoColunaKm = (limites_.lonMax - limites_.lonMin) / (colunas_ - 1) * kKmPorGrau *
                                  std::cos(kLatitudeReferencia * 3.14159265358979323846 / 180.0);
-    const std::size_t n = static_cast<std::size_t>(linhas_) * static_cast<std::size_t>(colunas_);
-    suave_.resize(n);
-    for (std::int32_t i = 0; i < linhas_; ++i)
-        for (std::int32_t j = 0; j < colunas_; ++j)
-            // The sea counts as its surface: a coast's region is lower, not below sea level.
-            suave_[static_cast<std::size_t>(i) * static_cast<std::size_t>(colunas_) + static_cast<std::size_t>(j)] =
-                std::max(0.0, g(i, j));
     // The smoothed relief is kept every kPassoAmostra nodes: over a window of tens of km it
     // changes too slowly for finer nodes to matter, and the model loads at every start.
-    suave_ = Suaviza(suave_, linhas_, colunas_, Pesos(passoColunaKm, raioKm), kPassoAmostra, true);
-    colunasSuave_ = (colunas_ - 1 + kPassoAmostra - 1) / kPassoAmostra + 1;
-    suave_ = Suaviza(suave_, linhas_, colunasSuave_, Pesos(passoLinhaKm, raioKm), kPassoAmostra, false);
-    linhasSuave_ = (linhas_ - 1 + kPassoAmostra - 1) / kPassoAmostra + 1;
+    // The sea counts as its surface: a coast's region is lower, not below sea level.
+    const std::vector<double> pesosColuna = Pesos(passoColunaKm, raioKm);
+    // The pass along the rows runs down the columns of the transposed grid: the 16-bit
+    // metres stay 16-bit there.
+    std::vector<double> aoLongoDasLinhas;
+    if (grade.altitudes) {
+        const Matriz& g = *grade.altitudes;
+        const auto valor = [&g](std::int32_t i, std::int32_t j) { return std::max(0.0, g(i, j)); };
+        aoLongoDasLinhas =
+            SuavizaColunas(Transposta<double>(linhas_, colunas_, valor), colunas_, linhas_, pesosColuna, kPassoAmostra);
+    } else {
+        const auto valor = [&grade, largura = static_cast<std::size_t>(colunas_)](std::int32_t i, std::int32_t j) {
+            const std::int16_t m = grade.metros[static_cast<std::size_t>(i) * largura + static_cast<std::size_t>(j)];
+            return std::max<std::int16_t>(0, m);
+        };
+        aoLongoDasLinhas = SuavizaColunas(Transposta<std::int16_t>(linhas_, colunas_, valor), colunas_, linhas_,
+                                          pesosColuna, kPassoAmostra);
+    }
+    colunasSuave_ = NosMantidos(colunas_, kPassoAmostra);
+    // Back to rows of the grid (linhas_ x colunasSuave_), then down its columns.
+    const auto suavizado = [&aoLongoDasLinhas, this](std::int32_t c, std::int32_t i) {
+        return aoLongoDasLinhas[static_cast<std::size_t>(c) * static_cast<std::size_t>(linhas_) +
+                                static_cast<std::size_t>(i)];
+    };
+    suave_ = SuavizaColunas(Transposta<double>(colunasSuave_, linhas_, suavizado), linhas_, colunasSuave_,
+                            Pesos(passoLinhaKm, raioKm), kPassoAmostra);
+    linhasSuave_ = NosMantidos(linhas_, kPassoAmostra);
 }
 
 double AltitudeRegional::Em(double latitudeGraus, double longitudeGraus) const

@@ -23,10 +23,17 @@ struct LimitesRelevo {
 };
 
 // The relief grid as a model needs it; the grid itself is read by the data folder's
-// loader, never here.
+// loader, never here. Either its values as read, or (a grid of whole metres, as the
+// shipped one) its 16-bit metres row by row, so that the loader need not widen the grid
+// into a second copy of doubles.
 struct GradeRelevo {
     const Matriz* altitudes = nullptr;
     LimitesRelevo limites;
+    const std::int16_t* metros = nullptr;
+    std::int32_t linhasMetros = 0, colunasMetros = 0;
+
+    std::int32_t Linhas() const { return altitudes ? altitudes->Linhas() : (metros ? linhasMetros : 0); }
+    std::int32_t Colunas() const { return altitudes ? altitudes->Colunas() : (metros ? colunasMetros : 0); }
 };
 
 class AltitudeRegional {

@@ -5,6 +5,7 @@
 #include <Eigen/Cholesky>
 #include <Eigen/LU>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,6 +78,7 @@ void KrigagemDeriva::Prepara(const std::vector<PontoCorrecao>& pontos, const std
     if (fator.info() != Eigen::Success)
         throw ERangeError("a matriz de covariância das estações não pôde ser fatorada (estações repetidas?)");
     inversaL_ = fator.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
+    inversaLPacotes_.Monta(inversaL_.data(), static_cast<std::size_t>(n));
     beta_.resize(p);
     // Without a trend there is nothing to solve for: Eigen's triangular solve on a matrix
     // of no columns still takes a reference to its first coefficient.
@@ -118,9 +120,11 @@ double KrigagemDeriva::Estima(const PontoCorrecao& lugar, double* variancia) con
     for (Eigen::Index k = 0; k < p; ++k)
         valor += x0(k) * beta_(k);
     if (variancia) {
-        thread_local Eigen::VectorXd v;
-        v.noalias() = inversaL_.triangularView<Eigen::Lower>() * rho.matrix();
-        double s = 1.0 + parametros_.pepita / parametros_.variancia - v.squaredNorm();
+        // rho' C^-1 rho as |L^-1 rho|^2, the packed product reading rho padded with zeros.
+        thread_local std::vector<double> v;
+        v.assign(inversaLPacotes_.Comprimento(), 0.0);
+        std::copy(rho.begin(), rho.end(), v.begin());
+        double s = 1.0 + parametros_.pepita / parametros_.variancia - inversaLPacotes_.NormaQuadradaDoProduto(v.data());
         if (p > 0) {
             const Eigen::VectorXd u = x0.head(p) - cinvX_.transpose() * rho.matrix();
             s += u.dot(inversaXCX_ * u);

@@ -14,6 +14,7 @@
 // built on it is meant to hold such a value.
 
 #include "CorrecaoResiduos.h"
+#include "TrianguloPacotes.h"
 
 #include <Eigen/Core>
 
@@ -61,13 +62,14 @@ private:
     double escalaLonKm_ = 0.0;
     Eigen::MatrixXd pontos_; // x, y in km / range, z in m / range (0 without altitude)
     Eigen::VectorXd valores_;
-    Eigen::MatrixXd tendencias_;   // n x p
-    Eigen::VectorXd beta_;         // p
-    Eigen::VectorXd pesos_;        // C^-1 (y - X beta)
-    Eigen::MatrixXd inversaL_;     // L^-1, C = L L' (sill units)
-    Eigen::MatrixXd cinvX_;        // C^-1 X
-    Eigen::MatrixXd inversaXCX_;   // (X' C^-1 X)^-1
-    Eigen::MatrixXd inversaBorda_; // inverse of [[C, X], [X', 0]]
+    Eigen::MatrixXd tendencias_;       // n x p
+    Eigen::VectorXd beta_;             // p
+    Eigen::VectorXd pesos_;            // C^-1 (y - X beta)
+    Eigen::MatrixXd inversaL_;         // L^-1, C = L L' (sill units), for the leave-one-out
+    TrianguloPacotes inversaLPacotes_; // the same, packed for the interval of every estimate
+    Eigen::MatrixXd cinvX_;            // C^-1 X
+    Eigen::MatrixXd inversaXCX_;       // (X' C^-1 X)^-1
+    Eigen::MatrixXd inversaBorda_;     // inverse of [[C, X], [X', 0]]
 };
 
 // The parameters, from fixed grids (horizontal range; altitude range or none; nugget as a

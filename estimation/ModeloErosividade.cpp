@@ -50,6 +50,29 @@ QString ProblemaDaRede(const ParametrosRede& rede)
     return {};
 }
 
+// How a model's method makes an estimate, for the value's source.
+QString DescreveMetodo(const DadosModelo& d)
+{
+    switch (d.metodo) {
+    case MetodoModelo::RedeKrigagem:
+    case MetodoModelo::RedeKrigagemPepita:
+        return {};
+    case MetodoModelo::KrigagemOrdinaria:
+        return QStringLiteral("krigagem ordinária dos fatores R das estações");
+    case MetodoModelo::KrigagemDerivaAltitude:
+        return QStringLiteral("krigagem dos fatores R das estações com deriva na altitude");
+    case MetodoModelo::KrigagemAltitudeRegional:
+        break;
+    case MetodoModelo::KrigagemDerivaRegional:
+        return QStringLiteral("krigagem dos fatores R das estações com deriva na altitude regional (o relevo médio "
+                              "num raio de %1 km)")
+            .arg(d.raioRegionalKm, 0, 'f', 0);
+    }
+    return QStringLiteral("krigagem dos fatores R das estações sobre a altitude regional (o relevo médio num raio de "
+                          "%1 km)")
+        .arg(d.raioRegionalKm, 0, 'f', 0);
+}
+
 } // namespace
 
 double ModeloErosividade::AltitudeKrigagem(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
@@ -143,7 +166,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
     Modelo m;
     m.dados = LeArquivoModelo(arquivo);
     if (MetodoRegional(m.dados.metodo)) {
-        if (!relevo || !relevo->altitudes || relevo->altitudes->Linhas() == 0)
+        if (!relevo || relevo->Linhas() == 0)
             throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": o método %2 precisa da grade de relevo "
                                              "(sp_alt.txt), que não foi carregada")
                                   .arg(QDir::toNativeSeparators(arquivo), QLatin1String(NomeMetodo(m.dados.metodo)))
@@ -232,6 +255,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
     if (m.problemaRede.isEmpty())
         ConfereNasEstacoes(m, arquivo);
     rede_ = std::move(copia);
+    m.descricaoMetodo = DescreveMetodo(m.dados);
     modelo_ = std::move(m);
 }
 
@@ -274,27 +298,4 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
     return r;
 }
 
-QString ModeloErosividade::DescricaoMetodo() const
-{
-    if (!modelo_)
-        return {};
-    const DadosModelo& d = modelo_->dados;
-    switch (d.metodo) {
-    case MetodoModelo::RedeKrigagem:
-    case MetodoModelo::RedeKrigagemPepita:
-        return {};
-    case MetodoModelo::KrigagemOrdinaria:
-        return QStringLiteral("krigagem ordinária dos fatores R das estações");
-    case MetodoModelo::KrigagemDerivaAltitude:
-        return QStringLiteral("krigagem dos fatores R das estações com deriva na altitude");
-    case MetodoModelo::KrigagemAltitudeRegional:
-        break;
-    case MetodoModelo::KrigagemDerivaRegional:
-        return QStringLiteral("krigagem dos fatores R das estações com deriva na altitude regional (o relevo médio "
-                              "num raio de %1 km)")
-            .arg(d.raioRegionalKm, 0, 'f', 0);
-    }
-    return QStringLiteral("krigagem dos fatores R das estações sobre a altitude regional (o relevo médio num raio de "
-                          "%1 km)")
-        .arg(d.raioRegionalKm, 0, 'f', 0);
-}
+QString ModeloErosividade::DescricaoMetodo() const { return modelo_ ? modelo_->descricaoMetodo : QString(); }

@@ -80,6 +80,7 @@ private:
         KrigagemDeriva krigagem;                  // every other method
         std::optional<AltitudeRegional> regional; // krigagem-altitude-regional
         QString problemaRede;                     // not empty: the network cannot be used, and why
+        QString descricaoMetodo;                  // DescricaoMetodo(), made once at load
         double altitudeMinima = 0.0, altitudeMaxima = 0.0;
         Eigen::ArrayXd latitudes, longitudes; // of the stations, degrees
     };

@@ -34,6 +34,8 @@ public:
         return metros_[static_cast<std::size_t>(linha) * static_cast<std::size_t>(colunas_) +
                        static_cast<std::size_t>(coluna)];
     }
+    // The whole metres row by row, when the grid is held so (null otherwise).
+    const std::int16_t* DadosMetros() const { return metros_.get(); }
     // The exact values, when the grid is not held as whole metres.
     const Matriz& Exatos() const { return exatos_; }
 

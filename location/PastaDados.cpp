@@ -12,6 +12,10 @@
 
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The stations' monthly values of a data folder: the file its model names, or
@@ -43,20 +47,35 @@ std::vector<EstacaoTabela> EstacoesDaTabela(const BDErosividade& bd)
 
 QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// The grid's values as the regional altitude reads them.
-Matriz MatrizDaGrade(const GradeAltitudes& grade)
+// The grid as the regional altitude reads it: its 16-bit metres when it holds them, its
+// exact values otherwise; no grid when the grid is empty.
+std::optional<GradeRelevo> RelevoDaGrade(const GradeAltitudes& grade)
 {
-    if (!grade.EmMetrosInteiros())
-        return grade.Exatos();
-    Matriz m;
-    m.Dimensiona(grade.Linhas(), grade.Colunas());
-    for (std::int32_t i = 0; i < grade.Linhas(); ++i)
-        for (std::int32_t j = 0; j < grade.Colunas(); ++j)
-            m(i, j) = grade.Metros(i, j);
-    return m;
+    if (grade.Vazia())
+        return std::nullopt;
+    GradeRelevo relevo;
+    relevo.limites = {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax};
+    if (grade.EmMetrosInteiros()) {
+        relevo.metros = grade.DadosMetros();
+        relevo.linhasMetros = grade.Linhas();
+        relevo.colunasMetros = grade.Colunas();
+    } else {
+        relevo.altitudes = &grade.Exatos();
+    }
+    return relevo;
 }
 
 } // namespace
+
+void PastaDados::ReusaMemoriaLiberada()
+{
+#ifdef __GLIBC__
+    // Blocks up to 64 MB come from the heap and go back to it, and the heap keeps up to
+    // 128 MB free: more than a load ever holds at once.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
 
 PastaDados::PastaDados() : bd_(std::make_unique<BDErosividade>()), grade_(std::make_unique<GradeSobDemanda>()) {}
 
@@ -101,14 +120,11 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         try {
             // A model of the regional altitude is made from the relief grid, which is then
             // read now rather than on demand (and the model fails without it).
-            std::optional<Matriz> relevo;
+            std::optional<GradeRelevo> relevo;
             const QString arquivoModelo = QDir(pasta_).filePath(QLatin1String(kArquivoModelo));
             if (partes.grade && !NadaNoCaminho(arquivoModelo) && MetodoRegional(LeArquivoModelo(arquivoModelo).metodo))
-                relevo = MatrizDaGrade(Grade());
-            const GradeRelevo grade{
-                relevo ? &*relevo : nullptr,
-                {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
-            modelo_.Carrega(pasta_, rede_, relevo && relevo->Linhas() > 0 ? &grade : nullptr);
+                relevo = RelevoDaGrade(Grade());
+            modelo_.Carrega(pasta_, rede_, relevo ? &*relevo : nullptr);
         } catch (const std::exception& e) {
             falhaModelo_ = Mensagem(e);
         }

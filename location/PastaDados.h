@@ -65,6 +65,12 @@ public:
     // picked on the map (the map's margins; the map's erosivity view).
     enum class CelulaPor { Localidade, Mapa };
 
+    // Lets the process keep freed memory for its next allocations instead of returning it:
+    // loading makes and drops grids of a megabyte or more, and with the C library's
+    // default each one is mapped afresh and costs its page faults again (a fifth of a
+    // start). Call once at the start of a program, before loading.
+    static void ReusaMemoriaLiberada();
+
     PastaDados();
     ~PastaDados();
     PastaDados(const PastaDados&) = delete;

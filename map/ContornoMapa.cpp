@@ -4,7 +4,8 @@
 #include <QFileInfo>
 
 ContornoMapa::ContornoMapa(const TransformacaoMapa& transformacao)
-    : transformacao_(transformacao), interior_(transformacao)
+    : transformacao_(transformacao),
+      camada_(std::make_shared<const Camada>(Camada{ContornoEstado(), InteriorEstado(transformacao)}))
 {
 }
 
@@ -21,6 +22,13 @@ void ContornoMapa::CarregaContorno() { DefineContorno(LeContorno(pasta_, NomeCam
 void ContornoMapa::DefineContorno(ContornoEstado contorno)
 {
     InteriorEstado interior(transformacao_, contorno);
-    contorno_ = std::move(contorno);
-    interior_ = std::move(interior);
+    camada_ = std::make_shared<const Camada>(Camada{std::move(contorno), std::move(interior)});
+}
+
+void ContornoMapa::DefineContorno(const ContornoMapa& outro)
+{
+    if (outro.transformacao_ == transformacao_)
+        camada_ = outro.camada_;
+    else
+        DefineContorno(ContornoEstado(outro.Contorno()));
 }

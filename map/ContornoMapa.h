@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class ContornoMapa {
 public:
     static constexpr int Largura = LarguraMapa;
@@ -31,11 +33,15 @@ public:
     // naming the file when the folder was not opened, a file is missing or the layer is
     // malformed (not polygons, broken records, no shape); the previous layer stays then.
     void CarregaContorno();
-    // Makes an outline already read (by the data folder) the state layer, as
-    // CarregaContorno does with the one it reads.
+    // Makes an outline already read the state layer, as CarregaContorno does with the one
+    // it reads.
     void DefineContorno(ContornoEstado contorno);
-    bool TemCamada() const { return !contorno_.empty(); }
-    const ContornoEstado& Contorno() const { return contorno_; }
+    // Makes another map's layer (the data folder's) this one's, sharing it, outline and
+    // inside test, rather than holding a second copy; with another transform the inside
+    // test is made again for this one.
+    void DefineContorno(const ContornoMapa& outro);
+    bool TemCamada() const { return !camada_->contorno.empty(); }
+    const ContornoEstado& Contorno() const { return camada_->contorno; }
 
     // The map point of a map pixel (fractions allowed).
     PontoMapa PontoMapaDoPixel(PontoPixel pixel) const { return PontoDoPixel(transformacao_, pixel); }
@@ -43,15 +49,22 @@ public:
 
     // True when a shape of the layer holds the map point of the pixel (see InteriorEstado).
     // False without a layer.
-    bool DentroDoEstado(PontoPixel pixel) const { return interior_.Contem(pixel); }
+    bool DentroDoEstado(PontoPixel pixel) const { return camada_->interior.Contem(pixel); }
     bool DentroDoEstado(double x, double y) const { return DentroDoEstado(PontoPixel{x, y}); }
-    const InteriorEstado& Interior() const { return interior_; }
+    const InteriorEstado& Interior() const { return camada_->interior; }
+    // The inside test, kept alive for as long as the caller holds it (a worker thread),
+    // whatever layer this map takes meanwhile.
+    std::shared_ptr<const InteriorEstado> InteriorCompartilhado() const { return {camada_, &camada_->interior}; }
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }
 
 private:
     TransformacaoMapa transformacao_;
     QString pasta_;
-    ContornoEstado contorno_;
-    InteriorEstado interior_;
+    // Never null; shared between maps, never changed once made.
+    struct Camada {
+        ContornoEstado contorno;
+        InteriorEstado interior;
+    };
+    std::shared_ptr<const Camada> camada_;
 };

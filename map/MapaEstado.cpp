@@ -17,6 +17,13 @@ void MapaEstado::DefineContorno(ContornoEstado contorno)
     imagem_.reset();
 }
 
+void MapaEstado::DefineContorno(const ContornoMapa& outro)
+{
+    ContornoMapa::DefineContorno(outro);
+    superficie_.reset();
+    imagem_.reset();
+}
+
 void MapaEstado::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
 {
     superficie_ = std::move(superficie);

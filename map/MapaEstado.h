@@ -42,6 +42,7 @@ public:
     // for the old one.
     void CarregaContorno();
     void DefineContorno(ContornoEstado contorno);
+    void DefineContorno(const ContornoMapa& outro);
 
     // The erosivity surface, computed by CalculaSuperficie for this map's interior and
     // transform, and the stations' map pixels (fractions allowed) to mark on it. Empty

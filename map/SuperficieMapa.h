@@ -51,8 +51,9 @@ private:
 
 // Computes the surface: for each map pixel the interior holds, the estimate at the pixel's
 // place (transformacao.GrausDe). Pass the map's own interior and transform
-// (MapaEstado::Interior(), MapaEstado::Transformacao()); a worker thread should get copies
-// of both, taken on the map's thread, so that a new layer cannot change them underneath.
+// (MapaEstado::Interior(), MapaEstado::Transformacao()); a worker thread should hold both,
+// taken on the map's thread (MapaEstado::InteriorCompartilhado() and a copy of the
+// transform), so that a new layer cannot change them underneath.
 // Whatever the estimate throws passes through.
 SuperficieMapa CalculaSuperficie(const InteriorEstado& interior, const TransformacaoMapa& transformacao,
                                  const EstimativaNoLugar& estima);

@@ -27,6 +27,12 @@ void WidgetMapa::DefineContorno(ContornoEstado contorno)
     update();
 }
 
+void WidgetMapa::DefineContorno(const ContornoMapa& outro)
+{
+    mapa_.DefineContorno(outro);
+    update();
+}
+
 void WidgetMapa::DefineSuperficie(std::optional<SuperficieMapa> superficie, std::vector<QPointF> estacoes)
 {
     const bool mudaImagem = mapa_.MostrandoErosividade();

@@ -28,6 +28,7 @@ public:
     bool AbrePasta(const QString& pasta) { return mapa_.AbrePasta(pasta); }
     void CarregaContorno();
     void DefineContorno(ContornoEstado contorno);
+    void DefineContorno(const ContornoMapa& outro);
     PontoMapa PontoMapaDoPixel(double x, double y) const { return mapa_.PontoMapaDoPixel(x, y); }
     bool DentroDoEstado(double x, double y) const { return mapa_.DentroDoEstado(x, y); }
     void ExportaImagem(const QString& arquivo) const { mapa_.ExportaImagem(arquivo); }

@@ -59,6 +59,8 @@ public:
     constexpr double pixelsPorGrauX() const { return abs((refX1_ - refX2_) / (refLon1_ - refLon2_)); }
     constexpr double pixelsPorGrauY() const { return abs((refY1_ - refY2_) / (refLat1_ - refLat2_)); }
 
+    constexpr bool operator==(const TransformacaoMapa&) const = default;
+
 private:
     static constexpr double abs(double v) { return v < 0 ? -v : v; }
 

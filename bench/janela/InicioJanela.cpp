@@ -3,6 +3,7 @@
 // start-up, against janela_nua.
 
 #include "Consulta.h"
+#include "PastaDados.h"
 #include "PastasPrograma.h"
 #include "TextosQt.h"
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char* argv[])
 {
+    PastaDados::ReusaMemoriaLiberada();
     QApplication::setOrganizationName(QStringLiteral("pluviar-sp"));
     QApplication::setApplicationName(QStringLiteral("pluviar"));
     QApplication aplicacao(argc, argv);

@@ -415,7 +415,7 @@ void JanelaConsulta::Ativa()
         }
         mapa_->setEnabled(true);
         HabilitaEntradas(true);
-        mapa_->DefineContorno(dados_.Contorno().Contorno());
+        mapa_->DefineContorno(dados_.Contorno());
         // A grid or a seats' table that cannot be used is said once, here; places that need
         // an altitude from the grid then fail, while stations and typed places still work,
         // and without the seats a locality takes the grid's altitude, as it always did. The

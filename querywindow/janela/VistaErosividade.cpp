@@ -23,8 +23,9 @@ void VistaErosividade::Calcula(Estimativa estima, std::vector<Estacao> estacoes)
     std::vector<QPointF> pontos;
     for (const Estacao& estacao : estacoes_)
         pontos.push_back(estacao.pixel);
-    // The worker gets copies of what it reads from the map.
-    const InteriorEstado interior = mapa_->Mapa().Interior();
+    // The worker holds what it reads from the map: the inside test shared, the transform
+    // copied, so a layer loaded meanwhile changes neither.
+    const std::shared_ptr<const InteriorEstado> interior = mapa_->Mapa().InteriorCompartilhado();
     const TransformacaoMapa transformacao = mapa_->Mapa().Transformacao();
     calculo_ = std::make_unique<QFutureWatcher<SuperficieMapa>>();
     QObject::connect(calculo_.get(), &QFutureWatcher<SuperficieMapa>::finished, mapa_, [this, pontos] {
@@ -33,7 +34,7 @@ void VistaErosividade::Calcula(Estimativa estima, std::vector<Estacao> estacoes)
     });
     marca_->MostraAvisoCalculando(mapa_->Mapa().MostrandoErosividade());
     calculo_->setFuture(QtConcurrent::run(
-        [interior, transformacao, estima] { return CalculaSuperficie(interior, transformacao, estima); }));
+        [interior, transformacao, estima] { return CalculaSuperficie(*interior, transformacao, estima); }));
 }
 
 void VistaErosividade::Mostra(bool mostra)

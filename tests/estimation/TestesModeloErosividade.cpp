@@ -309,6 +309,35 @@ TEST_F(ModeloRegional, CemMetrosMudamOValorEmNoMaximoTresPorCento)
     }
 }
 
+// The data folder hands the model a grid of whole metres as its 16-bit values, a grid as
+// read otherwise: both must give the very same regional altitude, so every estimate to the
+// bit, over the state and at its edges.
+TEST_F(ModeloRegional, GradeEmMetrosDaOsMesmosBits)
+{
+    const Matriz& grade = *Relevo().altitudes;
+    std::vector<std::int16_t> metros(static_cast<std::size_t>(grade.Linhas()) * grade.Colunas());
+    for (std::int32_t i = 0; i < grade.Linhas(); ++i)
+        for (std::int32_t j = 0; j < grade.Colunas(); ++j) {
+            ASSERT_EQ(grade(i, j), std::round(grade(i, j))) << "a grade entregue tem metros inteiros";
+            metros[static_cast<std::size_t>(i) * grade.Colunas() + j] = static_cast<std::int16_t>(grade(i, j));
+        }
+    GradeRelevo emMetros;
+    emMetros.limites = Relevo().limites;
+    emMetros.metros = metros.data();
+    emMetros.linhasMetros = grade.Linhas();
+    emMetros.colunasMetros = grade.Colunas();
+    Carregado c;
+    CarregaRede(c.rede, kDados);
+    c.modelo.Carrega(kDados, c.rede, &emMetros);
+    for (std::int32_t lat = Seg(19, 47, 0); lat <= Seg(25, 15, 0); lat += 977)
+        for (std::int32_t lon = Seg(44, 10, 0); lon <= Seg(53, 5, 0); lon += 1231) {
+            const Estimativa a = Modelo().Estima(lat, lon, 600);
+            const Estimativa b = c.modelo.Estima(lat, lon, 600);
+            ASSERT_EQ(a.valor, b.valor) << lat << ", " << lon;
+            ASSERT_EQ(*a.meiaLargura90, *b.meiaLargura90) << lat << ", " << lon;
+        }
+}
+
 // Without the relief grid a model of the regional altitude cannot be made: it is refused,
 // naming the file and the grid, never run on some other altitude.
 TEST_F(ModeloRegional, SemAGradeERecusado)

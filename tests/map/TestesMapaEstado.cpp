@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -242,6 +244,40 @@ TEST_F(ComCamada, NewLayerGivesANewPicture)
     mapa.Desenha(pintor);
     pintor.end();
     EXPECT_EQ(nova, depois);
+}
+
+// A map given another's layer (the window's map, given the data folder's) shares it, and
+// keeps it, as does a worker holding the inside test, when the other loads a new one.
+TEST_F(ComCamada, SharedLayerOutlivesTheOtherMapsNextLayer)
+{
+    MapaEstado janela;
+    janela.DefineContorno(mapa);
+    EXPECT_EQ(&janela.Interior(), &mapa.Interior());
+    const std::shared_ptr<const InteriorEstado> trabalho = mapa.InteriorCompartilhado();
+    std::vector<bool> antes;
+    for (int y = 0; y < MapaEstado::Altura; y += 7)
+        for (int x = 0; x < MapaEstado::Largura; x += 7)
+            antes.push_back(mapa.DentroDoEstado(x, y));
+
+    Escreve(dir.path(), {{Quadrado(20, 20, 60, 60)}});
+    mapa.CarregaContorno();
+    std::size_t i = 0;
+    bool mudou = false;
+    for (int y = 0; y < MapaEstado::Altura; y += 7)
+        for (int x = 0; x < MapaEstado::Largura; x += 7, ++i) {
+            ASSERT_EQ(janela.DentroDoEstado(x, y), antes[i]) << x << ", " << y;
+            ASSERT_EQ(trabalho->Contem(PontoPixel{double(x), double(y)}), antes[i]) << x << ", " << y;
+            mudou = mudou || mapa.DentroDoEstado(x, y) != antes[i];
+        }
+    EXPECT_TRUE(mudou);
+
+    // A map of another transform makes its own inside test of the same outline.
+    const TransformacaoMapa outra(400, 44.0, 40, 53.0, 40, 20.0, 400, 25.0);
+    ContornoMapa deslocado(outra);
+    deslocado.DefineContorno(mapa);
+    EXPECT_NE(&deslocado.Interior(), &mapa.Interior());
+    EXPECT_TRUE(deslocado.TemCamada());
+    EXPECT_EQ(deslocado.Contorno().size(), mapa.Contorno().size());
 }
 
 TEST_F(ComCamada, ExportedPictureIsTheViewAsA448Bitmap)

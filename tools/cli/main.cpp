@@ -6,6 +6,7 @@
 #include "Cli.h"
 #include "Excecoes.h"
 #include "Fluxos.h"
+#include "PastaDados.h"
 #include "PastasPrograma.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ QString OpcoesQueFaltam(const QString& comando, const Opcoes& o)
 
 int main(int argc, char** argv)
 {
+    PastaDados::ReusaMemoriaLiberada();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
 
