@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <future>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -77,6 +78,27 @@ void PastaDados::ReusaMemoriaLiberada()
 #endif
 }
 
+PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSobDemanda* grade)
+{
+    // A network that failed is not fatal: stations still answer, and every estimate says
+    // why it cannot run. Neither is a model file that cannot be read, but then the network
+    // is not used without the model it was trained for.
+    ParteModelo parte;
+    CarregaRede(parte.rede, pasta);
+    try {
+        // A model of the regional altitude is made from the relief grid, which is then read
+        // now rather than on demand (and the model fails without it).
+        std::optional<GradeRelevo> relevo;
+        const QString arquivoModelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
+        if (grade && !NadaNoCaminho(arquivoModelo) && MetodoRegional(LeArquivoModelo(arquivoModelo).metodo))
+            relevo = RelevoDaGrade(LeGrade(*grade).grade);
+        parte.modelo.Carrega(pasta, parte.rede, relevo ? &*relevo : nullptr);
+    } catch (const std::exception& e) {
+        parte.falha = Mensagem(e);
+    }
+    return parte;
+}
+
 PastaDados::PastaDados() : bd_(std::make_unique<BDErosividade>()), grade_(std::make_unique<GradeSobDemanda>()) {}
 
 PastaDados::~PastaDados() = default;
@@ -92,6 +114,17 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         throw EPastaInacessivel(
             ("A pasta de dados " + QDir::toNativeSeparators(pasta_) + " não pode ser lida.").toStdString());
 
+    // The network and its model, made from the relief grid when it works on the regional
+    // altitude, are the longest part of a load (the grid's text and its smoothing): they are
+    // made on a second thread while this one reads the outline, the seats and the months.
+    // Nothing is replaced before the outline has been read.
+    auto grade = std::make_unique<GradeSobDemanda>();
+    if (partes.grade)
+        grade->pasta = pasta_;
+    std::future<ParteModelo> modelo;
+    if (partes.rede)
+        modelo = std::async(std::launch::async, CarregaModelo, pasta_, partes.grade ? grade.get() : nullptr);
+
     if (partes.contorno) {
         contorno_.AbrePasta(pasta_);
         contorno_.CarregaContorno();
@@ -99,34 +132,13 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
 
     falhaSedes_.clear();
     sedes_.reset();
-    grade_ = std::make_unique<GradeSobDemanda>();
     if (partes.grade) {
-        grade_->pasta = pasta_;
         // Without the seats' altitudes (or with a damaged table) a locality takes the
         // grid's altitude, as it always did.
         try {
             sedes_ = CarregaAltitudesSedes(pasta_);
         } catch (const std::exception& e) {
             falhaSedes_ = Mensagem(e);
-        }
-    }
-
-    falhaModelo_.clear();
-    if (partes.rede) {
-        // A network that failed is not fatal: stations still answer, and every estimate
-        // says why it cannot run. Neither is a model file that cannot be read, but then
-        // the network is not used without the model it was trained for.
-        CarregaRede(rede_, pasta_);
-        try {
-            // A model of the regional altitude is made from the relief grid, which is then
-            // read now rather than on demand (and the model fails without it).
-            std::optional<GradeRelevo> relevo;
-            const QString arquivoModelo = QDir(pasta_).filePath(QLatin1String(kArquivoModelo));
-            if (partes.grade && !NadaNoCaminho(arquivoModelo) && MetodoRegional(LeArquivoModelo(arquivoModelo).metodo))
-                relevo = RelevoDaGrade(Grade());
-            modelo_.Carrega(pasta_, rede_, relevo ? &*relevo : nullptr);
-        } catch (const std::exception& e) {
-            falhaModelo_ = Mensagem(e);
         }
     }
 
@@ -140,6 +152,15 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
             falhaMensal_ = Mensagem(e);
         }
     }
+
+    falhaModelo_.clear();
+    if (modelo.valid()) {
+        ParteModelo feito = modelo.get();
+        rede_ = std::move(feito.rede);
+        modelo_ = std::move(feito.modelo);
+        falhaModelo_ = feito.falha;
+    }
+    grade_ = std::move(grade);
 
     // Last, so that the parts above are in place (the map shows its outline) even when
     // the database cannot be read.
@@ -177,9 +198,10 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     }
 }
 
-PastaDados::GradeSobDemanda& PastaDados::GradeLida() const
+PastaDados::GradeSobDemanda& PastaDados::GradeLida() const { return LeGrade(*grade_); }
+
+PastaDados::GradeSobDemanda& PastaDados::LeGrade(GradeSobDemanda& g)
 {
-    GradeSobDemanda& g = *grade_;
     std::call_once(g.lida, [&g] {
         if (g.pasta.isEmpty())
             return;

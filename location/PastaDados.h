@@ -151,6 +151,16 @@ private:
         std::function<void(const QString&)> aviso;
     };
     GradeSobDemanda& GradeLida() const;
+    // Reads the grid the first time (once, from any thread).
+    static GradeSobDemanda& LeGrade(GradeSobDemanda& grade);
+    struct ParteModelo {
+        ParametrosRede rede;
+        ModeloErosividade modelo;
+        QString falha;
+    };
+    // The network and the model of a folder; the grid (null when not asked for) is read
+    // when the model needs it.
+    static ParteModelo CarregaModelo(const QString& pasta, GradeSobDemanda* grade);
     std::unique_ptr<GradeSobDemanda> grade_;
     std::optional<AltitudesSedes> sedes_;
     QString falhaSedes_;
