@@ -1,5 +1,6 @@
 #include "CorrecaoResiduos.h"
 
+#include "CorrelacoesMatern.h"
 #include "Excecoes.h"
 
 #include <Eigen/Cholesky>
@@ -95,14 +96,9 @@ double CorrecaoResiduos::Estima(const PontoCorrecao& lugar, double* variancia) c
     const double x = lugar.longitudeGraus * escalaLonKm_ / parametros_.alcanceKm;
     const double y = lugar.latitudeGraus * kKmPorGrau / parametros_.alcanceKm;
     const double z = lugar.altitude / parametros_.alcanceAltitudeM;
-    // One buffer per thread: an estimate allocates nothing. Whole-array expressions let
-    // Eigen vectorise the square roots and exponentials, the bulk of the cost.
+    // One buffer per thread: an estimate allocates nothing.
     thread_local Eigen::ArrayXd correlacoes;
-    correlacoes = ((pontosEscalados_.col(0).array() - x).square() + (pontosEscalados_.col(1).array() - y).square() +
-                   (pontosEscalados_.col(2).array() - z).square())
-                      .sqrt() *
-                  kRaiz3;
-    correlacoes = (1.0 + correlacoes) * (-correlacoes).exp();
+    CorrelacoesMatern(pontosEscalados_, x, y, z, correlacoes);
     if (variancia) {
         // rho' R^-1 rho as |L^-1 rho|^2: half the work of a product with R^-1.
         thread_local std::vector<double> vetor;

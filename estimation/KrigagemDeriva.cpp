@@ -1,5 +1,6 @@
 #include "KrigagemDeriva.h"
 
+#include "CorrelacoesMatern.h"
 #include "Excecoes.h"
 
 #include <Eigen/Cholesky>
@@ -103,11 +104,7 @@ void KrigagemDeriva::Correlacoes(const PontoCorrecao& lugar, Eigen::ArrayXd& r) 
     const double x = lugar.longitudeGraus * escalaLonKm_ / parametros_.alcanceKm;
     const double y = lugar.latitudeGraus * kKmPorGrau / parametros_.alcanceKm;
     const double z = parametros_.alcanceAltitudeM > 0.0 ? lugar.altitude / parametros_.alcanceAltitudeM : 0.0;
-    r = ((pontos_.col(0).array() - x).square() + (pontos_.col(1).array() - y).square() +
-         (pontos_.col(2).array() - z).square())
-            .sqrt() *
-        kRaiz3;
-    r = (1.0 + r) * (-r).exp();
+    CorrelacoesMatern(pontos_, x, y, z, r);
 }
 
 double KrigagemDeriva::Estima(const PontoCorrecao& lugar, double* variancia) const
