@@ -36,6 +36,9 @@ JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta
     : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), janelas_(std::move(janelas))
 {
     setObjectName(QStringLiteral("FConsulta"));
+    // First, so that the folder loads while the window is built; nothing below reads it.
+    consulta_ = dados_.Consulta();
+    carga_ = std::async(std::launch::async, [this, pasta = CaminhoDados()] { dados_.Carrega(pasta); });
     plano_ = new PlanoPerda(this);
     setWindowTitle(QStringLiteral("Pluviar SP"));
     setWindowIcon(QApplication::windowIcon());
@@ -45,7 +48,6 @@ JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta
     PreferenciasJanela::RestauraGeometria(*this);
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
-    consulta_ = dados_.Consulta();
 }
 
 // The view, declared after the data folder, waits for its worker before the folder goes.
@@ -402,7 +404,7 @@ void JanelaConsulta::Ativa()
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restaura = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
             try {
-                dados_.Carrega(CaminhoDados());
+                carga_.get();
             } catch (const EPastaInacessivel&) {
                 sobreNaPrimeiraVez();
                 mapa_->setEnabled(false);

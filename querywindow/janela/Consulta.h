@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -96,6 +97,10 @@ private:
     QString pastaExecutavel_;
     JanelasDaConsulta janelas_;
     PastaDados dados_;
+    // The data folder loads on a worker from construction on, while the window is built
+    // and shown; the activation waits for it and says how it went. Declared after the
+    // folder, so that a window closed before that waits for the worker first.
+    std::future<void> carga_;
     std::unique_ptr<ConsultaLocal> consulta_;
     std::optional<ResultadoLocal> atual_;
     // How the current place was chosen, so that the next run can choose it again.
