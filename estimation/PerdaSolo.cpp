@@ -1,9 +1,9 @@
 #include "PerdaSolo.h"
 
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -219,20 +219,16 @@ std::vector<EstagioCultura> EstagiosDoCsv(const QByteArray& conteudo, const QStr
 
 std::vector<EstagioCultura> LeEstagiosCsv(const QString& caminho)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        throw EInOutError(QStringLiteral("O arquivo %1 não pôde ser aberto: %2.")
-                              .arg(QDir::toNativeSeparators(caminho), f.errorString())
-                              .toStdString());
-    }
-    // A crop's stages fit in a few hundred bytes; a bigger file is not one.
+    // A crop's stages fit in a few hundred bytes; a bigger file is not one. Only a regular
+    // file: a FIFO chosen by mistake would hold the window for ever.
     constexpr qint64 Limite = 1 << 20;
-    const QByteArray conteudo = f.read(Limite + 1);
-    if (conteudo.size() > Limite) {
-        throw EInOutError(QStringLiteral("O arquivo %1 é grande demais para uma lista de estágios.")
-                              .arg(QDir::toNativeSeparators(caminho))
+    const ConteudoArquivo lido = LeArquivoRegular(caminho, Limite);
+    if (!lido.falha.isEmpty()) {
+        throw EInOutError(QStringLiteral("O arquivo %1 não pôde ser lido: %2.")
+                              .arg(QDir::toNativeSeparators(caminho), lido.falha)
                               .toStdString());
     }
+    const QByteArray& conteudo = lido.bytes;
     return EstagiosDoCsv(conteudo, QDir::toNativeSeparators(caminho));
 }
 

@@ -2,10 +2,9 @@
 
 #include "ConsultaLocal.h"
 #include "Excecoes.h"
+#include "LeituraArquivo.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -24,14 +23,11 @@ constexpr qint64 kTamanhoMaximo = 1 << 20;
 
 AltitudesSedes AltitudesSedes::Le(const QString& arquivo)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        Erro(arquivo, QStringLiteral("não foi possível abrir (%1)").arg(f.errorString()));
-    const QByteArray bytes = f.read(kTamanhoMaximo + 1);
-    if (f.error() != QFileDevice::NoError)
-        Erro(arquivo, QStringLiteral("não foi possível ler (%1)").arg(f.errorString()));
-    if (bytes.size() > kTamanhoMaximo)
-        Erro(arquivo, QStringLiteral("maior que %1 bytes").arg(kTamanhoMaximo));
+    // Only a regular file, and no buffer of the cap's size for a table of 15 kB.
+    const ConteudoArquivo conteudo = LeArquivoRegular(arquivo, kTamanhoMaximo);
+    if (!conteudo.falha.isEmpty())
+        Erro(arquivo, conteudo.falha);
+    const QByteArray& bytes = conteudo.bytes;
 
     QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
     if (!linhas.isEmpty() && linhas.back().isEmpty())
@@ -69,7 +65,9 @@ std::optional<std::int32_t> AltitudesSedes::Altitude(const QString& nome) const
 std::optional<AltitudesSedes> CarregaAltitudesSedes(const QString& pasta)
 {
     const QString arquivo = QDir(pasta).filePath(QLatin1String(kArquivoAltitudesSedes));
-    if (!QFileInfo::exists(arquivo))
+    // Only nothing under the name is a folder without the table: a broken link is one that
+    // fails.
+    if (NadaNoCaminho(arquivo))
         return std::nullopt;
     return AltitudesSedes::Le(arquivo);
 }

@@ -46,6 +46,16 @@ std::vector<EstacaoTabela> EstacoesDaTabela(const BDErosividade& bd)
     return tabela;
 }
 
+// The grid's text and the smoothing's buffers, freed by now, go back to the system: they
+// were taken by the thread that made the model, and no other thread's allocation would
+// reuse them (they were a fifth of the window's peak memory).
+void DevolveMemoriaLivre()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The grid as the regional altitude reads it: its 16-bit metres when it holds them, its
@@ -161,6 +171,7 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         falhaModelo_ = feito.falha;
     }
     grade_ = std::move(grade);
+    DevolveMemoriaLivre();
 
     // Last, so that the parts above are in place (the map shows its outline) even when
     // the database cannot be read.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Each day of month m carries m units in a common year (January 31 × 1, February 28 × 2,
@@ -176,6 +178,11 @@ TEST(EstagiosCsv, DefeitosNomeiamArquivoELinha)
         }
     }
     EXPECT_THROW(LeEstagiosCsv(QStringLiteral("/nao/existe/estagios.csv")), EInOutError);
+    // A FIFO chosen by mistake is refused at once, not waited on.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("estagios.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_THROW(LeEstagiosCsv(fifo), EInOutError);
 }
 
 // LS at L = 100 m and S = 10 %: 0.00984 × 10^(2 × 0.63) × 10^1.18 = 0.00984 × 10^2.44.

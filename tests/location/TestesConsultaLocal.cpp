@@ -19,6 +19,8 @@
 #include <string>
 #include <variant>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Pasta {
@@ -248,6 +250,14 @@ TEST(AltitudeDaSede, TabelaDanificadaERecusada)
             EXPECT_NE(std::string(e.what()).find("altitudes-sedes.csv"), std::string::npos) << e.what();
         }
     }
+    // Not a table either: a FIFO (which would hold the load for ever) and a link to nothing
+    // (which is not a folder without the table).
+    ASSERT_TRUE(QFile::remove(arquivo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(arquivo).constData(), 0600), 0);
+    EXPECT_THROW(CarregaAltitudesSedes(dir.path()), EInOutError);
+    ASSERT_TRUE(QFile::remove(arquivo));
+    ASSERT_TRUE(QFile::link(dir.filePath("nada.csv"), arquivo));
+    EXPECT_THROW(CarregaAltitudesSedes(dir.path()), EInOutError);
 }
 
 TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
