@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -256,6 +257,8 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
         ConfereNasEstacoes(m, arquivo);
     rede_ = std::move(copia);
     m.descricaoMetodo = DescreveMetodo(m.dados);
+    static std::atomic<std::uint64_t> cargas{0};
+    m.geracao = ++cargas;
     modelo_ = std::move(m);
 }
 
@@ -298,4 +301,18 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
     return r;
 }
 
-QString ModeloErosividade::DescricaoMetodo() const { return modelo_ ? modelo_->descricaoMetodo : QString(); }
+QString ModeloErosividade::DescricaoMetodo() const
+{
+    if (!modelo_)
+        return {};
+    // Each thread hands out its own copy of the text: the count of one string shared by all
+    // the threads of a raster, changed at every cell, kept them waiting on one another.
+    thread_local std::uint64_t geracao = 0;
+    thread_local QString copia;
+    if (geracao != modelo_->geracao) {
+        const QString& texto = modelo_->descricaoMetodo;
+        copia = texto.isEmpty() ? QString() : QString(texto.constData(), texto.size());
+        geracao = modelo_->geracao;
+    }
+    return copia;
+}

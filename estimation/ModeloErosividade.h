@@ -81,6 +81,7 @@ private:
         std::optional<AltitudeRegional> regional; // krigagem-altitude-regional
         QString problemaRede;                     // not empty: the network cannot be used, and why
         QString descricaoMetodo;                  // DescricaoMetodo(), made once at load
+        std::uint64_t geracao = 0;                // which load made it, never 0
         double altitudeMinima = 0.0, altitudeMaxima = 0.0;
         Eigen::ArrayXd latitudes, longitudes; // of the stations, degrees
     };
