@@ -81,10 +81,12 @@ std::optional<GradeRelevo> RelevoDaGrade(const GradeAltitudes& grade)
 void PastaDados::ReusaMemoriaLiberada()
 {
 #ifdef __GLIBC__
-    // Blocks up to 64 MB come from the heap and go back to it, and the heap keeps up to
-    // 128 MB free: more than a load ever holds at once.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    // Blocks below 8 MB (the grid's text and every buffer of a load) come from the heap and
+    // go back to it, and the heap keeps up to 16 MB free; a larger block (a raster's band, a
+    // printed page) is still mapped and unmapped on its own, so that a long session does
+    // not sit on the memory of its largest moment.
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
 #endif
 }
 
