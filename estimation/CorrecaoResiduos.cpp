@@ -15,16 +15,9 @@ constexpr double kKmPorGrau = 111.195; // mean Earth radius 6,371 km
 // The state spans 19.6-25.4 degrees south; one fixed scale for longitude keeps the
 // covariance stationary, at under 5 % of error in east-west distances across it.
 constexpr double kLatitudeReferencia = 22.5;
-constexpr double kRaiz3 = 1.7320508075688772;
 // Added to the diagonal so that the factorisation survives correlations within rounding
 // of 1; far below any residual's scale, so the surface still passes through the stations.
 constexpr double kEstabilizador = 1e-10;
-
-double Matern32(double h)
-{
-    const double s = kRaiz3 * h;
-    return (1.0 + s) * std::exp(-s);
-}
 
 // The stations' correlations (plus the stabiliser on the diagonal), factorised.
 Eigen::LLT<Eigen::MatrixXd> FatoraCorrelacoes(const Eigen::Matrix<double, Eigen::Dynamic, 4>& pontosEscalados)

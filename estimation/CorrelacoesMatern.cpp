@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kRaiz3 = 1.7320508075688772;
-
 #ifdef PLUVIAR_AVX2
 
 // Eigen 3.4's pexp for doubles, four lanes: its constants, its order of operations and its
@@ -88,8 +86,7 @@ __attribute__((target("avx2"))) void ComAvx2(const Eigen::MatrixXd& pontos, doub
     }
     for (; i < n; ++i) {
         const double dx = px[i] - x, dy = py[i] - y, dz = pz[i] - z;
-        const double s = std::sqrt(dx * dx + dy * dy + dz * dz) * kRaiz3;
-        r[i] = (1.0 + s) * std::exp(-s);
+        r[i] = Matern32(std::sqrt(dx * dx + dy * dy + dz * dz));
     }
 }
 

@@ -12,6 +12,18 @@
 
 #include <Eigen/Core>
 
+#include <cmath>
+
+inline constexpr double kRaiz3 = 1.7320508075688772;
+
+// The correlation of two points a distance apart, in range units: (1 + s) e^-s with
+// s = √3 × distance. The stations' matrix is made of it, pair by pair.
+inline double Matern32(double distancia)
+{
+    const double s = kRaiz3 * distancia;
+    return (1.0 + s) * std::exp(-s);
+}
+
 // `pontos`: one row per station, columns 0 to 2 the position in range units (further
 // columns are not read); (x, y, z) the place in the same units. `r` gets one value per row.
 void CorrelacoesMatern(const Eigen::MatrixXd& pontos, double x, double y, double z, Eigen::ArrayXd& r);

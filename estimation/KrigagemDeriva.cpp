@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kKmPorGrau = 111.195;
 constexpr double kLatitudeReferencia = 22.5; // as the residual correction: one scale for longitude
-constexpr double kRaiz3 = 1.7320508075688772;
 constexpr double kEstabilizador = 1e-10;
 // Altitude enters the trend in km, so that both columns are of one size.
 constexpr double kMetrosPorUnidade = 1000.0;
@@ -71,8 +70,7 @@ void KrigagemDeriva::Prepara(const std::vector<PontoCorrecao>& pontos, const std
     Eigen::MatrixXd c(n, n);
     for (Eigen::Index i = 0; i < n; ++i)
         for (Eigen::Index j = 0; j <= i; ++j) {
-            const double s = kRaiz3 * (pontos_.row(i) - pontos_.row(j)).norm();
-            c(i, j) = c(j, i) = (1.0 + s) * std::exp(-s);
+            c(i, j) = c(j, i) = Matern32((pontos_.row(i) - pontos_.row(j)).norm());
         }
     c.diagonal().array() += razaoPepita + kEstabilizador;
     const Eigen::LLT<Eigen::MatrixXd> fator(c);
