@@ -58,6 +58,17 @@ void DevolveMemoriaLivre()
 
 QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// The names of a table's records, in its order.
+template <class Registros>
+std::vector<QString> Nomes(const Registros& registros)
+{
+    std::vector<QString> nomes;
+    nomes.reserve(registros.size());
+    for (const auto& registro : registros)
+        nomes.push_back(registro->Nome());
+    return nomes;
+}
+
 // The grid as the regional altitude reads it: its 16-bit metres when it holds them, its
 // exact values otherwise; no grid when the grid is empty.
 std::optional<GradeRelevo> RelevoDaGrade(const GradeAltitudes& grade)
@@ -243,23 +254,9 @@ QString PastaDados::MotivoSemEstimativa() const
 
 std::size_t PastaDados::NumeroDeEstacoes() const { return bd_->Estacoes().size(); }
 
-std::vector<QString> PastaDados::NomesDasEstacoes() const
-{
-    std::vector<QString> nomes;
-    nomes.reserve(bd_->Estacoes().size());
-    for (const auto& registro : bd_->Estacoes())
-        nomes.push_back(registro->Nome());
-    return nomes;
-}
+std::vector<QString> PastaDados::NomesDasEstacoes() const { return Nomes(bd_->Estacoes()); }
 
-std::vector<QString> PastaDados::NomesDasLocalidades() const
-{
-    std::vector<QString> nomes;
-    nomes.reserve(bd_->Localidades().size());
-    for (const auto& registro : bd_->Localidades())
-        nomes.push_back(registro->Nome());
-    return nomes;
-}
+std::vector<QString> PastaDados::NomesDasLocalidades() const { return Nomes(bd_->Localidades()); }
 
 std::unique_ptr<ConsultaLocal> PastaDados::Consulta() const { return std::make_unique<ConsultaLocal>(*this); }
 
