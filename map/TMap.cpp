@@ -21,12 +21,6 @@ void WidgetMapa::CarregaContorno()
     update();
 }
 
-void WidgetMapa::DefineContorno(ContornoEstado contorno)
-{
-    mapa_.DefineContorno(std::move(contorno));
-    update();
-}
-
 void WidgetMapa::DefineContorno(const ContornoMapa& outro)
 {
     mapa_.DefineContorno(outro);

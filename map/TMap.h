@@ -27,7 +27,6 @@ public:
     // The map's operations, repainting where the view changes.
     bool AbrePasta(const QString& pasta) { return mapa_.AbrePasta(pasta); }
     void CarregaContorno();
-    void DefineContorno(ContornoEstado contorno);
     void DefineContorno(const ContornoMapa& outro);
     PontoMapa PontoMapaDoPixel(double x, double y) const { return mapa_.PontoMapaDoPixel(x, y); }
     bool DentroDoEstado(double x, double y) const { return mapa_.DentroDoEstado(x, y); }
