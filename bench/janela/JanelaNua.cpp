@@ -2,14 +2,12 @@
 // rows as the shipped stations and localities), ending as soon as it is shown and its
 // first events are handled.
 
+#include "AtePronta.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QWidget>
-
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -23,12 +21,5 @@ int main(int argc, char* argv[])
         layout->addWidget(lista);
     }
     janela.show();
-    QMetaObject::invokeMethod(
-        &aplicacao,
-        [] {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        },
-        Qt::QueuedConnection);
-    return QApplication::exec();
+    return RodaAtePronta(aplicacao);
 }
