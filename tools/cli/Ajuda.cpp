@@ -11,6 +11,7 @@ const char* const TextoAjuda =
        pluviar-cli [opções] perda --k K --l L --s S (--c C | --estagios ARQUIVO.csv) --p P
                    [--periodo AAAA-MM-DD:AAAA-MM-DD]
        pluviar-cli [--dados PASTA] [--mensal] grade --saida ARQUIVO.tif [--passo SEGUNDOS]
+       pluviar-cli minhas-estacoes (listar | adicionar "LINHA" | remover NOME)
 
 Consulta a erosividade da chuva (MJ mm h-1 ha-1 ano-1) no estado de São Paulo a partir
 dos arquivos da pasta de dados do Pluviar SP.
@@ -52,8 +53,9 @@ Comandos:
                 Cada lugar passa pelos mesmos testes do botão Calcular: os limites do
                 estado e o contorno do mapa.
                 A erosividade sai arredondada como no relatório; com --exato, com todos
-                os algarismos. A fonte é "estacao" quando os textos são os de uma estação
-                e "rede" quando o valor é estimado. "intervalo" é a meia largura do
+                os algarismos. A fonte é "estacao" quando os textos são os de uma estação,
+                "rede" quando o valor é estimado e "rede+usuario" quando a estimativa
+                usou também as suas próprias estações (veja minhas-estacoes). "intervalo" é a meia largura do
                 intervalo de 90 % da estimativa (vazio para uma estação ou quando os
                 dados não a fornecem); "avisos" diz quando a estimativa merece cautela.
                 No lugar de uma estação, as duas últimas colunas dão o valor da
@@ -99,6 +101,31 @@ Comandos:
                 altitudes. Mostra o progresso na saída de erros quando ela é um
                 terminal.
 
+  minhas-estacoes
+                As suas próprias estações: lugares onde você mediu o fator R. Ficam
+                no arquivo $XDG_DATA_HOME/pluviar-sp/minhas-estacoes.csv (sem a
+                variável, ~/.local/share/pluviar-sp/minhas-estacoes.csv), nunca nos
+                dados instalados, em UTF-8, com o cabeçalho
+                  nome;latitude;longitude;altitude_m;r;meia_largura_90;fonte
+                e uma estação por linha: nome, latitude e longitude como em estimar,
+                altitude em metros (inteira, de -100 a 3000), R e a meia largura do
+                seu intervalo de 90 % (MJ mm h-1 ha-1 ano-1, positivos) e a fonte do
+                valor. Em estacoes, estimar, fator-c, perda, localidades e grade, a
+                krigagem do modelo passa a considerá-las junto às estações da rede,
+                cada uma com o erro do seu intervalo (a variância (meia largura /
+                1,645)^2), sem retreinar o modelo; os valores estimados saem com a
+                fonte "rede+usuario" e um aviso que nomeia as suas estações a até
+                100 km. Um arquivo danificado é recusado com o número da linha, e
+                nenhum valor é dado. Pastas de dados sem o modelo de krigagem
+                (modelo.ini) não aceitam estações do usuário: use
+                --sem-minhas-estacoes.
+                  listar      escreve as estações do arquivo, no formato dele
+                  adicionar "LINHA"
+                              acrescenta uma estação, LINHA no formato do arquivo:
+                              "Sítio A;22°30'00\";47°10'00\";600;9000;300;medição 2015-2024"
+                  remover NOME
+                              tira a estação desse nome
+
 Opções:
   --dados PASTA Pasta de dados (ERSP.bin, matrizes da rede, sp_lim). Padrão: a pasta
                 Dados ao lado do executável ou, no programa instalado, em
@@ -119,6 +146,9 @@ Opções:
   --s S         Em perda, a declividade, % (de 0 a 100).
   --c C         Em perda, o fator de uso e manejo (de 0 a 1), se não vier de --estagios.
   --p P         Em perda, o fator de práticas conservacionistas (de 0 a 1).
+  --sem-minhas-estacoes
+                Ignora as suas estações (minhas-estacoes): os valores são os do
+                modelo entregue, exatamente.
   --help        Mostra esta ajuda.
 
 Saída em UTF-8. Código de saída: 0 quando todas as linhas deram certo, 1 quando alguma

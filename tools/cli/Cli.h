@@ -33,6 +33,7 @@ struct Opcoes {
     bool exato = false;
     bool mensal = false;
     bool cabecalho = false;
+    bool semMinhasEstacoes = false;                 // the shipped surface, without the user's stations
     QString saida;                                  // grade: the GeoTIFF to write
     std::int32_t passo = PassoPadraoSegundos;       // grade: seconds of arc between cells
     std::optional<std::pair<QDate, QDate>> periodo; // estimar, perda: --periodo
@@ -89,6 +90,8 @@ int Localidades(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int FatorCDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int PerdaDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+// minhas-estacoes listar | adicionar LINHA | remover NOME: the user's stations file.
+int MinhasEstacoes(const QStringList& argumentos, const Opcoes& opcoes, Saida& saida);
 
 // estimar's loop over the places of standard input, with a command's own columns after
 // estimar's (and after the monthly ones with --mensal). With extras the monthly values are

@@ -81,6 +81,7 @@ int main(int argc, char** argv)
     QString pasta = QDir(PastaRecursos()).filePath("Dados");
     Opcoes opcoes;
     QString comando;
+    QStringList argumentosComando; // what follows minhas-estacoes
     try {
         for (qsizetype i = 1; i < args.size(); ++i) {
             const QString& a = args[i];
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
                 return Sucesso;
             } else if (a == "--exato") {
                 opcoes.exato = true;
+            } else if (a == "--sem-minhas-estacoes") {
+                opcoes.semMinhasEstacoes = true;
             } else if (a == "--mensal") {
                 opcoes.mensal = true;
             } else if (a == "--cabecalho") {
@@ -130,6 +133,8 @@ int main(int argc, char** argv)
                 pasta = args[i];
             } else if (a.startsWith("--dados=")) {
                 pasta = a.mid(8);
+            } else if (comando == "minhas-estacoes" && argumentosComando.size() < 2) {
+                argumentosComando << a;
             } else if (a.startsWith('-') || !comando.isEmpty()) {
                 throw Exception(("argumento desconhecido: " + a + " (veja pluviar-cli --help)").toStdString());
             } else {
@@ -141,10 +146,22 @@ int main(int argc, char** argv)
         return ErroDeUso;
     }
     if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade" &&
-        comando != "fator-c" && comando != "perda") {
+        comando != "fator-c" && comando != "perda" && comando != "minhas-estacoes") {
         Erro((comando.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + comando) +
-             " (estacoes, localidades, estimar, fator-c, perda ou grade; veja pluviar-cli --help)");
+             " (estacoes, localidades, estimar, fator-c, perda, grade ou minhas-estacoes; veja pluviar-cli --help)");
         return ErroDeUso;
+    }
+    // The user's file alone: no data folder is read.
+    if (comando == "minhas-estacoes") {
+        try {
+            Saida saida;
+            const int codigo = MinhasEstacoes(argumentosComando, opcoes, saida);
+            saida.Fecha();
+            return codigo;
+        } catch (const std::exception& e) {
+            Erro(QString::fromUtf8(e.what()));
+            return ErroDeUso;
+        }
     }
     if (const QString falta = OpcoesQueFaltam(comando, opcoes); !falta.isEmpty()) {
         Erro(falta + " (veja pluviar-cli --help)");
@@ -181,6 +198,10 @@ int main(int argc, char** argv)
         // first line needs the grid (it is read then, not before).
         if (comando == "grade" && !d.FalhaGrade().isEmpty())
             throw EInOutError(d.FalhaGrade().toStdString());
+        // The user's own stations join every estimate unless asked not to; a damaged file,
+        // or a folder whose model cannot take them, gives no number at all.
+        if (partes.rede && !opcoes.semMinhasEstacoes)
+            d.UsaMinhasEstacoes(LeMinhasEstacoes(ArquivoMinhasEstacoes()));
         d.AoFalharGrade(
             [](const QString& falha) { Erro("aviso: " + falha + " Linhas sem altitude não podem ser respondidas."); });
     } catch (const std::exception& e) {

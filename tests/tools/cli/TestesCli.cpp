@@ -25,9 +25,23 @@ struct Resultado {
     QString erros;
 };
 
+// The user's data folder of every run: the test's own, never the person's, whose stations
+// would join the estimates.
+const QString& DadosUsuario()
+{
+    static const QTemporaryDir pasta;
+    static const QString caminho = pasta.path();
+    return caminho;
+}
+constexpr char CabecalhoArquivo[] = "nome;latitude;longitude;altitude_m;r;meia_largura_90;fonte";
+const QString ArquivoUsuario() { return DadosUsuario() + QStringLiteral("/pluviar-sp/minhas-estacoes.csv"); }
+
 Resultado Roda(const QStringList& argumentos, const QByteArray& entrada = {}, const QString& programa = Executavel)
 {
     QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("XDG_DATA_HOME"), DadosUsuario());
+    p.setProcessEnvironment(ambiente);
     p.start(programa, argumentos);
     if (!p.waitForStarted())
         return {};
@@ -302,7 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoUso{"comandoDesconhecido", {"--dados", "@", "estimativa"}, "comando desconhecido"},
                       CasoUso{"opcaoDesconhecida", {"--rapido", "estacoes"}, "--rapido"},
                       CasoUso{"dadosSemPasta", {"estacoes", "--dados"}, "--dados"},
-                      CasoUso{"pastaInexistente", {"--dados", "@/nada", "estacoes"}, "não existe."}),
+                      CasoUso{"pastaInexistente", {"--dados", "@/nada", "estacoes"}, "não existe."},
+                      CasoUso{"minhasEstacoesSemAcao", {"minhas-estacoes"}, "minhas-estacoes listar"},
+                      CasoUso{"minhasEstacoesAcaoDesconhecida", {"minhas-estacoes", "apagar", "A"}, "remover NOME"},
+                      CasoUso{"adicionarLinhaDanificada",
+                              {"minhas-estacoes", "adicionar", "A;22;47;600;9000;0;x"},
+                              "meia_largura_90"},
+                      CasoUso{"removerQueNaoHa", {"minhas-estacoes", "remover", "Nenhuma"}, "não há estação"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cli, SemContornoNaoEstima)
@@ -322,6 +342,75 @@ TEST_F(Cli, PastaPadraoAoLadoDoExecutavel)
     const Resultado r = Roda({"localidades"}, {}, copia);
     EXPECT_EQ(r.codigo, 0);
     EXPECT_TRUE(r.saida.startsWith("Itu;23°15'51\";47°17'57\";")) << r.saida.toStdString();
+}
+
+// The user's own stations on the shipped data: a station of 9,000 ± 300 about 4 km from a
+// place where the surface gives about 7,000.
+class CliMinhasEstacoes : public ::testing::Test {
+protected:
+    void TearDown() override { QFile::remove(ArquivoUsuario()); }
+    static Resultado Estimar(QStringList extra = {})
+    {
+        return Roda(QStringList{"--dados", QStringLiteral(PLUVIAR_DADOS_ENTREGUES), "--exato"} + extra +
+                        QStringList{"estimar"},
+                    "22°30'00\";47°30'00\";624\n22.5;47.6;\n");
+    }
+    static void Grava(const QByteArray& bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(DadosUsuario() + "/pluviar-sp"));
+        QFile f(ArquivoUsuario());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+};
+
+TEST_F(CliMinhasEstacoes, AcrescentarMoveOValorETirarDevolveOsMesmosBytes)
+{
+    const Resultado antes = Estimar();
+    ASSERT_EQ(antes.codigo, 0) << antes.erros.toStdString();
+    const double valorAntes = antes.saida.split(';')[3].toDouble();
+    ASSERT_NEAR(valorAntes, 7000.0, 350.0);
+
+    const Resultado adicionada =
+        Roda({"minhas-estacoes", "adicionar", "Sítio Teste;22°32'00\";47°31'00\";620;9000;300;medição"});
+    ASSERT_EQ(adicionada.codigo, 0) << adicionada.erros.toStdString();
+    EXPECT_EQ(Roda({"minhas-estacoes", "listar"}).saida, "Sítio Teste;22°32'00\";47°31'00\";620;9000;300;medição\n");
+    const Resultado com = Estimar();
+    ASSERT_EQ(com.codigo, 0) << com.erros.toStdString();
+    const QStringList campos = com.saida.split('\n')[0].split(';');
+    EXPECT_GT(campos[3].toDouble(), valorAntes + 0.5 * (9000.0 - valorAntes)) << com.saida.toStdString();
+    EXPECT_EQ(campos[4], "rede+usuario");
+    EXPECT_TRUE(campos[6].contains("Sítio Teste")) << com.saida.toStdString();
+
+    const Resultado sem = Estimar({"--sem-minhas-estacoes"});
+    EXPECT_EQ(sem.codigo, 0);
+    EXPECT_EQ(sem.saida, antes.saida);
+    ASSERT_EQ(Roda({"minhas-estacoes", "remover", "Sítio Teste"}).codigo, 0);
+    EXPECT_EQ(Estimar().saida, antes.saida);
+}
+
+TEST_F(CliMinhasEstacoes, ArquivoDanificadoNaoDaNenhumNumero)
+{
+    Grava(QByteArray(CabecalhoArquivo) + "\nA;22;47;600;9000;300;x\nB;22;47;600;noventa;300;x\n");
+    const Resultado r = Estimar();
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    EXPECT_TRUE(r.erros.contains("linha 3")) << r.erros.toStdString();
+    EXPECT_EQ(Estimar({"--sem-minhas-estacoes"}).codigo, 0);
+}
+
+TEST_F(CliMinhasEstacoes, PastaSemModeloDeKrigagemRecusaAsEstacoes)
+{
+    const QTemporaryDir dir;
+    ersp::ConteudoPasta conteudo;
+    conteudo.estacoes = {{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""}};
+    ersp::GravaPasta(dir.path(), conteudo);
+    Grava(QByteArray(CabecalhoArquivo) + "\nA;22;47;600;9000;300;x\n");
+    const Resultado r = Roda({"--dados", dir.path(), "estimar"}, "22.5;47.5;600\n");
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.saida.isEmpty());
+    EXPECT_TRUE(r.erros.contains("modelo.ini")) << r.erros.toStdString();
+    EXPECT_EQ(Roda({"--dados", dir.path(), "--sem-minhas-estacoes", "estimar"}, "22.5;47.5;600\n").codigo, 0);
 }
 
 TEST(CliAjuda, EmPortugues)
