@@ -352,16 +352,16 @@ public:
                                              "que começa por \"Data\").")
                                   .arg(nome_)
                                   .toStdString());
+        if (!algumDado_)
+            throw EInOutError(QStringLiteral("O arquivo %1 não tem nenhuma linha de dados depois do cabeçalho.")
+                                  .arg(nome_)
+                                  .toStdString());
         if (!basculas_ && intervalo_ == 0)
             FixaIntervalo();
         if (basculas_ && pendente_) {
             receptor_.Recebe(*pendente_);
             pendente_.reset();
         }
-        if (!algumDado_)
-            throw EInOutError(QStringLiteral("O arquivo %1 não tem nenhuma linha de dados depois do cabeçalho.")
-                                  .arg(nome_)
-                                  .toStdString());
     }
 
 private:
@@ -438,6 +438,9 @@ private:
                     colChuva_ = c;
             }
         }
+        // A lone "data" column holds the date and the time.
+        if (colDataHora_ < 0 && colData_ >= 0 && colHora_ < 0)
+            std::swap(colDataHora_, colData_);
         if (colDataHora_ < 0 && (colData_ < 0 || colHora_ < 0))
             Erro(QStringLiteral("o cabeçalho \"%1\" não tem a coluna da data e hora (data_hora, datetime, timestamp) "
                                 "nem as da data e da hora (data, hora); %2")
@@ -472,7 +475,8 @@ private:
         if (!DivideCampos(linha, ';', campos_))
             Erro(QStringLiteral("aspas sem fechamento"));
         const QString chave = Normaliza(campos_[0]);
-        if (chave.startsWith(u"data")) {
+        // "DATA DE FUNDACAO:" is metadata; the table's header names a column "Data".
+        if (chave.startsWith(u"data") && !chave.endsWith(u':')) {
             for (std::size_t i = 0; i < campos_.size(); ++i) {
                 const QString n = Normaliza(campos_[i]);
                 const int c = static_cast<int>(i);
