@@ -165,11 +165,14 @@ double MaiorChuvaNaJanela(const std::vector<Segmento>& v, std::int64_t janela)
         return antes[k] + s.mm * double(x - s.inicio) / double(s.fim - s.inicio);
     };
     // The rain in the window is piecewise linear in its start, so its largest value comes
-    // with one of the window's ends on an interval's edge.
+    // with one of the window's ends on an interval's edge: its start on an interval's
+    // start, or its end on an interval's end (a start on an end, or an end on a start,
+    // only gains as it moves on, unless that edge is also the next interval's start or
+    // the last one's end).
     double maior = 0.0;
     for (const Segmento& s : v) {
-        for (const std::int64_t t : {s.inicio, s.fim - janela, s.inicio - janela, s.fim})
-            maior = std::max(maior, ate(t + janela) - ate(t));
+        maior = std::max(maior, ate(s.inicio + janela) - antes[static_cast<std::size_t>(&s - v.data())]);
+        maior = std::max(maior, antes[static_cast<std::size_t>(&s - v.data()) + 1] - ate(s.fim - janela));
     }
     return maior;
 }

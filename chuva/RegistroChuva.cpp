@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -230,12 +231,37 @@ std::optional<std::int64_t> LeHora(std::string_view s)
     return std::int64_t{h} * 3600 + mi * 60 + se;
 }
 
+// The last date read, so that the rows of one day (288 at 5 minutes) take it apart once.
+struct UltimaData {
+    char texto[10] = {};
+    std::size_t tamanho = 0;
+    std::int64_t segundos = 0;
+};
+
 // A date with its time in the same field ("2020-01-31 14:05", "2020-01-31T14:05:00",
 // "31/01/2020 14:05").
-std::optional<std::int64_t> LeDataHora(std::string_view s)
+std::optional<std::int64_t> LeDataHora(std::string_view s, UltimaData* ultima = nullptr)
 {
     s = Apara(s);
+    if (ultima && ultima->tamanho > 0 && s.size() > ultima->tamanho &&
+        std::memcmp(s.data(), ultima->texto, ultima->tamanho) == 0 &&
+        (s[ultima->tamanho] == ' ' || s[ultima->tamanho] == 'T')) {
+        const auto hora = LeHora(s.substr(ultima->tamanho + 1));
+        if (!hora)
+            return std::nullopt;
+        return ultima->segundos + *hora;
+    }
+    const std::string_view inteira = s;
     const auto dia = LeData(s);
+    if (ultima && dia) {
+        ultima->tamanho = static_cast<std::size_t>(s.data() - inteira.data());
+        if (ultima->tamanho <= sizeof ultima->texto) {
+            std::memcpy(ultima->texto, inteira.data(), ultima->tamanho);
+            ultima->segundos = *dia;
+        } else {
+            ultima->tamanho = 0;
+        }
+    }
     if (!dia || s.empty() || (s[0] != ' ' && s[0] != 'T'))
         return std::nullopt;
     s.remove_prefix(1);
@@ -263,6 +289,11 @@ Leitura LeChuva(std::string_view s, double& mm)
     s = Apara(s);
     if (s.empty())
         return Leitura::Lacuna;
+    // Most rows of a series are dry.
+    if (s == "0" || s == "0.0" || s == "0,0") {
+        mm = 0.0;
+        return Leitura::Numero;
+    }
     if (s.size() <= 4) {
         char minusculo[5] = {};
         for (std::size_t i = 0; i < s.size(); ++i)
@@ -576,7 +607,7 @@ private:
         };
         if (colDataHora_ >= 0) {
             const std::string_view s = campo(colDataHora_);
-            const auto t = LeDataHora(s);
+            const auto t = LeDataHora(s, &ultimaData_);
             if (!t)
                 Erro(QStringLiteral("\"%1\" não é uma data e hora (AAAA-MM-DD HH:MM ou DD/MM/AAAA HH:MM)")
                          .arg(Mostra(s)));
@@ -675,6 +706,7 @@ private:
     std::vector<Pendente> pendentes_;
     std::optional<Segmento> pendente_;
     std::vector<std::string_view> campos_;
+    UltimaData ultimaData_;
     InfoRegistro info_;
 };
 
