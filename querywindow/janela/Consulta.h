@@ -79,6 +79,7 @@ private:
     void ColaCoordenadas();
     void MostraMensal();
     void MostraPerda();
+    void AbreRegistroChuva();
     // The current place's monthly values; ERangeError, saying why, when the folder has none.
     ValoresMensais MensalAtual() const;
     void CalculaSuperficie();
