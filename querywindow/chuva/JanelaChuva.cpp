@@ -263,6 +263,11 @@ void JanelaChuva::Calcula()
     leitura.formato = *FormatoDoTexto(formato_->currentData().toString());
     leitura.baldeMm = balde_->value();
     const CriteriosChuva criterios = Criterios();
+    arquivoCalculado_ = caminho;
+    criteriosCalculados_ =
+        QStringLiteral("separação de %1 h com menos de %2 mm; erosiva com %3 mm ou %4 mm em 15 min; energia de %5")
+            .arg(Num(criterios.separacaoH, 1), Num(criterios.separacaoMm, 2), Num(criterios.minimoMm, 2),
+                 Num(criterios.minimo15Mm, 2), TextoEquacao(criterios.energia));
     auto cancelar = std::make_shared<std::atomic<bool>>(false);
     cancelar_pedido_ = cancelar;
     QProgressBar* barra = progresso_;
@@ -525,7 +530,45 @@ void JanelaChuva::MostraResumo()
     resumo_->setHtml(h);
 }
 
-QString JanelaChuva::Resumo() const { return comparacao_->text() + QStringLiteral("\n") + resumo_->toPlainText(); }
+QStringList JanelaChuva::LinhasRelatorio() const
+{
+    if (!atual_)
+        return {};
+    const ResultadoChuva& r = atual_->resultado;
+    const QString aprox = r.aproximado ? QStringLiteral("≈ ") : QString();
+    QStringList linhas;
+    linhas << QStringLiteral("Arquivo: %1").arg(QDir::toNativeSeparators(arquivoCalculado_));
+    linhas << QStringLiteral("De %1 a %2: %3 tempestades, %4 erosivas (%5).")
+                  .arg(TextoDataHora(r.primeiro), TextoDataHora(r.ultimo))
+                  .arg(r.tempestades)
+                  .arg(r.erosivas)
+                  .arg(criteriosCalculados_);
+    linhas << (r.r ? QStringLiteral(
+                         "R = %1%2%3 MJ mm h-1 ha-1 ano-1, média de %4 ano(s) completo(s) (intervalo de 90 % "
+                         "pela distribuição t de Student).")
+                         .arg(aprox, FormataRelatorio(*r.r),
+                              r.meiaLargura90 ? QStringLiteral(" ± ") + FormataRelatorio(*r.meiaLargura90) : QString())
+                         .arg(r.anosCompletos)
+                   : QStringLiteral("Sem fator R: nenhum ano completo."));
+    for (const AnoChuva& a : r.anos) {
+        if (!a.incluido)
+            linhas << QStringLiteral("Ano %1 fora do R: %2.").arg(a.ano).arg(a.motivo);
+    }
+    for (const QString& aviso : r.avisos)
+        linhas << QStringLiteral("Aviso: ") + aviso;
+    if (comparado_) {
+        const ComparacaoMapa& c = *comparado_;
+        linhas << QStringLiteral("Mapa em %1, %2: %3%4; diferença de %5 %%6.")
+                      .arg(c.local.txtLatitude, c.local.txtLongitude, FormataRelatorio(c.local.valor),
+                           c.local.meiaLargura90 ? QStringLiteral(" ± ") + FormataRelatorio(*c.local.meiaLargura90)
+                                                 : QString(),
+                           Num(c.diferencaPorcento, 1),
+                           c.dentro ? (*c.dentro ? QStringLiteral(", dentro do intervalo do mapa")
+                                                 : QStringLiteral(", fora do intervalo do mapa"))
+                                    : QString());
+    }
+    return linhas;
+}
 
 void JanelaChuva::SalvaEventos()
 {

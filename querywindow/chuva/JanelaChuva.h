@@ -38,8 +38,8 @@ public:
     std::function<QString()> perguntaArquivoSalvar;
     std::function<QString()> perguntaArquivoAbrir;
 
-    // The text of the summary and of the comparison, for the report.
-    QString Resumo() const;
+    // The last result for the report, one line each; empty before any.
+    QStringList LinhasRelatorio() const;
 
 signals:
     // The record's place, as the map gives it: the main window shows it and its marker.
@@ -92,4 +92,6 @@ private:
     std::shared_ptr<std::atomic<bool>> cancelar_pedido_;
     std::shared_ptr<Trabalho> atual_;
     std::optional<ComparacaoMapa> comparado_;
+    QString arquivoCalculado_;
+    QString criteriosCalculados_;
 };

@@ -211,7 +211,11 @@ void JanelaConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
 
 DadosRelatorio JanelaConsulta::DadosDoRelatorio() const
 {
-    return atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade()) : DadosRelatorio{};
+    DadosRelatorio dados =
+        atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade()) : DadosRelatorio{};
+    if (chuva_)
+        dados.registroChuva = chuva_->LinhasRelatorio();
+    return dados;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -273,6 +277,7 @@ void JanelaConsulta::AbreRegistroChuva()
     auto* janela = new JanelaChuva(consulta_.get(), this);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     connect(janela, &JanelaChuva::LugarComparado, this, &JanelaConsulta::MostraForaDasListas);
+    chuva_ = janela;
     janela->show();
 }
 
