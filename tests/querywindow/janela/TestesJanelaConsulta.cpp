@@ -771,7 +771,8 @@ private slots:
         QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
         const TransformacaoMapa& t = TransformacaoSaoPaulo;
         QCOMPARE(Marca(*janela), QPoint(qRound(t.x(47 + 53 / 60.0)), qRound(t.y(22.6))));
-        QVERIFY(chuva->findChild<QLabel*>(QStringLiteral("Comparacao"))->text().contains(QStringLiteral(": 7123 MJ")));
+        const QString comparacao = chuva->findChild<QLabel*>(QStringLiteral("Comparacao"))->text();
+        QVERIFY2(comparacao.contains(QStringLiteral("</b> 7123 MJ")), qPrintable(comparacao));
 
         mostrados_.clear();
         Controle<QAction>(*janela, "Relatrio1")->trigger();
