@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -135,8 +136,12 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                         QStringLiteral("alcance_altitude_m"),
                                         QStringLiteral("fator_incerteza"),
                                         QStringLiteral("estacoes")};
-    static const QStringList kOpcionais = {QStringLiteral("mensal"), QStringLiteral("metodo"), QStringLiteral("pepita"),
-                                           QStringLiteral("raio_regional_km"), QStringLiteral("peso_altitude_local")};
+    static const QStringList kOpcionais = {QStringLiteral("mensal"),
+                                           QStringLiteral("metodo"),
+                                           QStringLiteral("pepita"),
+                                           QStringLiteral("raio_regional_km"),
+                                           QStringLiteral("peso_altitude_local"),
+                                           QStringLiteral("grade_relevo")};
     std::map<QString, Valor> valores;
     std::vector<Valor> linhasEstacao;
     const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
@@ -229,6 +234,9 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         d.pepita = leitor.Real(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
         if (!(d.pepita >= 0.0) || (d.metodo == MetodoModelo::RedeKrigagem && d.pepita != 0.0))
             leitor.ValorInvalido(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
+    } else if (d.metodo != MetodoModelo::RedeKrigagem) {
+        // A nugget deleted would silently become none: every method that has one states it.
+        leitor.Erro(QStringLiteral("falta a chave \"pepita\" (método %1)").arg(QLatin1String(NomeMetodo(d.metodo))));
     }
     // The regional altitude's keys belong to its method alone, which needs the radius.
     const bool regional = MetodoRegional(d.metodo);
@@ -250,6 +258,28 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                        "só com os métodos da altitude regional")
                             .arg(peso->second.texto)
                             .arg(peso->second.linha));
+    } else if (regional) {
+        leitor.Erro(QStringLiteral("falta a chave \"peso_altitude_local\" (métodos da altitude regional)"));
+    }
+    if (const auto relevo = valores.find(QStringLiteral("grade_relevo")); relevo != valores.end()) {
+        const QStringList campos = relevo->second.texto.split(u';');
+        bool linhasOk = false, colunasOk = false;
+        const bool hexadecimal = campos.size() == 3 && campos[0].size() == 64 &&
+                                 std::all_of(campos[0].begin(), campos[0].end(), [](QChar c) {
+                                     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+                                 });
+        if (campos.size() == 3) {
+            d.relevoLinhas = campos[1].toInt(&linhasOk);
+            d.relevoColunas = campos[2].toInt(&colunasOk);
+        }
+        if (!regional || !hexadecimal || !linhasOk || !colunasOk || d.relevoLinhas < 2 || d.relevoColunas < 2)
+            leitor.Erro(QStringLiteral("valor não aceito na chave \"grade_relevo\" (linha %1): sha256;linhas;colunas "
+                                       "da grade de relevo, só com os métodos da altitude regional")
+                            .arg(relevo->second.linha));
+        d.relevoSha256 = campos[0];
+    } else if (regional) {
+        leitor.Erro(QStringLiteral("falta a chave \"grade_relevo\" (métodos da altitude regional: a grade de "
+                                   "relevo do treino)"));
     }
 
     const Valor& contagem = valores.at(QStringLiteral("estacoes"));
@@ -326,6 +356,8 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
     if (MetodoRegional(d.metodo)) {
         chave("raio_regional_km", Numero(d.raioRegionalKm));
         chave("peso_altitude_local", Numero(d.pesoAltitudeLocal));
+        chave("grade_relevo", d.relevoSha256.toStdString() + ';' + std::to_string(d.relevoLinhas) + ';' +
+                                  std::to_string(d.relevoColunas));
     }
     chave("fator_incerteza", Numero(d.fatorIncerteza));
     if (!d.arquivoMensal.isEmpty())

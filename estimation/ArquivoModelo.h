@@ -23,13 +23,17 @@
 //                      (see KrigagemDeriva.h); the last four do not use the network
 //   raio_regional_km   (the two regional methods only, and required there) the radius
 //                      of the regional altitude, km
-//   peso_altitude_local (the two regional methods only; 0 when absent) the weight, 0 to
+//   peso_altitude_local (the two regional methods only, and required there) the weight, 0 to
 //                      1, of the point's own altitude above its region: the altitude the
 //                      kriging sees is regional + peso * (point - regional)
+//   grade_relevo       (the two regional methods only, and required there) the relief
+//                      grid the model was trained on: sha256;linhas;colunas, the SHA-256
+//                      of sp_alt.txt in 64 lowercase hexadecimal digits and its shape; a
+//                      folder whose grid is another is refused
 //   correcao           "krigagem-matern32", the covariance of every method
 //   variancia          the kriging's sill, (MJ mm/(h ha ano))^2
-//   pepita             (optional, 0 when absent; must be 0 for rede-krigagem) the nugget,
-//                      same unit
+//   pepita             (required by every method but rede-krigagem, where it may be absent
+//                      or 0) the nugget, same unit
 //   alcance_km         its horizontal range, km
 //   alcance_altitude_m its altitude range, m; 0 (horizontal distance only) is allowed for
 //                      every method but rede-krigagem
@@ -100,6 +104,10 @@ struct DadosModelo {
     // krigagem-altitude-regional: the regional altitude's radius and the point's weight.
     double raioRegionalKm = 0.0;
     double pesoAltitudeLocal = 0.0;
+    // The regional methods: the relief grid they were trained on (see grade_relevo).
+    QString relevoSha256;
+    std::int32_t relevoLinhas = 0;
+    std::int32_t relevoColunas = 0;
     // The stations' monthly values, a file of the same folder; empty when the model names
     // none (optional key "mensal").
     QString arquivoMensal;

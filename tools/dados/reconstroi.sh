@@ -9,6 +9,9 @@
 #                                            copied with its licence notice
 #                         every station
 #   W1.txt ... maxt.txt, tn.txt  the network, by pluviar-treina from the same station table
+#   modelo.ini            the model, by pluviar-treina from the same table and sp_alt.txt
+#   manifesto.txt         every file above with its size and SHA-256, written last: the
+#                         programs refuse a folder whose files no longer match it
 # Installs the packages it needs (through sudo when not root). The same sources give the
 # same bytes on every run. Only needed to rebuild the data, never to build or run the
 # program.
@@ -87,6 +90,9 @@ cp "$raiz/data/altitudes-sedes-sp.csv" "$destino/altitudes-sedes.csv"
 cp "$raiz/data/altitudes-sedes-sp.LICENSE" "$destino/altitudes-sedes.LICENSE"
 
 # The network, from the same station table.
-[ $rede -eq 1 ] && "$treina" treinar --estacoes "$tabela" --saida "$destino"
+[ $rede -eq 1 ] && "$treina" treinar --estacoes "$tabela" --grade "$destino/sp_alt.txt" --saida "$destino"
+
+# Last: the manifest of whatever the folder now holds.
+"$dados" manifesto "$destino"
 
 echo "Pasta Dados reconstruída em $destino"

@@ -20,6 +20,7 @@
 #include "Estacoes.h"
 #include "Excecoes.h"
 #include "Localizacao.h"
+#include "ManifestoPasta.h"
 #include "Modelo.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
@@ -60,6 +61,8 @@ struct Dados {
     // regional altitude. Empty without a grid.
     Matriz grade;
     std::vector<AltitudesRegionais> regionais;
+    // The grid file's SHA-256, which a regional model records (empty without a grid).
+    QString gradeSha256;
 
     BaseTreino Base() const { return {estacoes, entradas, alvos, convencao, &regionais}; }
     GradeRelevo Relevo() const
@@ -98,6 +101,10 @@ void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
 {
     Matriz& grade = d.grade;
     LeMatriz(grade, arquivoGrade);
+    QFile arquivo(arquivoGrade);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EInOutError((arquivoGrade + QStringLiteral(": ") + arquivo.errorString()).toUtf8().toStdString());
+    d.gradeSha256 = QString::fromLatin1(Sha256Hex(arquivo.readAll()));
     d.altitudesPadrao.clear();
     d.regionais.clear();
     for (double raio : kRaiosRegionaisKm) {
@@ -449,6 +456,7 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
                          diferenca);
             return 1;
         }
+        GravaManifesto(saida);
         return 0;
     }
 
@@ -498,6 +506,13 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
     modelo.pepita = std::round(ajuste.Pepita());
     modelo.raioRegionalKm = candidatos[melhor].raioRegionalKm;
     modelo.pesoAltitudeLocal = candidatos[melhor].pesoLocal;
+    if (MetodoRegional(modelo.metodo)) {
+        if (d.gradeSha256.isEmpty())
+            throw EInOutError("the regional altitude's methods need the relief grid (--grade)");
+        modelo.relevoSha256 = d.gradeSha256;
+        modelo.relevoLinhas = static_cast<std::int32_t>(d.grade.Linhas());
+        modelo.relevoColunas = static_cast<std::int32_t>(d.grade.Colunas());
+    }
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
         EstacaoModelo m;
@@ -522,6 +537,8 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
                      diferenca);
         return 1;
     }
+    // The folder now holds a new model: its manifest lists what is there now.
+    GravaManifesto(saida);
     return 0;
 }
 
