@@ -6,11 +6,14 @@
 #include "Cli.h"
 #include "Excecoes.h"
 #include "Fluxos.h"
+#include "Localizacao.h"
 #include "PastaDados.h"
 #include "PastasPrograma.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,16 +38,27 @@ std::optional<QString> ValorDaOpcao(const QStringList& args, qsizetype& i, const
     return args[i];
 }
 
-// A factor of perda: "--k 0.03", "--k=0,03". False when args[i] is another option.
+// An argument quoted in a message: cut to a line's worth, control characters escaped.
+QString Eco(const QString& texto) { return TextoParaMensagem(texto, 60) + (texto.size() > 60 ? "…" : ""); }
+
+// A factor of perda: "--k 0.03", "--k=0,03". False when args[i] is another option. As
+// with the altitude, a separator then exactly three digits after a whole part ("1.000",
+// "1,000") is refused: a thousands separator and a decimal comma are both common.
 bool LeFator(const QStringList& args, qsizetype& i, const QString& nome, std::optional<double>& fator)
 {
     const auto texto = ValorDaOpcao(args, i, nome);
     if (!texto)
         return false;
+    static const QRegularExpression ambiguo(QStringLiteral("^[+-]?[1-9][0-9]*[.,][0-9]{3}$"));
+    if (ambiguo.match(texto->trimmed()).hasMatch())
+        throw Exception((nome + ": \"" + Eco(*texto) +
+                         "\" é ambíguo: escreva sem separador de milhar (1000) ou com outro número de casas "
+                         "decimais (1.0)")
+                            .toStdString());
     bool ok = false;
     const double valor = QString(*texto).replace(u',', u'.').toDouble(&ok);
     if (!ok)
-        throw Exception((nome + ": \"" + *texto + "\" não é um número").toStdString());
+        throw Exception((nome + ": \"" + Eco(*texto) + "\" não é um número").toStdString());
     fator = valor;
     return true;
 }
@@ -82,8 +96,17 @@ int main(int argc, char** argv)
     Opcoes opcoes;
     QString comando;
     try {
+        QSet<QString> dadas;
         for (qsizetype i = 1; i < args.size(); ++i) {
             const QString& a = args[i];
+            // An option given twice would silently keep its last value.
+            if (a.size() > 1 && a.startsWith(u'-')) {
+                const QString nome = a.section(u'=', 0, 0);
+                if (dadas.contains(nome))
+                    throw Exception(
+                        ("a opção " + Eco(nome) + " foi dada mais de uma vez (veja pluviar-cli --help)").toStdString());
+                dadas.insert(nome);
+            }
             if (const auto saida = ValorDaOpcao(args, i, QStringLiteral("--saida"))) {
                 opcoes.saida = *saida;
                 continue;
@@ -131,7 +154,7 @@ int main(int argc, char** argv)
             } else if (a.startsWith("--dados=")) {
                 pasta = a.mid(8);
             } else if (a.startsWith('-') || !comando.isEmpty()) {
-                throw Exception(("argumento desconhecido: " + a + " (veja pluviar-cli --help)").toStdString());
+                throw Exception(("argumento desconhecido: " + Eco(a) + " (veja pluviar-cli --help)").toStdString());
             } else {
                 comando = a;
             }
@@ -142,7 +165,7 @@ int main(int argc, char** argv)
     }
     if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade" &&
         comando != "fator-c" && comando != "perda") {
-        Erro((comando.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + comando) +
+        Erro((comando.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + Eco(comando)) +
              " (estacoes, localidades, estimar, fator-c, perda ou grade; veja pluviar-cli --help)");
         return ErroDeUso;
     }
@@ -178,6 +201,8 @@ int main(int argc, char** argv)
         // first line needs the grid (it is read then, not before).
         if (comando == "grade" && !d.FalhaGrade().isEmpty())
             throw EInOutError(d.FalhaGrade().toStdString());
+        for (const QString& aviso : d.Avisos())
+            Erro("aviso: " + aviso);
         d.AoFalharGrade(
             [](const QString& falha) { Erro("aviso: " + falha + " Linhas sem altitude não podem ser respondidas."); });
     } catch (const std::exception& e) {
