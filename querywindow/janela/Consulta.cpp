@@ -77,7 +77,7 @@ void JanelaConsulta::CriaControles()
     avisoPasta_->setObjectName(QStringLiteral("AvisoPasta"));
     avisoPasta_->setWordWrap(true);
     avisoPasta_->hide();
-    statusBar()->addPermanentWidget(avisoPasta_, 1);
+    statusBar()->addPermanentWidget(avisoPasta_, 3);
 
     setTabOrder(entrada_, botaoRelatorio_);
     setTabOrder(botaoRelatorio_, listas_);
