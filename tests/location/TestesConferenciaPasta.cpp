@@ -157,11 +157,13 @@ TEST_P(DanosNaPasta, ComManifestoAPastaERecusadaNomeandoOArquivo)
     }
 }
 
-TEST_P(DanosNaPasta, SemManifestoAsConferenciasRecusamOQueVeem)
+// The changes the cross-checks can see, in a folder without a manifest.
+class DanosVisiveis : public DanosNaPasta {};
+
+TEST_P(DanosVisiveis, SemManifestoAsConferenciasRecusamOQueVeem)
 {
     const Dano& dano = GetParam();
-    if (dano.parte == Parte::SoManifesto)
-        GTEST_SKIP() << "só o manifesto vê esta alteração";
+    ASSERT_NE(dano.parte, Parte::SoManifesto);
     Copia(false);
     PastaDados dados;
     dados.Carrega(pasta_.path());
@@ -189,103 +191,106 @@ TEST_P(DanosNaPasta, SemManifestoAsConferenciasRecusamOQueVeem)
 
 const Alteracao Nada = [](const QString&) {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Danos, DanosNaPasta,
-    testing::Values(
-        // A neighbouring state's station, which ERSP.bin does not hold: its R against its
-        // months.
-        Dano{"RDeVizinhaVezes110", "modelo.ini", MultiplicaCampo("modelo.ini", "estacao = 83769;", ';', 4, 1.10),
-             Parte::Modelo, "os doze meses da estação 83769 (Jacarezinho) somam"},
-        Dano{"RDeVizinhaVezes101", "modelo.ini", MultiplicaCampo("modelo.ini", "estacao = 83769;", ';', 4, 1.01),
-             Parte::Modelo, "os doze meses da estação 83769 (Jacarezinho) somam"},
-        Dano{"ErroDeDigitacaoNoR", "modelo.ini",
-             TrocaLinha("modelo.ini", "estacao = 83729;",
-                        "estacao = 83729;82440;169500;663;66665.792884607025;7010.988608564239;Campinas"),
-             Parte::Modelo, "a estação Campinas tem R 6665.79"},
-        // A station's altitude or position in the model.
-        Dano{"AltitudeDeCampinas", "modelo.ini",
-             TrocaLinha("modelo.ini", "estacao = 83729;",
-                        "estacao = 83729;82440;169500;1663;6665.792884607025;7010.988608564239;Campinas"),
-             Parte::Modelo, "a estação Campinas tem altitude 663 m"},
-        Dano{"VizinhasTrocadas", "modelo.ini",
-             [](const QString& pasta) {
-                 TrocaLinha("modelo.ini", "estacao = 83769;",
-                            "estacao = 83769;78900;166980;1150;6338.2376108257595;6689.854885677483;Jacarezinho")(
-                     pasta);
-                 TrocaLinha("modelo.ini", "estacao = 83681;",
-                            "estacao = 83681;83340;179880;471;8339.428843053573;7794.486454442793;Caldas (P. de "
-                            "Caldas)")(pasta);
-             },
-             Parte::Modelo, "está em outra posição"},
-        // The relief grid the model was not trained on.
-        Dano{"GradeDeNorteASul", "sp_alt.txt", Reescreve("sp_alt.txt", GradeInvertida), Parte::Modelo,
-             "outra grade de relevo"},
-        Dano{"GradeZerada", "sp_alt.txt", Reescreve("sp_alt.txt", [](const QByteArray& t) { return GradeVezes(t, 0); }),
-             Parte::Modelo, "outra grade de relevo"},
-        Dano{"GradeEmPes", "sp_alt.txt",
-             Reescreve("sp_alt.txt", [](const QByteArray& t) { return GradeVezes(t, 1 / 0.3048); }), Parte::Modelo,
-             "outra grade de relevo"},
-        Dano{"ModeloDeOutraGrade", "modelo.ini",
-             TrocaLinha("modelo.ini", "grade_relevo =",
-                        "grade_relevo = 0000000000000000000000000000000000000000000000000000000000000000;592;969"),
-             Parte::Modelo, "outra grade de relevo"},
-        // The monthly values: a station added, moved or deleted, or months that do not add up.
-        Dano{"EstacaoAMaisNoMensal", "mensal.txt",
-             Reescreve("mensal.txt",
-                       [](const QByteArray& t) {
-                           return t + "99999;Inventada;SP;-22.5;-47.5;600;1000;900;700;200;100;50;40;50;150;600;700;"
-                                      "1000\n";
-                       }),
-             Parte::Mensal, "a estação 99999 (Inventada)"},
-        Dano{"EstacaoMovidaNoMensal", "mensal.txt",
-             TrocaLinha("mensal.txt", "83729;",
-                        "83729;Campinas;SP;-22.95;-47.083333333333336;663.25;1476.24;1313.92;547.66;132.27;97.50;"
-                        "116.67;116.28;49.39;166.75;721.06;677.89;1250.15"),
-             Parte::Mensal, "a estação 83729 (Campinas) está em outra posição"},
-        Dano{"VizinhaApagadaDoMensal", "mensal.txt", TrocaLinha("mensal.txt", "83769;", ""), Parte::Mensal,
-             "a estação 83769 (Jacarezinho) do modelo"},
-        Dano{"MesesVezesDez", "mensal.txt", MultiplicaCampo("mensal.txt", "83729;", ';', 6, 10.0), Parte::Mensal,
-             "os doze meses da estação 83729 (Campinas) somam"},
-        Dano{"MesesDoModeloVezesDez", "mensal.txt", MultiplicaCampo("mensal.txt", "83579;", ';', 6, 10.0),
-             Parte::Mensal, "os doze meses da estação 83579 (Araxá) somam"},
-        // Every key the method needs.
-        Dano{"PesoDaAltitudeLocalApagado", "modelo.ini", TrocaLinha("modelo.ini", "peso_altitude_local =", ""),
-             Parte::Modelo, "falta a chave \"peso_altitude_local\""},
-        Dano{"PepitaApagada", "modelo.ini", TrocaLinha("modelo.ini", "pepita =", ""), Parte::Modelo,
-             "falta a chave \"pepita\""},
-        Dano{"GradeDoTreinoApagada", "modelo.ini", TrocaLinha("modelo.ini", "grade_relevo =", ""), Parte::Modelo,
-             "falta a chave \"grade_relevo\""},
-        // The seats' altitudes: one row per locality of ERSP.bin, under its name as stored.
-        Dano{"SedesCortadas", "altitudes-sedes.csv",
-             Reescreve("altitudes-sedes.csv", [](const QByteArray& t) { return Primeiras(t, 300); }), Parte::Sedes,
-             "falta a sede de"},
-        Dano{"SedeComErroDeDigitacao", "altitudes-sedes.csv",
-             TrocaLinha("altitudes-sedes.csv", "3509502;", "3509502;Campinass;689"), Parte::Sedes,
-             "falta a sede de Campinas,"},
-        Dano{"SedeEmOutraCaixa", "altitudes-sedes.csv",
-             TrocaLinha("altitudes-sedes.csv", "3509502;", "3509502;CAMPINAS;689"), Parte::Sedes,
-             "falta a sede de Campinas,"},
-        Dano{"SedeEmNfd", "altitudes-sedes.csv",
-             TrocaLinha("altitudes-sedes.csv", "3500402;",
-                        QStringLiteral("3500402;Águas da Prata;833").normalized(QString::NormalizationForm_D).toUtf8()),
-             Parte::Sedes, "falta a sede de Águas da Prata,"},
-        Dano{"SedeAMais", "altitudes-sedes.csv",
-             Reescreve("altitudes-sedes.csv", [](const QByteArray& t) { return t + "3599999;Inventada;600\n"; }),
-             Parte::Sedes, "a sede \"Inventada\" não é uma localidade"},
-        Dano{"CodigoDeSedeRepetido", "altitudes-sedes.csv",
-             TrocaLinha("altitudes-sedes.csv", "3500204;", "3500105;Adolfo;425"), Parte::Sedes,
-             "o código 3500105 aparece de novo"},
-        // Changes inside every documented range, and a model deleted: only the manifest
-        // sees them.
-        Dano{"PepitaZero", "modelo.ini", TrocaLinha("modelo.ini", "pepita =", "pepita = 0"), Parte::SoManifesto, ""},
-        Dano{"ModeloApagado", "modelo.ini",
-             [](const QString& pasta) { QFile::remove(QDir(pasta).filePath("modelo.ini")); }, Parte::SoManifesto, ""},
-        Dano{"ArquivoAcrescentado", "mensal2.txt",
-             [](const QString& pasta) {
-                 QFile::copy(QDir(pasta).filePath("mensal.txt"), QDir(pasta).filePath("mensal2.txt"));
-             },
-             Parte::SoManifesto, ""}),
-    [](const auto& info) { return std::string(info.param.nome); });
+const auto kDanosVisiveis = testing::Values(
+    // A neighbouring state's station, which ERSP.bin does not hold: its R against its
+    // months.
+    Dano{"RDeVizinhaVezes110", "modelo.ini", MultiplicaCampo("modelo.ini", "estacao = 83769;", ';', 4, 1.10),
+         Parte::Modelo, "os doze meses da estação 83769 (Jacarezinho) somam"},
+    Dano{"RDeVizinhaVezes101", "modelo.ini", MultiplicaCampo("modelo.ini", "estacao = 83769;", ';', 4, 1.01),
+         Parte::Modelo, "os doze meses da estação 83769 (Jacarezinho) somam"},
+    Dano{"ErroDeDigitacaoNoR", "modelo.ini",
+         TrocaLinha("modelo.ini", "estacao = 83729;",
+                    "estacao = 83729;82440;169500;663;66665.792884607025;7010.988608564239;Campinas"),
+         Parte::Modelo, "a estação Campinas tem R 6665.79"},
+    // A station's altitude or position in the model.
+    Dano{"AltitudeDeCampinas", "modelo.ini",
+         TrocaLinha("modelo.ini", "estacao = 83729;",
+                    "estacao = 83729;82440;169500;1663;6665.792884607025;7010.988608564239;Campinas"),
+         Parte::Modelo, "a estação Campinas tem altitude 663 m"},
+    Dano{"VizinhasTrocadas", "modelo.ini",
+         [](const QString& pasta) {
+             TrocaLinha("modelo.ini", "estacao = 83769;",
+                        "estacao = 83769;78900;166980;1150;6338.2376108257595;6689.854885677483;Jacarezinho")(pasta);
+             TrocaLinha("modelo.ini", "estacao = 83681;",
+                        "estacao = 83681;83340;179880;471;8339.428843053573;7794.486454442793;Caldas (P. de "
+                        "Caldas)")(pasta);
+         },
+         Parte::Modelo, "está em outra posição"},
+    // The relief grid the model was not trained on.
+    Dano{"GradeDeNorteASul", "sp_alt.txt", Reescreve("sp_alt.txt", GradeInvertida), Parte::Modelo,
+         "outra grade de relevo"},
+    Dano{"GradeZerada", "sp_alt.txt", Reescreve("sp_alt.txt", [](const QByteArray& t) { return GradeVezes(t, 0); }),
+         Parte::Modelo, "outra grade de relevo"},
+    Dano{"GradeEmPes", "sp_alt.txt",
+         Reescreve("sp_alt.txt", [](const QByteArray& t) { return GradeVezes(t, 1 / 0.3048); }), Parte::Modelo,
+         "outra grade de relevo"},
+    Dano{"ModeloDeOutraGrade", "modelo.ini",
+         TrocaLinha("modelo.ini", "grade_relevo =",
+                    "grade_relevo = 0000000000000000000000000000000000000000000000000000000000000000;592;969"),
+         Parte::Modelo, "outra grade de relevo"},
+    // The monthly values: a station added, moved or deleted, or months that do not add up.
+    Dano{"EstacaoAMaisNoMensal", "mensal.txt",
+         Reescreve("mensal.txt",
+                   [](const QByteArray& t) {
+                       return t + "99999;Inventada;SP;-22.5;-47.5;600;1000;900;700;200;100;50;40;50;150;600;700;"
+                                  "1000\n";
+                   }),
+         Parte::Mensal, "a estação 99999 (Inventada)"},
+    Dano{"EstacaoMovidaNoMensal", "mensal.txt",
+         TrocaLinha("mensal.txt", "83729;",
+                    "83729;Campinas;SP;-22.95;-47.083333333333336;663.25;1476.24;1313.92;547.66;132.27;97.50;"
+                    "116.67;116.28;49.39;166.75;721.06;677.89;1250.15"),
+         Parte::Mensal, "a estação 83729 (Campinas) está em outra posição"},
+    Dano{"VizinhaApagadaDoMensal", "mensal.txt", TrocaLinha("mensal.txt", "83769;", ""), Parte::Mensal,
+         "a estação 83769 (Jacarezinho) do modelo"},
+    Dano{"MesesVezesDez", "mensal.txt", MultiplicaCampo("mensal.txt", "83729;", ';', 6, 10.0), Parte::Mensal,
+         "os doze meses da estação 83729 (Campinas) somam"},
+    Dano{"MesesDoModeloVezesDez", "mensal.txt", MultiplicaCampo("mensal.txt", "83579;", ';', 6, 10.0), Parte::Mensal,
+         "os doze meses da estação 83579 (Araxá) somam"},
+    // Every key the method needs.
+    Dano{"PesoDaAltitudeLocalApagado", "modelo.ini", TrocaLinha("modelo.ini", "peso_altitude_local =", ""),
+         Parte::Modelo, "falta a chave \"peso_altitude_local\""},
+    Dano{"PepitaApagada", "modelo.ini", TrocaLinha("modelo.ini", "pepita =", ""), Parte::Modelo,
+         "falta a chave \"pepita\""},
+    Dano{"GradeDoTreinoApagada", "modelo.ini", TrocaLinha("modelo.ini", "grade_relevo =", ""), Parte::Modelo,
+         "falta a chave \"grade_relevo\""},
+    // The seats' altitudes: one row per locality of ERSP.bin, under its name as stored.
+    Dano{"SedesCortadas", "altitudes-sedes.csv",
+         Reescreve("altitudes-sedes.csv", [](const QByteArray& t) { return Primeiras(t, 300); }), Parte::Sedes,
+         "falta a sede de"},
+    Dano{"SedeComErroDeDigitacao", "altitudes-sedes.csv",
+         TrocaLinha("altitudes-sedes.csv", "3509502;", "3509502;Campinass;689"), Parte::Sedes,
+         "falta a sede de Campinas,"},
+    Dano{"SedeEmOutraCaixa", "altitudes-sedes.csv",
+         TrocaLinha("altitudes-sedes.csv", "3509502;", "3509502;CAMPINAS;689"), Parte::Sedes,
+         "falta a sede de Campinas,"},
+    Dano{"SedeEmNfd", "altitudes-sedes.csv",
+         TrocaLinha("altitudes-sedes.csv", "3500402;",
+                    QStringLiteral("3500402;Águas da Prata;833").normalized(QString::NormalizationForm_D).toUtf8()),
+         Parte::Sedes, "falta a sede de Águas da Prata,"},
+    Dano{"SedeAMais", "altitudes-sedes.csv",
+         Reescreve("altitudes-sedes.csv", [](const QByteArray& t) { return t + "3599999;Inventada;600\n"; }),
+         Parte::Sedes, "a sede \"Inventada\" não é uma localidade"},
+    Dano{"CodigoDeSedeRepetido", "altitudes-sedes.csv",
+         TrocaLinha("altitudes-sedes.csv", "3500204;", "3500105;Adolfo;425"), Parte::Sedes,
+         "o código 3500105 aparece de novo"});
+
+// Changes inside every documented range, a model deleted, a file added: only the manifest
+// sees them.
+const auto kDanosSoDoManifesto = testing::Values(
+    Dano{"PepitaZero", "modelo.ini", TrocaLinha("modelo.ini", "pepita =", "pepita = 0"), Parte::SoManifesto, ""},
+    Dano{"ModeloApagado", "modelo.ini", [](const QString& pasta) { QFile::remove(QDir(pasta).filePath("modelo.ini")); },
+         Parte::SoManifesto, ""},
+    Dano{"ArquivoAcrescentado", "mensal2.txt",
+         [](const QString& pasta) {
+             QFile::copy(QDir(pasta).filePath("mensal.txt"), QDir(pasta).filePath("mensal2.txt"));
+         },
+         Parte::SoManifesto, ""});
+
+const auto kNomeDoDano = [](const auto& info) { return std::string(info.param.nome); };
+INSTANTIATE_TEST_SUITE_P(Visiveis, DanosNaPasta, kDanosVisiveis, kNomeDoDano);
+INSTANTIATE_TEST_SUITE_P(SoDoManifesto, DanosNaPasta, kDanosSoDoManifesto, kNomeDoDano);
+INSTANTIATE_TEST_SUITE_P(Danos, DanosVisiveis, kDanosVisiveis, kNomeDoDano);
 
 // The shipped folder vouches for itself: its manifest lists every file, each matches, and
 // the cross-checks find nothing; without the manifest it says once that it cannot be
