@@ -358,6 +358,9 @@ private slots:
         QCOMPARE(aviso->text().count("não pode ser verificada"), 1);
         for (const QString& m : mostrados_)
             QVERIFY2(!m.contains("manifesto"), qPrintable(m));
+        // The report printed from it says so too.
+        const QStringList avisos = janela->DadosDoRelatorio().avisos;
+        QCOMPARE(avisos.filter("não pode ser verificada").size(), 1);
     }
 
     void buscaDeLocalidadeIgnoraAcentos()
