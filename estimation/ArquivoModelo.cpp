@@ -143,7 +143,7 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                            QStringLiteral("peso_altitude_local"),
                                            QStringLiteral("grade_relevo")};
     std::map<QString, Valor> valores;
-    std::vector<Valor> linhasEstacao;
+    std::vector<Valor> linhasEstacao, linhasFora;
     const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
     for (int n = 0; n < linhas.size(); ++n) {
         const QString linha = linhas[n].trimmed();
@@ -159,6 +159,11 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                 leitor.Erro(
                     QStringLiteral("mais de %1 linhas \"estacao\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
             linhasEstacao.push_back(valor);
+        } else if (chave == QLatin1String("fora")) {
+            if (linhasFora.size() >= std::size_t(MaximoEstacoesModelo))
+                leitor.Erro(
+                    QStringLiteral("mais de %1 linhas \"fora\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
+            linhasFora.push_back(valor);
         } else if (!kChaves.contains(chave) && !kOpcionais.contains(chave))
             leitor.Erro(QStringLiteral("chave desconhecida \"%1\" (linha %2)").arg(chave).arg(n + 1));
         else if (!valores.emplace(chave, valor).second)
@@ -326,6 +331,19 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                             .arg(v.linha));
         d.estacoes.push_back(std::move(e));
     }
+    for (const Valor& v : linhasFora) {
+        const qsizetype separador = v.texto.indexOf(u';');
+        EstacaoFora e{v.texto.left(separador).trimmed(), v.texto.mid(separador + 1).trimmed()};
+        if (separador <= 0 || e.codigo.isEmpty())
+            leitor.ValorInvalido(QStringLiteral("fora"), v.linha, v.texto);
+        if (const auto [it, nova] = linhaDoCodigo.emplace(e.codigo, v.linha); !nova)
+            leitor.Erro(
+                QStringLiteral("a estação %1 aparece duas vezes (chaves \"estacao\" e \"fora\", linhas %2 e %3)")
+                    .arg(e.codigo)
+                    .arg(it->second)
+                    .arg(v.linha));
+        d.fora.push_back(std::move(e));
+    }
     return d;
 }
 
@@ -368,5 +386,10 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
         chave("estacao", e.codigo.toStdString() + ';' + std::to_string(e.latitudeSegundos) + ';' +
                              std::to_string(e.longitudeSegundos) + ';' + std::to_string(e.altitude) + ';' +
                              Numero(e.erosividade) + ';' + Numero(e.rede) + ';' + e.nome.toStdString());
+    if (!d.fora.empty()) {
+        s += "# fora = codigo;nome (estações da tabela deixadas de fora do treino)\n";
+        for (const EstacaoFora& e : d.fora)
+            chave("fora", e.codigo.toStdString() + ';' + e.nome.toStdString());
+    }
     return QByteArray::fromStdString(s);
 }

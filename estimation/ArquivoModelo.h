@@ -48,6 +48,11 @@
 //                      R from 0 to ErosividadeMaximaModelo, altitude from
 //                      AltitudeMinimaEstacao to AltitudeMaximaEstacao, no code and no
 //                      position (to the second) twice
+//   fora               (optional, one per station) codigo;nome of a station of the table
+//                      the model was trained from that it left out (an incomplete record,
+//                      or one excluded by hand): the monthly file may hold it, and the
+//                      model still accounts for every station there; no code twice, none
+//                      that is also a training station's
 //   mensal             (optional) the stations' monthly values, a file of the same folder
 //
 // The numeric parameters must lie in the ranges of FaixasParametros(): wide enough for any
@@ -94,6 +99,12 @@ struct EstacaoModelo {
     double rede = 0.0;
 };
 
+// A station of the table left out of the training.
+struct EstacaoFora {
+    QString codigo;
+    QString nome;
+};
+
 struct DadosModelo {
     QString dataTreino;
     ConvencaoEntrada convencao = ConvencaoEntrada::Assinada;
@@ -112,6 +123,7 @@ struct DadosModelo {
     // none (optional key "mensal").
     QString arquivoMensal;
     std::vector<EstacaoModelo> estacoes;
+    std::vector<EstacaoFora> fora;
 };
 
 inline constexpr char kArquivoModelo[] = "modelo.ini";

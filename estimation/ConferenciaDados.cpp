@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -85,8 +86,11 @@ QString ConfereModeloComMensal(const DadosModelo& modelo, const QString& arquivo
     std::map<QString, const EstacaoModelo*> doModelo;
     for (const EstacaoModelo& m : modelo.estacoes)
         doModelo.emplace(m.codigo, &m);
+    std::set<QString> fora;
+    for (const EstacaoFora& e : modelo.fora)
+        fora.insert(e.codigo);
     for (const EstacaoMensal& e : mensal.Estacoes())
-        if (!doModelo.contains(e.codigo))
+        if (!doModelo.contains(e.codigo) && !fora.contains(e.codigo))
             return QStringLiteral("a estação %1 (%2) de %3 não é uma estação do modelo %4")
                 .arg(e.codigo, e.nome, Nativo(arquivoMensal), Nativo(arquivoModelo));
     for (const EstacaoModelo& m : modelo.estacoes) {

@@ -41,7 +41,8 @@ QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMe
                       const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela,
                       const DadosModelo* modelo);
 
-// The model's stations and the monthly file's are the same set: the same codes, each at the
+// The model's stations and the monthly file's are the same set (the model's stations and
+// those it names as left out of its training, "fora"): the same codes, each at the
 // same position (to the second) and altitude (within the rounding to whole metres), its
 // twelve months adding up to its R. A station added, moved or deleted in either file is
 // named.

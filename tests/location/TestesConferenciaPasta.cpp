@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,27 @@ Alteracao MultiplicaCampo(const char* arquivo, QByteArray inicio, char separador
         QList<QByteArray> campos = texto.mid(l.inicio, l.fim - l.inicio).split(separador);
         campos[campo] = QByteArray::number(campos[campo].toDouble() * fator, 'g', 17);
         texto.replace(l.inicio, l.fim - l.inicio, campos.join(separador));
+        Grava(caminho, texto);
+    };
+}
+
+// The position and altitude (fields 1 to 3) of two station lines of the model swapped.
+Alteracao TrocaPosicoes(QByteArray uma, QByteArray outra)
+{
+    return [=](const QString& pasta) {
+        const QString caminho = QDir(pasta).filePath(QStringLiteral("modelo.ini"));
+        QByteArray texto = Le(caminho);
+        const Linha a = Acha(texto, uma), b = Acha(texto, outra);
+        QList<QByteArray> ca = texto.mid(a.inicio, a.fim - a.inicio).split(';');
+        QList<QByteArray> cb = texto.mid(b.inicio, b.fim - b.inicio).split(';');
+        for (int campo = 1; campo <= 3; ++campo)
+            std::swap(ca[campo], cb[campo]);
+        // The later line first, so that the earlier one's offsets still hold.
+        const bool aPrimeiro = a.inicio < b.inicio;
+        const Linha& depois = aPrimeiro ? b : a;
+        const Linha& antes = aPrimeiro ? a : b;
+        texto.replace(depois.inicio, depois.fim - depois.inicio, (aPrimeiro ? cb : ca).join(';'));
+        texto.replace(antes.inicio, antes.fim - antes.inicio, (aPrimeiro ? ca : cb).join(';'));
         Grava(caminho, texto);
     };
 }
@@ -198,24 +220,16 @@ const auto kDanosVisiveis = testing::Values(
          Parte::Modelo, "os doze meses da estação 83769 (Jacarezinho) somam"},
     Dano{"RDeVizinhaVezes101", "modelo.ini", MultiplicaCampo("modelo.ini", "estacao = 83769;", ';', 4, 1.01),
          Parte::Modelo, "os doze meses da estação 83769 (Jacarezinho) somam"},
-    Dano{"ErroDeDigitacaoNoR", "modelo.ini",
-         TrocaLinha("modelo.ini", "estacao = 83729;",
-                    "estacao = 83729;82440;169500;663;66665.792884607025;7010.988608564239;Campinas"),
+    Dano{"ErroDeDigitacaoNoR", "modelo.ini", MultiplicaCampo("modelo.ini", "estacao = 83729;", ';', 4, 10.0),
          Parte::Modelo, "a estação Campinas tem R 6665.79"},
     // A station's altitude or position in the model.
-    Dano{"AltitudeDeCampinas", "modelo.ini",
-         TrocaLinha("modelo.ini", "estacao = 83729;",
-                    "estacao = 83729;82440;169500;1663;6665.792884607025;7010.988608564239;Campinas"),
+    Dano{"AltitudeDeCampinas", "modelo.ini", MultiplicaCampo("modelo.ini", "estacao = 83729;", ';', 3, 3.0),
          Parte::Modelo, "a estação Campinas tem altitude 663 m"},
-    Dano{"VizinhasTrocadas", "modelo.ini",
-         [](const QString& pasta) {
-             TrocaLinha("modelo.ini", "estacao = 83769;",
-                        "estacao = 83769;78900;166980;1150;6338.2376108257595;6689.854885677483;Jacarezinho")(pasta);
-             TrocaLinha("modelo.ini", "estacao = 83681;",
-                        "estacao = 83681;83340;179880;471;8339.428843053573;7794.486454442793;Caldas (P. de "
-                        "Caldas)")(pasta);
-         },
-         Parte::Modelo, "está em outra posição"},
+    Dano{"VizinhasTrocadas", "modelo.ini", TrocaPosicoes("estacao = 83769;", "estacao = 83681;"), Parte::Modelo,
+         "está em outra posição"},
+    // A station the model left out of its training, no longer named so.
+    Dano{"ForaApagada", "modelo.ini", TrocaLinha("modelo.ini", "fora = 83574;", ""), Parte::Mensal,
+         "a estação 83574 (Frutal)"},
     // The relief grid the model was not trained on.
     Dano{"GradeDeNorteASul", "sp_alt.txt", Reescreve("sp_alt.txt", GradeInvertida), Parte::Modelo,
          "outra grade de relevo"},
