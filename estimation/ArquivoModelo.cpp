@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -135,10 +136,14 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                         QStringLiteral("alcance_altitude_m"),
                                         QStringLiteral("fator_incerteza"),
                                         QStringLiteral("estacoes")};
-    static const QStringList kOpcionais = {QStringLiteral("mensal"), QStringLiteral("metodo"), QStringLiteral("pepita"),
-                                           QStringLiteral("raio_regional_km"), QStringLiteral("peso_altitude_local")};
+    static const QStringList kOpcionais = {QStringLiteral("mensal"),
+                                           QStringLiteral("metodo"),
+                                           QStringLiteral("pepita"),
+                                           QStringLiteral("raio_regional_km"),
+                                           QStringLiteral("peso_altitude_local"),
+                                           QStringLiteral("grade_relevo")};
     std::map<QString, Valor> valores;
-    std::vector<Valor> linhasEstacao;
+    std::vector<Valor> linhasEstacao, linhasFora;
     const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
     for (int n = 0; n < linhas.size(); ++n) {
         const QString linha = linhas[n].trimmed();
@@ -154,6 +159,11 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                 leitor.Erro(
                     QStringLiteral("mais de %1 linhas \"estacao\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
             linhasEstacao.push_back(valor);
+        } else if (chave == QLatin1String("fora")) {
+            if (linhasFora.size() >= std::size_t(MaximoEstacoesModelo))
+                leitor.Erro(
+                    QStringLiteral("mais de %1 linhas \"fora\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
+            linhasFora.push_back(valor);
         } else if (!kChaves.contains(chave) && !kOpcionais.contains(chave))
             leitor.Erro(QStringLiteral("chave desconhecida \"%1\" (linha %2)").arg(chave).arg(n + 1));
         else if (!valores.emplace(chave, valor).second)
@@ -229,6 +239,9 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         d.pepita = leitor.Real(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
         if (!(d.pepita >= 0.0) || (d.metodo == MetodoModelo::RedeKrigagem && d.pepita != 0.0))
             leitor.ValorInvalido(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
+    } else if (d.metodo != MetodoModelo::RedeKrigagem) {
+        // A nugget deleted would silently become none: every method that has one states it.
+        leitor.Erro(QStringLiteral("falta a chave \"pepita\" (método %1)").arg(QLatin1String(NomeMetodo(d.metodo))));
     }
     // The regional altitude's keys belong to its method alone, which needs the radius.
     const bool regional = MetodoRegional(d.metodo);
@@ -250,6 +263,28 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                        "só com os métodos da altitude regional")
                             .arg(peso->second.texto)
                             .arg(peso->second.linha));
+    } else if (regional) {
+        leitor.Erro(QStringLiteral("falta a chave \"peso_altitude_local\" (métodos da altitude regional)"));
+    }
+    if (const auto relevo = valores.find(QStringLiteral("grade_relevo")); relevo != valores.end()) {
+        const QStringList campos = relevo->second.texto.split(u';');
+        bool linhasOk = false, colunasOk = false;
+        const bool hexadecimal = campos.size() == 3 && campos[0].size() == 64 &&
+                                 std::all_of(campos[0].begin(), campos[0].end(), [](QChar c) {
+                                     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+                                 });
+        if (campos.size() == 3) {
+            d.relevoLinhas = campos[1].toInt(&linhasOk);
+            d.relevoColunas = campos[2].toInt(&colunasOk);
+        }
+        if (!regional || !hexadecimal || !linhasOk || !colunasOk || d.relevoLinhas < 2 || d.relevoColunas < 2)
+            leitor.Erro(QStringLiteral("valor não aceito na chave \"grade_relevo\" (linha %1): sha256;linhas;colunas "
+                                       "da grade de relevo, só com os métodos da altitude regional")
+                            .arg(relevo->second.linha));
+        d.relevoSha256 = campos[0];
+    } else if (regional) {
+        leitor.Erro(QStringLiteral("falta a chave \"grade_relevo\" (métodos da altitude regional: a grade de "
+                                   "relevo do treino)"));
     }
 
     const Valor& contagem = valores.at(QStringLiteral("estacoes"));
@@ -296,6 +331,19 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                             .arg(v.linha));
         d.estacoes.push_back(std::move(e));
     }
+    for (const Valor& v : linhasFora) {
+        const qsizetype separador = v.texto.indexOf(u';');
+        EstacaoFora e{v.texto.left(separador).trimmed(), v.texto.mid(separador + 1).trimmed()};
+        if (separador <= 0 || e.codigo.isEmpty())
+            leitor.ValorInvalido(QStringLiteral("fora"), v.linha, v.texto);
+        if (const auto [it, nova] = linhaDoCodigo.emplace(e.codigo, v.linha); !nova)
+            leitor.Erro(
+                QStringLiteral("a estação %1 aparece duas vezes (chaves \"estacao\" e \"fora\", linhas %2 e %3)")
+                    .arg(e.codigo)
+                    .arg(it->second)
+                    .arg(v.linha));
+        d.fora.push_back(std::move(e));
+    }
     return d;
 }
 
@@ -326,6 +374,8 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
     if (MetodoRegional(d.metodo)) {
         chave("raio_regional_km", Numero(d.raioRegionalKm));
         chave("peso_altitude_local", Numero(d.pesoAltitudeLocal));
+        chave("grade_relevo", d.relevoSha256.toStdString() + ';' + std::to_string(d.relevoLinhas) + ';' +
+                                  std::to_string(d.relevoColunas));
     }
     chave("fator_incerteza", Numero(d.fatorIncerteza));
     if (!d.arquivoMensal.isEmpty())
@@ -336,5 +386,10 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
         chave("estacao", e.codigo.toStdString() + ';' + std::to_string(e.latitudeSegundos) + ';' +
                              std::to_string(e.longitudeSegundos) + ';' + std::to_string(e.altitude) + ';' +
                              Numero(e.erosividade) + ';' + Numero(e.rede) + ';' + e.nome.toStdString());
+    if (!d.fora.empty()) {
+        s += "# fora = codigo;nome (estações da tabela deixadas de fora do treino)\n";
+        for (const EstacaoFora& e : d.fora)
+            chave("fora", e.codigo.toStdString() + ';' + e.nome.toStdString());
+    }
     return QByteArray::fromStdString(s);
 }

@@ -23,13 +23,17 @@
 //                      (see KrigagemDeriva.h); the last four do not use the network
 //   raio_regional_km   (the two regional methods only, and required there) the radius
 //                      of the regional altitude, km
-//   peso_altitude_local (the two regional methods only; 0 when absent) the weight, 0 to
+//   peso_altitude_local (the two regional methods only, and required there) the weight, 0 to
 //                      1, of the point's own altitude above its region: the altitude the
 //                      kriging sees is regional + peso * (point - regional)
+//   grade_relevo       (the two regional methods only, and required there) the relief
+//                      grid the model was trained on: sha256;linhas;colunas, the SHA-256
+//                      of sp_alt.txt in 64 lowercase hexadecimal digits and its shape; a
+//                      folder whose grid is another is refused
 //   correcao           "krigagem-matern32", the covariance of every method
 //   variancia          the kriging's sill, (MJ mm/(h ha ano))^2
-//   pepita             (optional, 0 when absent; must be 0 for rede-krigagem) the nugget,
-//                      same unit
+//   pepita             (required by every method but rede-krigagem, where it may be absent
+//                      or 0) the nugget, same unit
 //   alcance_km         its horizontal range, km
 //   alcance_altitude_m its altitude range, m; 0 (horizontal distance only) is allowed for
 //                      every method but rede-krigagem
@@ -44,6 +48,11 @@
 //                      R from 0 to ErosividadeMaximaModelo, altitude from
 //                      AltitudeMinimaEstacao to AltitudeMaximaEstacao, no code and no
 //                      position (to the second) twice
+//   fora               (optional, one per station) codigo;nome of a station of the table
+//                      the model was trained from that it left out (an incomplete record,
+//                      or one excluded by hand): the monthly file may hold it, and the
+//                      model still accounts for every station there; no code twice, none
+//                      that is also a training station's
 //   mensal             (optional) the stations' monthly values, a file of the same folder
 //
 // The numeric parameters must lie in the ranges of FaixasParametros(): wide enough for any
@@ -90,6 +99,12 @@ struct EstacaoModelo {
     double rede = 0.0;
 };
 
+// A station of the table left out of the training.
+struct EstacaoFora {
+    QString codigo;
+    QString nome;
+};
+
 struct DadosModelo {
     QString dataTreino;
     ConvencaoEntrada convencao = ConvencaoEntrada::Assinada;
@@ -100,10 +115,15 @@ struct DadosModelo {
     // krigagem-altitude-regional: the regional altitude's radius and the point's weight.
     double raioRegionalKm = 0.0;
     double pesoAltitudeLocal = 0.0;
+    // The regional methods: the relief grid they were trained on (see grade_relevo).
+    QString relevoSha256;
+    std::int32_t relevoLinhas = 0;
+    std::int32_t relevoColunas = 0;
     // The stations' monthly values, a file of the same folder; empty when the model names
     // none (optional key "mensal").
     QString arquivoMensal;
     std::vector<EstacaoModelo> estacoes;
+    std::vector<EstacaoFora> fora;
 };
 
 inline constexpr char kArquivoModelo[] = "modelo.ini";

@@ -19,6 +19,7 @@ struct EstacaoTabela {
     std::int32_t latitudeSegundos = 0;  // south
     std::int32_t longitudeSegundos = 0; // west
     double erosividade = 0.0;
+    std::int32_t altitude = 0; // whole metres
 };
 
 // A station's R in two files may differ by the rounding of the one written with fewer
@@ -28,7 +29,7 @@ inline constexpr double ToleranciaErosividadeTabela = 0.5;
 inline constexpr double ToleranciaSomaMensal = 0.06;
 
 // Every station of the table must be a station of the model (same position to the second)
-// with the same R.
+// with the same altitude and R.
 QString ConfereModeloComTabela(const DadosModelo& modelo, const QString& arquivoModelo,
                                const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela);
 
@@ -39,3 +40,16 @@ QString ConfereModeloComTabela(const DadosModelo& modelo, const QString& arquivo
 QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMensal,
                       const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela,
                       const DadosModelo* modelo);
+
+// The model's stations and the monthly file's are the same set (the model's stations and
+// those it names as left out of its training, "fora"): the same codes, each at the
+// same position (to the second) and altitude (within the rounding to whole metres), its
+// twelve months adding up to its R. A station added, moved or deleted in either file is
+// named.
+QString ConfereModeloComMensal(const DadosModelo& modelo, const QString& arquivoModelo,
+                               const DistribuicaoMensal& mensal, const QString& arquivoMensal);
+
+// A model of the regional altitude was made from one relief grid: the folder's must be that
+// one (its SHA-256 and shape).
+QString ConfereGradeDoModelo(const DadosModelo& modelo, const QString& arquivoModelo, const QString& sha256Grade,
+                             std::int32_t linhas, std::int32_t colunas, const QString& arquivoGrade);

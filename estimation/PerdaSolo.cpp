@@ -96,8 +96,9 @@ std::pair<QDate, QDate> PeriodoDoTexto(const QString& texto)
     static const QRegularExpression forma(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}):(\\d{4}-\\d{2}-\\d{2})$"));
     const QRegularExpressionMatch m = forma.match(texto.trimmed());
     const auto recusa = [&] {
+        // Echoed as typed, cut to a line's worth: a period is 21 characters.
         throw EConvertError(QStringLiteral("\"%1\" não é um período AAAA-MM-DD:AAAA-MM-DD com datas que existem.")
-                                .arg(texto)
+                                .arg(texto.size() > 64 ? texto.left(64) + QStringLiteral("…") : texto)
                                 .toStdString());
     };
     if (!m.hasMatch())

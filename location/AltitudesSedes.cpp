@@ -5,6 +5,7 @@
 #include "LeituraArquivo.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -35,6 +36,7 @@ AltitudesSedes AltitudesSedes::Le(const QString& arquivo)
     if (linhas.isEmpty() || linhas[0].trimmed().remove(QChar(0xFEFF)) != QLatin1String("codigo_ibge;nome;altitude_m"))
         Erro(arquivo, QStringLiteral("falta o cabeçalho \"codigo_ibge;nome;altitude_m\""));
     AltitudesSedes r;
+    QHash<QString, qsizetype> linhaDoCodigo;
     for (qsizetype n = 1; n < linhas.size(); ++n) {
         const QString linha = linhas[n].trimmed();
         const QStringList campos = linha.split(u';');
@@ -49,6 +51,9 @@ AltitudesSedes AltitudesSedes::Le(const QString& arquivo)
             Erro(arquivo, QStringLiteral("linha %1 inválida: \"%2\"").arg(n + 1).arg(linha.left(80)));
         if (r.altitudes_.contains(nome))
             Erro(arquivo, QStringLiteral("a sede \"%1\" aparece de novo na linha %2").arg(nome).arg(n + 1));
+        if (linhaDoCodigo.contains(campos[0]))
+            Erro(arquivo, QStringLiteral("o código %1 aparece de novo na linha %2").arg(campos[0]).arg(n + 1));
+        linhaDoCodigo.insert(campos[0], n + 1);
         r.altitudes_.insert(nome, altitude);
     }
     return r;
@@ -60,6 +65,26 @@ std::optional<std::int32_t> AltitudesSedes::Altitude(const QString& nome) const
     if (i == altitudes_.cend())
         return std::nullopt;
     return *i;
+}
+
+QString ConfereSedesComLocalidades(const AltitudesSedes& sedes, const std::vector<QString>& localidades,
+                                   const QString& arquivoSedes, const QString& arquivoTabela)
+{
+    const QString prefixo =
+        QStringLiteral("Arquivo de altitudes das sedes \"%1\": ").arg(QDir::toNativeSeparators(arquivoSedes));
+    QSet<QString> nomes;
+    for (const QString& nome : localidades) {
+        nomes.insert(nome);
+        if (!sedes.Altitude(nome))
+            return prefixo + QStringLiteral("falta a sede de %1, localidade de %2 (o nome deve ser o mesmo, letra a "
+                                            "letra)")
+                                 .arg(nome, QDir::toNativeSeparators(arquivoTabela));
+    }
+    for (const QString& nome : sedes.Nomes())
+        if (!nomes.contains(nome))
+            return prefixo + QStringLiteral("a sede \"%1\" não é uma localidade de %2")
+                                 .arg(nome.left(80), QDir::toNativeSeparators(arquivoTabela));
+    return {};
 }
 
 std::optional<AltitudesSedes> CarregaAltitudesSedes(const QString& pasta)

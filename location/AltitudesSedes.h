@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 inline constexpr char kArquivoAltitudesSedes[] = "altitudes-sedes.csv";
 
@@ -19,7 +20,8 @@ class AltitudesSedes {
 public:
     // Reads the file. EInOutError naming the file and the line at fault when it cannot be
     // read, is larger than any such table, lacks the header, or holds a line that is not
-    // a code, a name and a whole number of metres from -100 to 3,000, or a name twice: a
+    // a code, a name and a whole number of metres from -100 to 3,000, or a name or a code
+    // twice: a
     // damaged table must not hand out plausible altitudes.
     static AltitudesSedes Le(const QString& arquivo);
 
@@ -27,10 +29,18 @@ public:
     std::optional<std::int32_t> Altitude(const QString& nome) const;
 
     qsizetype Quantas() const { return altitudes_.size(); }
+    // The names, in no order.
+    QList<QString> Nomes() const { return altitudes_.keys(); }
 
 private:
     QHash<QString, std::int32_t> altitudes_;
 };
+
+// The table against the database's localities: exactly one row for each, under its name
+// exactly as stored (no case or Unicode normalisation is undone). Returns why not, in
+// Portuguese naming both files and a seat; empty when they agree.
+QString ConfereSedesComLocalidades(const AltitudesSedes& sedes, const std::vector<QString>& localidades,
+                                   const QString& arquivoSedes, const QString& arquivoTabela);
 
 // The table of a data folder, or nothing when the folder has no such file (EInOutError as
 // AltitudesSedes::Le for one that cannot be read).

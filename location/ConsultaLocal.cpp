@@ -352,3 +352,5 @@ QString ConsultaLocal::Proximidade(const ResultadoLocal& r) const
         return {};
     return QStringLiteral("a %1 km de %2").arg(NumeroPtBr(menor, 1), nome);
 }
+
+const QStringList& ConsultaLocal::AvisosDaPasta() const { return dados_.Avisos(); }

@@ -93,6 +93,10 @@ public:
     // monthly values, read as they stand at each call), which must outlive this object.
     explicit ConsultaLocal(const PastaDados& dados, const Limites& limites = LimitesSaoPaulo,
                            const TransformacaoMapa& transformacao = TransformacaoSaoPaulo);
+
+    // What the folder says of itself (PastaDados::Avisos), for an output that goes beyond
+    // the window or the terminal, such as the report.
+    const QStringList& AvisosDaPasta() const;
     ~ConsultaLocal();
     ConsultaLocal(const ConsultaLocal&) = delete;
     ConsultaLocal& operator=(const ConsultaLocal&) = delete;

@@ -4,6 +4,7 @@
 #include "ConferenciaDados.h"
 #include "LeituraArquivo.h"
 #include "Localizacao.h"
+#include "ManifestoPasta.h"
 #include "uBD.h"
 #include "uConsulta.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <exception>
 #include <future>
 
 #ifdef __GLIBC__
@@ -42,7 +44,7 @@ std::vector<EstacaoTabela> EstacoesDaTabela(const BDErosividade& bd)
     tabela.reserve(bd.Estacoes().size());
     for (const auto& e : bd.Estacoes())
         tabela.push_back({e->Nome(), SegundosDoTexto(e->LatitudeGMS(), Eixo::Latitude),
-                          SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude), e->Erosividade()});
+                          SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude), e->Erosividade(), e->Altitude()});
     return tabela;
 }
 
@@ -113,8 +115,15 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
         // now rather than on demand (and the model fails without it).
         std::optional<GradeRelevo> relevo;
         const QString arquivoModelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
-        if (grade && !NadaNoCaminho(arquivoModelo) && MetodoRegional(LeArquivoModelo(arquivoModelo).metodo))
-            relevo = RelevoDaGrade(LeGrade(*grade).grade);
+        if (grade && !NadaNoCaminho(arquivoModelo) && MetodoRegional(LeArquivoModelo(arquivoModelo).metodo)) {
+            const GradeSobDemanda& lida = LeGrade(*grade);
+            // The grid's own reason, not only that the model lacks it.
+            if (!lida.falha.isEmpty())
+                throw EInOutError(("O modelo " + QDir::toNativeSeparators(arquivoModelo) +
+                                   " precisa da grade de relevo, que não pôde ser lida: " + lida.falha)
+                                      .toStdString());
+            relevo = RelevoDaGrade(lida.grade);
+        }
         parte.modelo.Carrega(pasta, parte.rede, relevo ? &*relevo : nullptr);
     } catch (const std::exception& e) {
         parte.falha = Mensagem(e);
@@ -137,6 +146,19 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         throw EPastaInacessivel(
             ("A pasta de dados " + QDir::toNativeSeparators(pasta_) + " não pode ser lida.").toStdString());
 
+    // The manifest is read first: one that is there and cannot be read fails the folder.
+    // Its files are hashed on this thread once the outline, the seats and the months are
+    // read, while the model is still being made on the other (see below).
+    const QString arquivoManifesto = QDir(pasta_).filePath(QLatin1String(kArquivoManifesto));
+    std::optional<Manifesto> manifesto;
+    avisos_.clear();
+    if (NadaNoCaminho(arquivoManifesto))
+        avisos_ << QStringLiteral("a pasta de dados %1 não tem manifesto (%2): é de uma versão anterior "
+                                  "e não pode ser verificada.")
+                       .arg(QDir::toNativeSeparators(pasta_), QLatin1String(kArquivoManifesto));
+    else
+        manifesto = LeManifesto(arquivoManifesto);
+
     // The network and its model, made from the relief grid when it works on the regional
     // altitude, are the longest part of a load (the grid's text and its smoothing): they are
     // made on a second thread while this one reads the outline, the seats and the months.
@@ -148,9 +170,16 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     if (partes.rede)
         modelo = std::async(std::launch::async, CarregaModelo, pasta_, partes.grade ? grade.get() : nullptr);
 
+    // An outline that cannot be read is said after the manifest's verdict: a file altered
+    // since the folder was built is named as such, not by its symptom.
+    std::exception_ptr falhaContorno;
     if (partes.contorno) {
-        contorno_.AbrePasta(pasta_);
-        contorno_.CarregaContorno();
+        try {
+            contorno_.AbrePasta(pasta_);
+            contorno_.CarregaContorno();
+        } catch (...) {
+            falhaContorno = std::current_exception();
+        }
     }
 
     falhaSedes_.clear();
@@ -165,15 +194,28 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         }
     }
 
+    // The monthly values are read for the model's cross-check too, even when no month is
+    // asked for.
     falhaMensal_.clear();
     mensal_ = DistribuicaoMensal();
-    if (partes.mensal) {
+    if (partes.mensal || partes.rede) {
         try {
             mensal_.Carrega(ArquivoMensalDaPasta(pasta_));
         } catch (const std::exception& e) {
             mensal_ = DistribuicaoMensal();
             falhaMensal_ = Mensagem(e);
         }
+    }
+
+    // The grid's SHA-256, for a model that records the grid it was trained on: the
+    // manifest's once it is confirmed, or the file's own in a folder without one (below).
+    QString alterado, sha256Grade;
+    const QString arquivoGrade = QDir(pasta_).filePath(QStringLiteral("sp_alt.txt"));
+    if (manifesto) {
+        alterado = ConfereManifesto(*manifesto, pasta_);
+        for (const ArquivoManifesto& a : manifesto->arquivos)
+            if (a.nome == u"sp_alt.txt")
+                sha256Grade = QString::fromLatin1(a.sha256);
     }
 
     falhaModelo_.clear();
@@ -185,6 +227,10 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     }
     grade_ = std::move(grade);
     DevolveMemoriaLivre();
+    if (!alterado.isEmpty())
+        throw EPastaAlterada(alterado.toStdString());
+    if (falhaContorno)
+        std::rethrow_exception(falhaContorno);
 
     // Last, so that the parts above are in place (the map shows its outline) even when
     // the database cannot be read.
@@ -194,20 +240,56 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     // fails as one that cannot be read; monthly values that disagree with the table or the
     // model are not kept, so that no month is given that the folder cannot vouch for.
     const QString arquivoTabela = QDir(pasta_).filePath(QStringLiteral("ERSP.bin"));
+    const QString arquivoModelo = QDir(pasta_).filePath(QLatin1String(kArquivoModelo));
+    bool modeloDiscordaDoMensal = false;
     if (partes.rede && falhaModelo_.isEmpty() && modelo_.Dados()) {
+        const DadosModelo& dadosModelo = *modelo_.Dados();
         try {
-            falhaModelo_ =
-                ConfereModeloComTabela(*modelo_.Dados(), QDir(pasta_).filePath(QLatin1String(kArquivoModelo)),
-                                       EstacoesDaTabela(*bd_), arquivoTabela);
+            falhaModelo_ = ConfereModeloComTabela(dadosModelo, arquivoModelo, EstacoesDaTabela(*bd_), arquivoTabela);
+            if (falhaModelo_.isEmpty() && MetodoRegional(dadosModelo.metodo) && partes.grade && !manifesto) {
+                // Only an older folder with a regional model pays for this second reading.
+                const ConteudoArquivo grade = LeArquivoRegular(arquivoGrade, LimiteArquivoMatriz);
+                if (grade.falha.isEmpty())
+                    sha256Grade = QString::fromLatin1(Sha256Hex(grade.bytes));
+            }
+            if (falhaModelo_.isEmpty() && MetodoRegional(dadosModelo.metodo) && partes.grade)
+                falhaModelo_ = ConfereGradeDoModelo(dadosModelo, arquivoModelo, sha256Grade, Grade().Linhas(),
+                                                    Grade().Colunas(), arquivoGrade);
+            // A station added, moved or deleted in the monthly file or in the model: which
+            // one is wrong cannot be told, so neither gives a number.
+            if (falhaModelo_.isEmpty() && falhaMensal_.isEmpty() && !dadosModelo.arquivoMensal.isEmpty()) {
+                falhaModelo_ = ConfereModeloComMensal(dadosModelo, arquivoModelo, mensal_,
+                                                      QDir(pasta_).filePath(dadosModelo.arquivoMensal));
+                modeloDiscordaDoMensal = !falhaModelo_.isEmpty();
+            }
         } catch (const std::exception& e) {
             falhaModelo_ = Mensagem(e);
         }
+    }
+    if (modeloDiscordaDoMensal) {
+        mensal_ = DistribuicaoMensal();
+        falhaMensal_ = QStringLiteral("Os valores mensais não podem ser usados: ") + falhaModelo_;
+    }
+    // The seats' table holds one row for each locality of the table, under its name as
+    // stored: a seat missing, misspelt or added would silently take the grid's altitude.
+    if (sedes_ && falhaSedes_.isEmpty()) {
+        const QString falha =
+            ConfereSedesComLocalidades(*sedes_, NomesDasLocalidades(),
+                                       QDir(pasta_).filePath(QLatin1String(kArquivoAltitudesSedes)), arquivoTabela);
+        if (!falha.isEmpty()) {
+            sedes_.reset();
+            falhaSedes_ = falha;
+        }
+    } else if (partes.grade && falhaSedes_.isEmpty()) {
+        avisos_.push_back(QStringLiteral("a pasta de dados não tem %1: a altitude de cada localidade vem da grade de "
+                                         "relevo, aproximada.")
+                              .arg(QLatin1String(kArquivoAltitudesSedes)));
     }
     if (partes.rede)
         causaSemEstimativa_ = !rede_.falha.isEmpty() ? rede_.falha : falhaModelo_;
     else
         causaSemEstimativa_ = QStringLiteral("a rede neural não foi carregada.");
-    if (partes.mensal && falhaMensal_.isEmpty()) {
+    if ((partes.mensal || partes.rede) && falhaMensal_.isEmpty()) {
         QString falha;
         try {
             falha = ConfereMensal(mensal_, ArquivoMensalDaPasta(pasta_), EstacoesDaTabela(*bd_), arquivoTabela,
@@ -242,6 +324,7 @@ PastaDados::GradeSobDemanda& PastaDados::LeGrade(GradeSobDemanda& g)
             g.grade = GradeAltitudes();
             g.falha = Mensagem(e);
         }
+        g.feita = true;
         if (!g.falha.isEmpty() && g.aviso)
             g.aviso(g.falha);
     });
@@ -252,7 +335,14 @@ const GradeAltitudes& PastaDados::Grade() const { return GradeLida().grade; }
 
 const QString& PastaDados::FalhaGrade() const { return GradeLida().falha; }
 
-void PastaDados::AoFalharGrade(std::function<void(const QString&)> aviso) { grade_->aviso = std::move(aviso); }
+void PastaDados::AoFalharGrade(std::function<void(const QString&)> aviso)
+{
+    // A grid already read (a model of the regional altitude reads it while loading) says
+    // its failure now: it would otherwise never be said.
+    if (grade_->feita && !grade_->falha.isEmpty() && aviso)
+        aviso(grade_->falha);
+    grade_->aviso = std::move(aviso);
+}
 
 QString PastaDados::MotivoSemEstimativa() const
 {

@@ -12,7 +12,8 @@
 //
 // Checks that compare the files with one another belong in Carrega, after each part is
 // read, so that every program gets them: a model or monthly values that disagree with the
-// station table fail as ones that cannot be read.
+// station table fail as ones that cannot be read. Before them, a folder with a manifest
+// (ManifestoPasta.h) must match it file for file, or nothing of it is used.
 
 #include "AltitudesSedes.h"
 #include "ConsultaLocal.h"
@@ -26,6 +27,7 @@
 #include "UnMatriz.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,13 @@ class BDErosividade;
 
 // The data folder does not exist or cannot be read: nothing in it can be used.
 class EPastaInacessivel : public EInOutError {
+public:
+    using EInOutError::EInOutError;
+};
+
+// A file of the folder is not the one its manifest lists: altered, added or deleted after
+// the folder was built.
+class EPastaAlterada : public EInOutError {
 public:
     using EInOutError::EInOutError;
 };
@@ -79,8 +88,9 @@ public:
 
     // Reads the parts asked for from `pasta`, replacing whatever was loaded before (the
     // ConsultaLocal handed out keeps working on the new contents). Throws
-    // EPastaInacessivel when the folder cannot be opened, and the database's or the
-    // outline's own error; the other parts' failures are kept (see below).
+    // EPastaInacessivel when the folder cannot be opened, EPastaAlterada when a file is not
+    // the one the folder's manifest lists (EInOutError for a manifest that cannot be read),
+    // and the database's or the outline's own error; the other parts' failures are kept (see below).
     void Carrega(const QString& pasta, const PartesPasta& partes = {});
 
     // Makes every estimate (window, pluviar-cli, raster, map) condition also on the user's
@@ -93,6 +103,11 @@ public:
     std::size_t NumeroMinhasEstacoes() const { return modelo_.NumeroEstacoesUsuario(); }
 
     const QString& Pasta() const { return pasta_; }
+    // What every output says once about the folder, one sentence each: that it has no
+    // manifest (an older folder, read as before but not verified), that it has no seats'
+    // altitudes (the grid gives a locality's). Empty for a complete folder its manifest
+    // vouches for.
+    const QStringList& Avisos() const { return avisos_; }
     const BDErosividade& Banco() const { return *bd_; }
     const ParametrosRede& Rede() const { return rede_; }
     const ModeloErosividade& Modelo() const { return modelo_; }
@@ -121,7 +136,8 @@ public:
     // kept); empty when they were (or were not asked for).
     // (FalhaGrade reads the grid if it has not been read yet.)
     const QString& FalhaGrade() const;
-    // Runs once, with FalhaGrade, when a grid read on demand fails; set after Carrega.
+    // Runs once, with FalhaGrade, when the grid fails: at once when it has already been
+    // read and failed, else when a read on demand fails; set after Carrega.
     void AoFalharGrade(std::function<void(const QString&)> aviso);
     const QString& FalhaSedes() const { return falhaSedes_; }
     const QString& FalhaMensal() const { return falhaMensal_; }
@@ -147,6 +163,7 @@ public:
 
 private:
     QString pasta_;
+    QStringList avisos_;
     std::unique_ptr<BDErosividade> bd_;
     ParametrosRede rede_;
     ModeloErosividade modelo_;
@@ -159,6 +176,7 @@ private:
         GradeAltitudes grade;
         QString falha;
         std::function<void(const QString&)> aviso;
+        bool feita = false; // read (set inside the once, before the aviso runs)
     };
     GradeSobDemanda& GradeLida() const;
     // Reads the grid the first time (once, from any thread).

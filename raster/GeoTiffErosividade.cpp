@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <cpl_error.h>
 #include <cpl_string.h>
@@ -28,6 +29,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -39,14 +41,61 @@ constexpr int CodigoSirgas2000 = 4674;
 
 QString Nativo(const QString& arquivo) { return QDir::toNativeSeparators(arquivo); }
 
+// Why a step failed, as the system and GDAL said it: errno (in the user's language) and
+// GDAL's last message, whichever there are.
+QString MotivoDoSistema(int erro)
+{
+    QStringList partes;
+    if (erro != 0)
+        partes << QString::fromLocal8Bit(std::strerror(erro));
+    const char* gdal = CPLGetLastErrorMsg();
+    if (gdal != nullptr && *gdal != '\0')
+        partes << QString::fromUtf8(gdal).left(300);
+    return partes.isEmpty() ? QString() : QStringLiteral(": ") + partes.join(QStringLiteral("; "));
+}
+
 [[noreturn]] void FalhaAoCriar(const QString& arquivo)
 {
-    throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(Nativo(arquivo)).toStdString());
+    const int erro = errno;
+    throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1%2.")
+                          .arg(Nativo(arquivo), MotivoDoSistema(erro))
+                          .toStdString());
 }
 
 [[noreturn]] void FalhaAoGravar(const QString& arquivo)
 {
-    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(Nativo(arquivo)).toStdString());
+    const int erro = errno;
+    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1%2.")
+                          .arg(Nativo(arquivo), MotivoDoSistema(erro))
+                          .toStdString());
+}
+
+QString Megabytes(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+
+// The grid's bands, uncompressed, against the cap and the free space of the target's folder,
+// before anything is computed: DEFLATE keeps a file at or under this size.
+void ConfereTamanho(const QString& arquivo, const QByteArray& caminho, const GradeRaster& grade, int bandas)
+{
+    const qint64 bytes = TamanhoGeoTiff(grade, bandas);
+    if (bytes > LimiteTamanhoGeoTiff)
+        throw ERangeError(QStringLiteral("A grade de %1 × %2 células com %3 bandas ocuparia até %4 MB, mais que o "
+                                         "limite de %5 MB: use um passo maior (--passo) ou deixe de lado as bandas "
+                                         "mensais.")
+                              .arg(grade.linhas)
+                              .arg(grade.colunas)
+                              .arg(bandas)
+                              .arg(Megabytes(bytes), Megabytes(LimiteTamanhoGeoTiff))
+                              .toStdString());
+    const QByteArray pasta = QFile::encodeName(QFileInfo(QFile::decodeName(caminho)).absolutePath());
+    struct statvfs disco {};
+    if (::statvfs(pasta.constData(), &disco) == 0) {
+        const auto livres = static_cast<qint64>(disco.f_bavail) * static_cast<qint64>(disco.f_frsize);
+        if (livres < bytes)
+            throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1: a grade pode ocupar até %2 MB, e "
+                                             "o disco tem %3 MB livres.")
+                                  .arg(Nativo(arquivo), Megabytes(bytes), QString::number(livres >> 20))
+                                  .toStdString());
+    }
 }
 
 // GDAL reports through a per-thread handler that would print to stderr; the program reports
@@ -298,6 +347,7 @@ void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const Funcao
     const int bandas = opcoes.bandasMensais ? BandasComMensal : BandasAnuais;
     // Refused before anything is computed or written.
     const Destino destino = ConfereDestino(arquivo);
+    ConfereTamanho(arquivo, destino.caminho, grade, bandas);
     ArquivoTemporario temporario(destino.caminho);
     {
         Dataset dataset = Cria(temporario.Caminho(), arquivo, grade, bandas);
@@ -315,12 +365,14 @@ void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const Funcao
             }
             BlocoGrade bloco = CalculaBloco(grade, inicio, linhas, dentro, fabrica, calculo, progressoDoBloco);
             for (int banda = 0; banda < bandas; ++banda) {
+                errno = 0;
                 if (dataset->GetRasterBand(banda + 1)->RasterIO(GF_Write, 0, inicio, grade.colunas, linhas,
                                                                 bloco.Banda(banda), grade.colunas, linhas, GDT_Float32,
                                                                 0, 0, nullptr) != CE_None)
                     FalhaAoGravar(arquivo);
             }
         }
+        errno = 0; // what the closing below leaves is its own reason
     }
     // Closing writes the last tiles and the directory; GDAL reports a failure there only
     // through its error state.
@@ -337,6 +389,11 @@ void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const Funcao
     temporario.Libera();
     if (progresso)
         progresso(1.0);
+}
+
+qint64 TamanhoGeoTiff(const GradeRaster& grade, int bandas)
+{
+    return static_cast<qint64>(grade.linhas) * grade.colunas * bandas * static_cast<qint64>(sizeof(float));
 }
 
 BarraDeProgresso::BarraDeProgresso(std::FILE* saida) : BarraDeProgresso(saida, isatty(fileno(saida)) != 0) {}

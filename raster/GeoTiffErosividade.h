@@ -16,6 +16,15 @@ struct OpcoesGeoTiff {
     unsigned threads = 0; // 0: one per core
 };
 
+// The cap on a grid's size, its float32 bands uncompressed (the file is never larger):
+// 2 GiB takes the state at 2" with the two annual bands or at 5" with the monthly ones
+// (the default 30" takes 6 MB). The cells are computed and written 256 rows at a time,
+// so the memory a grid takes grows with its width alone, and this cap bounds that too.
+inline constexpr qint64 LimiteTamanhoGeoTiff = 2LL << 30;
+
+// The bytes of a grid's bands, uncompressed.
+qint64 TamanhoGeoTiff(const GradeRaster& grade, int bandas);
+
 // Writes the grid to arquivo, a new name or a regular file it replaces (keeping its
 // permissions; a link to a regular file replaces the file it names). The file is written
 // under a temporary name in the same folder (".NOME.<hex>.tmp", within NAME_MAX) and renamed
@@ -23,7 +32,10 @@ struct OpcoesGeoTiff {
 // earlier file damaged; SIGINT, SIGTERM and SIGHUP remove the temporary file before the
 // process ends. EInOutError with a Portuguese message naming the file when the name holds
 // anything but a regular file (a folder, a FIFO, a device: refused before anything is
-// computed) or when the file cannot be created, written or renamed; an exception from
+// computed) or when the file cannot be created, written or renamed (with the system's
+// reason); ERangeError, before anything is computed, for a grid whose size
+// (TamanhoGeoTiff) exceeds LimiteTamanhoGeoTiff, and EInOutError for one that exceeds the
+// free space of the target's folder; an exception from
 // either function leaves unchanged (after the temporary file is removed).
 void GravaGeoTiff(const QString& arquivo, const GradeRaster& grade, const FuncaoDentro& dentro,
                   const FuncaoEstimativa& estima, const OpcoesGeoTiff& opcoes = {},

@@ -9,7 +9,7 @@ pacotes=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite qt6-documentation-tools
   qt6-qpa-plugins libgl-dev libxkbcommon-dev
-  libshp-dev libeigen3-dev libgdal-dev
+  libshp-dev libeigen3-dev libgdal-dev libssl-dev
   qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libfast-float-dev fonts-dejavu-core
   locales

@@ -72,6 +72,13 @@ void JanelaConsulta::CriaControles()
     sobPonteiro_->setObjectName(QStringLiteral("SobPonteiro"));
     statusBar()->setObjectName(QStringLiteral("BarraEstado"));
     statusBar()->addWidget(sobPonteiro_, 1);
+    // What the data folder says of itself (no manifest, no seats' altitudes): shown for as
+    // long as the folder is loaded, without a dialog at every start.
+    avisoPasta_ = new QLabel;
+    avisoPasta_->setObjectName(QStringLiteral("AvisoPasta"));
+    avisoPasta_->setWordWrap(true);
+    avisoPasta_->hide();
+    statusBar()->addPermanentWidget(avisoPasta_, 3);
 
     setTabOrder(entrada_, botaoRelatorio_);
     setTabOrder(botaoRelatorio_, listas_);
@@ -434,6 +441,12 @@ void JanelaConsulta::Ativa()
         mapa_->setEnabled(true);
         HabilitaEntradas(true);
         mapa_->DefineContorno(dados_.Contorno());
+        QStringList avisos;
+        for (const QString& aviso : dados_.Avisos())
+            avisos << QStringLiteral("Atenção: ") + aviso;
+        avisoPasta_->setText(avisos.join(u'\n'));
+        avisoPasta_->setToolTip(avisoPasta_->text());
+        avisoPasta_->setVisible(!avisos.isEmpty());
         // A grid or a seats' table that cannot be used is said once, here; places that need
         // an altitude from the grid then fail, while stations and typed places still work,
         // and without the seats a locality takes the grid's altitude, as it always did. The

@@ -128,6 +128,7 @@ private:
     // and the report.
     PlanoPerda* plano_ = nullptr;
     QLabel* sobPonteiro_ = nullptr;
+    QLabel* avisoPasta_ = nullptr;
     // The map's erosivity view; after the model and the grid, which its worker reads.
     std::unique_ptr<VistaErosividade> vista_;
 };

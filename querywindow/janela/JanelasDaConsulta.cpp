@@ -96,6 +96,10 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
                                       : QStringLiteral("estimativa do Pluviar SP: ") + lugar.metodo,
                          .meiaLargura90 = lugar.meiaLargura90,
                          .avisos = lugar.avisos};
+    // A report printed from an older folder says, as the window does, that the folder
+    // could not be verified.
+    for (const QString& aviso : consulta.AvisosDaPasta())
+        dados.avisos << aviso.left(1).toUpper() + aviso.mid(1);
     // Without the stations' monthly values the report leaves its monthly section out.
     if (consulta.TemMensal()) {
         dados.mensal = consulta.Mensal(lugar);

@@ -193,7 +193,8 @@ TEST(AltitudeDaSede, LocalidadeUsaASedeEDizDeOnde)
     {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("codigo_ibge;nome;altitude_m\n3523909;Itu;587\n3509502;Campinas;689\n");
+        // One row per locality of the folder (Itu alone), as the load requires.
+        f.write("codigo_ibge;nome;altitude_m\n3523909;Itu;587\n");
     }
     PastaDados comSedes;
     comSedes.Carrega(p.dir_.path());

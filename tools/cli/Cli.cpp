@@ -18,7 +18,17 @@ const QStringList NomesDosMeses = {"jan", "fev", "mar", "abr", "mai", "jun", "ju
 
 void Erro(const QString& mensagem)
 {
-    const QByteArray bytes = ("pluviar-cli: " + mensagem + '\n').toUtf8();
+    // A message may quote a data file or the input: a control character in it is written
+    // as \xHH, as on standard output, never raw to the terminal.
+    QString texto;
+    texto.reserve(mensagem.size());
+    for (const QChar c : mensagem) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            texto += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            texto += c;
+    }
+    const QByteArray bytes = ("pluviar-cli: " + texto + '\n').toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 

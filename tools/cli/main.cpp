@@ -6,11 +6,14 @@
 #include "Cli.h"
 #include "Excecoes.h"
 #include "Fluxos.h"
+#include "Localizacao.h"
 #include "PastaDados.h"
 #include "PastasPrograma.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,16 +40,32 @@ std::optional<QString> ValorDaOpcao(const QStringList& args, qsizetype& i, const
     return args[i];
 }
 
-// A factor of perda: "--k 0.03", "--k=0,03". False when args[i] is another option.
-bool LeFator(const QStringList& args, qsizetype& i, const QString& nome, std::optional<double>& fator)
+// An argument quoted in a message: cut to a line's worth, control characters escaped.
+QString Eco(const QString& texto) { return TextoParaMensagem(texto, 60) + (texto.size() > 60 ? "…" : ""); }
+
+// Whether a number written "1.000" or "1,000" is refused (see LeFator).
+enum class Milhar { Aceito, Recusado };
+
+// A number option: "--k 0.03", "--k=0,03". False when args[i] is another option. With
+// Milhar::Recusado (perda's factors), as with the altitude, a separator then exactly
+// three digits after a whole part ("1.000", "1,000") is refused: a thousands separator
+// and a decimal comma are both common, and 1.000 m read as 1 m changes A a thousandfold.
+bool LeFator(const QStringList& args, qsizetype& i, const QString& nome, std::optional<double>& fator,
+             Milhar milhar = Milhar::Aceito)
 {
     const auto texto = ValorDaOpcao(args, i, nome);
     if (!texto)
         return false;
+    static const QRegularExpression ambiguo(QStringLiteral("^[+-]?[1-9][0-9]*[.,][0-9]{3}$"));
+    if (milhar == Milhar::Recusado && ambiguo.match(texto->trimmed()).hasMatch())
+        throw Exception((nome + ": \"" + Eco(*texto) +
+                         "\" é ambíguo: escreva sem separador de milhar (1000) ou com outro número de casas "
+                         "decimais (1.0)")
+                            .toStdString());
     bool ok = false;
     const double valor = QString(*texto).replace(u',', u'.').toDouble(&ok);
     if (!ok)
-        throw Exception((nome + ": \"" + *texto + "\" não é um número").toStdString());
+        throw Exception((nome + ": \"" + Eco(*texto) + "\" não é um número").toStdString());
     fator = valor;
     return true;
 }
@@ -98,8 +117,17 @@ int main(int argc, char** argv)
     QString criterio = QStringLiteral("rusle");
     std::optional<double> separacaoH, separacaoMm, minimoMm, minimo15Mm, falhasMax, intervalo, balde;
     try {
+        QSet<QString> dadas;
         for (qsizetype i = 1; i < args.size(); ++i) {
             const QString& a = args[i];
+            // An option given twice would silently keep its last value.
+            if (a.size() > 1 && a.startsWith(u'-')) {
+                const QString nome = a.section(u'=', 0, 0);
+                if (dadas.contains(nome))
+                    throw Exception(
+                        ("a opção " + Eco(nome) + " foi dada mais de uma vez (veja pluviar-cli --help)").toStdString());
+                dadas.insert(nome);
+            }
             if (LeFator(args, i, QStringLiteral("--separacao-h"), separacaoH) ||
                 LeFator(args, i, QStringLiteral("--separacao-mm"), separacaoMm) ||
                 LeFator(args, i, QStringLiteral("--minimo-mm"), minimoMm) ||
@@ -117,7 +145,7 @@ int main(int argc, char** argv)
                 const auto f = FormatoDoTexto(*formato);
                 if (!f)
                     throw Exception(
-                        ("--formato: \"" + *formato + "\" não é auto, serie, inmet nem basculas").toStdString());
+                        ("--formato: \"" + Eco(*formato) + "\" não é auto, serie, inmet nem basculas").toStdString());
                 opcoes.chuva.leitura.formato = *f;
                 opcoes.opcoesChuva = true;
                 continue;
@@ -126,7 +154,7 @@ int main(int argc, char** argv)
                 const auto e = EquacaoDoTexto(*energia);
                 if (!e)
                     throw Exception(
-                        ("--energia: \"" + *energia + "\" não é brown-foster, mcgregor nem wischmeier-smith")
+                        ("--energia: \"" + Eco(*energia) + "\" não é brown-foster, mcgregor nem wischmeier-smith")
                             .toStdString());
                 opcoes.chuva.criterios.energia = *e;
                 opcoes.opcoesChuva = true;
@@ -134,7 +162,7 @@ int main(int argc, char** argv)
             }
             if (const auto c = ValorDaOpcao(args, i, QStringLiteral("--criterio"))) {
                 if (!CriteriosDoPreset(*c))
-                    throw Exception(("--criterio: \"" + *c + "\" não é rusle nem brasil").toStdString());
+                    throw Exception(("--criterio: \"" + Eco(*c) + "\" não é rusle nem brasil").toStdString());
                 criterio = *c;
                 opcoes.opcoesChuva = true;
                 continue;
@@ -168,10 +196,11 @@ int main(int argc, char** argv)
                 opcoes.estagios = *estagios;
                 continue;
             }
-            if (LeFator(args, i, QStringLiteral("--k"), opcoes.k) ||
-                LeFator(args, i, QStringLiteral("--l"), opcoes.l) ||
-                LeFator(args, i, QStringLiteral("--s"), opcoes.s) ||
-                LeFator(args, i, QStringLiteral("--c"), opcoes.c) || LeFator(args, i, QStringLiteral("--p"), opcoes.p))
+            if (LeFator(args, i, QStringLiteral("--k"), opcoes.k, Milhar::Recusado) ||
+                LeFator(args, i, QStringLiteral("--l"), opcoes.l, Milhar::Recusado) ||
+                LeFator(args, i, QStringLiteral("--s"), opcoes.s, Milhar::Recusado) ||
+                LeFator(args, i, QStringLiteral("--c"), opcoes.c, Milhar::Recusado) ||
+                LeFator(args, i, QStringLiteral("--p"), opcoes.p, Milhar::Recusado))
                 continue;
             if (a == "--help" || a == "-h") {
                 std::fputs(TextoAjuda, stdout);
@@ -197,7 +226,7 @@ int main(int argc, char** argv)
             } else if (comando == "chuva" && opcoes.chuva.arquivo.isEmpty() && !a.startsWith('-')) {
                 opcoes.chuva.arquivo = a;
             } else if (a.startsWith('-') || !comando.isEmpty()) {
-                throw Exception(("argumento desconhecido: " + a + " (veja pluviar-cli --help)").toStdString());
+                throw Exception(("argumento desconhecido: " + Eco(a) + " (veja pluviar-cli --help)").toStdString());
             } else {
                 comando = a;
             }
@@ -226,7 +255,7 @@ int main(int argc, char** argv)
     }
     if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade" &&
         comando != "fator-c" && comando != "perda" && comando != "chuva" && comando != "minhas-estacoes") {
-        Erro((comando.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + comando) +
+        Erro((comando.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + Eco(comando)) +
              " (estacoes, localidades, estimar, fator-c, perda, grade, chuva ou minhas-estacoes; veja pluviar-cli "
              "--help)");
         return ErroDeUso;
@@ -265,6 +294,8 @@ int main(int argc, char** argv)
             PartesPasta partes;
             partes.rede = partes.grade = partes.contorno = true;
             d.Carrega(pasta, partes);
+            for (const QString& aviso : d.Avisos())
+                Erro("aviso: " + aviso);
             if (!d.PodeEstimar())
                 falhaPasta = d.MotivoSemEstimativa();
         } catch (const std::exception& e) {
@@ -301,6 +332,8 @@ int main(int argc, char** argv)
         // first line needs the grid (it is read then, not before).
         if (comando == "grade" && !d.FalhaGrade().isEmpty())
             throw EInOutError(d.FalhaGrade().toStdString());
+        for (const QString& aviso : d.Avisos())
+            Erro("aviso: " + aviso);
         // The user's own stations join every estimate unless asked not to; a damaged file,
         // or a folder whose model cannot take them, gives no number at all.
         if (partes.rede && !opcoes.semMinhasEstacoes)

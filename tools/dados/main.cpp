@@ -9,6 +9,8 @@
 //   pluviar-dados mensal ESTACOES SAIDA        stations' monthly EI30 -> SAIDA (mensal.txt)
 //   pluviar-dados validar-mensal MENSAL [UF]   leave-one-station-out error of the monthly
 //                                              shares of the stations of UF (default SP)
+//   pluviar-dados manifesto PASTA              every file of PASTA -> PASTA/manifesto.txt
+//                                              (the rebuild's last step)
 
 #include "FontesDados.h"
 #include "ValidacaoMensal.h"
@@ -16,6 +18,7 @@
 #include "Estacoes.h"
 #include "Excecoes.h"
 #include "Localizacao.h"
+#include "ManifestoPasta.h"
 #include "MapaEstado.h"
 #include "TransformacaoMapa.h"
 
@@ -183,6 +186,14 @@ int ValidarMensal(const QString& arquivo, const QString& uf)
     return 0;
 }
 
+int EscreveManifesto(const QString& pasta)
+{
+    GravaManifesto(pasta);
+    const Manifesto m = LeManifesto(QDir(pasta).filePath(QLatin1String(kArquivoManifesto)));
+    Diz(QStringLiteral("manifesto: %1 arquivos, versão %2, método %3").arg(m.arquivos.size()).arg(m.versao, m.metodo));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -200,6 +211,8 @@ int main(int argc, char** argv)
             return Mensal(a[2], a[3]);
         if ((a.size() == 3 || a.size() == 4) && a[1] == u"validar-mensal")
             return ValidarMensal(a[2], a.size() == 4 ? a[3] : QStringLiteral("SP"));
+        if (a.size() == 3 && a[1] == u"manifesto")
+            return EscreveManifesto(a[2]);
     } catch (const Exception& e) {
         std::fprintf(stderr, "pluviar-dados: %s\n", e.what());
         return 1;
@@ -208,6 +221,7 @@ int main(int argc, char** argv)
                          "     pluviar-dados grade NUMEROS SAIDA\n"
                          "     pluviar-dados ersp ESTACOES MUNICIPIOS PASTA\n"
                          "     pluviar-dados mensal ESTACOES SAIDA\n"
-                         "     pluviar-dados validar-mensal MENSAL [UF]\n");
+                         "     pluviar-dados validar-mensal MENSAL [UF]\n"
+                         "     pluviar-dados manifesto PASTA\n");
     return 2;
 }

@@ -11,6 +11,8 @@
 #   W1.txt ... maxt.txt, tn.txt  the network, by pluviar-treina from the same station table
 #   modelo.ini            the model, by pluviar-treina from the station table and sp_alt.txt
 #                         (stations whose record looks incomplete left out: see the README)
+#   manifesto.txt         every file above with its size and SHA-256, written last: the
+#                         programs refuse a folder whose files no longer match it
 # Installs the packages it needs (through sudo when not root). The same sources give the
 # same bytes on every run. Only needed to rebuild the data, never to build or run the
 # program.
@@ -106,5 +108,8 @@ if [ $rede -eq 1 ]; then
   "$treina" treinar --estacoes "$tabela" --grade "$destino/sp_alt.txt" --saida "$destino" \
     --data "${PLUVIAR_DATA_TREINO:-$(date -u +%F)}"
 fi
+
+# Last: the manifest of whatever the folder now holds.
+"$dados" manifesto "$destino"
 
 echo "Pasta Dados reconstruída em $destino"

@@ -20,6 +20,7 @@
 #include "Estacoes.h"
 #include "Excecoes.h"
 #include "Localizacao.h"
+#include "ManifestoPasta.h"
 #include "Modelo.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
@@ -51,6 +52,8 @@ constexpr double kPenalidades[] = {0.01, 0.03, 0.1, 0.3, 1.0};
 struct Dados {
     ConvencaoEntrada convencao = ConvencaoEntrada::Assinada;
     std::vector<Estacao> estacoes;
+    // The table's stations left out (--exclui, incomplete records), which the model names.
+    std::vector<EstacaoFora> fora;
     std::vector<Entrada> entradas;
     std::vector<double> alvos;
     // The altitude the program gives each station's place when none is typed: the relief
@@ -60,6 +63,8 @@ struct Dados {
     // regional altitude. Empty without a grid.
     Matriz grade;
     std::vector<AltitudesRegionais> regionais;
+    // The grid file's SHA-256, which a regional model records (empty without a grid).
+    QString gradeSha256;
 
     BaseTreino Base() const { return {estacoes, entradas, alvos, convencao, &regionais}; }
     GradeRelevo Relevo() const
@@ -81,6 +86,7 @@ Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao, const QStringL
     for (Estacao& e : LeTabelaEstacoes(arquivo)) {
         if (excluidas.contains(e.codigo)) {
             std::printf("estação %s (%s) deixada de fora (--exclui)\n", qPrintable(e.codigo), qPrintable(e.nome));
+            d.fora.push_back({e.codigo, e.nome});
             continue;
         }
         d.estacoes.push_back(std::move(e));
@@ -122,11 +128,14 @@ void DeixaIncompletasDeFora(Dados& d)
     const std::vector<int> fora = Incompletas(d.estacoes, todas, true);
     Dados r;
     r.convencao = d.convencao;
+    r.fora = d.fora;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i)
         if (std::find(fora.begin(), fora.end(), static_cast<int>(i)) == fora.end()) {
             r.estacoes.push_back(d.estacoes[i]);
             r.entradas.push_back(d.entradas[i]);
             r.alvos.push_back(d.alvos[i]);
+        } else {
+            r.fora.push_back({d.estacoes[i].codigo, d.estacoes[i].nome});
         }
     d = std::move(r);
 }
@@ -137,6 +146,10 @@ void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
 {
     Matriz& grade = d.grade;
     LeMatriz(grade, arquivoGrade);
+    QFile arquivo(arquivoGrade);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EInOutError((arquivoGrade + QStringLiteral(": ") + arquivo.errorString()).toUtf8().toStdString());
+    d.gradeSha256 = QString::fromLatin1(Sha256Hex(arquivo.readAll()));
     d.altitudesPadrao.clear();
     d.regionais.clear();
     for (double raio : kRaiosRegionaisKm) {
@@ -615,6 +628,7 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
                          diferenca);
             return 1;
         }
+        GravaManifesto(saida);
         return 0;
     }
 
@@ -664,6 +678,14 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
     modelo.pepita = std::round(ajuste.Pepita());
     modelo.raioRegionalKm = candidatos[melhor].raioRegionalKm;
     modelo.pesoAltitudeLocal = candidatos[melhor].pesoLocal;
+    modelo.fora = d.fora;
+    if (MetodoRegional(modelo.metodo)) {
+        if (d.gradeSha256.isEmpty())
+            throw EInOutError("the regional altitude's methods need the relief grid (--grade)");
+        modelo.relevoSha256 = d.gradeSha256;
+        modelo.relevoLinhas = static_cast<std::int32_t>(d.grade.Linhas());
+        modelo.relevoColunas = static_cast<std::int32_t>(d.grade.Colunas());
+    }
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
         EstacaoModelo m;
@@ -688,6 +710,8 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
                      diferenca);
         return 1;
     }
+    // The folder now holds a new model: its manifest lists what is there now.
+    GravaManifesto(saida);
     return 0;
 }
 

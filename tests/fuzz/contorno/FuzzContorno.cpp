@@ -1,5 +1,6 @@
-// The outline reader under damaged layers: the first two bytes give the length of the .shp
-// part, the rest is the .shx. Nothing may crash or read past a buffer; a layer either loads
+// The outline reader under damaged layers: the first two bytes (little-endian) give the
+// length of the .shx part, which follows; the rest is the .shp, so that a layer as large as
+// the shipped outline (its .shx takes 108 bytes) is one input. Seeds: gera-sementes.py. Nothing may crash or read past a buffer; a layer either loads
 // or is refused with the reader's error, and the inside test built from what loads answers
 // for every pixel of the map.
 
@@ -48,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 {
     if (tamanho < 2)
         return 0;
-    const std::size_t tamanhoShp = std::min<std::size_t>(tamanho - 2, dados[0] | (dados[1] << 8));
+    const std::size_t tamanhoShx = std::min<std::size_t>(tamanho - 2, dados[0] | (dados[1] << 8));
     const QString pasta = Pasta();
-    Grava(QDir(pasta).filePath("sp_lim.shp"), dados + 2, tamanhoShp);
-    Grava(QDir(pasta).filePath("sp_lim.shx"), dados + 2 + tamanhoShp, tamanho - 2 - tamanhoShp);
+    Grava(QDir(pasta).filePath("sp_lim.shx"), dados + 2, tamanhoShx);
+    Grava(QDir(pasta).filePath("sp_lim.shp"), dados + 2 + tamanhoShx, tamanho - 2 - tamanhoShx);
     try {
         const ContornoEstado contorno = LeContorno(pasta, QStringLiteral("sp_lim"));
         const InteriorEstado interior(TransformacaoSaoPaulo, contorno);

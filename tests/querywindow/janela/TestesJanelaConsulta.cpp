@@ -340,11 +340,29 @@ private slots:
         QCOMPARE(Texto(*janela, "PrecErosiv"), NumeroPtBr(6915));
         for (const QString& m : mostrados_)
             QVERIFY2(!m.startsWith("erro:"), qPrintable(m));
+        // The folder vouches for itself: nothing to say about it.
+        QVERIFY(Controle<QLabel>(*janela, "AvisoPasta")->isHidden());
         // Its source says what made the value: not a neural network.
         QTest::mouseClick(Controle(*janela, "Autor"), Qt::LeftButton);
         QVERIFY2(mostrados_.last().startsWith("info:Informação|Interpolação realizada por krigagem dos fatores R "
                                               "das estações com deriva na altitude regional"),
                  qPrintable(mostrados_.last()));
+    }
+
+    // A folder without a manifest (an older one) is read as before and says so in the
+    // status bar, once, without a dialog.
+    void pastaSemManifestoAvisaNaBarra()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        auto* aviso = Controle<QLabel>(*janela, "AvisoPasta");
+        QVERIFY(!aviso->isHidden());
+        QCOMPARE(aviso->text().count("não pode ser verificada"), 1);
+        for (const QString& m : mostrados_)
+            QVERIFY2(!m.contains("manifesto"), qPrintable(m));
+        // The report printed from it says so too.
+        const QStringList avisos = janela->DadosDoRelatorio().avisos;
+        QCOMPARE(avisos.filter("não pode ser verificada").size(), 1);
     }
 
     void buscaDeLocalidadeIgnoraAcentos()

@@ -290,8 +290,35 @@ TEST_F(Cli, GradeDanificadaDitaUmaVezESoAsLinhasSemAltitudeFalham)
                             "podem ser respondidas."),
               1)
         << r.erros.toStdString();
-    // Typed altitudes never need the grid: nothing to say.
-    EXPECT_TRUE(Estimar("22.5;47;500\n").erros.isEmpty());
+    // Typed altitudes never need the grid: nothing to say about it (the folder, written
+    // without a manifest, says only that it cannot be verified).
+    EXPECT_FALSE(Estimar("22.5;47;500\n").erros.contains("sp_alt.txt"));
+}
+
+// A folder without a manifest or without the seats' altitudes says so once, on standard
+// error, whatever the command; the answers are the same.
+TEST_F(Cli, PastaSemManifestoAvisaUmaVez)
+{
+    for (const QString comando : {"estacoes", "localidades", "estimar"}) {
+        const Resultado r = Roda({"--dados", dados, comando}, "22.5;47;500\n");
+        EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+        EXPECT_EQ(r.erros.count("não pode ser verificada"), 1) << r.erros.toStdString();
+        EXPECT_EQ(r.erros.count("altitudes-sedes.csv"), 1) << r.erros.toStdString();
+    }
+}
+
+// A message that quotes a data file writes its control characters escaped, as standard
+// output does: a crafted file cannot drive the terminal.
+TEST_F(Cli, ErroPadraoEscapaCaracteresDeControle)
+{
+    QFile sedes(QDir(dados).filePath("altitudes-sedes.csv"));
+    ASSERT_TRUE(sedes.open(QIODevice::WriteOnly));
+    sedes.write("codigo_ibge;nome;altitude_m\n3523909;Itu\x1b[31m;x\n");
+    sedes.close();
+    const Resultado r = Roda({"--dados", dados, "localidades"});
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_FALSE(r.erros.contains(QChar(0x1b))) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains("Itu\\x1B[31m")) << r.erros.toStdString();
 }
 
 struct CasoUso {
@@ -313,17 +340,26 @@ TEST_P(CliUso, CodigoDois)
 
 INSTANTIATE_TEST_SUITE_P(
     Argumentos, CliUso,
-    ::testing::Values(CasoUso{"semComando", {"--dados", "@"}, "falta o comando"},
-                      CasoUso{"comandoDesconhecido", {"--dados", "@", "estimativa"}, "comando desconhecido"},
-                      CasoUso{"opcaoDesconhecida", {"--rapido", "estacoes"}, "--rapido"},
-                      CasoUso{"dadosSemPasta", {"estacoes", "--dados"}, "--dados"},
-                      CasoUso{"pastaInexistente", {"--dados", "@/nada", "estacoes"}, "não existe."},
-                      CasoUso{"minhasEstacoesSemAcao", {"minhas-estacoes"}, "minhas-estacoes listar"},
-                      CasoUso{"minhasEstacoesAcaoDesconhecida", {"minhas-estacoes", "apagar", "A"}, "remover NOME"},
-                      CasoUso{"adicionarLinhaDanificada",
-                              {"minhas-estacoes", "adicionar", "A;22;47;600;9000;0;x"},
-                              "meia_largura_90"},
-                      CasoUso{"removerQueNaoHa", {"minhas-estacoes", "remover", "Nenhuma"}, "não há estação"}),
+    ::testing::Values(
+        CasoUso{"semComando", {"--dados", "@"}, "falta o comando"},
+        CasoUso{"comandoDesconhecido", {"--dados", "@", "estimativa"}, "comando desconhecido"},
+        CasoUso{"opcaoDesconhecida", {"--rapido", "estacoes"}, "--rapido"},
+        CasoUso{"dadosSemPasta", {"estacoes", "--dados"}, "--dados"},
+        CasoUso{"pastaInexistente", {"--dados", "@/nada", "estacoes"}, "não existe."},
+        CasoUso{"minhasEstacoesSemAcao", {"minhas-estacoes"}, "minhas-estacoes listar"},
+        CasoUso{"minhasEstacoesAcaoDesconhecida", {"minhas-estacoes", "apagar", "A"}, "remover NOME"},
+        CasoUso{
+            "adicionarLinhaDanificada", {"minhas-estacoes", "adicionar", "A;22;47;600;9000;0;x"}, "meia_largura_90"},
+        CasoUso{"removerQueNaoHa", {"minhas-estacoes", "remover", "Nenhuma"}, "não há estação"},
+        // A repeated option would silently keep its last value.
+        CasoUso{"opcaoRepetida",
+                {"--dados", "@", "--mensal", "estimar", "--mensal"},
+                "a opção --mensal foi dada mais de uma vez"},
+        CasoUso{"dadosRepetido", {"--dados", "@", "--dados=@", "estacoes"}, "a opção --dados foi dada mais de uma vez"},
+        // An argument is echoed cut to a line's worth.
+        CasoUso{"argumentoLongoCortado",
+                {"estacoes", QString(100000, u'x')},
+                "argumento desconhecido: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx… "}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cli, SemContornoNaoEstima)
@@ -653,7 +689,19 @@ INSTANTIATE_TEST_SUITE_P(
             {"perda", "--k", "0.02", "--l", "9", "--s", "1", "--c", "1", "--p", "1", "--estagios", "@ESTAGIOS@"},
             "um dos dois"},
         CasoUsoPerda{"FatorEmEstimar", {"estimar", "--k", "0.02"}, "fator-c e perda"},
-        CasoUsoPerda{"NaoNumero", {"perda", "--l", "cem"}, "--l"}),
+        CasoUsoPerda{"NaoNumero", {"perda", "--l", "cem"}, "--l"},
+        // 1.000 m written with a thousands separator would be read as 1 m: refused as the
+        // altitude refuses it, in every factor.
+        CasoUsoPerda{"LComMilhar",
+                     {"perda", "--k", "0.02", "--l", "1.000", "--s", "10", "--c", "1", "--p", "1"},
+                     "--l: \"1.000\" é ambíguo"},
+        CasoUsoPerda{"SComMilhar",
+                     {"perda", "--k", "0.02", "--l", "100", "--s=12,500", "--c", "1", "--p", "1"},
+                     "--s: \"12,500\" é ambíguo"},
+        CasoUsoPerda{"KRepetido",
+                     {"perda", "--k", "0.02", "--l", "100", "--s", "10", "--c", "1", "--p", "1", "--k", "0.03"},
+                     "a opção --k foi dada mais de uma vez"},
+        CasoUsoPerda{"PeriodoLongoCortado", {"estimar", "--periodo", QString(126 * 1024, u'9')}, "99999…\""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The raster of the whole state: each cell holds what estimar answers at the cell's centre
@@ -699,6 +747,14 @@ TEST(CliGrade, CelulaIgualAEstimarNoCentro)
         EXPECT_FALSE(erro.erros.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("nada/r.tif")));
+
+    // A grid past the size cap is refused with its figure before a cell is computed (at 1"
+    // with the monthly bands it would take 36 GB).
+    const Resultado grande =
+        Roda({"--dados", dados, "grade", "--saida", dir.filePath("g.tif"), "--passo", "1", "--mensal"});
+    EXPECT_EQ(grande.codigo, 2);
+    EXPECT_TRUE(grande.erros.contains("MB, mais que o limite de 2048 MB")) << grande.erros.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.tif"});
 }
 
 // Every cell of a coarse raster of the shipped data against estimar at its centre: data

@@ -3,6 +3,7 @@
 #include "Candidatos.h"
 #include "Estacoes.h"
 #include "Excecoes.h"
+#include "ManifestoPasta.h"
 #include "Modelo.h"
 #include "ParametrosRede.h"
 #include "Rede.h"
@@ -556,6 +557,11 @@ TEST(ArquivosRede, OTreinadorReproduzUmCasoPequeno)
         ASSERT_FALSE(esperado.isEmpty()) << nome;
         EXPECT_EQ(Le(dir.filePath(QLatin1String(nome))), esperado) << nome;
     }
+    // The folder's manifest is rewritten with the model: every file it now holds, matching.
+    const Manifesto manifesto = LeManifesto(dir.filePath(QLatin1String(kArquivoManifesto)));
+    EXPECT_EQ(manifesto.arquivos.size(), std::size(kArquivosRede));
+    EXPECT_EQ(manifesto.metodo, QStringLiteral("rede-krigagem"));
+    EXPECT_EQ(ConfereManifesto(manifesto, dir.path()), QString());
 }
 
 } // namespace
