@@ -48,6 +48,16 @@ public:
     }
 };
 
+// The columns of the window. Wrapped labels give the layout a height for each width, and a
+// scroll area then lays the contents out at their preferred height, scrolling even where
+// the screen holds them: without it, the contents take the viewport and scroll only below
+// their minimum.
+class ColunasDaJanela : public QHBoxLayout {
+public:
+    using QHBoxLayout::QHBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 } // namespace
 
 JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas, QWidget* parent)
@@ -87,7 +97,7 @@ void JanelaConsulta::CriaControles()
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidget(cliente);
     setCentralWidget(rolagem);
-    auto* colunas = new QHBoxLayout(cliente);
+    auto* colunas = new ColunasDaJanela(cliente);
     colunas->setContentsMargins(4, 6, 4, 6);
     colunas->setSpacing(10);
     // The map takes most of what the window gains.
@@ -495,6 +505,9 @@ bool JanelaConsulta::MostraRegistro(TipoLugar tipo, int registro)
 
 void JanelaConsulta::Ativa()
 {
+    // By now the window manager has framed the window: its title bar and borders are known,
+    // and the whole frame is brought onto the screen.
+    CabeNaTela(this);
     const auto sobreNaPrimeiraVez = [this] {
         if (primeiraAtivacao_) {
             primeiraAtivacao_ = false;

@@ -33,7 +33,10 @@ void PreferenciasJanela::RestauraGeometria(QWidget& janela)
     if (moldura.isNull()) {
         const QStyle* estilo = janela.style();
         const int borda = estilo->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-        moldura = QSize(2 * borda, estilo->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * borda);
+        // Window managers draw title bars taller than the style's own and may place the
+        // window lower than asked: twice the style's keeps the status bar on a 600-pixel
+        // screen.
+        moldura = QSize(2 * borda, estilo->pixelMetric(QStyle::PM_TitleBarHeight) * 2 + 2 * borda);
     }
     const QSize tamanho = janela.sizeHint().boundedTo(livre.size() - moldura).expandedTo(janela.minimumSizeHint());
     QRect lugar = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho + moldura, livre);
