@@ -99,9 +99,17 @@ void TestJanelaPerda::estagiosDaoCEIdaEVoltaCsv()
     auto* c = Filho<QLabel>(janela, "fatorC");
 
     // Bare from 1 October, paved from 1 February: C is the share of October to January.
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
     QTest::mouseClick(Filho<QPushButton>(janela, "incluirEstagio"), Qt::LeftButton);
+    // What is typed next is the new stage's name: its editor is open.
+    auto* editor = tabela->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(tabela->currentRow(), 0);
+    QCOMPARE(tabela->currentColumn(), 0);
     QTest::mouseClick(Filho<QPushButton>(janela, "incluirEstagio"), Qt::LeftButton);
     QCOMPARE(tabela->rowCount(), 2);
+    QCOMPARE(tabela->currentRow(), 1);
     QVERIFY2(c->text().contains(QStringLiteral("mesmo dia")), qPrintable(c->text()));
     QVERIFY(plano.Estagios().empty());
     Edita(tabela, 0, 0, QStringLiteral("Solo exposto"));
