@@ -354,18 +354,6 @@ QString ConsultaLocal::CodigoEstacao(const ResultadoLocal& estacao) const
     return {};
 }
 
-std::optional<Estimativa> ConsultaLocal::SuperficieNaEstacao(const ResultadoLocal& estacao) const
-{
-    if (!dados_.FalhaModelo().isEmpty() || !dados_.Modelo().Dados())
-        return std::nullopt;
-    try {
-        return dados_.Modelo().Estima(estacao.latitudeSegundos, estacao.longitudeSegundos, estacao.altitude);
-    } catch (const std::exception&) {
-        // The station's own value stands alone where the surface cannot be had.
-        return std::nullopt;
-    }
-}
-
 QString ConsultaLocal::Proximidade(const ResultadoLocal& r) const
 {
     constexpr double RaioTerraKm = 6371.0;

@@ -132,10 +132,6 @@ public:
     // A station's INMET code, from the model file's station table; empty when the folder
     // has no model file or the station is not in it.
     QString CodigoEstacao(const ResultadoLocal& estacao) const;
-    // The surface's value at a station's place and altitude, as at any other place: what
-    // the map and the grid show there, beside the station's stored value. Empty where the
-    // folder cannot estimate.
-    std::optional<Estimativa> SuperficieNaEstacao(const ResultadoLocal& estacao) const;
 
     // Where a place lies by the nearest municipal seat, on the sphere: "a 4,2 km de
     // Campinas". Empty when the data folder has no localities.

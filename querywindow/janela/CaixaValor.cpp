@@ -103,18 +103,21 @@ CaixaValor::CaixaValor(QWidget* parent) : QWidget(parent)
     layout->addWidget(fonte_, 0, Qt::AlignHCenter);
 }
 
-void CaixaValor::Mostra(const ResultadoLocal& resultado, const QString& lugar,
-                        std::optional<std::pair<double, std::optional<double>>> superficie)
+void CaixaValor::Mostra(const ResultadoLocal& resultado, const QString& lugar)
 {
-    if (superficie) {
+    // Short in the box, where a small screen has little room; the whole explanation in
+    // the tooltip.
+    const std::optional<SuperficieNaEstacao>& superficie = resultado.superficieNaEstacao;
+    if (resultado.fonte == FonteValor::Estacao && superficie) {
         QString texto = QStringLiteral("Valor da estação (normais do INMET de 1961–1990), usado pelo programa. A "
                                        "superfície dá aqui %1")
-                            .arg(NumeroPtBr(superficie->first));
-        if (superficie->second)
-            texto += QStringLiteral(" ± ") + NumeroPtBr(*superficie->second);
+                            .arg(NumeroPtBr(superficie->valor));
+        if (superficie->meiaLargura90)
+            texto += QStringLiteral(" ± ") + NumeroPtBr(*superficie->meiaLargura90);
         superficie_->setText(texto + QStringLiteral(" (a estimativa suavizada do mapa e da grade)."));
+        superficie_->setToolTip(TextosDoisValores(resultado).join(QStringLiteral("\n\n")));
     }
-    superficie_->setVisible(superficie.has_value());
+    superficie_->setVisible(resultado.fonte == FonteValor::Estacao && superficie.has_value());
     textoLugar_ = lugar;
     lugar_->setText(lugar);
     valor_->setText(NumeroPtBr(resultado.valor));

@@ -5,9 +5,6 @@
 
 #include <QWidget>
 
-#include <optional>
-#include <utility>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,10 +16,9 @@ public:
     explicit CaixaValor(QWidget* parent = nullptr);
 
     // lugar: the place's name and kind ("Itu (município)"), shown above the value.
-    // At a station, superficie is the surface's value there with its half-width, shown
-    // beside the station's own with the reason the program uses the latter.
-    void Mostra(const ResultadoLocal& resultado, const QString& lugar,
-                std::optional<std::pair<double, std::optional<double>>> superficie = std::nullopt);
+    // At a station the surface's value there is shown beside the station's own, with the
+    // reason the program uses the latter.
+    void Mostra(const ResultadoLocal& resultado, const QString& lugar);
     void Limpa();
     // The fields changed since the value was shown: the value is greyed and said to be the
     // previous place's; motivo, when given, says why the fields have no value yet.

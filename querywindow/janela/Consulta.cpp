@@ -251,11 +251,7 @@ void JanelaConsulta::Mostra(const ResultadoLocal& resultado, Escolha escolha, in
         }
     }
     entrada_->MostraOrigemAltitude(TextoOrigemAltitude(resultado.origemAltitude), sugerida);
-    std::optional<std::pair<double, std::optional<double>>> superficie;
-    if (resultado.fonte == FonteValor::Estacao)
-        if (const std::optional<Estimativa> e = consulta_->SuperficieNaEstacao(resultado))
-            superficie.emplace(e->valor, e->meiaLargura90);
-    caixa_->Mostra(resultado, NomeDoLugar(resultado, escolha), superficie);
+    caixa_->Mostra(resultado, NomeDoLugar(resultado, escolha));
     marca_->Posiciona(resultado.pixelMarca, resultado.txtLatitude, resultado.txtLongitude);
 }
 

@@ -80,12 +80,6 @@ void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado&
         };
 }
 
-QString NotaValorEstacao()
-{
-    return QStringLiteral("o valor da estação, das suas próprias chuvas, é o que o programa usa aqui; a superfície "
-                          "é a estimativa suavizada que passa perto das estações, mostrada no mapa e na grade.");
-}
-
 DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& consulta, const PlanoPerda& plano,
                             bool mapaColorido, bool sedeMunicipal)
 {
@@ -117,10 +111,10 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
         const QString codigo = consulta.CodigoEstacao(lugar);
         dados.tipoLocal = codigo.isEmpty() ? QStringLiteral("estação meteorológica do INMET")
                                            : QStringLiteral("estação meteorológica do INMET, código %1").arg(codigo);
-        if (const std::optional<Estimativa> superficie = consulta.SuperficieNaEstacao(lugar)) {
+        if (const auto& superficie = lugar.superficieNaEstacao) {
             dados.valorSuperficie = superficie->valor;
             dados.meiaSuperficie = superficie->meiaLargura90;
-            dados.notaValor = NotaValorEstacao();
+            dados.notaValor = TextosDoisValores(lugar).join(u' ');
         } else {
             dados.notaValor = QStringLiteral("o valor é o da estação, das suas próprias chuvas.");
         }

@@ -40,7 +40,3 @@ void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado&
 // the soil loss goes in when the soil-loss window has a result for this place.
 DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& consulta, const PlanoPerda& plano,
                             bool mapaColorido, bool sedeMunicipal = false);
-
-// The station's two values in words, for the window and the report: which one the
-// program uses, and why.
-QString NotaValorEstacao();

@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(estacao.tipoLocal, QString("estação meteorológica do INMET, código 83729"));
         QVERIFY(estacao.valorSuperficie && estacao.meiaSuperficie);
         QVERIFY(std::abs(*estacao.valorSuperficie - 6666) < 3 * *estacao.meiaSuperficie);
-        QVERIFY(estacao.notaValor.contains("o que o programa usa"));
+        QVERIFY2(estacao.notaValor.contains("o valor que o programa usa"), qPrintable(estacao.notaValor));
         QVERIFY(!estacao.meiaLargura90);
     }
 
