@@ -342,6 +342,30 @@ ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
     return ErosividadeMensal(r.valor, dados_.Mensal().Fracoes(r.latitudeSegundos, r.longitudeSegundos));
 }
 
+QString ConsultaLocal::LadoDeFora(QStringView latitude, QStringView longitude) const
+{
+    double sul = 0.0, oeste = 0.0;
+    try {
+        sul = GrausDeSegundos(SegundosDoTexto(latitude, Eixo::Latitude));
+        oeste = GrausDeSegundos(SegundosDoTexto(longitude, Eixo::Longitude));
+    } catch (const std::exception&) {
+        return {};
+    }
+    // Degrees north and east of the middle of the bounds, the east-west ones shrunk by the
+    // latitude so that the angle is the one on the ground.
+    constexpr double Radiano = 3.14159265358979323846 / 180.0;
+    const double norte = (limites_.latMin + limites_.latMax) / 2 - sul;
+    const double leste = ((limites_.lonMin + limites_.lonMax) / 2 - oeste) * std::cos(sul * Radiano);
+    static const char* const Lados[] = {"a leste", "a nordeste", "ao norte", "a noroeste",
+                                        "a oeste", "a sudoeste", "ao sul",   "a sudeste"};
+    const double angulo = std::atan2(norte, leste) / Radiano; // 0 east, 90 north
+    const int setor = static_cast<int>(std::lround((angulo < 0 ? angulo + 360 : angulo) / 45.0)) % 8;
+    const bool nosLimites = limites_.LatitudeDentro(sul) && limites_.LongitudeDentro(oeste);
+    return QStringLiteral("O ponto fica %1 do estado de São Paulo, %2.")
+        .arg(QString::fromUtf8(Lados[setor]),
+             nosLimites ? QStringLiteral("fora do seu contorno") : QStringLiteral("fora dos seus limites"));
+}
+
 QString ConsultaLocal::CodigoEstacao(const ResultadoLocal& estacao) const
 {
     const DadosModelo* modelo = dados_.FalhaModelo().isEmpty() ? dados_.Modelo().Dados() : nullptr;

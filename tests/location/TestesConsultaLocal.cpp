@@ -292,4 +292,23 @@ TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
     EXPECT_FALSE(consulta.SobPonteiro({390, 390}).has_value());
 }
 
+// Which side of the state a refused place lies on, from the middle of its bounds.
+TEST(LadoDeFora, DizODaDirecao)
+{
+    const ConsultaLocal consulta(Dados().dados);
+    const std::pair<const char*, const char*> casos[][2] = {
+        {{"20°00'00\"", "47°00'00\""}, {"a nordeste", "fora do seu contorno"}},
+        {{"26", "48.6"}, {"ao sul", "fora dos seus limites"}},
+        {{"22.5", "44°05'00\""}, {"a leste", "fora dos seus limites"}},
+        {{"22.5", "54"}, {"a oeste", "fora dos seus limites"}},
+    };
+    for (const auto& [textos, esperado] : casos) {
+        const QString lado = consulta.LadoDeFora(QString::fromUtf8(textos.first), QString::fromUtf8(textos.second));
+        EXPECT_EQ(lado, QStringLiteral("O ponto fica %1 do estado de São Paulo, %2.")
+                            .arg(QString::fromUtf8(esperado.first), QString::fromUtf8(esperado.second)))
+            << textos.first << " " << textos.second;
+    }
+    EXPECT_EQ(consulta.LadoDeFora(u"22°3a'00\"", u"47"), QString());
+}
+
 } // namespace

@@ -501,15 +501,21 @@ private slots:
         QTest::addColumn<QString>("latitude");
         QTest::addColumn<QString>("longitude");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("latitude ao norte") << "19 38 50"
-                                           << "47 00 00"
-                                           << "Latitude 19°38'50\" não definida.";
-        QTest::newRow("longitude a leste") << "22 00 00"
-                                           << "44 05 00"
-                                           << "Longitude 44°05'00\" não definida.";
-        QTest::newRow("fora do contorno") << "22 00 00"
-                                          << "45 00 00"
-                                          << "Coordenada não definida.";
+        QTest::newRow("latitude ao norte")
+            << "19 38 50"
+            << "47 00 00"
+            << "Latitude 19°38'50\" não definida. O ponto fica a nordeste do estado de São Paulo, "
+               "fora dos seus limites.";
+        QTest::newRow("longitude a leste")
+            << "22 00 00"
+            << "44 05 00"
+            << "Longitude 44°05'00\" não definida. O ponto fica a leste do estado de São Paulo, "
+               "fora dos seus limites.";
+        QTest::newRow("fora do contorno")
+            << "22 00 00"
+            << "45 00 00"
+            << "Coordenada não definida. O ponto fica a leste do estado de São Paulo, fora do seu "
+               "contorno.";
         QTest::newRow("minutos 60") << "22 60 00"
                                     << "47 00 00"
                                     << "Latitude: os minutos (60) devem ficar entre 0 e 59.";
