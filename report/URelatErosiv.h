@@ -83,6 +83,10 @@ struct DadosRelatorio {
     // in a white halo: a dot could not be told apart from the colours, and is lost on a
     // printed plain map.
     bool mapaColorido = false;
+    // The R of a rain record computed in the rain-record window, one line each (its file,
+    // its storms, R with its interval, the years left out, the comparison with the map);
+    // no section when empty.
+    QStringList registroChuva{};
 };
 
 // The report file while it is being written: open from AbreRelatorio to FechaRelatorio.

@@ -5,6 +5,7 @@
 #include "Configuracao.h"
 #include "Controles.h"
 #include "DesenhoErosividade.h"
+#include "JanelaChuva.h"
 #include "JanelaPerda.h"
 #include "MarcaMapa.h"
 #include "MenusConsulta.h"
@@ -202,6 +203,7 @@ void JanelaConsulta::CriaMenu()
     connect(menus_, &MenusConsulta::SaidaPedida, this, &JanelaConsulta::close);
     connect(menus_, &MenusConsulta::MensalPedido, this, protegido(&JanelaConsulta::MostraMensal));
     connect(menus_, &MenusConsulta::PerdaPedida, this, protegido(&JanelaConsulta::MostraPerda));
+    connect(menus_, &MenusConsulta::RegistroChuvaPedido, this, protegido(&JanelaConsulta::AbreRegistroChuva));
     connect(menus_, &MenusConsulta::VistaDeErosividadeMudou, this, &JanelaConsulta::MostraVistaErosividade);
     connect(menus_, &MenusConsulta::ConteudoPedido, this,
             [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraConteudo(); }); });
@@ -299,9 +301,12 @@ void JanelaConsulta::CalculaAoSair()
 
 DadosRelatorio JanelaConsulta::DadosDoRelatorio() const
 {
-    return atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade(),
-                                 escolha_ == Escolha::Municipio)
-                  : DadosRelatorio{};
+    DadosRelatorio dados = atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade(),
+                                                 escolha_ == Escolha::Municipio)
+                                  : DadosRelatorio{};
+    if (chuva_)
+        dados.registroChuva = chuva_->LinhasRelatorio();
+    return dados;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -366,6 +371,17 @@ void JanelaConsulta::MostraPerda()
     janela->setAttribute(Qt::WA_DeleteOnClose);
     janela->show();
     CabeNaTela(janela);
+}
+
+// Modeless; the record's place, once compared with the map, is shown here with its marker.
+void JanelaConsulta::AbreRegistroChuva()
+{
+    auto* janela = new JanelaChuva(consulta_.get(), this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    connect(janela, &JanelaChuva::LugarComparado, this,
+            [this](const ResultadoLocal& lugar) { MostraForaDasListas(lugar, Escolha::Digitado); });
+    chuva_ = janela;
+    janela->show();
 }
 
 void JanelaConsulta::Copia()

@@ -11,6 +11,7 @@ const char* const TextoAjuda =
        pluviar-cli [opções] perda --k K --l L --s S (--c C | --estagios ARQUIVO.csv) --p P
                    [--periodo AAAA-MM-DD:AAAA-MM-DD]
        pluviar-cli [--dados PASTA] [--mensal] grade --saida ARQUIVO.tif [--passo SEGUNDOS]
+       pluviar-cli [opções de chuva] [--mensal] chuva ARQUIVO
 
 Consulta a erosividade da chuva (MJ mm h-1 ha-1 ano-1) no estado de São Paulo a partir
 dos arquivos da pasta de dados do Pluviar SP.
@@ -99,12 +100,53 @@ Comandos:
                 altitudes. Mostra o progresso na saída de erros quando ela é um
                 terminal.
 
+  chuva         Lê um registro de chuva e dá as tempestades, a EI30 de cada ano e
+                de cada mês e o fator R com o seu intervalo de 90 %. O registro pode
+                ser uma série de intervalo fixo (de 1 a 60 min: data e hora, chuva em
+                mm; ";", "," ou tabulação; vírgula ou ponto decimal; cabeçalho
+                opcional), o arquivo horário de uma estação automática do INMET ou um
+                registro de báscula (uma data e hora por basculada, com --balde). A
+                hora de cada linha é o fim do seu intervalo; linhas ausentes são
+                tempo sem chuva; valores vazios, NA, null ou -9999 são falhas.
+                A saída são linhas "nome: valor": formato, intervalo_min,
+                aproximado (1 para dados horários, cuja EI30 é multiplicada por
+                1,730, Yin et al., 2007), os critérios, inicio, fim, tempestades,
+                erosivas, tempestades_com_falha, uma linha "ano" por ano
+                  ANO;chuva_mm=;erosivas=;ei30=;falhas_pct=;maior_sem_linha_h=;
+                  incluido=;motivo=
+                anos_completos, r, intervalo90 (meia largura; t de Student sobre as
+                somas anuais), com --mensal as linhas "ano_mes" e "mes" (EI30 média
+                e fração de R de cada mês) e, onde o lugar é conhecido (--lat/--lon
+                ou o cabeçalho do INMET), lugar, mapa_r, mapa_intervalo90,
+                diferenca_pct e dentro_intervalo_mapa (ou mapa_falha), e os avisos.
+
+Opções de chuva:
+  --formato F   auto (padrão), serie, inmet ou basculas.
+  --intervalo M O intervalo da série em minutos (padrão: achado nos dados).
+  --balde MM    A profundidade de cada basculada, mm (registro de báscula).
+  --criterio C  rusle (padrão: 6 h com menos de 1,27 mm separam tempestades; erosiva
+                com 12,7 mm ou 6,35 mm em 15 min; Renard et al., 1997) ou brasil
+                (6 h com menos de 1,0 mm; 10 mm ou 6 mm em 15 min; Cabeda, 1976).
+  --separacao-h H, --separacao-mm MM, --minimo-mm MM, --minimo-15min-mm MM
+                Cada limite do critério, por cima do escolhido.
+  --energia E   brown-foster (padrão; Brown e Foster, 1987), mcgregor (McGregor et
+                al., 1995) ou wischmeier-smith (Wischmeier e Smith, 1978).
+  --falhas-max P  Anos com mais de P % do tempo sem dados ficam fora do R (padrão 10).
+  --lat G, --lon G, --alt M
+                O lugar do registro, em graus decimais (sul e oeste positivos ou com
+                sinal de menos) e metros, para comparar com o mapa.
+  --eventos ARQ Grava cada tempestade num CSV com as colunas
+                  inicio;fim;duracao_min;chuva_mm;i15_mm_h;i30_mm_h;energia_mj_ha;
+                  ei30;erosiva
+                (horas AAAA-MM-DD HH:MM, erosiva 1 ou 0).
+
 Opções:
   --dados PASTA Pasta de dados (ERSP.bin, matrizes da rede, sp_lim). Padrão: a pasta
                 Dados ao lado do executável ou, no programa instalado, em
                 ../share/pluviar-sp/ a partir dele.
   --exato       Em estimar, fator-c e perda, escreve os números com todos os algarismos.
-  --mensal      Em estacoes e estimar, acrescenta ao fim de cada linha doze colunas
+  --mensal      Em chuva, escreve os meses de cada ano e as frações mensais de R.
+                Em estacoes e estimar, acrescenta ao fim de cada linha doze colunas
                 com a erosividade mensal (EI30, MJ mm h-1 ha-1, de janeiro a dezembro):
                 os valores da própria estação, ou a erosividade anual repartida pelas
                 frações mensais interpoladas das estações (arquivo mensal.txt).

@@ -5,6 +5,7 @@
 
 #include "ConsultaLocal.h"
 #include "DistribuicaoMensal.h"
+#include "ErosividadeChuva.h"
 #include "GradeRaster.h"
 #include "PastaDados.h"
 #include "PerdaSolo.h"
@@ -29,6 +30,15 @@ constexpr int ErroDeUso = 2;
 
 extern const char* const TextoAjuda;
 
+// chuva: the record, how to read it, the storm rules and the place.
+struct OpcoesChuva {
+    QString arquivo;
+    OpcoesLeitura leitura;
+    CriteriosChuva criterios;
+    QString eventos; // --eventos: the storms' CSV to write
+    std::optional<double> latitude, longitude, altitude;
+};
+
 struct Opcoes {
     bool exato = false;
     bool mensal = false;
@@ -39,6 +49,9 @@ struct Opcoes {
     QString estagios;                               // fator-c, perda: the stages file
     // perda: the factors given; C may come from the stages instead.
     std::optional<double> k, l, s, c, p;
+    OpcoesChuva chuva;
+    // Whether any of chuva's own options was given.
+    bool opcoesChuva = false;
 };
 
 // The columns a command adds after estimar's own for each place: their names for the
@@ -101,5 +114,8 @@ QString Numero(double valor, int casas, bool exato);
 // The period's columns of estimar and perda.
 ColunasExtras ColunasPeriodo(const Opcoes& opcoes);
 int Grade(const PastaDados& d, const Opcoes& opcoes);
+// `falhaPasta`: why the data folder could not be loaded (the comparison with the map is
+// then left out), empty when it was.
+int ChuvaDoRegistro(const PastaDados& d, const QString& falhaPasta, const Opcoes& opcoes, Saida& saida);
 
 } // namespace cli

@@ -3,6 +3,7 @@
 #include "EscritorPasta.h"
 #include "TabelaCoordenadas.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -706,3 +707,69 @@ TEST_F(Cli, RespondeLinhaALinhaComMemoriaLimitada)
 }
 
 } // namespace
+
+// chuva on a year of 5-minute rows: the storms' CSV with its exact columns, R and the map
+// at the place given.
+TEST(CliChuva, UmAnoDeCincoMinutos)
+{
+    QTemporaryDir dir;
+    const QString registro = dir.filePath("registro.csv");
+    const QString eventos = dir.filePath("eventos.csv");
+    {
+        QFile f(registro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data_hora;chuva_mm\n");
+        // Every row of 2021; a 20 mm storm of 1, 3, 8, 5, 2, 1 mm on the 10th of each month.
+        const QDateTime inicio(QDate(2021, 1, 1), QTime(0, 5), Qt::UTC);
+        const double storm[] = {1, 3, 8, 5, 2, 1};
+        for (int i = 0; i < 365 * 288; ++i) {
+            const QDateTime t = inicio.addSecs(300LL * i);
+            const int k = t.date().day() == 10 && t.time().hour() == 14 ? t.time().minute() / 5 : 99;
+            f.write(t.toString(QStringLiteral("yyyy-MM-dd HH:mm;")).toLatin1() +
+                    (k >= 1 && k <= 6 ? QByteArray::number(storm[k - 1]) : QByteArray("0")) + '\n');
+        }
+    }
+    const Resultado r = Roda({"--dados", QStringLiteral(PLUVIAR_DADOS_ENTREGUES), "chuva", registro, "--eventos",
+                              eventos, "--lat", "-22.9", "--lon", "-47.06", "--mensal"});
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    QFile f(eventos);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 13);
+    EXPECT_EQ(linhas[0],
+              QStringLiteral("inicio;fim;duracao_min;chuva_mm;i15_mm_h;i30_mm_h;energia_mj_ha;ei30;erosiva"));
+    EXPECT_EQ(linhas[1], QStringLiteral("2021-01-10 14:00;2021-01-10 14:30;30;20.00;64.00;40.00;5.2758;211.03;1"));
+    for (const char* linha : {"formato: serie", "intervalo_min: 5", "tempestades: 12", "erosivas: 12",
+                              "anos_completos: 1", "r: 2532.4", "mes: 01;ei30_medio=211.0;fracao_r=0.0833"})
+        EXPECT_TRUE(r.saida.contains(QString::fromUtf8(linha) + u'\n')) << linha << '\n' << r.saida.toStdString();
+    for (const char* nome : {"\nmapa_r: ", "\nmapa_intervalo90: ", "\ndiferenca_pct: ", "\ndentro_intervalo_mapa: 0"})
+        EXPECT_TRUE(r.saida.contains(QString::fromUtf8(nome))) << nome;
+}
+
+struct CasoChuvaUso {
+    const char* nome;
+    QStringList argumentos;
+    const char* mensagem;
+};
+class CliChuvaUso : public ::testing::TestWithParam<CasoChuvaUso> {};
+
+TEST_P(CliChuvaUso, CodigoDoisComMensagem)
+{
+    const Resultado r = Roda(GetParam().argumentos);
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    EXPECT_TRUE(r.erros.contains(QString::fromUtf8(GetParam().mensagem))) << r.erros.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CliChuvaUso,
+    ::testing::Values(CasoChuvaUso{"SemArquivo", {"chuva"}, "chuva precisa do arquivo"},
+                      CasoChuvaUso{"ArquivoQueNaoExiste", {"chuva", "/nao/existe.csv"}, "/nao/existe.csv"},
+                      CasoChuvaUso{"Criterio", {"chuva", "x.csv", "--criterio", "europa"}, "rusle nem brasil"},
+                      CasoChuvaUso{"Energia", {"chuva", "x.csv", "--energia", "kinnell"}, "brown-foster"},
+                      CasoChuvaUso{"Formato", {"chuva", "x.csv", "--formato", "xlsx"}, "basculas"},
+                      CasoChuvaUso{"SoLatitude", {"chuva", "x.csv", "--lat", "-22"}, "--lat e --lon"},
+                      CasoChuvaUso{"Separacao", {"chuva", "x.csv", "--separacao-h", "0"}, "0,5 a 48 horas"},
+                      CasoChuvaUso{"Intervalo", {"chuva", "x.csv", "--intervalo", "7.5"}, "--intervalo"},
+                      CasoChuvaUso{"OpcaoEmOutroComando", {"estimar", "--eventos", "e.csv"}, "opções de chuva"}),
+    [](const auto& info) { return std::string(info.param.nome); });
