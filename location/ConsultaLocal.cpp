@@ -1,6 +1,7 @@
 #include "ConsultaLocal.h"
 
 #include "AltitudesSedes.h"
+#include "ArquivoModelo.h"
 #include "PastaDados.h"
 #include "uBD.h"
 #include "uConsulta.h"
@@ -120,6 +121,11 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
+    // The grid's own sea-level shore is no altitude the user should be warned about: the
+    // stations' lowest lies a few metres above it.
+    if (!altitudeDigitada && r.origemAltitude == OrigemAltitude::Grade && r.altitude == 0)
+        r.avisos.removeIf(
+            [](const QString& aviso) { return aviso.startsWith(QStringLiteral("altitude fora da faixa")); });
     r.metodo = dados_.Modelo().DescricaoMetodo();
     r.comEstacoesUsuario = estimativa.comEstacoesUsuario;
     if (!nota.isEmpty())
@@ -147,7 +153,12 @@ ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegu
     return {NomeSemLocal, std::nullopt, false};
 }
 
-std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const { return AltitudeDaCelula(dados_.Grade(), celula); }
+// The 5' grid averages sea and shore on the coast: a place inside the state's outline is
+// land, and land the grid puts below the sea stands at its level.
+std::int32_t ConsultaLocal::AltitudeDaGrade(Celula celula) const
+{
+    return std::max(0, AltitudeDaCelula(dados_.Grade(), celula));
+}
 
 void ConsultaLocal::AltitudePadrao(ResultadoLocal& r, const QString& localidade) const
 {
@@ -290,7 +301,8 @@ std::optional<ResultadoLocal> ConsultaLocal::DoPixel(PontoPixel pixel) const
     r.txtLongitude = TextoDeGraus(graus.longitude);
     r.latitudeSegundos = SegundosDoTexto(r.txtLatitude, Eixo::Latitude);
     r.longitudeSegundos = SegundosDoTexto(r.txtLongitude, Eixo::Longitude);
-    r.altitude = AltitudeDaGrade(CelulaDoMapa(graus.latitude, graus.longitude, limites_));
+    // The cell typed coordinates take, so that a click and the same texts typed agree.
+    AltitudePadrao(r, QString());
     Estima(r);
     Conclui(r);
     return r;
@@ -305,7 +317,10 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
     PontoSobPonteiro p;
     p.txtLatitude = TextoDeGraus(graus.latitude);
     p.txtLongitude = TextoDeGraus(graus.longitude);
-    const Celula celula = CelulaDoMapa(graus.latitude, graus.longitude, limites_);
+    // The cell a click here would take (that of the texts shown), not the map's own.
+    const Celula celula =
+        CelulaDaLocalidade(dados_.Grade(), GrausDeSegundos(SegundosDoTexto(p.txtLatitude, Eixo::Latitude)),
+                           GrausDeSegundos(SegundosDoTexto(p.txtLongitude, Eixo::Longitude)), limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
     if (CelulaNaGrade(dados_.Grade(), celula))
         p.altitude = AltitudeDaGrade(celula);
@@ -326,6 +341,42 @@ ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
         throw ERangeError(("A estação " + r.nome + " não tem valores mensais na pasta de dados.").toStdString());
     }
     return ErosividadeMensal(r.valor, dados_.Mensal().Fracoes(r.latitudeSegundos, r.longitudeSegundos));
+}
+
+QString ConsultaLocal::LadoDeFora(QStringView latitude, QStringView longitude) const
+{
+    double sul = 0.0, oeste = 0.0;
+    try {
+        sul = GrausDeSegundos(SegundosDoTexto(latitude, Eixo::Latitude));
+        oeste = GrausDeSegundos(SegundosDoTexto(longitude, Eixo::Longitude));
+    } catch (const std::exception&) {
+        return {};
+    }
+    // Degrees north and east of the middle of the bounds, the east-west ones shrunk by the
+    // latitude so that the angle is the one on the ground.
+    constexpr double Radiano = 3.14159265358979323846 / 180.0;
+    const double norte = (limites_.latMin + limites_.latMax) / 2 - sul;
+    const double leste = ((limites_.lonMin + limites_.lonMax) / 2 - oeste) * std::cos(sul * Radiano);
+    static const char* const Lados[] = {"a leste", "a nordeste", "ao norte", "a noroeste",
+                                        "a oeste", "a sudoeste", "ao sul",   "a sudeste"};
+    const double angulo = std::atan2(norte, leste) / Radiano; // 0 east, 90 north
+    const int setor = static_cast<int>(std::lround((angulo < 0 ? angulo + 360 : angulo) / 45.0)) % 8;
+    const bool nosLimites = limites_.LatitudeDentro(sul) && limites_.LongitudeDentro(oeste);
+    return QStringLiteral("O ponto fica %1 do estado de São Paulo, %2.")
+        .arg(QString::fromUtf8(Lados[setor]),
+             nosLimites ? QStringLiteral("fora do seu contorno") : QStringLiteral("fora dos seus limites"));
+}
+
+QString ConsultaLocal::CodigoEstacao(const ResultadoLocal& estacao) const
+{
+    const DadosModelo* modelo = dados_.FalhaModelo().isEmpty() ? dados_.Modelo().Dados() : nullptr;
+    if (!modelo)
+        return {};
+    for (const EstacaoModelo& e : modelo->estacoes)
+        if (e.latitudeSegundos == estacao.latitudeSegundos && e.longitudeSegundos == estacao.longitudeSegundos &&
+            e.nome == estacao.nome)
+            return e.codigo;
+    return {};
 }
 
 QString ConsultaLocal::Proximidade(const ResultadoLocal& r) const

@@ -6,6 +6,7 @@
 
 #include "DistribuicaoMensal.h"
 #include "Localizacao.h"
+#include "ModeloErosividade.h"
 #include "TransformacaoMapa.h"
 
 #include <QPoint>
@@ -133,6 +134,16 @@ public:
     std::optional<PontoSobPonteiro> SobPonteiro(PontoPixel pixel) const;
 
     const TransformacaoMapa& Transformacao() const { return transformacao_; }
+
+    // A station's INMET code, from the model file's station table; empty when the folder
+    // has no model file or the station is not in it.
+    QString CodigoEstacao(const ResultadoLocal& estacao) const;
+
+    // Which side of the state a place refused for lying outside it is on, as a sentence
+    // ("O ponto fica a leste do estado de São Paulo, fora dos seus limites."), by the
+    // direction from the middle of the state's bounds; empty for texts that are not a
+    // coordinate pair. The folder holds no other state's outline, so no state is named.
+    QString LadoDeFora(QStringView latitude, QStringView longitude) const;
 
     // Where a place lies by the nearest municipal seat, on the sphere: "a 4,2 km de
     // Campinas". Empty when the data folder has no localities.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -29,7 +30,7 @@ constexpr int LarguraLegenda = 150;
 constexpr int AlturaLinha = 13;
 constexpr int AlturaBarra = 10;
 constexpr int PixelsDaFonte = 10;
-constexpr double RaioEstacao = 2.5;
+constexpr double RaioEstacao = RaioEstacaoNoMapa;
 
 // Enough decimals to tell the ends apart, none for ranges of a hundred and more.
 int CasasDecimais(double minimo, double maximo)
@@ -121,6 +122,14 @@ QImage ImagemDaBarra(const QSize& tamanho)
     return barra;
 }
 
+// The bar's column that shows a value.
+int PixelNaBarra(const LegendaErosividade& legenda, double valor)
+{
+    const double amplitude = legenda.maximo - legenda.minimo;
+    const double posicao = amplitude > 0.0 ? (valor - legenda.minimo) / amplitude : 0.5;
+    return legenda.barra.left() + static_cast<int>(std::lround(posicao * (legenda.barra.width() - 1)));
+}
+
 void DesenhaLegenda(QPainter& pintor, const LegendaErosividade& legenda)
 {
     pintor.save();
@@ -135,6 +144,12 @@ void DesenhaLegenda(QPainter& pintor, const LegendaErosividade& legenda)
     if (!legenda.barra.isEmpty()) {
         pintor.drawRect(legenda.barra.adjusted(-1, -1, 0, 0));
         pintor.drawImage(legenda.barra.topLeft(), ImagemDaBarra(legenda.barra.size()));
+        pintor.setPen(CorTextoLegenda);
+        for (const auto& marca : legenda.marcas) {
+            const int x = PixelNaBarra(legenda, marca.first);
+            pintor.drawLine(x, legenda.barra.bottom() - 2, x, legenda.barra.bottom() + 2);
+        }
+        pintor.setPen(CorBordaLegenda);
     }
     QRect amostra;
     if (legenda.semEstimativa) {
@@ -160,8 +175,20 @@ void DesenhaLegenda(QPainter& pintor, const LegendaErosividade& legenda)
         escreve(linhas.titulo, Qt::AlignLeft, QStringLiteral("Erosividade (fator R)"));
         pintor.setFont(fonte);
         if (!legenda.barra.isEmpty()) {
-            escreve(linhas.extremos, Qt::AlignLeft, legenda.textoMinimo);
-            escreve(linhas.extremos, Qt::AlignRight, legenda.textoMaximo);
+            // Each round value under its tick, kept inside the bar's width.
+            const QFontMetrics medidas(fonte);
+            const QRect linha = linhas.extremos.translated(origem);
+            int fimAnterior = linha.left() - 1000;
+            for (const auto& [valor, texto] : legenda.marcas) {
+                const int x = PixelNaBarra(legenda, valor);
+                const int largura = medidas.horizontalAdvance(texto);
+                const int esquerda = std::clamp(x - largura / 2, linha.left(), linha.right() + 1 - largura);
+                // A text that would touch the one before stays unwritten; its tick remains.
+                if (esquerda < fimAnterior + 4)
+                    continue;
+                pintor.drawText(QRect(esquerda, linha.top(), largura, linha.height()), Qt::AlignCenter, texto);
+                fimAnterior = esquerda + largura;
+            }
             escreve(linhas.unidade, Qt::AlignLeft, UnidadeErosividade);
         }
         if (legenda.semEstimativa)
@@ -204,8 +231,38 @@ LegendaErosividade MontaLegenda(const SuperficieMapa& superficie)
         const int casas = CasasDecimais(legenda.minimo, legenda.maximo);
         legenda.textoMinimo = local.toString(legenda.minimo, 'f', casas);
         legenda.textoMaximo = local.toString(legenda.maximo, 'f', casas);
+        for (double valor : MarcasRedondas(legenda.minimo, legenda.maximo)) {
+            // As many decimals as the step needs: "6.500", "2,5".
+            const int casasMarca = valor == std::round(valor) ? 0 : (valor * 10 == std::round(valor * 10) ? 1 : 2);
+            legenda.marcas.emplace_back(valor, local.toString(valor, 'f', casasMarca));
+        }
     }
     return legenda;
+}
+
+std::vector<double> MarcasRedondas(double minimo, double maximo)
+{
+    std::vector<double> marcas;
+    if (!std::isfinite(minimo) || !std::isfinite(maximo) || !(maximo > minimo))
+        return marcas;
+    // The smallest round step that leaves at most five values in the range.
+    const double base = std::pow(10.0, std::floor(std::log10((maximo - minimo) / 5.0)));
+    for (double fator : {1.0, 2.0, 2.5, 5.0, 10.0, 20.0}) {
+        const double passo = fator * base;
+        const double primeiro = std::ceil(minimo / passo - 1e-9) * passo;
+        std::vector<double> candidatas;
+        for (int i = 0;; ++i) {
+            const double v = primeiro + i * passo;
+            if (v > maximo + passo * 1e-9 || candidatas.size() > 5)
+                break;
+            candidatas.push_back(std::abs(v) < passo * 1e-9 ? 0.0 : v);
+        }
+        if (candidatas.size() <= 5) {
+            marcas = std::move(candidatas);
+            break;
+        }
+    }
+    return marcas;
 }
 
 void DesenhaMapaErosividade(QPainter& pintor, const TransformacaoMapa& transformacao, const ContornoEstado& contorno,

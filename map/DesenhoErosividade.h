@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -23,6 +24,10 @@ inline const QColor CorSemEstimativa(0xB4, 0xB4, 0xB4);
 
 // The unit of the erosivity, as the legend writes it.
 inline const QString UnidadeErosividade = QStringLiteral(u"MJ mm h⁻¹ ha⁻¹ ano⁻¹");
+
+// The radius of a station's dot on the coloured map, map pixels; a click inside it picks
+// the station.
+inline constexpr double RaioEstacaoNoMapa = 2.5;
 
 // Where a value falls on the ramp: 0 at the surface's lowest value, 1 at its highest; the
 // middle when the surface is flat.
@@ -37,7 +42,15 @@ struct LegendaErosividade {
     QString textoMinimo; // the range as written, rounded; empty when the surface has no value
     QString textoMaximo;
     bool semEstimativa = false; // a grey swatch says what pixels without an estimate look like
+    // Round values inside the range, up to five, each with its text, ticked under the bar
+    // so that a colour can be read as a number; empty when the surface has no value.
+    std::vector<std::pair<double, QString>> marcas;
 };
+
+// Round values between minimo and maximo, both included, at the smallest step of 1, 2, 2.5
+// or 5 times a power of ten that leaves at most five: usually four or five, three when the
+// range falls just past a step. Empty for a range that is empty or not finite.
+std::vector<double> MarcasRedondas(double minimo, double maximo);
 
 LegendaErosividade MontaLegenda(const SuperficieMapa& superficie);
 

@@ -144,8 +144,59 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
     }
     if (!dados.fonte.isEmpty())
         LinhaAlinhada(relatorio, QStringLiteral("<B>Fonte: </B>") + EscapaTexto(dados.fonte));
+    if (!dados.notaValor.isEmpty())
+        LinhaAlinhada(relatorio, QStringLiteral("<B>Qual valor: </B>") + EscapaTexto(dados.notaValor));
+    if (dados.valorSuperficie) {
+        QString valor = NumeroPtBr(*dados.valorSuperficie);
+        if (dados.meiaSuperficie)
+            valor += QStringLiteral("&nbsp;±&nbsp;") + NumeroPtBr(*dados.meiaSuperficie);
+        LinhaAlinhada(relatorio, QStringLiteral("<B>Superfície neste ponto: </B>") + valor + QLatin1Char(' ') +
+                                     Unidade() +
+                                     QStringLiteral("<BR>(a estimativa que o mapa e a grade mostram aqui)"));
+    }
     for (const QString& aviso : dados.avisos)
         LinhaAlinhada(relatorio, QStringLiteral("<B>Aviso: </B>") + EscapaTexto(aviso));
+}
+
+// Numbers of the soil-loss section, with the decimals the soil-loss window shows.
+QString Decimal(double valor, int casas) { return NumeroPtBr(valor, casas); }
+
+void PerdaRelatorioSecao(ArquivoRelatorio& relatorio, const PerdaRelatorio& p)
+{
+    Paragrafo(relatorio);
+    relatorio.Linha(QStringLiteral("<FONT SIZE=3><B>PERDA DE SOLO (EUPS):</B></FONT>"));
+    relatorio.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
+    QString r = NumeroPtBr(p.r);
+    if (p.meiaLarguraR)
+        r += QStringLiteral("&nbsp;±&nbsp;") + NumeroPtBr(*p.meiaLarguraR);
+    LinhaAlinhada(relatorio, QStringLiteral("<B>R %1: </B>%2").arg(EscapaTexto(p.textoR), r));
+    LinhaAlinhada(relatorio,
+                  QStringLiteral("<B>K: </B>%1 t h MJ<sup>-1</sup> mm<sup>-1</sup>").arg(Decimal(p.fatores.k, 4)));
+    LinhaAlinhada(
+        relatorio,
+        QStringLiteral("<B>L: </B>%1 m; <B>S: </B>%2&nbsp;%").arg(Decimal(p.fatores.l, 1), Decimal(p.fatores.s, 1)));
+    LinhaAlinhada(relatorio, QStringLiteral("<B>LS: </B>") + Decimal(p.perda.ls, 2));
+    if (p.estagios.empty()) {
+        LinhaAlinhada(relatorio, QStringLiteral("<B>C: </B>") + Decimal(p.fatores.c, 3));
+    } else {
+        QString estagios;
+        for (const EstagioCultura& e : p.estagios)
+            estagios +=
+                QStringLiteral("<BR>%1/%2: %3 (razão de perda %4)")
+                    .arg(e.dia, 2, 10, QLatin1Char('0'))
+                    .arg(e.mes, 2, 10, QLatin1Char('0'))
+                    .arg(EscapaTexto(e.nome.isEmpty() ? QStringLiteral("sem nome") : e.nome), Decimal(e.razao, 2));
+        LinhaAlinhada(relatorio,
+                      QStringLiteral("<B>C dos estágios da cultura: </B>") + Decimal(p.fatores.c, 3) + estagios);
+    }
+    LinhaAlinhada(relatorio, QStringLiteral("<B>P: </B>") + Decimal(p.fatores.p, 2));
+    QString a = Decimal(p.perda.a, 1);
+    if (p.perda.meiaLargura90)
+        a += QStringLiteral("&nbsp;±&nbsp;") + Decimal(*p.perda.meiaLargura90, 1);
+    LinhaAlinhada(relatorio, QStringLiteral("<B>A = R · K · LS · C · P: </B>%1 %2").arg(a, EscapaTexto(p.unidade)));
+    if (p.perda.meiaLargura90)
+        LinhaAlinhada(relatorio, QStringLiteral("(intervalo de 90&nbsp;% só da incerteza de R)"));
+    relatorio.Linha(QStringLiteral("</TABLE>"));
 }
 
 // The rain record's own R, after the monthly section: its lines as the window gives them.
@@ -313,7 +364,11 @@ void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int 
         figura.convertTo(QImage::Format_RGB32); // a painter cannot draw on a palette
     }
     if (cruz) {
-        DesenhaCruz(figura, QPointF(exEsquerda - 5 + 0.5, eyTopo - 8 + 0.5));
+        // A place off the picture (none chosen yet: the marker's lines at the corner) gets
+        // no stray arm of a cross at the edge.
+        const QPointF centro(exEsquerda - 5 + 0.5, eyTopo - 8 + 0.5);
+        if (QRectF(figura.rect()).contains(centro))
+            DesenhaCruz(figura, centro);
     } else {
         // The marker's lines sit at x + 5 and y + 8 of the marked pixel, so this 6 x 6 box
         // is centred on the place. No antialiasing: a crisp black dot.
@@ -374,6 +429,8 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(Recuo + QStringLiteral("<B>Localidade: </B>") + EscapaTexto(dados.nomeLocal) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
+    if (!dados.tipoLocal.isEmpty())
+        LinhaAlinhada(r, QStringLiteral("<B>Tipo: </B>") + EscapaTexto(dados.tipoLocal));
     if (!dados.proximidade.isEmpty())
         LinhaAlinhada(r, QStringLiteral("<B>Referência: </B>") + EscapaTexto(dados.proximidade));
     r.Linha(QStringLiteral("<TR>"));
@@ -382,6 +439,12 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(Recuo + QStringLiteral("<B>Longitude: </B>") + EscapaTexto(dados.txtLongitude) + FimCelula);
     r.Linha(QStringLiteral("</TR>"));
+    // The rows above stay as they always were; the hemispheres and the datum come as a
+    // row of their own, for a reader who pastes the place into a GIS.
+    if (!dados.txtLatitude.isEmpty() && !dados.txtLongitude.isEmpty())
+        LinhaAlinhada(r, QStringLiteral("<B>Coordenadas: </B>") + EscapaTexto(dados.txtLatitude) +
+                             QStringLiteral("&nbsp;S, ") + EscapaTexto(dados.txtLongitude) +
+                             QStringLiteral("&nbsp;O (datum SIRGAS 2000)"));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(
         Recuo + QStringLiteral("<B>Altitude: </B>") + EscapaTexto(dados.txtAltitude) + QStringLiteral(" m") +
@@ -399,13 +462,16 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("</TR>"));
     DetalhesDoValor(r, dados);
     r.Linha(QStringLiteral("</TABLE>"));
+    if (dados.perda)
+        PerdaRelatorioSecao(r, *dados.perda);
     Paragrafo(r);
     Paragrafo(r);
     r.Linha(QStringLiteral("<FONT SIZE=3><B>MAPA DE LOCALIZAÇÃO:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
     r.Linha(QStringLiteral("<TD>"));
-    MapaRelatorio(r, exporta, dados.exEsquerda, dados.eyTopo, dados.mapaColorido);
+    // The cross on the plain map too: a small dot is lost on a printed page.
+    MapaRelatorio(r, exporta, dados.exEsquerda, dados.eyTopo, true);
     r.Linha(QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));

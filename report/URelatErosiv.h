@@ -19,14 +19,30 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class MapaEstado;
 class QFile;
+
+// The soil-loss window's result, for its section of the report.
+struct PerdaRelatorio {
+    double r = 0.0;
+    std::optional<double> meiaLarguraR;
+    QString textoR; // which R: "do ano", "do período de 01/10/2026 a 31/03/2027"
+    FatoresEups fatores;
+    // The crop's stages when C comes from them; empty when C was typed.
+    std::vector<EstagioCultura> estagios;
+    PerdaSolo perda;
+    QString unidade; // of A
+};
 
 // The query window's current place at the moment of the report. Every field has a default,
 // so that a caller names only what it has ({.nomeLocal = ..., .mensal = ...}).
 struct DadosRelatorio {
     QString nomeLocal{}, txtLatitude{}, txtLongitude{}, txtAltitude{};
+    // What the place is ("Estação meteorológica do INMET, código 83726"), a row under its
+    // name; none when empty.
+    QString tipoLocal{};
     // Where the altitude comes from, shown after it; nothing when empty.
     QString origemAltitude{};
     double erosividade = 0.0;
@@ -42,6 +58,15 @@ struct DadosRelatorio {
     std::optional<double> meiaLargura90{};
     // One line each under the value, as given.
     QStringList avisos{};
+    // Which value this is and why the program uses it, a row under the value; none when
+    // empty.
+    QString notaValor{};
+    // At a station: the surface's value at its place and its 90 % half-width, a row of
+    // its own beside the station's stored value.
+    std::optional<double> valorSuperficie{};
+    std::optional<double> meiaSuperficie{};
+    // The soil loss computed for this place; a section after the value when given.
+    std::optional<PerdaRelatorio> perda{};
     // The erosivity of the period chosen in the monthly window: one line under the value,
     // none without a period.
     std::optional<ErosividadePeriodo> periodo{};
@@ -54,8 +79,9 @@ struct DadosRelatorio {
     QString proximidade{};
     // When and by which version the report was made; no line when not given.
     QDateTime gerado{};
-    // The map is the coloured erosivity view: the place is a red cross with a white halo,
-    // which a dot could not be told apart from the colours by.
+    // The map is the coloured erosivity view. Either view marks the place with a red cross
+    // in a white halo: a dot could not be told apart from the colours, and is lost on a
+    // printed plain map.
     bool mapaColorido = false;
     // The R of a rain record computed in the rain-record window, one line each (its file,
     // its storms, R with its interval, the years left out, the comparison with the map);
@@ -100,8 +126,7 @@ QString TituloRelatorio();
 void AbreRelatorio(ArquivoRelatorio& relatorio, const QString& titulo);
 // Writes one "<P>" line.
 void Paragrafo(ArquivoRelatorio& relatorio);
-// Exports the map to "imagemSP.bmp", draws the place's dot (or, on the coloured map, its
-// cross) on it at the marker's position, saves it and writes the picture's line.
+// Exports the map to "imagemSP.bmp", draws the place's dot (or its cross) on it at the marker's position, saves it and writes the picture's line.
 void MapaRelatorio(ArquivoRelatorio& relatorio, const ExportaMapa& exporta, int exEsquerda, int eyTopo,
                    bool cruz = false);
 // Draws the monthly chart to "graficoMensal.png" with the given title and writes the

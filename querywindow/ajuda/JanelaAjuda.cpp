@@ -13,6 +13,8 @@
 #include <QHelpLink>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -59,7 +61,16 @@ JanelaAjuda::JanelaAjuda(const QString& arquivoColecao, QWidget* parent)
     : QWidget(parent, Qt::Window), arquivo_(arquivoColecao)
 {
     setWindowTitle(QStringLiteral("Ajuda - Pluviar SP"));
-    resize(900, 620);
+    // Never taller or wider than the screen leaves: on a 1024 x 600 netbook its bottom
+    // must stay in reach.
+    QSize tamanho(900, 620);
+    if (const QScreen* tela = screen())
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size() * 0.9);
+    resize(tamanho);
+    // Escape closes it, as it closes the program's other windows.
+    auto* fecha = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    fecha->setContext(Qt::WindowShortcut);
+    connect(fecha, &QShortcut::activated, this, &QWidget::close);
 
     // QHelpEngine creates a missing collection file; check first so that a missing help
     // file is reported instead of replaced by an empty one.

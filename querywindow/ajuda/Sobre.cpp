@@ -281,6 +281,11 @@ JanelaSobre* JanelaSobre::MostraAoIniciar(QWidget* parent, int milissegundos)
     sobre->setModal(false);
     sobre->setAttribute(Qt::WA_DeleteOnClose);
     sobre->fechaComQualquerEvento_ = true;
+    // Shown over the window without taking the keyboard: what is typed goes to the window.
+    sobre->setAttribute(Qt::WA_ShowWithoutActivating);
+    sobre->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* filho : sobre->findChildren<QWidget*>())
+        filho->setFocusPolicy(Qt::NoFocus);
     // Any click or key in the program closes it and still does its own work.
     QCoreApplication::instance()->installEventFilter(sobre);
     QTimer::singleShot(milissegundos, sobre, &QDialog::accept);

@@ -53,6 +53,12 @@ CaixaValor::CaixaValor(QWidget* parent) : QWidget(parent)
     QFont negrito = titulo->font();
     negrito.setBold(true);
     titulo->setFont(negrito);
+    lugar_ = Rotulo(QString(), QStringLiteral("RotuloLugar"));
+    lugar_->setWordWrap(true);
+    lugar_->setTextFormat(Qt::PlainText);
+    // Two lines kept, as for the warnings: a long name never moves what lies below.
+    lugar_->setMinimumHeight(2 * QFontMetrics(lugar_->font()).lineSpacing());
+    lugar_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     valor_ = new QLineEdit;
     valor_->setObjectName(QStringLiteral("PrecErosiv"));
     valor_->setReadOnly(true);
@@ -69,6 +75,9 @@ CaixaValor::CaixaValor(QWidget* parent) : QWidget(parent)
     // jumps when one appears.
     avisos_->setMinimumHeight(2 * QFontMetrics(avisos_->font()).lineSpacing());
     avisos_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    superficie_ = Rotulo(QString(), QStringLiteral("RotuloSuperficie"));
+    superficie_->setWordWrap(true);
+    superficie_->hide();
     fonte_ = BotaoSemPadrao(QString(), QStringLiteral("Autor"));
     fonte_->setToolTip(QStringLiteral("De onde vem o valor"));
     // Wide enough for either caption, so that changing it never waits for a new layout.
@@ -87,24 +96,68 @@ CaixaValor::CaixaValor(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(titulo);
+    layout->addWidget(lugar_);
     layout->addLayout(linhaValor);
+    layout->addWidget(superficie_);
     layout->addWidget(avisos_);
     layout->addWidget(fonte_, 0, Qt::AlignHCenter);
 }
 
-void CaixaValor::Mostra(const ResultadoLocal& resultado)
+void CaixaValor::Mostra(const ResultadoLocal& resultado, const QString& lugar)
 {
+    // Short in the box, where a small screen has little room; the whole explanation in
+    // the tooltip.
+    const std::optional<SuperficieNaEstacao>& superficie = resultado.superficieNaEstacao;
+    if (resultado.fonte == FonteValor::Estacao && superficie) {
+        QString texto = QStringLiteral("Valor da estação (normais do INMET de 1961–1990), usado pelo programa. A "
+                                       "superfície dá aqui %1")
+                            .arg(NumeroPtBr(superficie->valor));
+        if (superficie->meiaLargura90)
+            texto += QStringLiteral(" ± ") + NumeroPtBr(*superficie->meiaLargura90);
+        superficie_->setText(texto + QStringLiteral(" (a estimativa suavizada do mapa e da grade)."));
+        superficie_->setToolTip(TextosDoisValores(resultado).join(QStringLiteral("\n\n")));
+    }
+    superficie_->setVisible(resultado.fonte == FonteValor::Estacao && superficie.has_value());
+    textoLugar_ = lugar;
+    lugar_->setText(lugar);
     valor_->setText(NumeroPtBr(resultado.valor));
     if (resultado.meiaLargura90)
         intervalo_->setText(QStringLiteral("± ") + NumeroPtBr(*resultado.meiaLargura90));
     intervalo_->setVisible(resultado.meiaLargura90.has_value());
     avisos_->setText(resultado.avisos.join(u'\n'));
     fonte_->setText(LegendaFonte(resultado));
+    Destaca(true);
 }
 
 void CaixaValor::Limpa()
 {
+    textoLugar_.clear();
+    lugar_->clear();
     valor_->clear();
     intervalo_->hide();
+    superficie_->hide();
     avisos_->clear();
+    Destaca(true);
+}
+
+void CaixaValor::MarcaDesatualizado(const QString& motivo)
+{
+    if (textoLugar_.isEmpty())
+        return;
+    QString texto =
+        QStringLiteral("Valor anterior, de %1. Os campos mudaram: tecle Enter ou Calcular.").arg(textoLugar_);
+    if (!motivo.isEmpty())
+        texto += u'\n' + motivo;
+    lugar_->setText(texto);
+    Destaca(false);
+}
+
+void CaixaValor::Destaca(bool atual)
+{
+    desatualizado_ = !atual;
+    // Grey, as a disabled field is, but still selectable and copyable.
+    const QString estilo = atual ? QString() : QStringLiteral("color: palette(mid);");
+    valor_->setStyleSheet(estilo);
+    intervalo_->setStyleSheet(estilo);
+    lugar_->setStyleSheet(atual ? QString() : QStringLiteral("color: #8a4b00;"));
 }

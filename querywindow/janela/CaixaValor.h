@@ -1,5 +1,5 @@
 #pragma once
-// The value box: the erosivity of the current place, the half-width of its 90 % interval,
+// The value box: the current place's name and kind, its erosivity, the half-width of its 90 % interval,
 // the unit, the warnings about the estimate (on a line that is always reserved, so that
 // nothing below moves when one appears) and the button that tells the value's source.
 
@@ -15,8 +15,15 @@ class CaixaValor : public QWidget {
 public:
     explicit CaixaValor(QWidget* parent = nullptr);
 
-    void Mostra(const ResultadoLocal& resultado);
+    // lugar: the place's name and kind ("Itu (município)"), shown above the value.
+    // At a station the surface's value there is shown beside the station's own, with the
+    // reason the program uses the latter.
+    void Mostra(const ResultadoLocal& resultado, const QString& lugar);
     void Limpa();
+    // The fields changed since the value was shown: the value is greyed and said to be the
+    // previous place's; motivo, when given, says why the fields have no value yet.
+    void MarcaDesatualizado(const QString& motivo = QString());
+    bool Desatualizado() const { return desatualizado_; }
     // The value box's own text field, where Ctrl+C copies the whole place.
     QLineEdit* Campo() const { return valor_; }
 
@@ -29,8 +36,14 @@ signals:
     void FontePedida();
 
 private:
+    void Destaca(bool atual);
+
+    QLabel* lugar_ = nullptr;
+    QString textoLugar_;
+    bool desatualizado_ = false;
     QLineEdit* valor_ = nullptr;
     QLabel* intervalo_ = nullptr;
     QLabel* avisos_ = nullptr;
+    QLabel* superficie_ = nullptr;
     QPushButton* fonte_ = nullptr;
 };

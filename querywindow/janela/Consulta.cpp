@@ -4,6 +4,7 @@
 #include "CaixaValor.h"
 #include "Configuracao.h"
 #include "Controles.h"
+#include "DesenhoErosividade.h"
 #include "JanelaChuva.h"
 #include "JanelaPerda.h"
 #include "MarcaMapa.h"
@@ -26,12 +27,39 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <vector>
+
+namespace {
+
+// A scroll area whose natural size is its contents': QScrollArea's own hint stops at 36 x 24
+// lines of text, smaller than the window wants on any screen that holds it.
+class RolagemNatural : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int borda = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(borda, borda) : QScrollArea::sizeHint();
+    }
+};
+
+// The columns of the window. Wrapped labels give the layout a height for each width, and a
+// scroll area then lays the contents out at their preferred height, scrolling even where
+// the screen holds them: without it, the contents take the viewport and scroll only below
+// their minimum.
+class ColunasDaJanela : public QHBoxLayout {
+public:
+    using QHBoxLayout::QHBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
+
+} // namespace
 
 JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas, QWidget* parent)
     : QMainWindow(parent), pastaExecutavel_(QDir(pastaExecutavel).absolutePath()), janelas_(std::move(janelas))
@@ -41,11 +69,13 @@ JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta
     consulta_ = dados_.Consulta();
     carga_ = std::async(std::launch::async, [this, pasta = CaminhoDados()] { dados_.Carrega(pasta); });
     plano_ = new PlanoPerda(this);
+    plano_->Restaura();
     setWindowTitle(QStringLiteral("Pluviar SP"));
     setWindowIcon(QApplication::windowIcon());
     CriaControles();
     CompletaJanelas(janelas_, this, mapa_->Mapa(), pastaExecutavel_, *plano_, atual_);
     CriaMenu();
+    qApp->installEventFilter(new EnterClicaBotao(this));
     PreferenciasJanela::RestauraGeometria(*this);
 
     ajuda_ = std::make_unique<Ajuda>(pastaExecutavel_, this);
@@ -58,10 +88,17 @@ QString JanelaConsulta::CaminhoDados() const { return pastaExecutavel_ + QString
 
 void JanelaConsulta::CriaControles()
 {
-    auto* cliente = new QWidget(this);
+    auto* cliente = new QWidget;
     cliente->setObjectName(QStringLiteral("Cliente"));
-    setCentralWidget(cliente);
-    auto* colunas = new QHBoxLayout(cliente);
+    // On a screen smaller than the window's natural size (a netbook, large fonts, a scale
+    // factor of 2) the window shrinks to the screen and its contents scroll.
+    auto* rolagem = new RolagemNatural(this);
+    rolagem->setObjectName(QStringLiteral("RolagemCliente"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(cliente);
+    setCentralWidget(rolagem);
+    auto* colunas = new ColunasDaJanela(cliente);
     colunas->setContentsMargins(4, 6, 4, 6);
     colunas->setSpacing(10);
     // The map takes most of what the window gains.
@@ -110,6 +147,8 @@ QWidget* JanelaConsulta::CriaColunaMapa()
     entrada_ = new PainelEntrada;
     connect(entrada_, &PainelEntrada::CalculoPedido, this,
             [this] { RelatorioErros::Protege(this, [&] { Calcula(); }); });
+    connect(entrada_, &PainelEntrada::Editou, this, [this] { caixa_->MarcaDesatualizado(); });
+    connect(entrada_, &PainelEntrada::SaiuAposEdicao, this, &JanelaConsulta::CalculaAoSair);
 
     auto* coluna = new QWidget;
     auto* layout = new QVBoxLayout(coluna);
@@ -140,6 +179,7 @@ QWidget* JanelaConsulta::CriaColunaListas()
     botaoRelatorio_->setShortcut(QKeySequence());
     connect(botaoRelatorio_, &QPushButton::clicked, this, &JanelaConsulta::AbreRelatorio);
     botaoFechar_ = BotaoSemPadrao(QStringLiteral("&Fechar"), QStringLiteral("BtnOk"));
+    EnterClicaBotao::SemEnter(botaoFechar_);
     connect(botaoFechar_, &QPushButton::clicked, this, &JanelaConsulta::close);
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->addStretch();
@@ -198,28 +238,79 @@ bool JanelaConsulta::eventFilter(QObject* objeto, QEvent* evento)
     return QMainWindow::eventFilter(objeto, evento);
 }
 
-void JanelaConsulta::Mostra(const ResultadoLocal& resultado, LocalGuardado::Origem origem, int registro)
+void JanelaConsulta::Mostra(const ResultadoLocal& resultado, Escolha escolha, int registro)
 {
     atual_ = resultado;
-    origem_ = origem;
+    escolha_ = escolha;
+    origem_ = escolha == Escolha::Estacao     ? LocalGuardado::Origem::Estacao
+              : escolha == Escolha::Municipio ? LocalGuardado::Origem::Localidade
+                                              : LocalGuardado::Origem::Coordenadas;
     registroAtual_ = registro;
-    entrada_->Mostra(resultado.txtLatitude, resultado.txtLongitude, resultado.altitude);
-    entrada_->MostraOrigemAltitude(TextoOrigemAltitude(resultado.origemAltitude));
-    caixa_->Mostra(resultado);
+    // Only typed coordinates keep a typed altitude; a chosen place brings its own.
+    const bool altitudeDigitada = escolha == Escolha::Digitado && resultado.origemAltitude == OrigemAltitude::Digitada;
+    entrada_->Mostra(resultado.txtLatitude, resultado.txtLongitude, resultado.altitude, altitudeDigitada);
+    QString sugerida;
+    if (altitudeDigitada) {
+        try {
+            const ResultadoLocal proprio = consulta_->DosTextos(resultado.txtLatitude, resultado.txtLongitude, {});
+            sugerida = QStringLiteral("%1 m, %2")
+                           .arg(NumeroPtBr(proprio.altitude), TextoOrigemAltitude(proprio.origemAltitude));
+        } catch (const std::exception&) {
+            // Without an altitude of its own the place offers none.
+        }
+    }
+    entrada_->MostraOrigemAltitude(TextoOrigemAltitude(resultado.origemAltitude), sugerida);
+    caixa_->Mostra(resultado, NomeDoLugar(resultado, escolha));
     marca_->Posiciona(resultado.pixelMarca, resultado.txtLatitude, resultado.txtLongitude);
 }
 
-void JanelaConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
+QString JanelaConsulta::NomeDoLugar(const ResultadoLocal& resultado, Escolha escolha) const
+{
+    switch (escolha) {
+    case Escolha::Estacao:
+        return QStringLiteral("%1 — estação do INMET").arg(resultado.nome);
+    case Escolha::Municipio:
+        return QStringLiteral("%1 — município (estimativa na sede)").arg(resultado.nome);
+    case Escolha::Digitado:
+    case Escolha::Mapa:
+        break;
+    }
+    const QString tipo = escolha == Escolha::Mapa ? QStringLiteral("Ponto do mapa") : QStringLiteral("Ponto digitado");
+    if (resultado.nome != NomeSemLocal)
+        return QStringLiteral("%1 — %2").arg(resultado.nome, tipo.toLower());
+    const QString perto = consulta_->Proximidade(resultado);
+    return perto.isEmpty() ? tipo : tipo + QStringLiteral(", ") + perto;
+}
+
+void JanelaConsulta::MostraForaDasListas(const ResultadoLocal& resultado, Escolha escolha)
 {
     // A typed, pasted or picked place is in neither list, even when it is a station's.
     listas_->LimpaSelecoes();
-    Mostra(resultado, LocalGuardado::Origem::Coordenadas);
+    Mostra(resultado, escolha);
+}
+
+void JanelaConsulta::CalculaSeEditado()
+{
+    if (entrada_->Editado())
+        Calcula();
+}
+
+void JanelaConsulta::CalculaAoSair()
+{
+    // Leaving the fields is no request for a message: what keeps them from a value is
+    // said in the value box, and the message comes with Enter or Calcular.
+    try {
+        Calcula();
+    } catch (const std::exception& e) {
+        caixa_->MarcaDesatualizado(QString::fromUtf8(e.what()));
+    }
 }
 
 DadosRelatorio JanelaConsulta::DadosDoRelatorio() const
 {
-    DadosRelatorio dados =
-        atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade()) : DadosRelatorio{};
+    DadosRelatorio dados = atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade(),
+                                                 escolha_ == Escolha::Municipio)
+                                  : DadosRelatorio{};
     if (chuva_)
         dados.registroChuva = chuva_->LinhasRelatorio();
     return dados;
@@ -233,19 +324,29 @@ void JanelaConsulta::Escolhe(TipoLugar tipo, std::uint16_t registro)
     const bool estacao = tipo == TipoLugar::Estacao;
     const ResultadoLocal resultado = estacao ? consulta_->DaEstacao(registro) : consulta_->DaLocalidade(registro);
     listas_->LimpaOutra(tipo);
-    Mostra(resultado, estacao ? LocalGuardado::Origem::Estacao : LocalGuardado::Origem::Localidade, registro);
+    Mostra(resultado, estacao ? Escolha::Estacao : Escolha::Municipio, registro);
 }
 
 void JanelaConsulta::Calcula()
 {
-    MostraForaDasListas(consulta_->DosTextos(entrada_->Latitude(), entrada_->Longitude(), entrada_->Altitude()));
+    try {
+        MostraForaDasListas(consulta_->DosTextos(entrada_->Latitude(), entrada_->Longitude(), entrada_->Altitude()),
+                            Escolha::Digitado);
+    } catch (const ECoordNaoExiste& e) {
+        // A place outside the state: which side, said by the place layer.
+        const QString lado = consulta_->LadoDeFora(entrada_->Latitude(), entrada_->Longitude());
+        if (lado.isEmpty())
+            throw;
+        throw ECoordNaoExiste((QString::fromUtf8(e.what()) + u' ' + lado).toStdString());
+    }
 }
 
 void JanelaConsulta::ColaCoordenadas()
 {
     const CoordenadasColadas coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
     MostraForaDasListas(consulta_->DosTextos(TextoDeSegundos(coladas.latitudeSegundos),
-                                             TextoDeSegundos(coladas.longitudeSegundos), std::nullopt));
+                                             TextoDeSegundos(coladas.longitudeSegundos), std::nullopt),
+                        Escolha::Digitado);
 }
 
 void JanelaConsulta::MostraFonte()
@@ -276,6 +377,7 @@ void JanelaConsulta::MostraPerda()
     auto* janela = new JanelaPerda(atual_->nome, atual_->valor, atual_->meiaLargura90, MensalAtual(), *plano_, this);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     janela->show();
+    CabeNaTela(janela);
 }
 
 // Modeless; the record's place, once compared with the map, is shown here with its marker.
@@ -283,14 +385,16 @@ void JanelaConsulta::AbreRegistroChuva()
 {
     auto* janela = new JanelaChuva(consulta_.get(), this);
     janela->setAttribute(Qt::WA_DeleteOnClose);
-    connect(janela, &JanelaChuva::LugarComparado, this, &JanelaConsulta::MostraForaDasListas);
+    connect(janela, &JanelaChuva::LugarComparado, this,
+            [this](const ResultadoLocal& lugar) { MostraForaDasListas(lugar, Escolha::Digitado); });
     chuva_ = janela;
     janela->show();
 }
 
 void JanelaConsulta::Copia()
 {
-    if (!atual_)
+    // The value copied is the fields' place, never the one shown before an edit.
+    if (!RelatorioErros::Protege(this, [&] { CalculaSeEditado(); }) || !atual_)
         return;
     // The value as a person pastes it into a text or a sheet: the interval and the unit
     // travel with it.
@@ -302,7 +406,10 @@ void JanelaConsulta::Copia()
 
 void JanelaConsulta::AbreRelatorio()
 {
-    RelatorioErros::Protege(this, [&] { janelas_.relatorio(DadosDoRelatorio()); });
+    RelatorioErros::Protege(this, [&] {
+        CalculaSeEditado();
+        janelas_.relatorio(DadosDoRelatorio());
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -331,7 +438,7 @@ void JanelaConsulta::MovePonteiro(int x, int y)
         // The point under the pointer goes to the status bar; the fields keep the chosen place.
         QString texto = QStringLiteral("%1 S   %2 O").arg(ponto->txtLatitude, ponto->txtLongitude);
         if (ponto->altitude)
-            texto += QStringLiteral("%1 m").arg(NumeroPtBr(*ponto->altitude));
+            texto += QStringLiteral("   %1 m").arg(NumeroPtBr(*ponto->altitude));
         // Over the coloured map the value and the station under the pointer go there too.
         sobPonteiro_->setText(texto + vista_->TextoSob(x, y));
     });
@@ -344,10 +451,21 @@ void JanelaConsulta::SoltaBotao(int x, int y)
     RelatorioErros::Protege(this, [&] {
         // The pointer may have left the state after the last move was handled: such a
         // release picks nothing, as over the arrow.
+        // On the coloured map a click on a station's dot picks the station, as a GIS snaps
+        // to a feature under the pointer; half a pixel more for the dot's outline.
+        if (mapa_->Mapa().VistaDeErosividade())
+            for (std::size_t i = 0; i < dados_.NumeroDeEstacoes(); ++i) {
+                const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
+                if (std::hypot(estacao.marca.x - x, estacao.marca.y - y) <= RaioEstacaoNoMapa + 0.5) {
+                    MostraRegistro(TipoLugar::Estacao, static_cast<int>(i));
+                    DefinePonteiro(FormaPonteiro::Cruz);
+                    return;
+                }
+            }
         const std::optional<ResultadoLocal> resultado = consulta_->DoPixel({double(x), double(y)});
         if (!resultado)
             return;
-        MostraForaDasListas(*resultado);
+        MostraForaDasListas(*resultado, Escolha::Mapa);
         DefinePonteiro(FormaPonteiro::Cruz);
     });
 }
@@ -375,6 +493,7 @@ void JanelaConsulta::closeEvent(QCloseEvent* evento)
 void JanelaConsulta::GuardaPreferencias() const
 {
     PreferenciasJanela::GuardaGeometria(saveGeometry());
+    plano_->Guarda();
     if (atual_)
         PreferenciasJanela::GuardaUltimoLocal(
             {origem_, registroAtual_, atual_->txtLatitude, atual_->txtLongitude, atual_->altitude});
@@ -392,7 +511,8 @@ bool JanelaConsulta::RestauraUltimoLocal()
             return MostraRegistro(local->origem == LocalGuardado::Origem::Estacao ? TipoLugar::Estacao
                                                                                   : TipoLugar::Localidade,
                                   local->registro);
-        MostraForaDasListas(consulta_->DosTextos(local->latitude, local->longitude, local->altitude));
+        MostraForaDasListas(consulta_->DosTextos(local->latitude, local->longitude, local->altitude),
+                            Escolha::Digitado);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -412,6 +532,9 @@ bool JanelaConsulta::MostraRegistro(TipoLugar tipo, int registro)
 
 void JanelaConsulta::Ativa()
 {
+    // By now the window manager has framed the window: its title bar and borders are known,
+    // and the whole frame is brought onto the screen.
+    CabeNaTela(this);
     const auto sobreNaPrimeiraVez = [this] {
         if (primeiraAtivacao_) {
             primeiraAtivacao_ = false;

@@ -87,8 +87,15 @@ private:
     void CalculaSuperficie();
     void MostraVistaErosividade(bool mostra);
 
-    void Mostra(const ResultadoLocal& resultado, LocalGuardado::Origem origem, int registro = -1);
-    void MostraForaDasListas(const ResultadoLocal& resultado);
+    // How the current place was chosen, as the value box names it.
+    enum class Escolha { Estacao, Municipio, Digitado, Mapa };
+    void Mostra(const ResultadoLocal& resultado, Escolha escolha, int registro = -1);
+    void MostraForaDasListas(const ResultadoLocal& resultado, Escolha escolha);
+    QString NomeDoLugar(const ResultadoLocal& resultado, Escolha escolha) const;
+    // The fields were edited: the value shown is calculated for them first; false, with
+    // the box saying why, when they give none.
+    void CalculaSeEditado();
+    void CalculaAoSair();
     void DefinePonteiro(FormaPonteiro forma);
     void GuardaPreferencias() const;
     bool RestauraUltimoLocal();
@@ -111,6 +118,7 @@ private:
     // How the current place was chosen, so that the next run can choose it again.
     LocalGuardado::Origem origem_ = LocalGuardado::Origem::Coordenadas;
     int registroAtual_ = -1;
+    Escolha escolha_ = Escolha::Digitado;
     FormaPonteiro ponteiro_ = FormaPonteiro::Padrao;
     std::unique_ptr<Ajuda> ajuda_;
     bool ativacaoPedida_ = false;

@@ -2,6 +2,7 @@
 
 #include "Configuracao.h"
 #include "ConsultaLocal.h"
+#include "Controles.h"
 #include "FRelatorioErosividade.h"
 #include "JanelaMensal.h"
 #include "PlanoPerda.h"
@@ -32,6 +33,7 @@ void MostraUma(JanelasAbertas& abertas, const QString& lugar, Cria cria)
     janela->setAttribute(Qt::WA_DeleteOnClose);
     abertas.insert(lugar, janela);
     janela->show();
+    CabeNaTela(janela);
 }
 
 QString Lugar(const DadosRelatorio& dados)
@@ -79,7 +81,7 @@ void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado&
 }
 
 DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& consulta, const PlanoPerda& plano,
-                            bool mapaColorido)
+                            bool mapaColorido, bool sedeMunicipal)
 {
     DadosRelatorio dados{.nomeLocal = lugar.nome,
                          .txtLatitude = lugar.txtLatitude,
@@ -109,6 +111,32 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
     }
     if (lugar.nome == NomeSemLocal)
         dados.proximidade = consulta.Proximidade(lugar);
+    if (lugar.fonte == FonteValor::Estacao) {
+        const QString codigo = consulta.CodigoEstacao(lugar);
+        dados.tipoLocal = codigo.isEmpty() ? QStringLiteral("estação meteorológica do INMET")
+                                           : QStringLiteral("estação meteorológica do INMET, código %1").arg(codigo);
+        if (const auto& superficie = lugar.superficieNaEstacao) {
+            dados.valorSuperficie = superficie->valor;
+            dados.meiaSuperficie = superficie->meiaLargura90;
+            dados.notaValor = TextosDoisValores(lugar).join(u' ');
+        } else {
+            dados.notaValor = QStringLiteral("o valor é o da estação, das suas próprias chuvas.");
+        }
+    } else if (sedeMunicipal) {
+        dados.tipoLocal = QStringLiteral("município");
+        dados.notaValor = QStringLiteral("estimativa na sede do município (nas coordenadas e na altitude da sede); "
+                                         "outros pontos do município podem ter outro valor.");
+    }
+    if (const auto& perda = plano.Perda();
+        perda && perda->lugar == lugar.nome && perda->erosividadeAnual == lugar.valor) {
+        dados.perda = PerdaRelatorio{.r = perda->r,
+                                     .meiaLarguraR = perda->meiaLarguraR,
+                                     .textoR = perda->textoR,
+                                     .fatores = perda->fatores,
+                                     .estagios = perda->cDosEstagios ? plano.Estagios() : std::vector<EstagioCultura>{},
+                                     .perda = perda->perda,
+                                     .unidade = perda->unidade};
+    }
     dados.gerado = QDateTime::currentDateTime();
     dados.mapaColorido = mapaColorido;
     return dados;

@@ -35,5 +35,8 @@ void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado&
 // What the report prints for a place: its texts, value, source, interval and warnings,
 // the monthly values and the chosen period when the folder has them, where a place with
 // no name of its own lies, the marker's position and the moment.
+// sedeMunicipal: the place was chosen as a municipality, so its value is the estimate
+// at the seat. A station says its INMET code and shows the surface's value beside its own;
+// the soil loss goes in when the soil-loss window has a result for this place.
 DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& consulta, const PlanoPerda& plano,
-                            bool mapaColorido);
+                            bool mapaColorido, bool sedeMunicipal = false);

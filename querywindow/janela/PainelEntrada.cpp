@@ -4,6 +4,9 @@
 #include "Controles.h"
 #include "Localizacao.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -83,7 +86,12 @@ PainelEntrada::PainelEntrada(QWidget* parent) : QGroupBox(QStringLiteral(" Valor
     // Its hint is not shown as a tooltip; screen readers still get it.
     calcular_->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
     connect(calcular_, &QPushButton::clicked, this, &PainelEntrada::CalculoPedido);
-    connect(altitude_, &QSpinBox::valueChanged, this, [this] { altitudeDigitada_ = true; });
+    connect(altitude_, &QSpinBox::valueChanged, this, [this] {
+        altitudeDigitada_ = true;
+        MarcaEdicao();
+    });
+    for (QLineEdit* campo : {latitude_, longitude_})
+        connect(campo, &QLineEdit::textEdited, this, &PainelEntrada::MarcaEdicao);
 
     auto* rotuloLatitude = Rotulo(QStringLiteral("Latit&ude:"), QStringLiteral("Label18"));
     auto* rotuloLongitude = Rotulo(QStringLiteral("L&ongitude:"), QStringLiteral("Label17"));
@@ -121,22 +129,53 @@ QString PainelEntrada::Latitude() const { return latitude_->text(); }
 QString PainelEntrada::Longitude() const { return longitude_->text(); }
 std::optional<int> PainelEntrada::Altitude() const
 {
-    return altitudeDigitada_ ? std::optional<int>(altitude_->value()) : std::nullopt;
+    // An emptied field gives the altitude back to the place.
+    if (!altitudeDigitada_ || altitude_->cleanText().trimmed().isEmpty())
+        return std::nullopt;
+    return altitude_->value();
 }
 
-void PainelEntrada::Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude)
+void PainelEntrada::Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude,
+                           bool altitudeDigitada)
 {
     latitude_->setText(latitude);
     longitude_->setText(longitude);
     const QSignalBlocker bloqueio(altitude_);
     altitude_->setValue(altitude);
-    altitudeDigitada_ = false;
+    altitudeDigitada_ = altitudeDigitada;
+    editado_ = false;
+    // Typing into the focused latitude replaces the place shown, never extends its text.
+    if (latitude_->hasFocus())
+        latitude_->selectAll();
 }
 
-void PainelEntrada::MostraOrigemAltitude(const QString& origem)
+void PainelEntrada::MostraOrigemAltitude(const QString& origem, const QString& sugerida)
 {
-    altitude_->setToolTip(QStringLiteral("Altitude em metros: ") + origem +
-                          QStringLiteral("; digite outra e tecle Enter para calcular nela"));
+    QString dica = QStringLiteral("Altitude em metros: ") + origem;
+    if (!sugerida.isEmpty())
+        dica += QStringLiteral(" (o lugar teria ") + sugerida + QStringLiteral("; apague o campo para usá-la)");
+    altitude_->setToolTip(dica + QStringLiteral("; digite outra e tecle Enter para calcular nela"));
+}
+
+void PainelEntrada::MarcaEdicao()
+{
+    editado_ = true;
+    emit Editou();
+}
+
+bool PainelEntrada::ColaPar(const QString& texto)
+{
+    // One coordinate is the field's own business; only a pair is split.
+    CoordenadasColadas par{};
+    try {
+        par = LeCoordenadasColadas(texto);
+    } catch (const std::exception&) {
+        return false;
+    }
+    latitude_->setText(TextoDeSegundos(par.latitudeSegundos));
+    longitude_->setText(TextoDeSegundos(par.longitudeSegundos));
+    MarcaEdicao();
+    return true;
 }
 
 bool PainelEntrada::eventFilter(QObject* objeto, QEvent* evento)
@@ -145,12 +184,27 @@ bool PainelEntrada::eventFilter(QObject* objeto, QEvent* evento)
         const auto& tecla = static_cast<const QKeyEvent&>(*evento);
         if ((tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter) &&
             (tecla.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            // A spin box takes what was typed only when it is interpreted.
-            altitude_->interpretText();
+            // A spin box takes what was typed only when it is interpreted; an emptied one
+            // keeps its empty text, which gives the altitude back to the place.
+            if (!altitude_->cleanText().trimmed().isEmpty())
+                altitude_->interpretText();
             if (calcular_->isEnabled())
                 emit CalculoPedido();
             return true;
         }
+        if ((objeto == latitude_ || objeto == longitude_) && tecla.matches(QKeySequence::Paste) &&
+            ColaPar(QApplication::clipboard()->text()))
+            return true;
+    }
+    // Leaving the typed place for another part of the window calculates it, so that no
+    // value stays beside coordinates it does not belong to. Moving between the fields does
+    // not; neither does a window or a menu taking the focus for a moment.
+    if (evento->type() == QEvent::FocusOut && editado_) {
+        const auto razao = static_cast<const QFocusEvent*>(evento)->reason();
+        QWidget* novo = QApplication::focusWidget();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && novo && novo != this &&
+            !isAncestorOf(novo) && novo->window() == window())
+            emit SaiuAposEdicao();
     }
     return QGroupBox::eventFilter(objeto, evento);
 }

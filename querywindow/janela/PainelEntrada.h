@@ -24,21 +24,36 @@ public:
     // holds that place's altitude, so that typed coordinates take their own place's
     // altitude (a station's, a seat's or the grid's), never the previous place's.
     std::optional<int> Altitude() const;
-    // Shows a place's normalised texts and altitude.
-    void Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude);
-    // Where the shown altitude comes from, as the altitude field's tooltip.
-    void MostraOrigemAltitude(const QString& origem);
+    // Shows a place's normalised texts and altitude. A typed altitude stays typed: the
+    // next coordinates are calculated at it until the user clears the field.
+    void Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude,
+                bool altitudeDigitada = false);
+    // Where the shown altitude comes from, as the altitude field's tooltip; for a typed
+    // altitude, sugerida is what the place itself would take (the grid's, a seat's).
+    void MostraOrigemAltitude(const QString& origem, const QString& sugerida = QString());
+    // Whether a field was edited since a place was last shown.
+    bool Editado() const { return editado_; }
 
 signals:
     void CalculoPedido();
+    // A field was edited by the user: the value shown no longer belongs to the fields.
+    void Editou();
+    // The focus left the panel after an edit.
+    void SaiuAposEdicao();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void MarcaEdicao();
+    // A pair pasted into one coordinate field goes into both; false when the text is not
+    // a pair.
+    bool ColaPar(const QString& texto);
+
     QLineEdit* latitude_ = nullptr;
     QLineEdit* longitude_ = nullptr;
     QSpinBox* altitude_ = nullptr;
     bool altitudeDigitada_ = false;
+    bool editado_ = false;
     QPushButton* calcular_ = nullptr;
 };

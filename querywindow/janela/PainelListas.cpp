@@ -1,5 +1,7 @@
 #include "PainelListas.h"
 
+#include "BuscaNomes.h"
+
 #include <QCollator>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -61,18 +63,6 @@ void PreencheLista(QListWidget* lista, const std::vector<QString>& nomes)
     }
 }
 
-// A name as a search compares it: without accents, in lower case.
-QString ChaveDeBusca(const QString& texto)
-{
-    const QString decomposto = texto.normalized(QString::NormalizationForm_KD);
-    QString chave;
-    chave.reserve(decomposto.size());
-    for (QChar c : decomposto)
-        if (c.category() != QChar::Mark_NonSpacing)
-            chave.append(c.toCaseFolded());
-    return chave;
-}
-
 bool Enter(const QKeyEvent& tecla)
 {
     return (tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter) &&
@@ -100,8 +90,9 @@ PainelListas::PainelListas(QWidget* parent) : QWidget(parent)
     busca_->setObjectName(QStringLiteral("BuscaLocalidade"));
     busca_->setPlaceholderText(QStringLiteral("Buscar localidade…"));
     busca_->setClearButtonEnabled(true);
-    busca_->setToolTip(QStringLiteral("Digite parte do nome; acentos e maiúsculas não importam. Enter escolhe a "
-                                      "primeira; a seta para baixo leva à lista."));
+    busca_->setToolTip(QStringLiteral("Digite parte do nome; acentos e maiúsculas não importam. O nome exato vem "
+                                      "primeiro, depois os que começam pelo texto. Enter escolhe o primeiro; a seta "
+                                      "para baixo leva à lista."));
     localidades_ = NovaLista(QStringLiteral("LBLocalidade"), QStringLiteral("Localidades"), 4);
     rotuloLocalidades_->setBuddy(busca_);
     connect(busca_, &QLineEdit::textChanged, this, &PainelListas::Filtra);
@@ -133,7 +124,7 @@ void PainelListas::Preenche(const std::vector<QString>& estacoes, const std::vec
     for (QWidget* w : {static_cast<QWidget*>(localidades_), static_cast<QWidget*>(rotuloLocalidades_),
                        static_cast<QWidget*>(busca_)})
         w->setVisible(temLocalidades);
-    PreencheLista(localidades_, localidades);
+    nomesLocalidades_ = localidades;
     PreencheLista(estacoes_, estacoes);
     LimpaSelecoes();
     Filtra(busca_->text());
@@ -178,11 +169,31 @@ void PainelListas::AnunciaSelecao(TipoLugar tipo)
 
 void PainelListas::Filtra(const QString& busca)
 {
-    const QString chave = ChaveDeBusca(busca.trimmed());
-    for (int i = 0; i < localidades_->count(); ++i) {
-        QListWidgetItem* item = localidades_->item(i);
-        item->setHidden(!chave.isEmpty() && !ChaveDeBusca(item->text()).contains(chave));
-    }
+    // The matches go first, in the search's order, the rest after them hidden, so that
+    // every record keeps its entry and a selection survives a new search.
+    const std::vector<int> achados = OrdemDaBusca(nomesLocalidades_, busca);
+    std::vector<bool> achado(nomesLocalidades_.size(), false);
+    for (int i : achados)
+        achado[static_cast<std::size_t>(i)] = true;
+    const QList<QListWidgetItem*> selecionados = localidades_->selectedItems();
+    const int registroSelecionado = selecionados.isEmpty() ? -1 : selecionados.first()->data(Qt::UserRole).toInt();
+    const QSignalBlocker bloqueio(localidades_);
+    localidades_->clear();
+    const auto inclui = [&](int indice, bool oculto) {
+        auto* item = new QListWidgetItem(nomesLocalidades_[static_cast<std::size_t>(indice)]);
+        item->setData(Qt::UserRole, indice);
+        localidades_->addItem(item);
+        item->setHidden(oculto);
+        if (indice == registroSelecionado) {
+            localidades_->setCurrentItem(item);
+            item->setSelected(true);
+        }
+    };
+    for (int i : achados)
+        inclui(i, false);
+    for (std::size_t i = 0; i < achado.size(); ++i)
+        if (!achado[i])
+            inclui(static_cast<int>(i), true);
     if (QListWidgetItem* primeiro = PrimeiroVisivel(*localidades_))
         localidades_->scrollToItem(primeiro);
 }
@@ -203,7 +214,9 @@ bool PainelListas::eventFilter(QObject* objeto, QEvent* evento)
         return QWidget::eventFilter(objeto, evento);
     const auto& tecla = static_cast<const QKeyEvent&>(*evento);
     if (objeto == busca_ && Enter(tecla)) {
-        EscolhePrimeiroResultado();
+        // An empty search has no first result: the place shown stays.
+        if (!busca_->text().trimmed().isEmpty())
+            EscolhePrimeiroResultado();
         return true;
     }
     if (objeto == busca_ && tecla.key() == Qt::Key_Down && localidades_->isVisible()) {

@@ -3,9 +3,10 @@
 // list (pointer, arrows, Enter) is announced once, as the record it stands for; what the
 // program selects itself is never announced.
 //
-// Keyboard: Enter in the search picks the first match, Down moves into the results, Enter
+// Keyboard: Enter in the search picks the first match (nothing while it is empty), Down moves into the results, Enter
 // in a list picks its current entry.
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -51,4 +52,5 @@ private:
     QLabel* rotuloLocalidades_ = nullptr;
     QLineEdit* busca_ = nullptr;
     QListWidget* localidades_ = nullptr;
+    std::vector<QString> nomesLocalidades_;
 };

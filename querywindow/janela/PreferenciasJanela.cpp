@@ -19,14 +19,30 @@ const QString ChaveAltitude = QStringLiteral("local/altitude");
 void PreferenciasJanela::RestauraGeometria(QWidget& janela)
 {
     QScreen* tela = QGuiApplication::primaryScreen();
-    if (janela.restoreGeometry(QSettings().value(ChaveGeometria).toByteArray()) || !tela)
+    if (!tela)
         return;
     const QRect livre = tela->availableGeometry();
-    const QSize moldura = janela.frameGeometry().size() - janela.geometry().size();
+    // A geometry saved on a larger screen (or before a panel grew) is kept only when the
+    // whole window, title bar included, still lies in the free part of the screen.
+    if (janela.restoreGeometry(QSettings().value(ChaveGeometria).toByteArray()) &&
+        livre.contains(janela.frameGeometry()))
+        return;
+    // Before the first showing the window manager's frame is not known yet: the style's
+    // title bar and borders stand for it, so that the title bar is never pushed off.
+    QSize moldura = janela.frameGeometry().size() - janela.geometry().size();
+    if (moldura.isNull()) {
+        const QStyle* estilo = janela.style();
+        const int borda = estilo->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        // Window managers draw title bars taller than the style's own and may place the
+        // window lower than asked: twice the style's keeps the status bar on a 600-pixel
+        // screen.
+        moldura = QSize(2 * borda, estilo->pixelMetric(QStyle::PM_TitleBarHeight) * 2 + 2 * borda);
+    }
     const QSize tamanho = janela.sizeHint().boundedTo(livre.size() - moldura).expandedTo(janela.minimumSizeHint());
-    janela.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, livre));
-    if (!livre.contains(janela.frameGeometry().topLeft()))
-        janela.move(livre.topLeft());
+    QRect lugar = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho + moldura, livre);
+    lugar.adjust(moldura.width() / 2, moldura.height() - moldura.width() / 2, -moldura.width() / 2,
+                 -moldura.width() / 2);
+    janela.setGeometry(lugar);
 }
 
 void PreferenciasJanela::GuardaGeometria(const QByteArray& geometria)

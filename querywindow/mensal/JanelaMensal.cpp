@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -112,17 +113,28 @@ JanelaMensal::JanelaMensal(QString lugar, double erosividadeAnual, const Valores
     topo->addWidget(grafico, 3);
     topo->addWidget(estagios_, 2);
 
+    // Everything but the buttons scrolls: on a short screen (1024 x 600, large fonts) the
+    // table's last months and the buttons stay in reach.
+    auto* conteudo = new QWidget;
+    auto* leiauteConteudo = new QVBoxLayout(conteudo);
+    leiauteConteudo->setContentsMargins(0, 0, 0, 0);
+    leiauteConteudo->addLayout(topo, 1);
+    leiauteConteudo->addWidget(rotuloOrigem);
+    leiauteConteudo->addWidget(periodo_);
+    leiauteConteudo->addWidget(grade_);
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("rolagem"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(conteudo);
     auto* leiaute = new QVBoxLayout(this);
-    leiaute->addLayout(topo, 1);
-    leiaute->addWidget(rotuloOrigem);
-    leiaute->addWidget(periodo_);
-    leiaute->addWidget(grade_);
+    leiaute->addWidget(rolagem, 1);
     leiaute->addLayout(botoes);
     // The chart gives way first on a short screen: the table keeps all twelve months.
-    int altura = 840;
+    QSize tamanho(1040, 840);
     if (const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        altura = std::min(altura, tela->availableGeometry().height() * 9 / 10);
-    resize(1040, altura);
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size() * 0.95);
+    resize(tamanho);
 
     pergunta_ = [](QWidget* pai, const QString& sugestao) {
         QFileDialog dialogo(pai, QStringLiteral("Salvar tabela mensal"), sugestao,

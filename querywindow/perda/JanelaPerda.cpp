@@ -8,12 +8,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,11 +72,13 @@ JanelaPerda::JanelaPerda(QString lugar, double erosividadeAnual, std::optional<d
     grupo->addButton(anual_);
     grupo->addButton(periodo_);
 
-    k_ = Campo(QStringLiteral("k"), QString(), this);
-    l_ = Campo(QStringLiteral("l"), QString(), this);
-    s_ = Campo(QStringLiteral("s"), QString(), this);
-    c_ = Campo(QStringLiteral("c"), QStringLiteral("1"), this);
-    p_ = Campo(QStringLiteral("p"), QStringLiteral("1"), this);
+    // The inputs of the last session come back as they were typed.
+    const EntradasPerda entradas = plano_.Entradas();
+    k_ = Campo(QStringLiteral("k"), entradas.k, this);
+    l_ = Campo(QStringLiteral("l"), entradas.l, this);
+    s_ = Campo(QStringLiteral("s"), entradas.s, this);
+    c_ = Campo(QStringLiteral("c"), entradas.c, this);
+    p_ = Campo(QStringLiteral("p"), entradas.p, this);
     cDosEstagios_ = new QCheckBox(this);
     cDosEstagios_->setObjectName(QStringLiteral("cDosEstagios"));
 
@@ -108,6 +114,10 @@ JanelaPerda::JanelaPerda(QString lugar, double erosividadeAnual, std::optional<d
     connect(calcular, &QPushButton::clicked, this, &JanelaPerda::Calcula);
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(cDosEstagios_, &QCheckBox::toggled, this, &JanelaPerda::AtualizaEscolhas);
+    // A follows every input: no A is ever shown beside inputs it was not computed from.
+    for (QLineEdit* campo : {k_, l_, s_, c_, p_})
+        connect(campo, &QLineEdit::textChanged, this, &JanelaPerda::Recalcula);
+    connect(anual_, &QRadioButton::toggled, this, &JanelaPerda::Recalcula);
     connect(&plano_, &PlanoPerda::periodoMudou, this, &JanelaPerda::AtualizaEscolhas);
     connect(&plano_, &PlanoPerda::estagiosMudaram, this, &JanelaPerda::AtualizaEscolhas);
 
@@ -115,18 +125,57 @@ JanelaPerda::JanelaPerda(QString lugar, double erosividadeAnual, std::optional<d
     botoes->addStretch(1);
     botoes->addWidget(calcular);
     botoes->addWidget(fechar);
+    // The factors and the result scroll, the buttons stay: on a short screen with large
+    // fonts the window still fits.
+    auto* conteudo = new QWidget(this);
+    auto* leiauteConteudo = new QVBoxLayout(conteudo);
+    leiauteConteudo->setContentsMargins(0, 0, 0, 0);
+    leiauteConteudo->addWidget(titulo);
+    leiauteConteudo->addLayout(formulario);
+    leiauteConteudo->addWidget(referencia);
+    leiauteConteudo->addWidget(resultado_);
+    leiauteConteudo->addStretch(1);
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("rolagem"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(conteudo);
     auto* leiaute = new QVBoxLayout(this);
-    leiaute->addWidget(titulo);
-    leiaute->addLayout(formulario);
-    leiaute->addWidget(referencia);
-    leiaute->addWidget(resultado_);
-    leiaute->addStretch(1);
+    leiaute->addWidget(rolagem, 1);
     leiaute->addLayout(botoes);
+    if (const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        resize(sizeHint()
+                   .expandedTo(conteudo->sizeHint() + QSize(30, 60))
+                   .boundedTo(tela->availableGeometry().size() * 0.95));
 
+    // The year's R unless the user chose the period's here; a period set in the monthly
+    // window alone never changes which R is used.
     anual_->setChecked(true);
+    cDosEstagios_->setChecked(entradas.cDosEstagios);
     AtualizaEscolhas();
-    if (plano_.PeriodoEscolhido())
+    if (entradas.rDoPeriodo && plano_.PeriodoEscolhido())
         periodo_->setChecked(true);
+    Recalcula();
+}
+
+void JanelaPerda::Recalcula()
+{
+    EntradasPerda entradas{.k = k_->text(),
+                           .l = l_->text(),
+                           .s = s_->text(),
+                           .c = cDosEstagios_->isChecked() ? plano_.Entradas().c : c_->text(),
+                           .p = p_->text(),
+                           .rDoPeriodo = periodo_->isChecked(),
+                           .cDosEstagios = cDosEstagios_->isChecked()};
+    plano_.DefineEntradas(std::move(entradas));
+    // While the fields are being typed, what is missing is said in the result's place
+    // rather than in a message box for every key.
+    try {
+        Resultado();
+    } catch (const std::exception& e) {
+        plano_.DefinePerda(std::nullopt);
+        resultado_->setText(QStringLiteral("<i>%1</i>").arg(QString::fromUtf8(e.what()).toHtmlEscaped()));
+    }
 }
 
 void JanelaPerda::AtualizaEscolhas()
@@ -165,48 +214,70 @@ void JanelaPerda::MostraEscolhas()
         fator ? QStringLiteral("C dos estágios da cultura: %1").arg(brasil.toString(fator->valor, 'f', 3))
               : QStringLiteral("C dos estágios da cultura (inclua-os na janela Distribuição mensal)"));
     c_->setEnabled(!cDosEstagios_->isChecked());
-    if (cDosEstagios_->isChecked())
+    if (cDosEstagios_->isChecked()) {
+        const QSignalBlocker bloqueio(c_);
         c_->setText(brasil.toString(fator->valor, 'f', 3));
-    resultado_->clear();
+    } else if (c_->text() != plano_.Entradas().c && !c_->isModified()) {
+        // Back from the stages: the typed C returns.
+        const QSignalBlocker bloqueio(c_);
+        c_->setText(plano_.Entradas().c);
+    }
+    Recalcula();
 }
 
 void JanelaPerda::Calcula()
 {
     resultado_->clear();
-    RelatorioErros::Protege(this, [this] {
-        const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-        FatoresEups fatores;
-        fatores.k = Numero(k_, QStringLiteral("K"));
-        fatores.l = Numero(l_, QStringLiteral("L"));
-        fatores.s = Numero(s_, QStringLiteral("S"));
-        fatores.p = Numero(p_, QStringLiteral("P"));
-        if (cDosEstagios_->isChecked())
-            fatores.c = CalculaFatorC(ei30_, plano_.Estagios()).valor; // every digit, not the shown three
-        else
-            fatores.c = Numero(c_, QStringLiteral("C"));
+    plano_.DefinePerda(std::nullopt);
+    RelatorioErros::Protege(this, [this] { Resultado(); });
+}
 
-        double r = erosividadeAnual_;
-        std::optional<double> meia = meiaLarguraAnual_;
-        QString unidade = QStringLiteral("t ha⁻¹ ano⁻¹");
-        if (periodo_->isChecked() && plano_.PeriodoEscolhido()) {
-            const auto& [inicio, fim] = *plano_.PeriodoEscolhido();
-            const ErosividadePeriodo p = CalculaErosividadePeriodo(ei30_, inicio, fim, meiaLarguraAnual_);
-            r = p.valor;
-            meia = p.meiaLargura90;
-            unidade =
-                QStringLiteral("t ha⁻¹ de %1 a %2")
-                    .arg(inicio.toString(QStringLiteral("dd/MM/yyyy")), fim.toString(QStringLiteral("dd/MM/yyyy")));
-        }
-        const PerdaSolo perda = CalculaPerdaSolo(r, meia, fatores);
-        QString texto = QStringLiteral("LS = %1<br><b>A = %2")
-                            .arg(brasil.toString(perda.ls, 'f', 2), brasil.toString(perda.a, 'f', 1));
-        if (perda.meiaLargura90)
-            texto += QStringLiteral(" ± ") + brasil.toString(*perda.meiaLargura90, 'f', 1);
-        texto += QStringLiteral(" ") + unidade + QStringLiteral("</b><br>");
-        texto += perda.meiaLargura90
-                     ? QStringLiteral("O intervalo de 90 % vem só da incerteza de R; K, LS, C e P são tomados como "
-                                      "exatos, e a incerteza real de A é maior.")
-                     : QStringLiteral("Sem intervalo: o R desta estação é o valor guardado, sem intervalo.");
-        resultado_->setText(texto);
-    });
+void JanelaPerda::Resultado()
+{
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    FatoresEups fatores;
+    fatores.k = Numero(k_, QStringLiteral("K"));
+    fatores.l = Numero(l_, QStringLiteral("L"));
+    fatores.s = Numero(s_, QStringLiteral("S"));
+    fatores.p = Numero(p_, QStringLiteral("P"));
+    if (cDosEstagios_->isChecked())
+        fatores.c = CalculaFatorC(ei30_, plano_.Estagios()).valor; // every digit, not the shown three
+    else
+        fatores.c = Numero(c_, QStringLiteral("C"));
+
+    double r = erosividadeAnual_;
+    std::optional<double> meia = meiaLarguraAnual_;
+    QString unidade = QStringLiteral("t ha⁻¹ ano⁻¹");
+    QString textoR = QStringLiteral("do ano");
+    if (periodo_->isChecked() && plano_.PeriodoEscolhido()) {
+        const auto& [inicio, fim] = *plano_.PeriodoEscolhido();
+        const ErosividadePeriodo p = CalculaErosividadePeriodo(ei30_, inicio, fim, meiaLarguraAnual_);
+        r = p.valor;
+        meia = p.meiaLargura90;
+        const QString datas =
+            QStringLiteral("de %1 a %2")
+                .arg(inicio.toString(QStringLiteral("dd/MM/yyyy")), fim.toString(QStringLiteral("dd/MM/yyyy")));
+        unidade = QStringLiteral("t ha⁻¹ ") + datas;
+        textoR = QStringLiteral("do período ") + datas;
+    }
+    const PerdaSolo perda = CalculaPerdaSolo(r, meia, fatores);
+    QString texto =
+        QStringLiteral("LS = %1<br><b>A = %2").arg(brasil.toString(perda.ls, 'f', 2), brasil.toString(perda.a, 'f', 1));
+    if (perda.meiaLargura90)
+        texto += QStringLiteral(" ± ") + brasil.toString(*perda.meiaLargura90, 'f', 1);
+    texto += QStringLiteral(" ") + unidade + QStringLiteral("</b><br>");
+    texto += perda.meiaLargura90
+                 ? QStringLiteral("O intervalo de 90 % vem só da incerteza de R; K, LS, C e P são tomados como "
+                                  "exatos, e a incerteza real de A é maior.")
+                 : QStringLiteral("Sem intervalo: o R desta estação é o valor guardado, sem intervalo.");
+    resultado_->setText(texto);
+    plano_.DefinePerda(PerdaCalculada{.lugar = lugar_,
+                                      .erosividadeAnual = erosividadeAnual_,
+                                      .r = r,
+                                      .meiaLarguraR = meia,
+                                      .textoR = textoR,
+                                      .fatores = fatores,
+                                      .cDosEstagios = cDosEstagios_->isChecked(),
+                                      .perda = perda,
+                                      .unidade = unidade});
 }

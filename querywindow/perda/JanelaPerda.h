@@ -1,6 +1,7 @@
 #pragma once
 // "Perda de solo (EUPS)": A = R K LS C P at one place. R is the place's annual value or,
-// when a period is chosen in the monthly window, the period's; C is typed or comes from
+// when the user chooses it here, the period chosen in the monthly window; A follows every
+// input as it changes; C is typed or comes from
 // the crop's stages. LS follows Bertoni & Lombardi Neto's equation. The interval shown is
 // R's alone. The window takes plain values and the shared PlanoPerda, and reads no file.
 
@@ -31,6 +32,11 @@ public slots:
     void Calcula();
 
 private:
+    // Computes A again after any input changed; what keeps it from a value is said in its
+    // place, without a message box.
+    void Recalcula();
+    // Computes and shows A and hands it to the plan; throws what the inputs are missing.
+    void Resultado();
     void AtualizaEscolhas();
     void MostraEscolhas();
 

@@ -172,7 +172,10 @@ void PainelEstagios::Adiciona()
     tabela_->setItem(linha, ColunaRazao, new QTableWidgetItem(QStringLiteral("1")));
     mostrando_ = false;
     Atualiza();
+    // The name is what the user types next: the focus and the editor go there.
     tabela_->setCurrentCell(linha, ColunaNome);
+    tabela_->setFocus(Qt::OtherFocusReason);
+    tabela_->editItem(tabela_->item(linha, ColunaNome));
 }
 
 void PainelEstagios::Remove()

@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         Recusa("altitudeBaixa", Textos("22.5", "47", -101), "fora da faixa"),
         Lugar(
             "pixelDentro", [](const ConsultaLocal& c) { return c.DoPixel(PixelDentro); }, SemNome,
-            TextoDeGraus(TransformacaoSaoPaulo.latitude(150)), TextoDeGraus(TransformacaoSaoPaulo.longitude(200)),
-            147 + 437),
+            // The altitude of these texts typed (the map's own look-up once gave 147 + 437).
+            TextoDeGraus(TransformacaoSaoPaulo.latitude(150)), TextoDeGraus(TransformacaoSaoPaulo.longitude(200)), 579),
         Nenhum("pixelFora",
                [](const ConsultaLocal& c) {
                    return c.DoPixel({50, 50});
@@ -284,10 +284,32 @@ TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
     const auto ponto = consulta.SobPonteiro(PixelDentro);
     ASSERT_TRUE(ponto.has_value());
     EXPECT_EQ(ponto->txtLatitude, TextoDeGraus(TransformacaoSaoPaulo.latitude(150)));
-    EXPECT_EQ(ponto->altitude, std::optional<std::int32_t>(147 + 437)); // the map's own grid cell
+    // The altitude a click there takes, which is that of the texts typed.
+    const ResultadoLocal digitado = consulta.DosTextos(ponto->txtLatitude, ponto->txtLongitude, std::nullopt);
+    EXPECT_EQ(ponto->altitude, std::optional<std::int32_t>(digitado.altitude));
+    EXPECT_EQ(digitado.altitude, 579);
     // Inside the outline but south of the state's bounds: nothing to show (the window
     // test covers a place inside the bounds and beyond the grid).
     EXPECT_FALSE(consulta.SobPonteiro({390, 390}).has_value());
+}
+
+// Which side of the state a refused place lies on, from the middle of its bounds.
+TEST(LadoDeFora, DizODaDirecao)
+{
+    const ConsultaLocal consulta(Dados().dados);
+    const std::pair<const char*, const char*> casos[][2] = {
+        {{"20°00'00\"", "47°00'00\""}, {"a nordeste", "fora do seu contorno"}},
+        {{"26", "48.6"}, {"ao sul", "fora dos seus limites"}},
+        {{"22.5", "44°05'00\""}, {"a leste", "fora dos seus limites"}},
+        {{"22.5", "54"}, {"a oeste", "fora dos seus limites"}},
+    };
+    for (const auto& [textos, esperado] : casos) {
+        const QString lado = consulta.LadoDeFora(QString::fromUtf8(textos.first), QString::fromUtf8(textos.second));
+        EXPECT_EQ(lado, QStringLiteral("O ponto fica %1 do estado de São Paulo, %2.")
+                            .arg(QString::fromUtf8(esperado.first), QString::fromUtf8(esperado.second)))
+            << textos.first << " " << textos.second;
+    }
+    EXPECT_EQ(consulta.LadoDeFora(u"22°3a'00\"", u"47"), QString());
 }
 
 } // namespace

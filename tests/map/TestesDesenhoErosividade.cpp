@@ -199,4 +199,26 @@ TEST_F(VistaErosividade, NewLayerDropsTheSurface)
     EXPECT_EQ(mapa.Imagem().pixelColor(120, 120), MapaEstado::CorCamada);
 }
 
+// The legend's round values: inside the range, evenly stepped, at most five, and as many
+// as the ramp leaves room for.
+struct CasoMarcas {
+    double minimo, maximo;
+    std::vector<double> esperadas;
+};
+
+class MarcasDaLegenda : public testing::TestWithParam<CasoMarcas> {};
+
+TEST_P(MarcasDaLegenda, ValoresRedondosNaFaixa)
+{
+    EXPECT_EQ(MarcasRedondas(GetParam().minimo, GetParam().maximo), GetParam().esperadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faixas, MarcasDaLegenda,
+                         testing::Values(CasoMarcas{5000, 9000, {5000, 6000, 7000, 8000, 9000}},
+                                         CasoMarcas{4873.4, 8911.7, {5000, 6000, 7000, 8000}},
+                                         CasoMarcas{5123, 8877, {6000, 7000, 8000}},
+                                         CasoMarcas{6210, 7390, {6400, 6600, 6800, 7000, 7200}},
+                                         CasoMarcas{0.3, 1.4, {0.5, 0.75, 1.0, 1.25}}, CasoMarcas{7000, 7000, {}},
+                                         CasoMarcas{std::numeric_limits<double>::quiet_NaN(), 7000, {}}));
+
 } // namespace

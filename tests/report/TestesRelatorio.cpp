@@ -172,12 +172,22 @@ TEST_P(LinhaSobOValor, AcrescentaSoASuaLinha)
     GeraRelatorio(GetParam().dados, ExportaBranco(448, 448), dir.path());
 
     QList<QByteArray> esperado = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));
-    ASSERT_EQ(esperado.size(), 47);
-    esperado[40].replace("@PASTA@", PastaNativa(dir));
+    ASSERT_EQ(esperado.size(), 50);
+    esperado[43].replace("@PASTA@", PastaNativa(dir));
     const QList<QByteArray>& linhas = GetParam().linhas;
     for (int i = 0; i < linhas.size(); ++i)
-        esperado.insert(33 + i, linhas[i]);
+        esperado.insert(36 + i, linhas[i]);
     EXPECT_EQ(Linhas(Le(dir.filePath("Relat.html"))), esperado);
+}
+
+// At a station: which value the program uses, and the surface's beside it.
+DadosRelatorio ComSuperficie()
+{
+    DadosRelatorio d = Campinas();
+    d.notaValor = QStringLiteral("o da estação.");
+    d.valorSuperficie = 6910.4;
+    d.meiaSuperficie = 842.6;
+    return d;
 }
 
 DadosRelatorio ComFonte()
@@ -218,8 +228,60 @@ INSTANTIATE_TEST_SUITE_P(
                    "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Per\xedodo de 15/12/2025 a "
                    "15/01/2026: </B>1.381&nbsp;\xb1&nbsp;176 MJ mm h<sup>-1</sup> ha<sup>-1</sup><BR>(20,7&nbsp;% do "
                    "ano; intervalo de 90&nbsp;% s\xf3 do fator R)</P></TD>\r",
+                   "</TR>\r"}},
+        CasoLinha{"Superficie",
+                  ComSuperficie(),
+                  {"<TR>\r",
+                   "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Qual valor: </B>o da "
+                   "esta\xe7\xe3o.</P></TD>\r",
+                   "</TR>\r", "<TR>\r",
+                   "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Superf\xed"
+                   "cie neste ponto: "
+                   "</B>6.910&nbsp;\xb1&nbsp;843 MJ mm h<sup>-1</sup> ha<sup>-1</sup> ano<sup>-1</sup><BR>(a "
+                   "estimativa que o mapa e a grade mostram aqui)</P></TD>\r",
                    "</TR>\r"}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// What the place is goes under its name; the soil loss, with every factor, the stages
+// and A's interval, gets a section of its own after the value. Every line of the plain
+// report stays, in order.
+TEST(RelatorioComPerda, TipoEFatoresSemMudarAsOutrasLinhas)
+{
+    QTemporaryDir dir;
+    DadosRelatorio d = Campinas();
+    d.tipoLocal = QStringLiteral("estação meteorológica do INMET, código 83729");
+    d.perda = PerdaRelatorio{
+        .r = 6842.3,
+        .meiaLarguraR = std::nullopt,
+        .textoR = QStringLiteral("do ano"),
+        .fatores = {.k = 0.03, .l = 100, .s = 10, .c = 0.6189, .p = 0.5},
+        .estagios = {{QStringLiteral("Solo exposto"), 1, 10, 1.0}, {QStringLiteral("Pavimentado"), 1, 2, 0.0}},
+        .perda = {.ls = 2.7102, .a = 172.1, .meiaLargura90 = 17.2},
+        .unidade = QStringLiteral("t ha⁻¹ ano⁻¹")};
+    GeraRelatorio(d, ExportaBranco(448, 448), dir.path());
+    const QList<QByteArray> linhas = Linhas(Le(dir.filePath("Relat.html")));
+    QList<QByteArray> original = Linhas(Le(QStringLiteral(FIXTURES_DIR "/estacao.html")));
+    original[43].replace("@PASTA@", PastaNativa(dir));
+    qsizetype proxima = 0;
+    for (const QByteArray& linha : original) {
+        proxima = linhas.indexOf(linha, proxima);
+        ASSERT_GE(proxima, 0) << linha.constData();
+        ++proxima;
+    }
+    const QByteArray texto = Le(dir.filePath("Relat.html"));
+    for (const char* trecho :
+         {"<B>Tipo: </B>esta\xe7\xe3o meteorol\xf3gica do INMET, c\xf3"
+          "digo 83729",
+          "PERDA DE SOLO (EUPS):", "<B>R do ano: </B>6.842", "<B>K: </B>0,0300",
+          "<B>L: </B>100,0 m; <B>S: </B>10,0&nbsp;%", "<B>LS: </B>2,71",
+          "<B>C dos est\xe1gios da cultura: </B>0,619<BR>01/10: Solo exposto (raz\xe3o de perda 1,00)<BR>01/02: "
+          "Pavimentado (raz\xe3o de perda 0,00)",
+          "<B>P: </B>0,50",
+          "<B>A = R \xb7 K \xb7 LS \xb7 C \xb7 P: </B>172,1&nbsp;\xb1&nbsp;17,2 t ha&#8315;\xb9 "
+          "ano&#8315;\xb9"})
+        EXPECT_TRUE(texto.contains(trecho)) << trecho;
+    EXPECT_LT(texto.indexOf("PERDA DE SOLO"), texto.indexOf("MAPA DE LOCALIZA"));
+}
 
 // A link planted where the report writes is replaced, never written through: its target,
 // present or not, is left as it was, and the report is complete.
@@ -302,15 +364,16 @@ INSTANTIATE_TEST_SUITE_P(Casos, TamanhoDaFigura,
                                          CasoTamanho{300, 20, "HEIGHT=20 WIDTH=300"},
                                          CasoTamanho{12345, 2, "HEIGHT=2 WIDTH=1234"}));
 
-// The dot: a filled 6-pixel disc centred on the place the marker stands for (the marker's
-// lines are at x + 5 and y + 8), drawn on the map's own picture and nothing else touched.
+// The place on either map: a red cross in a white halo centred on the place the marker
+// stands for (the marker's lines are at x + 5 and y + 8), as visible on the plain map as
+// on the coloured one, drawn on the map's own picture and nothing else touched.
 struct CasoPonto {
     int x, y; // the marked map pixel
 };
 
 class PontoNoMapa : public testing::TestWithParam<CasoPonto> {};
 
-TEST_P(PontoNoMapa, DiscoPretoCentradoNoLugar)
+TEST_P(PontoNoMapa, CruzCentradaNoLugar)
 {
     QTemporaryDir dir;
     MapaEstado mapa;
@@ -322,18 +385,23 @@ TEST_P(PontoNoMapa, DiscoPretoCentradoNoLugar)
     QImage figura(dir.filePath("imagemSP.bmp"));
     ASSERT_EQ(figura.size(), QSize(448, 448));
     const QImage original = mapa.Imagem();
-    const QRect quadrado(GetParam().x - 3, GetParam().y - 3, 6, 6);
+    const QRect caixa(GetParam().x - 10, GetParam().y - 10, 21, 21);
+    int mudados = 0;
     for (int y = 0; y < figura.height(); ++y) {
         for (int x = 0; x < figura.width(); ++x) {
             const QPoint p(x, y);
-            const int dx = x - quadrado.left(), dy = y - quadrado.top();
-            const bool canto = (dx == 0 || dx == 5) && (dy == 0 || dy == 5);
-            if (!quadrado.contains(p)) {
+            if (!caixa.contains(p))
                 ASSERT_EQ(figura.pixel(p), original.pixel(p)) << x << "," << y;
-            } else if (!canto) {
-                ASSERT_EQ(figura.pixel(p), qRgb(0, 0, 0)) << x << "," << y;
-            }
+            else
+                mudados += figura.pixel(p) != original.pixel(p);
         }
+    }
+    // Red at the centre, and more than a handful of pixels: no dot lost on a printed page.
+    const QColor centro = figura.pixelColor(GetParam().x, GetParam().y);
+    EXPECT_GT(centro.red(), 150);
+    EXPECT_LT(centro.green(), 80);
+    if (figura.rect().contains(caixa)) {
+        EXPECT_GT(mudados, 60);
     }
 }
 

@@ -136,6 +136,9 @@ void TesteAjuda::ajudaAbreOnde()
     if (comando == 1) {
         QVERIFY(QTest::qWaitForWindowActive(janela));
         QCOMPARE(QApplication::focusWidget(), janela->BuscaIndice());
+        // Escape closes it, as it closes the program's other windows.
+        QTest::keyClick(janela->BuscaIndice(), Qt::Key_Escape);
+        QVERIFY(!janela->isVisible());
     }
     if (comando == 7)
         QVERIFY(janela->Pagina()->toPlainText().contains(QStringLiteral("A janela de consulta")));

@@ -347,6 +347,23 @@ private slots:
         QVERIFY2(mostrados_.last().startsWith("info:Informação|Interpolação realizada por krigagem dos fatores R "
                                               "das estações com deriva na altitude regional"),
                  qPrintable(mostrados_.last()));
+        const DadosRelatorio municipio = janela->DadosDoRelatorio();
+        QCOMPARE(municipio.tipoLocal, QString("município"));
+        QVERIFY(municipio.notaValor.contains("sede"));
+
+        // The station of the same name: its own value, named with its code, and beside it
+        // the surface's value there with its interval.
+        ClicaItem(Controle<QListWidget>(*janela, "LBEstacao"), "Campinas");
+        QCOMPARE(Texto(*janela, "PrecErosiv"), NumeroPtBr(6666));
+        auto* superficie = Controle<QLabel>(*janela, "RotuloSuperficie");
+        QVERIFY(superficie->isVisible());
+        QVERIFY2(superficie->text().contains(" ± "), qPrintable(superficie->text()));
+        const DadosRelatorio estacao = janela->DadosDoRelatorio();
+        QCOMPARE(estacao.tipoLocal, QString("estação meteorológica do INMET, código 83729"));
+        QVERIFY(estacao.valorSuperficie && estacao.meiaSuperficie);
+        QVERIFY(std::abs(*estacao.valorSuperficie - 6666) < 3 * *estacao.meiaSuperficie);
+        QVERIFY2(estacao.notaValor.contains("o valor que o programa usa"), qPrintable(estacao.notaValor));
+        QVERIFY(!estacao.meiaLargura90);
     }
 
     // A folder without a manifest (an older one) is read as before and says so in the
@@ -378,20 +395,147 @@ private slots:
         QCOMPARE(Itens(lista, true).size(), 5);
     }
 
+    // The whole name, then names that start with the text, then a word's start, then the
+    // rest: "r" picks "São José do Rio Preto" (its word "Rio"), not the alphabetical first
+    // holding an "r". An empty search picks nothing.
+    void buscaOrdenaEEnterVazioNaoEscolhe()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        auto* busca = Controle(*janela, "BuscaLocalidade");
+        Digita(busca, "r");
+        QCOMPARE(Itens(Controle<QListWidget>(*janela, "LBLocalidade"), true),
+                 (QStringList{"São José do Rio Preto", "Presidente Prudente", "Sorocaba"}));
+        QTest::keyClick(busca, Qt::Key_Return);
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("20°49'11\""));
+        QCOMPARE(Controle<QLabel>(*janela, "RotuloLugar")->text(),
+                 QString("São José do Rio Preto — município (estimativa na sede)"));
+
+        Digita(busca, "");
+        QTest::keyClick(busca, Qt::Key_Return);
+        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("20°49'11\""));
+        QCOMPARE(Controle<QListWidget>(*janela, "LBLocalidade")->selectedItems().size(), 1);
+    }
+
+    // An edited field greys the value and names it the previous place's; Relatório
+    // calculates the fields first, and leaving the fields does too.
+    void campoEditadoNuncaMostraValorAntigo()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        auto* lugar = Controle<QLabel>(*janela, "RotuloLugar");
+        QCOMPARE(lugar->text(), QString("Águas de São Pedro — estação do INMET"));
+        Digita(Controle(*janela, "PrecLaAux"), "22 40 00");
+        QVERIFY2(lugar->text().startsWith("Valor anterior, de Águas de São Pedro"), qPrintable(lugar->text()));
+        QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
+        QCOMPARE(mostrados_.last().section('|', 1, 2), QString("22°40'00\"|47°53'00\""));
+        QVERIFY2(lugar->text().startsWith("Ponto digitado, a "), qPrintable(lugar->text()));
+
+        // Leaving for the lists calculates; a place with no value says why in the box.
+        Digita(Controle(*janela, "PrecLoAux"), "48 00 00");
+        Controle(*janela, "LBEstacao")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(Texto(*janela, "PrecLoAux"), QString("48°00'00\""));
+        QVERIFY2(lugar->text().startsWith("Ponto digitado"), qPrintable(lugar->text()));
+        Digita(Controle(*janela, "PrecLoAux"), "45 00 00");
+        Controle(*janela, "LBEstacao")->setFocus(Qt::TabFocusReason);
+        QVERIFY2(lugar->text().contains("Coordenada não definida."), qPrintable(lugar->text()));
+        QCOMPARE(Texto(*janela, "PrecLoAux"), QString("45 00 00"));
+        QVERIFY(mostrados_.filter("erro:").isEmpty());
+    }
+
+    // A pair pasted into one field fills both, as "Colar coordenadas" would.
+    void parColadoNumCampoVaiAosDois_data()
+    {
+        QTest::addColumn<QString>("colado");
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<QString>("longitude");
+        QTest::newRow("decimais") << "-22.9056, -47.0608"
+                                  << "22°54'20\""
+                                  << "47°03'39\"";
+        QTest::newRow("GMS de mapa") << "22°54'20.2\"S 47°03'38.9\"W"
+                                     << "22°54'20\""
+                                     << "47°03'39\"";
+    }
+    void parColadoNumCampoVaiAosDois()
+    {
+        QFETCH(QString, colado);
+        QFETCH(QString, latitude);
+        QFETCH(QString, longitude);
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        QGuiApplication::clipboard()->setText(colado);
+        auto* campo = Controle(*janela, "PrecLaAux");
+        campo->setFocus();
+        QTest::keySequence(campo, QKeySequence::Paste);
+        QCOMPARE(Texto(*janela, "PrecLaAux"), latitude);
+        QCOMPARE(Texto(*janela, "PrecLoAux"), longitude);
+        QTest::keyClick(campo, Qt::Key_Return);
+        QCOMPARE(mostrados_.filter("erro:"), QStringList());
+        QVERIFY(Controle<QLabel>(*janela, "RotuloLugar")->text().startsWith("Ponto digitado"));
+    }
+
+    // A typed altitude stays when the coordinates are corrected; the place's own is offered
+    // in the tooltip, and an emptied field takes it back.
+    void altitudeDigitadaFica()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        auto* altitude = Controle<QSpinBox>(*janela, "spbAlt");
+        Digita(Controle(*janela, "PrecLaAux"), "22 10 00");
+        Digita(altitude, "680");
+        QTest::keyClick(altitude, Qt::Key_Return);
+        QCOMPARE(altitude->value(), 680);
+        Digita(Controle(*janela, "PrecLaAux"), "22 20 00");
+        QTest::keyClick(Controle(*janela, "PrecLaAux"), Qt::Key_Return);
+        QCOMPARE(altitude->value(), 680);
+        QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(680));
+        QVERIFY2(altitude->toolTip().contains("o lugar teria"), qPrintable(altitude->toolTip()));
+        altitude->setFocus();
+        altitude->selectAll();
+        QTest::keyClick(altitude, Qt::Key_Backspace);
+        QCOMPARE(altitude->cleanText(), QString());
+        QTest::keyClick(altitude, Qt::Key_Return);
+        QVERIFY(altitude->value() != 680);
+        QVERIFY(altitude->toolTip().contains("grade"));
+    }
+
+    // Return clicks the focused button, but never Fechar: a stray Return must not close
+    // the program.
+    void enterClicaOBotaoFocadoMenosFechar()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        auto* relatorio = Controle(*janela, "BtnRelat");
+        relatorio->setFocus();
+        QTest::keyClick(relatorio, Qt::Key_Return);
+        QVERIFY(mostrados_.last().startsWith("relatorio:Águas de São Pedro"));
+        auto* fechar = Controle(*janela, "BtnOk");
+        fechar->setFocus();
+        QTest::keyClick(fechar, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(fechar, Qt::Key_Return);
+        QVERIFY(janela->isVisible());
+    }
+
     void falhaNaoMudaOLugar_data()
     {
         QTest::addColumn<QString>("latitude");
         QTest::addColumn<QString>("longitude");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("latitude ao norte") << "19 38 50"
-                                           << "47 00 00"
-                                           << "Latitude 19°38'50\" não definida.";
-        QTest::newRow("longitude a leste") << "22 00 00"
-                                           << "44 05 00"
-                                           << "Longitude 44°05'00\" não definida.";
-        QTest::newRow("fora do contorno") << "22 00 00"
-                                          << "45 00 00"
-                                          << "Coordenada não definida.";
+        QTest::newRow("latitude ao norte")
+            << "19 38 50"
+            << "47 00 00"
+            << "Latitude 19°38'50\" não definida. O ponto fica a nordeste do estado de São Paulo, "
+               "fora dos seus limites.";
+        QTest::newRow("longitude a leste")
+            << "22 00 00"
+            << "44 05 00"
+            << "Longitude 44°05'00\" não definida. O ponto fica a leste do estado de São Paulo, "
+               "fora dos seus limites.";
+        QTest::newRow("fora do contorno")
+            << "22 00 00"
+            << "45 00 00"
+            << "Coordenada não definida. O ponto fica a leste do estado de São Paulo, fora do seu "
+               "contorno.";
         QTest::newRow("minutos 60") << "22 60 00"
                                     << "47 00 00"
                                     << "Latitude: os minutos (60) devem ficar entre 0 e 59.";
@@ -424,8 +568,10 @@ private slots:
         QCOMPARE(Texto(*janela, "Autor"), QString("INMET"));
         QVERIFY(MarcaVisivel(*janela));
         QCOMPARE(Marca(*janela), marca);
+        // The fields were edited: a report would belong to them, and they give none.
+        QVERIFY(Controle<QLabel>(*janela, "RotuloLugar")->text().startsWith("Valor anterior, de Águas de São Pedro"));
         QTest::mouseClick(Controle(*janela, "BtnRelat"), Qt::LeftButton);
-        QCOMPARE(mostrados_.last(), QString("relatorio:Águas de São Pedro|22°36'00\"|47°53'00\"|580"));
+        QCOMPARE(mostrados_, (QStringList{"erro:" + mensagem, "erro:" + mensagem}));
     }
 
     void calcularLeOsBrancosENaoPerdeSegundos()
@@ -517,12 +663,11 @@ private slots:
         QTest::newRow("lista de localidades") << "LBLocalidade" << sorocaba;
         QTest::newRow("lista de estacoes") << "LBEstacao"
                                            << "22°36'00\"";
-        QTest::newRow("fechar") << "BtnOk"
-                                << "22°36'00\"";
-        QTest::newRow("relatorio") << "BtnRelat"
-                                   << "22°36'00\"";
-        QTest::newRow("fonte") << "Autor"
-                               << "22°36'00\"";
+        // Leaving the fields for a button calculates them; Return then clicks the button,
+        // Fechar excepted.
+        QTest::newRow("fechar") << "BtnOk" << digitada;
+        QTest::newRow("relatorio") << "BtnRelat" << digitada;
+        QTest::newRow("fonte") << "Autor" << digitada;
     }
     void enterNuncaFecha()
     {
@@ -569,7 +714,9 @@ private slots:
         QCOMPARE(janela->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY2(barra->text().startsWith(TextoDeGraus(TransformacaoSaoPaulo.latitude(PixelDentro.y())) + " S"),
                  qPrintable(barra->text()));
-        QVERIFY2(barra->text().contains("337 m"), qPrintable(barra->text())); // grid cell (3, 37)
+        // The altitude a click there takes, that of typing the coordinates shown: cell
+        // (0, 1) of the 12 x 40 grid by the typed place's rule.
+        QVERIFY2(barra->text().contains("   1 m"), qPrintable(barra->text()));
         // The fields keep the chosen place.
         QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°36'00\""));
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 580);
@@ -578,9 +725,10 @@ private slots:
         MovePonteiro(mapa, PixelFora);
         QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Seta);
         QCOMPARE(barra->text(), QString());
-        // Beyond the loaded grid a move shows no altitude and says nothing.
+        // The typed rule scales the grid over the state's bounds: no pixel of the state
+        // lies beyond it.
         MovePonteiro(mapa, PixelForaDaGrade);
-        QVERIFY(!barra->text().isEmpty() && !barra->text().contains(" m"));
+        QVERIFY(barra->text().contains(" m"));
         QVERIFY(mostrados_.isEmpty());
         SaiDoMapa(mapa);
         QCOMPARE(barra->text(), QString());
@@ -609,9 +757,10 @@ private slots:
         SoltaBotao(mapa, PixelDentro, botao);
         QVERIFY2(mostrados_.isEmpty(), qPrintable(mostrados_.join('\n')));
         QVERIFY(Controle<QListWidget>(*janela, "LBEstacao")->selectedItems().isEmpty());
-        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337);
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 1);
         QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
-        QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(337));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), ValorDaRede(1));
+        QVERIFY(Controle<QLabel>(*janela, "RotuloLugar")->text().startsWith("Ponto do mapa, a "));
         QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Cruz);
         // The marker stands on the picked pixel.
         QCOMPARE(Marca(*janela), PixelDentro);
@@ -622,20 +771,27 @@ private slots:
         SoltaBotao(mapa, PixelForaDaGrade);
         SaiDoMapa(mapa);
         QCOMPARE(Marca(*janela), PixelDentro);
-        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 337);
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 1);
     }
 
-    void escolhaForaDaGradeTerminaComErro()
+    // A click and the same coordinates typed give the same altitude and value, wherever
+    // the map's own look-up and the typed rule pick different cells.
+    void cliqueEDigitacaoDaoAMesmaAltitude()
     {
         PastaTeste pasta;
         auto janela = AbreJanela(pasta);
         mostrados_.clear();
-        MovePonteiro(Controle(*janela, "Map1"), PixelForaDaGrade);
-        SoltaBotao(Controle(*janela, "Map1"), PixelForaDaGrade);
-        QCOMPARE(mostrados_.size(), 1);
-        QVERIFY(mostrados_.first().startsWith("erro:Altitude indisponível"));
-        QCOMPARE(janela->Ponteiro(), JanelaConsulta::FormaPonteiro::Mao);
-        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
+        for (const QPoint pixel : {PixelDentro, PixelForaDaGrade, QPoint(200, 150)}) {
+            MovePonteiro(Controle(*janela, "Map1"), pixel);
+            SoltaBotao(Controle(*janela, "Map1"), pixel);
+            const int altitude = Controle<QSpinBox>(*janela, "spbAlt")->value();
+            const QString valor = Texto(*janela, "PrecErosiv");
+            Digita(Controle(*janela, "PrecLaAux"), Texto(*janela, "PrecLaAux"));
+            QTest::keyClick(Controle(*janela, "PrecLaAux"), Qt::Key_Return);
+            QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), altitude);
+            QCOMPARE(Texto(*janela, "PrecErosiv"), valor);
+        }
+        QCOMPARE(mostrados_, QStringList());
     }
 
     // Typed coordinates take their own place's altitude unless the user typed one: the

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +40,8 @@ private slots:
     void perdaDoAnoEDoPeriodo();
     void perdaRecusaForaDaFaixa_data();
     void perdaRecusaForaDaFaixa();
+    void perdaSegueCadaEntradaComRDoAno();
+    void planoVoltaNaProximaSessao();
 };
 
 void TestJanelaPerda::periodoNaJanelaMensal()
@@ -95,9 +99,17 @@ void TestJanelaPerda::estagiosDaoCEIdaEVoltaCsv()
     auto* c = Filho<QLabel>(janela, "fatorC");
 
     // Bare from 1 October, paved from 1 February: C is the share of October to January.
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
     QTest::mouseClick(Filho<QPushButton>(janela, "incluirEstagio"), Qt::LeftButton);
+    // What is typed next is the new stage's name: its editor is open.
+    auto* editor = tabela->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(tabela->currentRow(), 0);
+    QCOMPARE(tabela->currentColumn(), 0);
     QTest::mouseClick(Filho<QPushButton>(janela, "incluirEstagio"), Qt::LeftButton);
     QCOMPARE(tabela->rowCount(), 2);
+    QCOMPARE(tabela->currentRow(), 1);
     QVERIFY2(c->text().contains(QStringLiteral("mesmo dia")), qPrintable(c->text()));
     QVERIFY(plano.Estagios().empty());
     Edita(tabela, 0, 0, QStringLiteral("Solo exposto"));
@@ -228,6 +240,86 @@ void TestJanelaPerda::perdaRecusaForaDaFaixa()
     QTest::mouseClick(Filho<QPushButton>(janela, "calcular"), Qt::LeftButton);
     QCOMPARE(erros.textos, QStringList{RelatorioErros::TextoExibido(mensagem)});
     QCOMPARE(Filho<QLabel>(janela, "resultado")->text(), QString());
+}
+
+// The year's R unless chosen here, and A follows every input without Calcular; what keeps
+// the inputs from an A is said in its place, never in a box per key.
+void TestJanelaPerda::perdaSegueCadaEntradaComRDoAno()
+{
+    Erros erros;
+    PlanoPerda plano;
+    plano.DefinePeriodo(Periodo{QDate(2025, 10, 1), QDate(2026, 1, 31)});
+    JanelaPerda janela(QStringLiteral("Campinas"), 6665.78, 666.578, Campinas, plano);
+    QVERIFY(Filho<QRadioButton>(janela, "rAnual")->isChecked());
+    auto* resultado = Filho<QLabel>(janela, "resultado");
+    QVERIFY2(resultado->text().contains(QStringLiteral("K: &quot;&quot; não é um número")),
+             qPrintable(resultado->text()));
+    QVERIFY(!plano.Perda());
+
+    const QList<std::pair<const char*, QString>> entradas = {
+        {"k", "0,03"}, {"l", "100"}, {"s", "10"}, {"c", "0.2"}, {"p", "0,5"}};
+    for (const auto& [campo, texto] : entradas) {
+        Filho<QLineEdit>(janela, campo)->selectAll();
+        QTest::keyClicks(Filho<QLineEdit>(janela, campo), texto);
+    }
+    QVERIFY2(resultado->text().contains(QStringLiteral("A = 54,2 ± 5,4 t ha⁻¹ ano⁻¹")), qPrintable(resultado->text()));
+    QVERIFY(plano.Perda() && plano.Perda()->textoR == QStringLiteral("do ano"));
+
+    // The period's R once chosen here; then back to the year's.
+    Filho<QRadioButton>(janela, "rPeriodo")->setChecked(true);
+    QVERIFY2(resultado->text().contains(QStringLiteral("t ha⁻¹ de 01/10/2025 a 31/01/2026")),
+             qPrintable(resultado->text()));
+    QVERIFY(plano.Entradas().rDoPeriodo);
+    Filho<QLineEdit>(janela, "p")->setText(QStringLiteral("2"));
+    QVERIFY2(resultado->text().contains(QStringLiteral("P (2) precisa estar entre 0 e 1.")),
+             qPrintable(resultado->text()));
+    QVERIFY(!plano.Perda());
+    QCOMPARE(erros.textos, QStringList());
+    QCOMPARE(plano.Entradas(), (EntradasPerda{QStringLiteral("0,03"), QStringLiteral("100"), QStringLiteral("10"),
+                                              QStringLiteral("0.2"), QStringLiteral("2"), true, false}));
+}
+
+// The period, the stages and the soil-loss inputs outlive the program; a stored plan that
+// does not read as one is left out whole.
+void TestJanelaPerda::planoVoltaNaProximaSessao()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    const std::vector<EstagioCultura> estagios = {{QStringLiteral("Preparo"), 15, 10, 0.6},
+                                                  {QStringLiteral("Colheita"), 28, 2, 0.25}};
+    const auto guarda = [&] {
+        PlanoPerda plano;
+        plano.DefinePeriodo(Periodo{QDate(2025, 10, 1), QDate(2026, 3, 31)});
+        plano.DefineEstagios(estagios);
+        plano.DefineEntradas({QStringLiteral("0,03"), QStringLiteral("80"), QStringLiteral("9"), QStringLiteral("1"),
+                              QStringLiteral("0,5"), true, true});
+        plano.Guarda();
+    };
+    guarda();
+    PlanoPerda lido;
+    lido.Restaura();
+    QCOMPARE(lido.PeriodoEscolhido(), (std::optional<Periodo>(Periodo{QDate(2025, 10, 1), QDate(2026, 3, 31)})));
+    QCOMPARE(lido.Estagios().size(), estagios.size());
+    for (std::size_t i = 0; i < estagios.size(); ++i) {
+        QCOMPARE(lido.Estagios()[i].nome, estagios[i].nome);
+        QCOMPARE(lido.Estagios()[i].dia, estagios[i].dia);
+        QCOMPARE(lido.Estagios()[i].mes, estagios[i].mes);
+        QCOMPARE(lido.Estagios()[i].razao, estagios[i].razao);
+    }
+    QVERIFY(lido.Entradas().rDoPeriodo && lido.Entradas().cDosEstagios);
+    QCOMPARE(lido.Entradas().l, QStringLiteral("80"));
+
+    // A day the month has not, or a ratio above 1: none of the stages come back.
+    for (const auto& [chave, valor] :
+         {std::pair{"plano/estagios/2/dia", QVariant(31)}, std::pair{"plano/estagios/1/razao", QVariant(1.5)}}) {
+        guarda();
+        QSettings().setValue(QString::fromLatin1(chave), valor);
+        PlanoPerda estragado;
+        estragado.Restaura();
+        QVERIFY2(estragado.Estagios().empty(), chave);
+        QVERIFY(estragado.PeriodoEscolhido());
+    }
+    QSettings().clear();
 }
 
 QTEST_MAIN(TestJanelaPerda)
