@@ -28,9 +28,10 @@
 namespace {
 
 const QString kDados = QStringLiteral(PLUVIAR_DADOS);
-// The model file shipped before the regional altitude (metodo = rede-krigagem), over the
-// same network files: what an older folder holds.
-const QString kModeloRedeKrigagem = QStringLiteral(MODELO_REDE_KRIGAGEM);
+// The model file shipped before the regional altitude (metodo = rede-krigagem) and the
+// network files it was trained with: what an older folder holds. They replace the shipped
+// ones in the copy, since a retrained network no longer matches that model.
+const QString kRedeKrigagem = QStringLiteral(PASTA_REDE_KRIGAGEM);
 
 QString Texto(std::int32_t segundos)
 {
@@ -42,18 +43,17 @@ QString Texto(std::int32_t segundos)
 
 constexpr std::int32_t Seg(int graus, int minutos, int segundos = 0) { return graus * 3600 + minutos * 60 + segundos; }
 
-// A copy of the shipped folder with the network-and-kriging model file, which the test may
-// change or remove.
+// A copy of the shipped folder as an older one holds it, with the network-and-kriging model
+// and its network, which the test may change or remove.
 class PastaCopiada {
 public:
     PastaCopiada()
     {
+        const QDir antiga(kRedeKrigagem);
         for (const QString& nome : QDir(kDados).entryList(QDir::Files)) {
-            if (nome != QLatin1String(kArquivoModelo)) {
-                EXPECT_TRUE(QFile::copy(QDir(kDados).filePath(nome), pasta_.filePath(nome))) << qPrintable(nome);
-            }
+            const QString origem = antiga.exists(nome) ? antiga.filePath(nome) : QDir(kDados).filePath(nome);
+            EXPECT_TRUE(QFile::copy(origem, pasta_.filePath(nome))) << qPrintable(nome);
         }
-        EXPECT_TRUE(QFile::copy(kModeloRedeKrigagem, Arquivo(kArquivoModelo)));
     }
     QString Caminho() const { return pasta_.path(); }
     QString Arquivo(const char* nome) const { return pasta_.filePath(QLatin1String(nome)); }
@@ -88,12 +88,20 @@ void Carrega(Carregado& c, const QString& pasta)
 
 class ModeloRedeKrigagem : public testing::Test {
 protected:
+    // GoogleTest reports a suite whose set-up threw as skipped, not failed: the reason is
+    // kept and every test fails with it.
     static void SetUpTestSuite()
     {
         pasta_ = new PastaCopiada;
         dados_ = new Carregado;
-        Carrega(*dados_, pasta_->Caminho());
+        falhaCarga_.clear();
+        try {
+            Carrega(*dados_, pasta_->Caminho());
+        } catch (const std::exception& e) {
+            falhaCarga_ = e.what();
+        }
     }
+    void SetUp() override { ASSERT_TRUE(falhaCarga_.empty()) << falhaCarga_; }
     static void TearDownTestSuite()
     {
         delete dados_;
@@ -111,6 +119,7 @@ protected:
 private:
     static inline PastaCopiada* pasta_ = nullptr;
     static inline Carregado* dados_ = nullptr;
+    static inline std::string falhaCarga_;
 };
 
 // ---------------------------------------------------------------- without a model file
