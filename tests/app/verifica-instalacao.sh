@@ -91,6 +91,11 @@ for programa in pluviar pluviar-cli; do
   gzip -cd "$prefixo/$mandir/man1/$programa.1.gz" 2>/dev/null | grep -q '^\.SH NOME' ||
     falha "falta a página de manual de $programa"
 done
+# Each of pluviar-cli's five usage lines is a synopsis line of its own, not run together
+# into the description.
+sinopses=$(gzip -cd "$prefixo/$mandir/man1/pluviar-cli.1.gz" 2>/dev/null |
+  sed -n '/^\.SH SINOPSE/,/^\.SH /p' | grep -c '^\.B pluviar-cli$' || true)
+[ "$sinopses" = 5 ] || falha "a sinopse de pluviar-cli.1 tem $sinopses linhas de uso, não 5"
 
 # Nothing but these: no test or build-only program slips into the package.
 inesperados=$(cd "$prefixo" && find . -type f \
