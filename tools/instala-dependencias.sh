@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build, the tests and the program still lack.
 # With --programa, only what building and running the program needs (./run.sh); without,
-# also the tests', the benchmarks' and the packaging checks' (./test.sh).
+# also the tests', the benchmarks' and the packaging checks' (./test.sh), among them the
+# Debian source package's build (debhelper) and its installed tests (autopkgtest).
 # Uses sudo when not run as root. Safe to run again: installed packages are left alone.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ pacotes=(
 if [ "${1:-}" != --programa ]; then
   pacotes+=(
     gdal-bin appstream desktop-file-utils dpkg-dev file help2man lintian
+    debhelper autopkgtest git xz-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils
     clang libclang-rt-14-dev
