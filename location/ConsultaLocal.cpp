@@ -63,6 +63,27 @@ QString TextoOrigemAltitude(OrigemAltitude origem)
                           "se a souber");
 }
 
+QStringList TextosDoisValores(const ResultadoLocal& r)
+{
+    if (r.fonte != FonteValor::Estacao || !r.superficieNaEstacao)
+        return {};
+    const SuperficieNaEstacao& s = *r.superficieNaEstacao;
+    QString superficie = QStringLiteral("Superfície do modelo neste ponto: %1").arg(FormataRelatorio(s.valor));
+    if (s.meiaLargura90)
+        superficie += QStringLiteral(" ± %1 (intervalo de 90 %)").arg(FormataRelatorio(*s.meiaLargura90));
+    const double diferenca = 100.0 * (s.valor - r.valor) / r.valor;
+    superficie += QStringLiteral(", %1 % em relação ao valor da estação. É o valor que o mapa, a grade GeoTIFF e "
+                                 "qualquer outro ponto usam: a superfície não passa exatamente pelas estações, "
+                                 "porque parte da diferença entre estações próximas é tratada como variação local.")
+                      .arg((diferenca >= 0 ? QStringLiteral("+") : QString()) + NumeroPtBr(diferenca, 1));
+    return {QStringLiteral("Valor armazenado da estação: %1 (normais climatológicas do INMET, 1961–1990, pela "
+                           "equação de Lombardi Neto e Moldenhauer, 1992). É o valor que o programa usa neste lugar "
+                           "(relatório, valores mensais, período e perda de solo), por ser o dado da própria "
+                           "estação.")
+                .arg(FormataRelatorio(r.valor)),
+            superficie};
+}
+
 ConsultaLocal::ConsultaLocal(const PastaDados& dados, const Limites& limites, const TransformacaoMapa& transformacao)
     : dados_(dados), limites_(limites), transformacao_(transformacao)
 {
@@ -85,6 +106,7 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
         if (!altitudeDigitada || estacao->Altitude() == r.altitude) {
             r.valor = estacao->Erosividade();
             r.fonte = FonteValor::Estacao;
+            SuperficieDaEstacao(r);
             return;
         }
         nota = QStringLiteral("Estimativa a %1 m: o valor armazenado da estação %2 vale para a altitude dela, %3 m.")
@@ -102,6 +124,16 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
     if (!nota.isEmpty())
         r.avisos.prepend(nota);
     r.fonte = FonteValor::Estimativa;
+}
+
+void ConsultaLocal::SuperficieDaEstacao(ResultadoLocal& r) const
+{
+    // A folder that cannot estimate still gives its stations' values, as it always has;
+    // only the value beside them is missing then.
+    if (!dados_.PodeEstimar())
+        return;
+    const Estimativa e = dados_.Modelo().Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
+    r.superficieNaEstacao = SuperficieNaEstacao{e.valor, e.meiaLargura90};
 }
 
 ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegundos,
@@ -142,6 +174,7 @@ ResultadoLocal ConsultaLocal::DaEstacao(std::uint16_t registro) const
     // The chosen record's own value, even when an earlier station shares its coordinates.
     r.valor = estacao.Erosividade();
     r.fonte = FonteValor::Estacao;
+    SuperficieDaEstacao(r);
     Conclui(r);
     return r;
 }

@@ -30,6 +30,14 @@ QString CodigoOrigemAltitude(OrigemAltitude origem);
 // The origin said to a person, after the altitude; the grid's invites the real altitude.
 QString TextoOrigemAltitude(OrigemAltitude origem);
 
+// At a station's place, the model's surface there, at the station's altitude. The
+// surface does not pass through the stations (its nugget takes part of the difference
+// between close stations for local noise), so a station's place has two values.
+struct SuperficieNaEstacao {
+    double valor = 0.0;                  // MJ mm h-1 ha-1 ano-1
+    std::optional<double> meiaLargura90; // empty for a model that gives no interval
+};
+
 // A place and its value, captured together.
 struct ResultadoLocal {
     QString nome;         // station or locality name; "Não definida" for any other place
@@ -48,6 +56,9 @@ struct ResultadoLocal {
     // How an estimate was made when it is not the neural network (ModeloErosividade::
     // DescricaoMetodo); empty for a station's value and for the network.
     QString metodo;
+    // A station's stored value (fonte Estacao): the surface's value at the same place
+    // beside it; empty for an estimate, and when the data folder cannot estimate.
+    std::optional<SuperficieNaEstacao> superficieNaEstacao;
     PontoPixel marca;  // the place on the map, not rounded
     QPoint pixelMarca; // the marker's pixel (marca rounded halves to even)
 
@@ -65,6 +76,12 @@ struct PontoSobPonteiro {
 // The altitudes a typed place may have, metres; the state's highest point is 2,798 m.
 inline constexpr std::int32_t AltitudeMinima = -100;
 inline constexpr std::int32_t AltitudeMaxima = 3000;
+
+// The two values of a station's place, each labelled, in Portuguese, for the window, the
+// report and the documentation: the stored value (which the rest of the program uses, and
+// why) and the surface's value with its interval. Empty when the result has no surface
+// value beside it.
+QStringList TextosDoisValores(const ResultadoLocal& resultado);
 
 inline const QString NomeSemLocal = QStringLiteral("Não definida");
 
@@ -132,6 +149,8 @@ private:
     template <typename Texto>
     ResultadoLocal DosTextosLidos(Texto latitude, Texto longitude, std::optional<double> altitude) const;
     void Estima(ResultadoLocal& r, bool altitudeDigitada = false) const;
+    // A station's stored value: the surface's value beside it, where the folder can estimate.
+    void SuperficieDaEstacao(ResultadoLocal& r) const;
     struct LugarNomeado {
         QString nome;
         std::optional<std::int32_t> altitudeEstacao; // a station's texts: its altitude

@@ -241,7 +241,7 @@ QImage JanelaSobre::Figura()
     p.setFont(Fonte(12));
     p.drawText(QRectF(xTexto, 156, largTexto, 60), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                QStringLiteral("Fator R da USLE/RUSLE em MJ mm h⁻¹ ha⁻¹ ano⁻¹, das estações meteorológicas "
-                              "ou estimado por rede neural para qualquer ponto do estado."));
+                              "ou estimado por krigagem das estações para qualquer ponto do estado."));
     p.setFont(Fonte(11));
     p.drawText(QRectF(xTexto, 226, largTexto, 18), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Versão %1").arg(QStringLiteral(PLUVIAR_VERSAO)));

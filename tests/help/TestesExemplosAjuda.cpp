@@ -1,7 +1,8 @@
-// The worked example of the help page on period erosivity, C factor and soil loss, at the
-// municipality of Campinas: every figure the page shows is recomputed here from the shipped
-// data folder, through the same road the window and pluviar-cli take. When the model or the
-// data change, this test names the figures the page must now show.
+// The figures of the help pages, recomputed from the shipped data folder through the same
+// road the window and pluviar-cli take: the worked example of the page on period
+// erosivity, C factor and soil loss at the municipality of Campinas, and the page on the
+// model. When the model or the data change, this test names the figures the pages must
+// now show.
 
 #include "ConsultaLocal.h"
 #include "PastaDados.h"
@@ -14,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,6 +99,68 @@ TEST(ExemploPerda, PaginaMostraOQueOProgramaCalcula)
     QString lugar = r.txtLatitude + u';' + r.txtLongitude + u';';
     lugar.replace(QStringLiteral("\""), QStringLiteral("\\\""));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).count(QStringLiteral("echo \"") + lugar + u'"'), 3) << lugar.toStdString();
+}
+
+// The page on the model: its parameters, the two values at two stations, the station left
+// out and the interval's median width over the municipal seats, from the shipped folder.
+TEST(PaginaModelo, MostraOQueOProgramaCalcula)
+{
+    PastaDados dados;
+    dados.Carrega(Pasta);
+    ASSERT_TRUE(dados.PodeEstimar()) << dados.MotivoSemEstimativa().toStdString();
+    const DadosModelo* modelo = dados.Modelo().Dados();
+    ASSERT_NE(modelo, nullptr);
+    const ConsultaLocal consulta(dados);
+    const BDErosividade& bd = dados.Banco();
+
+    const auto estacao = [&](const QString& nome) {
+        for (std::size_t i = 0; i < bd.Estacoes().size(); ++i)
+            if (bd.Estacoes()[i]->Nome() == nome)
+                return consulta.DaEstacao(static_cast<std::uint16_t>(i));
+        ADD_FAILURE() << "sem a estação " << nome.toStdString();
+        return ResultadoLocal{};
+    };
+    std::map<QString, QString> esperado = {
+        {QStringLiteral("ex-estacoes"), QString::number(modelo->estacoes.size())},
+        {QStringLiteral("ex-raio"), Br(modelo->raioRegionalKm, 0)},
+        {QStringLiteral("ex-peso"), Br(modelo->pesoAltitudeLocal, 1)},
+        {QStringLiteral("ex-alcance-km"), Br(modelo->correcao.alcanceKm, 0)},
+        {QStringLiteral("ex-alcance-altitude"), Br(modelo->correcao.alcanceAltitudeM, 0)},
+        {QStringLiteral("ex-pepita"), Br(std::sqrt(modelo->pepita), 0)},
+        {QStringLiteral("ex-fator"), Br(modelo->fatorIncerteza, 3)},
+    };
+    for (const auto& [prefixo, nome] :
+         {std::pair{"ex-sjc", QStringLiteral("São José dos Campos")}, std::pair{"ex-uba", QStringLiteral("Ubatuba")}}) {
+        const ResultadoLocal r = estacao(nome);
+        ASSERT_TRUE(r.superficieNaEstacao && r.superficieNaEstacao->meiaLargura90) << nome.toStdString();
+        esperado[QLatin1String(prefixo) + QStringLiteral("-estacao")] = Br(r.valor, 0);
+        esperado[QLatin1String(prefixo) + QStringLiteral("-superficie")] = Br(r.superficieNaEstacao->valor, 0);
+        esperado[QLatin1String(prefixo) + QStringLiteral("-intervalo")] = Br(*r.superficieNaEstacao->meiaLargura90, 0);
+    }
+    // The table's station the page says is left out is not among the model's.
+    bool frutal = false;
+    for (const EstacaoModelo& e : modelo->estacoes)
+        frutal = frutal || e.nome == QStringLiteral("Frutal");
+    EXPECT_FALSE(frutal);
+    esperado[QStringLiteral("ex-fora")] = QStringLiteral("Frutal (MG)");
+
+    std::vector<double> relativas;
+    for (std::size_t i = 0; i < bd.Localidades().size(); ++i) {
+        const ResultadoLocal r = consulta.DaLocalidade(static_cast<std::uint16_t>(i));
+        ASSERT_TRUE(r.meiaLargura90.has_value());
+        relativas.push_back(*r.meiaLargura90 / r.valor);
+    }
+    std::sort(relativas.begin(), relativas.end());
+    const std::size_t meio = relativas.size() / 2;
+    const double mediana = relativas.size() % 2 ? relativas[meio] : 0.5 * (relativas[meio - 1] + relativas[meio]);
+    esperado[QStringLiteral("ex-ml-sedes")] = Br(100.0 * mediana, 1);
+
+    const std::map<QString, QString> pagina = FigurasDaPagina(QStringLiteral(PLUVIAR_PAGINAS "/modelo.html"));
+    for (const auto& [id, texto] : esperado) {
+        const auto it = pagina.find(id);
+        ASSERT_NE(it, pagina.end()) << "a página não tem o elemento " << id.toStdString();
+        EXPECT_EQ(it->second.toStdString(), texto.toStdString()) << id.toStdString();
+    }
 }
 
 } // namespace

@@ -119,10 +119,25 @@ TEST_P(EntradaDeLugar, UmResultadoOuUmaRecusa)
     EXPECT_EQ(r->txtLongitude, c.longitude);
     EXPECT_EQ(r->altitude, c.altitude);
     EXPECT_EQ(r->fonte, c.fonte);
-    if (c.fonte == FonteValor::Estimativa)
+    const QStringList doisValores = TextosDoisValores(*r);
+    if (c.fonte == FonteValor::Estimativa) {
         EXPECT_EQ(r->valor, p.Rede(r->txtLatitude, r->txtLongitude, r->altitude));
-    else
+        EXPECT_FALSE(r->superficieNaEstacao.has_value()); // the value already is the surface's
+        EXPECT_TRUE(doisValores.isEmpty());
+    } else {
         EXPECT_FALSE(r->meiaLargura90.has_value());
+        // Beside the stored value, the surface's at the same place and altitude, each
+        // labelled, the stored one saying that the program uses it.
+        ASSERT_TRUE(r->superficieNaEstacao.has_value());
+        EXPECT_EQ(r->superficieNaEstacao->valor, p.Rede(r->txtLatitude, r->txtLongitude, r->altitude));
+        ASSERT_EQ(doisValores.size(), 2);
+        EXPECT_TRUE(doisValores[0].startsWith("Valor armazenado da estação: " + FormataRelatorio(r->valor)))
+            << doisValores[0].toStdString();
+        EXPECT_TRUE(doisValores[0].contains("É o valor que o programa usa")) << doisValores[0].toStdString();
+        EXPECT_TRUE(doisValores[1].startsWith("Superfície do modelo neste ponto: " +
+                                              FormataRelatorio(r->superficieNaEstacao->valor)))
+            << doisValores[1].toStdString();
+    }
     // The marker stands on the place, by the one transform.
     const PontoPixel pixel = consulta.Transformacao().PixelDe({r->latitude(), r->longitude()});
     EXPECT_EQ(r->pixelMarca, QPoint(Arredonda(pixel.x), Arredonda(pixel.y)));

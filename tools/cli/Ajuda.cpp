@@ -16,8 +16,13 @@ dos arquivos da pasta de dados do Pluviar SP.
 
 Comandos:
   estacoes      Escreve uma linha por estação, na ordem do arquivo ERSP.bin:
-                  nome;latitude;longitude;altitude;erosividade
+                  nome;latitude;longitude;altitude;erosividade;superficie
                 (altitude em metros, com sinal; erosividade com todos os algarismos).
+                "erosividade" é o valor armazenado da estação (normais do INMET pela
+                equação de Lombardi Neto e Moldenhauer), o que o programa usa nela;
+                "superficie" é o valor do modelo no mesmo lugar e altitude, o que o
+                mapa e a grade usam ali: o modelo não passa exatamente pelas
+                estações (vazia quando a pasta não permite estimar).
                 Em todos os comandos, um ";", uma barra invertida ou um caractere de
                 controle num texto sai escrito como \xHH (";" como \x3B).
   localidades   Escreve uma linha por localidade, na ordem do arquivo:
@@ -28,7 +33,8 @@ Comandos:
   estimar       Lê da entrada padrão linhas
                   latitude;longitude;altitude
                 e escreve, para cada uma,
-                  latitude;longitude;altitude;erosividade;fonte;intervalo;avisos;…;origem_altitude
+                  latitude;longitude;altitude;erosividade;fonte;intervalo;avisos;…;
+                  origem_altitude;superficie;intervalo_superficie
                 Latitude e longitude são textos de coordenada como se digitam na
                 janela (22°30'10") ou graus decimais (22.5 ou 22,5); sul e oeste são
                 positivos, e um sinal de menos também é lido como sul ou oeste.
@@ -49,6 +55,11 @@ Comandos:
                 e "rede" quando o valor é estimado. "intervalo" é a meia largura do
                 intervalo de 90 % da estimativa (vazio para uma estação ou quando os
                 dados não a fornecem); "avisos" diz quando a estimativa merece cautela.
+                No lugar de uma estação, as duas últimas colunas dão o valor da
+                superfície do modelo ali e a meia largura do seu intervalo de 90 %:
+                a erosividade da linha continua a ser a da estação, usada pelo resto
+                do programa; a superfície é a que o mapa e a grade mostram ali.
+                Nos demais lugares as duas ficam vazias.
                 Uma linha que falha sai como
                   latitude;longitude;altitude;;erro: MENSAGEM;;…;
                 e as demais linhas continuam. As respostas saem em blocos, e todas as

@@ -1,10 +1,13 @@
 // estacoes: one line per station, in the order of ERSP.bin.
 
 #include "Cli.h"
+#include "ConsultaLocal.h"
 #include "Excecoes.h"
 #include "Fluxos.h"
 #include "uBD.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cli {
@@ -18,7 +21,12 @@ int Estacoes(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
             if (!d.Mensal().Estacao(e->Nome()))
                 throw ERangeError(
                     ("A estação " + Campo(e->Nome()) + " não tem valores mensais em mensal.txt.").toStdString());
-    Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade"), opcoes);
+    // The last column is the surface's value at the station's place and altitude, which
+    // the model does not force through the stored value (empty when it cannot estimate).
+    Cabecalho(saida, QStringLiteral("nome;latitude;longitude;altitude;erosividade"), opcoes,
+              QStringLiteral(";superficie"));
+    const ConsultaLocal consulta(d);
+    std::uint16_t registro = 0;
     for (const auto& e : d.Banco().Estacoes()) {
         saida.Escreve(Campo(e->Nome()) + u';' + Campo(e->LatitudeGMS()) + u';' + Campo(e->LongitudeGMS()) + u';' +
                       QString::number(e->Altitude()) + u';');
@@ -32,6 +40,9 @@ int Estacoes(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
             EscreveColunasMensais(colunas, mensal->ei30, true);
             saida.Escreve(colunas);
         }
+        saida.Escreve(';');
+        if (const std::optional<SuperficieNaEstacao> s = consulta.DaEstacao(registro++).superficieNaEstacao)
+            saida.Escreve(Exato(s->valor));
         saida.FimDeLinha();
     }
     return Sucesso;

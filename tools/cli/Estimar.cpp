@@ -63,9 +63,12 @@ int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const
     const ConsultaLocal consulta(d);
     const QString vaziasExtras(extras ? extras->quantas : 0, u';');
     const QString vaziasMensais = opcoes.mensal ? QString(MesesDoAno, u';') : QString();
-    // Where the altitude came from is the last column, after the monthly and added ones.
+    // Where the altitude came from follows the monthly and added columns; at a station's
+    // place the surface's value and interval there close the line (empty elsewhere, where
+    // the value already is the surface's).
     Cabecalho(saida, QStringLiteral("latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos"), opcoes,
-              (extras ? extras->nomes : QString()) + QStringLiteral(";origem_altitude"));
+              (extras ? extras->nomes : QString()) +
+                  QStringLiteral(";origem_altitude;superficie;intervalo90_superficie"));
     int resultado = Sucesso;
     // The answers so far go out whenever the next line has not arrived yet.
     Entrada entrada([&saida] { saida.Descarrega(); });
@@ -88,7 +91,7 @@ int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const
             linha.remove_suffix(1);
         if (longa) {
             saida.Escreve(QStringLiteral(";;;;erro: linha com mais de %1 bytes;;").arg(Entrada::MaxLinha) +
-                          vaziasMensais + vaziasExtras + u';');
+                          vaziasMensais + vaziasExtras + QStringLiteral(";;;"));
             saida.FimDeLinha();
             resultado = LinhaComErro;
             continue;
@@ -141,6 +144,12 @@ int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const
             }
             linhaSaida.push_back(';');
             EscreveTexto(linhaSaida, CodigoOrigemAltitude(r.origemAltitude));
+            linhaSaida.push_back(';');
+            if (r.superficieNaEstacao)
+                numero(r.superficieNaEstacao->valor);
+            linhaSaida.push_back(';');
+            if (r.superficieNaEstacao && r.superficieNaEstacao->meiaLargura90)
+                numero(*r.superficieNaEstacao->meiaLargura90);
             saida.Escreve(linhaSaida);
         } catch (const std::exception& e) {
             if (!d.PodeEstimar())
@@ -150,7 +159,7 @@ int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const
             saida.Escreve(Campo(DoCampo(campos[0])) + u';' + Campo(DoCampo(campos[1])) + u';' +
                           Campo(DoCampo(campos[2])) + QStringLiteral(";;erro: ") +
                           TextoParaMensagem(QString::fromUtf8(e.what()).replace(u';', u','), MaxMensagem) +
-                          QStringLiteral(";;") + vaziasMensais + vaziasExtras + u';');
+                          QStringLiteral(";;") + vaziasMensais + vaziasExtras + QStringLiteral(";;;"));
         }
         saida.FimDeLinha();
     }

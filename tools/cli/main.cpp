@@ -163,7 +163,10 @@ int main(int argc, char** argv)
     try {
         const bool estima = lugares || comando == "grade" || comando == "localidades";
         PartesPasta partes;
-        partes.rede = partes.grade = partes.contorno = estima;
+        // estacoes gives the surface's value beside each stored one: the model and the grid
+        // it may need, without the outline.
+        partes.rede = partes.grade = estima || comando == "estacoes";
+        partes.contorno = estima;
         partes.mensal = precisaMensal;
         d.Carrega(pasta, partes);
         // Months that do not add up to the stations' R, or a station without them, give

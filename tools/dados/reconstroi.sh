@@ -9,18 +9,25 @@
 #                                            copied with its licence notice
 #                         every station
 #   W1.txt ... maxt.txt, tn.txt  the network, by pluviar-treina from the same station table
+#   modelo.ini            the model, by pluviar-treina from the station table and sp_alt.txt
+#                         (stations whose record looks incomplete left out: see the README)
 # Installs the packages it needs (through sudo when not root). The same sources give the
 # same bytes on every run. Only needed to rebuild the data, never to build or run the
 # program.
 #
-# Usage: tools/dados/reconstroi.sh [--sem-rede] [BUILD_DIR]
-#   --sem-rede  leaves the network files alone (rebuilds the geography, ERSP.bin and
-#               mensal.txt only)
+# Usage: tools/dados/reconstroi.sh [--sem-rede | --so-modelo] [BUILD_DIR]
+#   --sem-rede   leaves the network files alone (rebuilds the geography, ERSP.bin and
+#                mensal.txt only)
+#   --so-modelo  retrains the network files and modelo.ini alone, from the station table
+#                and the sp_alt.txt already in the folder (what they depend on); needs
+#                none of the geography's packages
 #   BUILD_DIR   where the tools are built (default: build-dados in the repository)
 set -euo pipefail
 
 rede=1
-if [ "${1:-}" = "--sem-rede" ]; then rede=0; shift; fi
+geografia=1
+if [ "${1:-}" = "--sem-rede" ]; then rede=0; shift
+elif [ "${1:-}" = "--so-modelo" ]; then geografia=0; shift; fi
 raiz=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$raiz/build-dados}
 mkdir -p "$build" && build=$(cd "$build" && pwd) # the steps below run in a scratch folder
@@ -36,7 +43,9 @@ linhas=592 colunas=969
 
 "$raiz/tools/instala-dependencias.sh"
 faltam=()
-for p in gmt gmt-dcw ferret-datasets libshp-dev; do
+pacotes=(gmt gmt-dcw ferret-datasets libshp-dev)
+[ $geografia -eq 0 ] && pacotes=()
+for p in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$p")
 done
 if [ ${#faltam[@]} -gt 0 ]; then
@@ -48,7 +57,8 @@ fi
 
 cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLUVIAR_GUI=OFF -DPLUVIAR_BENCH=OFF \
   -DBUILD_TESTING=OFF >/dev/null
-alvos=(pluviar-dados)
+alvos=()
+[ $geografia -eq 1 ] && alvos+=(pluviar-dados)
 [ $rede -eq 1 ] && alvos+=(pluviar-treina)
 cmake --build "$build" --target "${alvos[@]}" -j2
 dados=$build/bin/pluviar-dados
@@ -61,6 +71,8 @@ chmod 700 "$tmp"
 export GMT_USERDIR=$tmp LC_ALL=C.UTF-8
 cd "$tmp"
 mkdir -p "$destino"
+
+if [ $geografia -eq 1 ]; then
 
 # Outline: the state's rings, longitudes 0-360; pluviar-dados brings them to -180..180,
 # leaves out the rings wholly outside the bounds and winds them as shapefiles want.
@@ -85,8 +97,14 @@ gmt grd2xyz altitude.nc -ZTLa >altitude.txt
 # The seats' official altitudes travel as they are, with their MIT notice.
 cp "$raiz/data/altitudes-sedes-sp.csv" "$destino/altitudes-sedes.csv"
 cp "$raiz/data/altitudes-sedes-sp.LICENSE" "$destino/altitudes-sedes.LICENSE"
+fi
 
-# The network, from the same station table.
-[ $rede -eq 1 ] && "$treina" treinar --estacoes "$tabela" --saida "$destino"
+# The network and the model, from the same station table and the relief grid above,
+# dated today unless PLUVIAR_DATA_TREINO (AAAA-MM-DD) says otherwise: with the same date
+# a rebuild gives the same bytes.
+if [ $rede -eq 1 ]; then
+  "$treina" treinar --estacoes "$tabela" --grade "$destino/sp_alt.txt" --saida "$destino" \
+    --data "${PLUVIAR_DATA_TREINO:-$(date -u +%F)}"
+fi
 
 echo "Pasta Dados reconstruída em $destino"

@@ -210,3 +210,63 @@ std::vector<ConferenciaEstacao> ConfereEstacoes(const std::vector<Estacao>& esta
     }
     return r;
 }
+
+std::vector<HomogeneidadeEstacao> ConfereHomogeneidade(const std::vector<Estacao>& estacoes)
+{
+    const std::size_t n = estacoes.size();
+    std::vector<PontoCorrecao> pontos;
+    for (const Estacao& e : estacoes)
+        pontos.push_back(PontoDaEstacao(e, std::nearbyint(e.altitude)));
+    std::vector<HomogeneidadeEstacao> r(n);
+    std::vector<double> previstoAno(n, 0.0), chuvaAno(n, 0.0);
+    for (std::size_t mes = 0; mes < 12; ++mes) {
+        std::vector<double> valores;
+        for (const Estacao& e : estacoes)
+            valores.push_back(e.chuva[mes]);
+        KrigagemDeriva k;
+        k.Prepara(pontos, valores, AjustaKrigagem(pontos, valores, TendenciaKrigagem::Constante, false, true));
+        std::vector<double> previstos, variancias;
+        k.DeixaUmDeFora(previstos, variancias);
+        for (std::size_t i = 0; i < n; ++i) {
+            // A dry month kriged at or below nothing says nothing of the record.
+            const double previsto = std::max(previstos[i], 1.0);
+            r[i].razoes[mes] = valores[i] / previsto;
+            previstoAno[i] += previsto;
+            chuvaAno[i] += valores[i];
+        }
+    }
+    std::vector<double> logs;
+    for (std::size_t i = 0; i < n; ++i) {
+        r[i].razaoAnual = chuvaAno[i] / previstoAno[i];
+        logs.push_back(std::log(r[i].razaoAnual));
+    }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t m = v.size() / 2;
+        return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+    };
+    const double centro = mediana(logs);
+    std::vector<double> desvios;
+    for (double l : logs)
+        desvios.push_back(std::abs(l - centro));
+    const double mad = mediana(desvios);
+    for (std::size_t i = 0; i < n; ++i) {
+        r[i].zModificado = mad > 0 ? 0.6745 * (logs[i] - centro) / mad : 0.0;
+        // The two nearest stations, by the kriging's own distance.
+        std::vector<std::pair<double, std::size_t>> distancias;
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != i)
+                distancias.emplace_back(std::hypot((estacoes[i].latitude - estacoes[j].latitude) * 111.2,
+                                                   (estacoes[i].longitude - estacoes[j].longitude) * 111.2 *
+                                                       std::cos(estacoes[i].latitude * 3.14159265358979 / 180.0)),
+                                        j);
+        std::sort(distancias.begin(), distancias.end());
+        for (std::size_t v = 0; v < std::min<std::size_t>(2, distancias.size()); ++v)
+            if (logs[distancias[v].second] < centro)
+                r[i].vizinhasAbaixo = true;
+        const bool todosAbaixo =
+            std::all_of(r[i].razoes.begin(), r[i].razoes.end(), [](double razao) { return razao < 1.0; });
+        r[i].incompleta = todosAbaixo && r[i].zModificado < -kLimiteHomogeneidade && !r[i].vizinhasAbaixo;
+    }
+    return r;
+}

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -112,3 +113,28 @@ struct ConferenciaEstacao {
     bool discrepante = false;
 };
 std::vector<ConferenciaEstacao> ConfereEstacoes(const std::vector<Estacao>& estacoes);
+
+// The homogeneity check of the monthly normals: each month's rain at a station over what
+// its neighbours say there (leave-one-out ordinary kriging of that month, with a nugget,
+// from all the other stations). A record with missing days or years counted as dry loses
+// rain in every month, so it shows as a deficit in all twelve; a real climatic contrast
+// (relief, coast) can raise or lower the rain and seldom lowers every season alike. The
+// rule, one-sided because an incomplete record can only lose rain: a station is taken as
+// incomplete when every month's ratio is below 1 and its annual ratio is an outlier low
+// among all the stations' by the modified z-score of Iglewicz and Hoaglin (1993, "How to
+// Detect and Handle Outliers", ASQC), M = 0.6745 (x - median) / MAD of the log ratios,
+// below -kLimiteHomogeneidade (their 3.5), and the deficit is the station's own: neither
+// of its two nearest stations has an annual ratio below the median of all. A fault belongs
+// to one record, while a dry region (a valley in the lee of a range) lowers its
+// neighbours' ratios too: relative homogeneity tests take the neighbours as the reference
+// for this reason (Peterson et al., 1998, "Homogeneity adjustments of in situ atmospheric
+// climate data: a review", International Journal of Climatology 18).
+inline constexpr double kLimiteHomogeneidade = 3.5;
+struct HomogeneidadeEstacao {
+    std::array<double, 12> razoes{}; // each month's rain over the neighbours' kriged month
+    double razaoAnual = 0.0;         // the year's rain over the sum of the kriged months
+    double zModificado = 0.0;        // of the log annual ratio among all the stations
+    bool vizinhasAbaixo = false;     // one of the two nearest stations below the median ratio
+    bool incompleta = false;
+};
+std::vector<HomogeneidadeEstacao> ConfereHomogeneidade(const std::vector<Estacao>& estacoes);

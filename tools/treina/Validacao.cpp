@@ -1,5 +1,7 @@
 #include "Validacao.h"
 
+#include <random>
+
 #include "Estacoes.h"
 
 #include <algorithm>
@@ -18,6 +20,7 @@ Medidas Mede(const std::vector<double>& observado, const std::vector<double>& pr
         ssRes += e * e;
         ssTot += (observado[i] - media) * (observado[i] - media);
         ape += std::abs(e / observado[i]);
+        m.mae += std::abs(e) / n;
         m.vies += e / n;
     }
     m.rmse = std::sqrt(ssRes / n);
@@ -106,4 +109,34 @@ std::size_t Escolhe(const std::vector<ResultadoLoo>& resultados)
             (escolhido == resultados.size() || resultados[i].m.rmse < resultados[escolhido].m.rmse))
             escolhido = i;
     return escolhido;
+}
+
+IntervaloRmse BootstrapRmse(const std::vector<double>& erros, int reamostragens, unsigned long long semente)
+{
+    IntervaloRmse r;
+    const std::size_t n = erros.size();
+    if (n == 0 || reamostragens < 1)
+        return r;
+    std::mt19937_64 gerador(semente);
+    std::vector<double> rmses;
+    rmses.reserve(static_cast<std::size_t>(reamostragens));
+    for (int b = 0; b < reamostragens; ++b) {
+        double soma = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            // The index from the generator's bits alone: the same draws with every library.
+            const double e = erros[static_cast<std::size_t>(gerador() % n)];
+            soma += e * e;
+        }
+        rmses.push_back(std::sqrt(soma / static_cast<double>(n)));
+    }
+    std::sort(rmses.begin(), rmses.end());
+    const auto quantil = [&](double q) {
+        const double pos = q * static_cast<double>(rmses.size() - 1);
+        const auto i = static_cast<std::size_t>(pos);
+        const double f = pos - static_cast<double>(i);
+        return i + 1 < rmses.size() ? rmses[i] * (1 - f) + rmses[i + 1] * f : rmses[i];
+    };
+    r.inferior = quantil(0.05);
+    r.superior = quantil(0.95);
+    return r;
 }

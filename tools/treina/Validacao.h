@@ -14,7 +14,18 @@ struct Medidas {
     double mape = 0.0; // mean absolute percentage error, %
     double r2 = 0.0;   // 1 - SSres / SStot, SStot about the mean of the observed values
     double vies = 0.0; // mean of predicted - observed, target units
+    double mae = 0.0;  // mean absolute error, target units
 };
+
+// The 90 % percentile bootstrap interval of the RMSE of these errors: the stations drawn
+// with replacement `reamostragens` times (a fixed seed, so the figures repeat). With a
+// couple of dozen stations and one that dominates the squared error, it shows how much of
+// a difference between two methods is noise.
+struct IntervaloRmse {
+    double inferior = 0.0, superior = 0.0;
+};
+IntervaloRmse BootstrapRmse(const std::vector<double>& erros, int reamostragens = 2000,
+                            unsigned long long semente = 20261217);
 
 Medidas Mede(const std::vector<double>& observado, const std::vector<double>& previsto);
 

@@ -92,6 +92,45 @@ Dados Carrega(const QString& arquivo, ConvencaoEntrada convencao, const QStringL
     return d;
 }
 
+// The stations whose monthly normals look incomplete (ConfereHomogeneidade), among
+// `indices` of `estacoes`; each is said on a line.
+std::vector<int> Incompletas(const std::vector<Estacao>& estacoes, const std::vector<int>& indices, bool diz)
+{
+    std::vector<Estacao> subconjunto;
+    for (int i : indices)
+        subconjunto.push_back(estacoes[static_cast<std::size_t>(i)]);
+    const std::vector<HomogeneidadeEstacao> h = ConfereHomogeneidade(subconjunto);
+    std::vector<int> incompletas;
+    for (std::size_t j = 0; j < h.size(); ++j)
+        if (h[j].incompleta) {
+            incompletas.push_back(indices[j]);
+            if (diz)
+                std::printf("estação %s (%s, %s) deixada de fora: registro incompleto (chuva anual %.0f %% da "
+                            "prevista pelas vizinhas, todos os meses abaixo; --mantem-incompletas a mantém)\n",
+                            qPrintable(subconjunto[j].codigo), qPrintable(subconjunto[j].nome),
+                            qPrintable(subconjunto[j].uf), 100.0 * h[j].razaoAnual);
+        }
+    return incompletas;
+}
+
+// The table without the stations that look incomplete, before anything else is computed.
+void DeixaIncompletasDeFora(Dados& d)
+{
+    std::vector<int> todas(d.estacoes.size());
+    for (std::size_t i = 0; i < todas.size(); ++i)
+        todas[i] = static_cast<int>(i);
+    const std::vector<int> fora = Incompletas(d.estacoes, todas, true);
+    Dados r;
+    r.convencao = d.convencao;
+    for (std::size_t i = 0; i < d.estacoes.size(); ++i)
+        if (std::find(fora.begin(), fora.end(), static_cast<int>(i)) == fora.end()) {
+            r.estacoes.push_back(d.estacoes[i]);
+            r.entradas.push_back(d.entradas[i]);
+            r.alvos.push_back(d.alvos[i]);
+        }
+    d = std::move(r);
+}
+
 // The grid's altitude at each station's position, as a place typed there without an
 // altitude gets it.
 void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
@@ -238,22 +277,91 @@ FigurasIntervalo MedeIntervalo(const std::vector<double>& erros, const std::vect
     return f;
 }
 
+// One row: RMSE with its bootstrap interval, MAE, the RMSE without station `semEsta` (the
+// one that dominates the procedure's squared error), MAPE, R², bias and the interval's
+// figures.
 void LinhaAninhada(const QString& nome, const std::vector<double>& observado, const std::vector<double>& previsto,
-                   const std::vector<double>& meiasLarguras)
+                   const std::vector<double>& meiasLarguras, std::size_t semEsta)
 {
     const Medidas m = Mede(observado, previsto);
-    const FigurasIntervalo f = MedeIntervalo(Erros(previsto, observado), meiasLarguras);
-    std::printf("%s %7.1f %6.1f %7.3f %7.1f", Coluna(nome, 44).constData(), m.rmse, m.mape, m.r2, m.vies);
+    const std::vector<double> erros = Erros(previsto, observado);
+    const IntervaloRmse b = BootstrapRmse(erros);
+    double soma = 0.0;
+    for (std::size_t i = 0; i < erros.size(); ++i)
+        if (i != semEsta)
+            soma += erros[i] * erros[i];
+    const double rmseSem = std::sqrt(soma / static_cast<double>(erros.size() - 1));
+    const FigurasIntervalo f = MedeIntervalo(erros, meiasLarguras);
+    std::printf("%s %7.1f %5.0f-%-5.0f %6.1f %7.1f %6.1f %7.3f %7.1f", Coluna(nome, 44).constData(), m.rmse, b.inferior,
+                b.superior, m.mae, rmseSem, m.mape, m.r2, m.vies);
     if (f.cobertura >= 0.0)
         std::printf(" %7.1f %7.2f %7.0f", f.cobertura, f.razaoMediana, f.meiaLarguraMediana);
     std::printf("\n");
 }
 
+// The interval's coverage and median |error| / half-width within a group of stations.
+void LinhaGrupo(const QString& nome, const std::vector<double>& observado, const std::vector<double>& previsto,
+                const std::vector<double>& meiasLarguras, const std::vector<bool>& costa)
+{
+    std::printf("%s", Coluna(nome, 44).constData());
+    for (const bool grupo : {true, false}) {
+        std::vector<double> o, p, ml;
+        for (std::size_t i = 0; i < observado.size(); ++i)
+            if (costa[i] == grupo) {
+                o.push_back(observado[i]);
+                p.push_back(previsto[i]);
+                ml.push_back(meiasLarguras[i]);
+            }
+        if (o.empty()) {
+            std::printf(" %7s %7s %7s %7s", "-", "-", "-", "-");
+            continue;
+        }
+        const FigurasIntervalo f = MedeIntervalo(Erros(p, o), ml);
+        std::vector<double> relativas;
+        for (std::size_t i = 0; i < o.size(); ++i)
+            relativas.push_back(ml[i] / p[i]);
+        std::sort(relativas.begin(), relativas.end());
+        std::printf(" %7.1f %7.2f %7.0f %6.1f%%", f.cobertura, f.razaoMediana, Mede(o, p).rmse,
+                    100.0 * relativas[relativas.size() / 2]);
+    }
+    std::printf("\n");
+}
+
+// Distance from each station to the nearest node of the relief grid at or below sea
+// level, km; infinite without a grid, or beyond it with no sea node in reach.
+std::vector<double> DistanciasAoMar(const Dados& d)
+{
+    std::vector<double> r(d.estacoes.size(), std::numeric_limits<double>::infinity());
+    const Matriz& g = d.grade;
+    if (g.Linhas() < 2 || g.Colunas() < 2)
+        return r;
+    const Limites& l = LimitesSaoPaulo;
+    const double passoLat = (l.latMax - l.latMin) / (g.Linhas() - 1);
+    const double passoLon = (l.lonMax - l.lonMin) / (g.Colunas() - 1);
+    for (std::size_t k = 0; k < d.estacoes.size(); ++k) {
+        const double lat = -d.estacoes[k].latitude, lon = -d.estacoes[k].longitude;
+        const double cosLat = std::cos(lat * 3.14159265358979 / 180.0);
+        for (std::int32_t i = 0; i < g.Linhas(); ++i)
+            for (std::int32_t j = 0; j < g.Colunas(); ++j)
+                if (g(i, j) <= 0.0) {
+                    const double dy = (l.latMin + i * passoLat - lat) * 111.2;
+                    const double dx = (l.lonMax - j * passoLon - lon) * 111.2 * cosLat;
+                    r[k] = std::min(r[k], std::hypot(dx, dy));
+                }
+    }
+    return r;
+}
+
+// Stations within this distance of the sea (the relief grid at or below 0 m) are the coast
+// and the Serra do Mar's escarpment, which lies within some 10-30 km of the shore; fixed
+// before any figure was seen.
+constexpr double kCostaKm = 40.0;
+
 // Nested leave-one-station-out over the evaluated stations (see Candidatos.h): every
 // candidate with its own parameters and interval factor chosen inside each fold, and the
 // shipped procedure, which also chooses the candidate inside each fold.
 int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoes,
-                    const std::vector<Candidato>& candidatos, std::size_t nEscolha)
+                    const std::vector<Candidato>& candidatos, std::size_t nEscolha, bool semIncompletas)
 {
     const std::vector<int> avaliadas = Avaliadas(d, uf);
     if (avaliadas.size() < 3) {
@@ -285,8 +393,15 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
         for (std::size_t i = 0; i < d.estacoes.size(); ++i)
             if (static_cast<int>(i) != k)
                 treino.push_back(static_cast<int>(i));
+        // The homogeneity check is a choice too: made inside the fold, without the station
+        // judged, whose own record takes part in no decision about it.
+        std::vector<int> fora;
+        if (semIncompletas) {
+            fora = Incompletas(d.estacoes, treino, false);
+            std::erase_if(treino, [&](int i) { return std::find(fora.begin(), fora.end(), i) != fora.end(); });
+        }
         for (int j : avaliadas)
-            if (j != k) {
+            if (j != k && std::find(fora.begin(), fora.end(), j) == fora.end()) {
                 internas.push_back(j);
                 observadoInterno.push_back(d.alvos[static_cast<std::size_t>(j)]);
             }
@@ -314,29 +429,58 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
         aninhadaP.push_back(padrao[melhor].back());
         aninhadaMlV.push_back(mlVerdadeira[melhor].back());
         aninhadaMlP.push_back(mlPadrao[melhor].back());
-        std::printf("dobra %2zu %s escolhe %s (fator %.2f)\n", f + 1,
+        QString semEstas;
+        for (int i : fora)
+            semEstas += QStringLiteral(", sem ") + d.estacoes[static_cast<std::size_t>(i)].nome;
+        std::printf("dobra %2zu %s escolhe %s (fator %.2f)%s\n", f + 1,
                     Coluna(d.estacoes[static_cast<std::size_t>(k)].nome, 28).constData(),
-                    qPrintable(candidatos[melhor].nome), fatores[melhor]);
+                    qPrintable(candidatos[melhor].nome), fatores[melhor], qPrintable(semEstas));
         std::fflush(stdout);
     }
 
     const std::vector<double> media = LooMedia(d.alvos, avaliadas);
     const std::vector<double> idw = LooIdw(d.estacoes, d.alvos, avaliadas);
+    // The station that dominates the procedure's squared error, for the RMSE without it.
+    std::size_t dominante = 0;
+    for (std::size_t f = 1; f < n; ++f)
+        if (std::abs(aninhadaV[f] - observado[f]) > std::abs(aninhadaV[dominante] - observado[dominante]))
+            dominante = f;
+    const QString nomeDominante = d.estacoes[static_cast<std::size_t>(avaliadas[dominante])].nome;
     for (int altitudeVerdadeira = 1; altitudeVerdadeira >= 0; --altitudeVerdadeira) {
-        std::printf("\n%s %7s %6s %7s %7s %7s %7s %7s\n",
+        std::printf("\n%s %7s %11s %6s %7s %6s %7s %7s %7s %7s %7s\n",
                     Coluna(altitudeVerdadeira ? QStringLiteral("na altitude verdadeira")
                                               : QStringLiteral("na altitude padrão (grade de relevo)"),
                            44)
                         .constData(),
-                    "RMSE", "MAPE%", "R2", "viés", "cob90%", "|e|/ml", "ml med.");
+                    "RMSE", "IC90% boot.", "MAE", "sem*", "MAPE%", "R2", "viés", "cob90%", "|e|/ml", "ml med.");
         LinhaAninhada(QStringLiteral("escolha aninhada (o procedimento entregue)"), observado,
-                      altitudeVerdadeira ? aninhadaV : aninhadaP, altitudeVerdadeira ? aninhadaMlV : aninhadaMlP);
+                      altitudeVerdadeira ? aninhadaV : aninhadaP, altitudeVerdadeira ? aninhadaMlV : aninhadaMlP,
+                      dominante);
         for (std::size_t c = 0; c < nc; ++c)
             LinhaAninhada(candidatos[c].nome, observado, altitudeVerdadeira ? verdadeira[c] : padrao[c],
-                          altitudeVerdadeira ? mlVerdadeira[c] : mlPadrao[c]);
-        LinhaAninhada(QStringLiteral("média das demais estações"), observado, media, {});
-        LinhaAninhada(QStringLiteral("inverso da distância ao quadrado"), observado, idw, {});
+                          altitudeVerdadeira ? mlVerdadeira[c] : mlPadrao[c], dominante);
+        LinhaAninhada(QStringLiteral("média das demais estações"), observado, media, {}, dominante);
+        LinhaAninhada(QStringLiteral("inverso da distância ao quadrado"), observado, idw, {}, dominante);
     }
+    std::printf("\n* sem = RMSE sem %s, a estação de maior erro do procedimento; IC90%% boot. = intervalo de\n"
+                "90 %% do RMSE por reamostragem das estações (2.000 vezes)\n",
+                qPrintable(nomeDominante));
+
+    const std::vector<double> aoMar = DistanciasAoMar(d);
+    std::vector<bool> costa;
+    QStringList nomesCosta;
+    for (int k : avaliadas) {
+        costa.push_back(aoMar[static_cast<std::size_t>(k)] <= kCostaKm);
+        if (costa.back())
+            nomesCosta << d.estacoes[static_cast<std::size_t>(k)].nome;
+    }
+    std::printf("\no intervalo por região, na altitude verdadeira: costa e escarpa (até %g km do mar: %s) e\n"
+                "interior; ml/R = meia largura mediana relativa à estimativa\n%s %7s %7s %7s %7s %7s %7s %7s %7s\n",
+                kCostaKm, qPrintable(nomesCosta.join(QStringLiteral(", "))), Coluna(QString(), 44).constData(), "cob.c",
+                "|e|/ml c", "RMSE c", "ml/R c", "cob.i", "|e|/ml i", "RMSE i", "ml/R i");
+    LinhaGrupo(QStringLiteral("escolha aninhada (o procedimento entregue)"), observado, aninhadaV, aninhadaMlV, costa);
+    for (std::size_t c = 0; c < nc; ++c)
+        LinhaGrupo(candidatos[c].nome, observado, verdadeira[c], mlVerdadeira[c], costa);
 
     std::printf("\n%s %7s %7s %7s %7s %7s %6s  %s\n", Coluna(QStringLiteral("estação"), 28).constData(), "R", "alt.",
                 "previsto", "±90%", "alt.pad", "prev.", "escolha");
@@ -364,6 +508,28 @@ int Conferir(const Dados& d)
                     c[i].zR, c[i].discrepante ? "  <- discrepante" : "");
     }
     std::printf("\n%d estação(ões) com |z| > %g\n", marcadas, kLimiteDiscrepancia);
+
+    const std::vector<HomogeneidadeEstacao> h = ConfereHomogeneidade(d.estacoes);
+    std::printf("\nhomogeneidade: a chuva de cada mês sobre a krigagem ordinária do mesmo mês pelas demais\n"
+                "estações (razões em %%); M é o escore z modificado do log da razão anual entre todas as\n"
+                "estações (Iglewicz e Hoaglin, 1993). Registro incompleto: todos os meses abaixo de 100 %% e\n"
+                "M < -%g (um registro com falhas só perde chuva), se nenhuma das duas estações mais próximas\n"
+                "estiver abaixo da razão mediana (uma região seca baixa também as vizinhas; \"viz.\")\n\n%s %3s",
+                kLimiteHomogeneidade, Coluna(QStringLiteral("estação"), 28).constData(), "uf");
+    for (const char* mes : {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"})
+        std::printf(" %4s", mes);
+    std::printf(" %5s %6s %4s\n", "ano", "M", "viz.");
+    int incompletas = 0;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        incompletas += h[i].incompleta;
+        std::printf("%s %3s", Coluna(d.estacoes[i].nome, 28).constData(), qPrintable(d.estacoes[i].uf));
+        for (double razao : h[i].razoes)
+            std::printf(" %4.0f", 100.0 * razao);
+        std::printf(" %5.0f %6.2f %4s%s\n", 100.0 * h[i].razaoAnual, h[i].zModificado,
+                    h[i].vizinhasAbaixo ? "sim" : "não",
+                    h[i].incompleta ? "  <- registro incompleto: fica fora do modelo" : "");
+    }
+    std::printf("\n%d estação(ões) com registro aparentemente incompleto\n", incompletas);
     return 0;
 }
 
@@ -540,7 +706,8 @@ int main(int argc, char* argv[])
                        "           (com --h1, --h2 ou --penalidade: só essa rede, como antes)\n"
                        "  treinar  escolhe o método deixando uma estação de fora, ajusta-o com todas as\n"
                        "           estações e grava os onze arquivos da rede e o arquivo de modelo em --saida\n"
-                       "  conferir compara a chuva anual e o R de cada estação com o que as vizinhas preveem"));
+                       "  conferir compara a chuva anual e o R de cada estação com o que as vizinhas preveem, e\n"
+                       "           cada mês da estação com o mês das vizinhas (homogeneidade)"));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("modo"), QStringLiteral("validar, treinar ou conferir"));
     const QCommandLineOption estacoes(QStringLiteral("estacoes"), QStringLiteral("Tabela de estações (CSV com ';')."),
@@ -588,11 +755,15 @@ int main(int argc, char* argv[])
                                                    "rede-krigagem-pepita, krigagem-ordinaria, "
                                                    "krigagem-deriva-altitude ou krigagem-altitude-regional."),
                                     QStringLiteral("metodo"));
+    const QCommandLineOption mantem(
+        QStringLiteral("mantem-incompletas"),
+        QStringLiteral("Em validar e treinar, mantém as estações cujo registro parece incompleto (todos os meses "
+                       "abaixo das vizinhas e o ano muito abaixo; veja conferir), que por padrão ficam de fora."));
     const QCommandLineOption comRede(
         QStringLiteral("com-rede"),
         QStringLiteral("Em validar, mostra também os candidatos com a rede neural (demora bem mais)."));
-    p.addOptions(
-        {estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data, grade, exclui, metodo, comRede});
+    p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data, grade, exclui, metodo, mantem,
+                  comRede});
     p.process(app);
 
     const QStringList modo = p.positionalArguments();
@@ -669,6 +840,11 @@ int main(int argc, char* argv[])
     try {
         Dados d = Carrega(p.value(estacoes), assinada ? ConvencaoEntrada::Assinada : ConvencaoEntrada::Dobrada,
                           p.value(exclui).split(u',', Qt::SkipEmptyParts));
+        // treinar leaves the incomplete records out of everything; validar decides it inside
+        // each fold, and conferir shows every station.
+        const bool semIncompletas = !p.isSet(mantem);
+        if (treinar && semIncompletas)
+            DeixaIncompletasDeFora(d);
         if (p.isSet(grade)) {
             LeAltitudesPadrao(d, p.value(grade));
         } else {
@@ -682,7 +858,7 @@ int main(int argc, char* argv[])
             return Conferir(d);
         if (validar)
             return escolhido ? Validar(d, p.value(uf), opcoes, &h)
-                             : ValidarAninhada(d, p.value(uf), opcoes, validados, candidatos.size());
+                             : ValidarAninhada(d, p.value(uf), opcoes, validados, candidatos.size(), semIncompletas);
         return Treinar(d, candidatos, opcoes, p.value(saida), p.value(uf), p.value(data));
     } catch (const Exception& e) {
         std::fprintf(stderr, "pluviar-treina: %s\n", e.what());

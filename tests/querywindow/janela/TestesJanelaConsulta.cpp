@@ -323,7 +323,7 @@ private slots:
 
     // The shipped model works on the regional altitude, made from the relief grid that the
     // window loads after the model: a locality still gets its estimate and interval, the
-    // same as pluviar-cli gives (Campinas, at its seat's 689 m: 6,885).
+    // same as pluviar-cli gives (Campinas, at its seat's 689 m: 6,915).
     void pastaDistribuidaEstimaComAltitudeRegional()
     {
         PastaTeste pasta(Conteudo::SemDados);
@@ -335,7 +335,7 @@ private slots:
         ClicaItem(Controle<QListWidget>(*janela, "LBLocalidade"), "Campinas");
         QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 689);
         QCOMPARE(Texto(*janela, "Autor"), QString("Interpolação"));
-        QCOMPARE(Texto(*janela, "PrecErosiv"), NumeroPtBr(6885));
+        QCOMPARE(Texto(*janela, "PrecErosiv"), NumeroPtBr(6915));
         for (const QString& m : mostrados_)
             QVERIFY2(!m.startsWith("erro:"), qPrintable(m));
         // Its source says what made the value: not a neural network.

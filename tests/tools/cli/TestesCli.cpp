@@ -49,6 +49,10 @@ double Esperado(double lat, double lon, double alt)
 
 QString Arredondado(double v) { return QString::number(std::round(v), 'f', 0); }
 
+// The surface's value at the Campinas station of the fixture (the network alone: no model
+// file, so no interval), which a line at the station's place gives after its own value.
+QString SuperficieCampinas() { return Arredondado(Esperado(-22.0 + 53 / 60.0, -47.0 + 4 / 60.0, 669)); }
+
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,8 +81,11 @@ TEST_F(Cli, Estacoes)
 {
     const Resultado r = Roda({"--dados", dados, "estacoes"});
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_EQ(r.saida, "Campinas;22°53'00\";47°04'00\";669;6789.25\n"
-                       "Cananéia;25°01'00\";47°56'00\";-1;0.1\n");
+    // The last column: the surface's value at each station's place and altitude.
+    EXPECT_EQ(r.saida, "Campinas;22°53'00\";47°04'00\";669;6789.25;" +
+                           QString::number(Esperado(-22.0 + 53 / 60.0, -47.0 + 4 / 60.0, 669), 'g', 17) +
+                           "\nCananéia;25°01'00\";47°56'00\";-1;0.1;" +
+                           QString::number(Esperado(-25.0 + 1 / 60.0, -47.0 + 56 / 60.0, -1), 'g', 17) + '\n');
 }
 
 // Names are the data file's, which anyone may have written: a separator or a line end in
@@ -90,7 +97,9 @@ TEST_F(Cli, NomesComSeparadoresSaemEscapados)
                             {{"Itu\\;\x01", "23°15'51\"", "47°17'57\""}}));
     const Resultado estacoes = Roda({"--dados", dados, "estacoes"});
     EXPECT_EQ(estacoes.codigo, 0);
-    EXPECT_EQ(estacoes.saida, "Forjada\\x3B1\\x3B2\\x0D\\x0AFalsa;22°53'00\";47°04'00\";669;6789.25\n");
+    EXPECT_TRUE(estacoes.saida.startsWith("Forjada\\x3B1\\x3B2\\x0D\\x0AFalsa;22°53'00\";47°04'00\";669;6789.25;"))
+        << estacoes.saida.toStdString();
+    EXPECT_EQ(estacoes.saida.count('\n'), 1);
     const Resultado localidades = Roda({"--dados", dados, "localidades"});
     EXPECT_EQ(localidades.codigo, 0);
     EXPECT_TRUE(localidades.saida.startsWith("Itu\\x5C\\x3B\\x01;23°15'51\";47°17'57\";"))
@@ -124,60 +133,60 @@ INSTANTIATE_TEST_SUITE_P(
     Linhas, CliEstimar,
     ::testing::Values(
         CasoEstimar{"textosDeEstacao", "22°53'00\";47°04'00\";669",
-                    "22°53'00\";47°04'00\";669;6789;estacao;;;digitada"},
+                    "22°53'00\";47°04'00\";669;6789;estacao;;;digitada;" + SuperficieCampinas() + ";"},
         CasoEstimar{"grausDecimaisComSinal", "-22.5;-47,0;500",
-                    "22°30'00\";47°00'00\";500;" + Arredondado(Esperado(-21.5, -47.0, 500)) + ";rede;;;digitada"},
+                    "22°30'00\";47°00'00\";500;" + Arredondado(Esperado(-21.5, -47.0, 500)) + ";rede;;;digitada;;"},
         CasoEstimar{"decimalDeEstacaoAoSegundo", "22.883333;47.066667;669",
-                    "22°53'00\";47°04'00\";669;6789;estacao;;;digitada"},
+                    "22°53'00\";47°04'00\";669;6789;estacao;;;digitada;" + SuperficieCampinas() + ";"},
         CasoEstimar{"textoDigitadoNaoTruncado", "22°30'10\";47°00'00\";0",
                     "22°30'10\";47°00'00\";0;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 0)) +
-                        ";rede;;;digitada"},
+                        ";rede;;;digitada;;"},
         CasoEstimar{"altitudeVaziaVemDaGrade", "22°30'10\";47°00'00\";",
                     "22°30'10\";47°00'00\";2;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 2)) +
-                        ";rede;;;grade"},
+                        ";rede;;;grade;;"},
         CasoEstimar{"altitudeFracionariaArredondada", "22°30'10\";47°00'00\";2.6",
                     "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
-                        ";rede;;;digitada"},
+                        ";rede;;;digitada;;"},
         // Altitudes with a sign, a comma or a point at the end.
         CasoEstimar{"altitudeComVirgulaESinal", "22°30'10\";47°00'00\";+2,6",
                     "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
-                        ";rede;;;digitada"},
+                        ";rede;;;digitada;;"},
         CasoEstimar{"altitudeComPontoNoFim", "22°30'10\";47°00'00\";003.",
                     "22°30'10\";47°00'00\";3;" + Arredondado(Esperado(-22.0 + 30 / 60.0 + 10 / 3600.0, -47.0, 3)) +
-                        ";rede;;;digitada"},
+                        ";rede;;;digitada;;"},
         CasoEstimar{"altitudeComDoisSinais", "22.5;47;+-3",
-                    "22.5;47;+-3;;erro: Altitude: \"+-3\" não é um número de metros.;;;"},
+                    "22.5;47;+-3;;erro: Altitude: \"+-3\" não é um número de metros.;;;;;"},
         CasoEstimar{"altitudeComDuasVirgulas", "22.5;47;1,5,0",
-                    "22.5;47;1,5,0;;erro: Altitude: \"1,5,0\" não é um número de metros.;;;"},
-        CasoEstimar{"foraDosLimites", "26;47;0", "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;"},
+                    "22.5;47;1,5,0;;erro: Altitude: \"1,5,0\" não é um número de metros.;;;;;"},
+        CasoEstimar{"foraDosLimites", "26;47;0", "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;;;"},
         CasoEstimar{"longitudeForaDosLimites", "22.5;44°05'00\";0",
-                    "22.5;44°05'00\";0;;erro: Longitude 44°05'00\" não definida.;;;"},
+                    "22.5;44°05'00\";0;;erro: Longitude 44°05'00\" não definida.;;;;;"},
         CasoEstimar{"foraDoContorno", "20°00'00\";47°00'00\";0",
-                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida.;;;"},
+                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida.;;;;;"},
         CasoEstimar{"semSeparadores", "215;47;0",
                     "215;47;0;;erro: Latitude: \"215\" não é uma coordenada. Escreva graus, minutos e segundos "
-                    "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;;"},
+                    "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;;;;"},
         CasoEstimar{"minutos60", "22°60'00\";47;0",
                     "22°60'00\";47;0;;erro: Latitude: os minutos (60) devem ficar "
-                    "entre 0 e 59.;;;"},
+                    "entre 0 e 59.;;;;;"},
         CasoEstimar{"altitudeAlta", "22.5;47;3001",
-                    "22.5;47;3001;;erro: Altitude 3001 m fora da faixa aceita (de -100 a 3000 m).;;;"},
+                    "22.5;47;3001;;erro: Altitude 3001 m fora da faixa aceita (de -100 a 3000 m).;;;;;"},
         CasoEstimar{"altitudeInvalida", "22.5;47;alta",
-                    "22.5;47;alta;;erro: Altitude: \"alta\" não é um número de metros.;;;"},
+                    "22.5;47;alta;;erro: Altitude: \"alta\" não é um número de metros.;;;;;"},
         // "1.200" could be 1.2 m or 1,200 m: refused rather than read as one of them.
         CasoEstimar{"altitudeComSeparadorDeMilhar", "22.5;47;1.200",
                     "22.5;47;1.200;;erro: Altitude: \"1.200\" é ambígua: escreva os metros sem separador de milhar "
-                    "(1200) ou com uma ou duas casas decimais.;;;"},
+                    "(1200) ou com uma ou duas casas decimais.;;;;;"},
         CasoEstimar{"altitudeComVirgulaDeMilhar", "22.5;47;2,500",
                     "22.5;47;2,500;;erro: Altitude: \"2,500\" é ambígua: escreva os metros sem separador de milhar "
-                    "(1200) ou com uma ou duas casas decimais.;;;"},
+                    "(1200) ou com uma ou duas casas decimais.;;;;;"},
         // A NUL or a CR typed in a field is shown escaped, in the echo and in the message.
         CasoEstimar{"nulNoCampo", QByteArray("22.5\0x;47;0", 11),
                     "22.5\\x00x;47;0;;erro: Latitude: \"22.5\\x00x\" não é uma coordenada. Escreva graus, minutos "
-                    "e segundos (22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;;"},
+                    "e segundos (22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;;;;"},
         CasoEstimar{"umCampo", "22.5",
                     "22.5;;;;erro: A linha deve ter três campos separados por ponto e vírgula: latitude, longitude e "
-                    "altitude (que pode ficar vazia).;;;"}),
+                    "altitude (que pode ficar vazia).;;;;;"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A station's coordinates with another altitude give the estimate there, and say so.
@@ -212,8 +221,9 @@ TEST_F(Cli, VariasLinhasSeguemAposUmErro)
     const Resultado r = Estimar("\xEF\xBB\xBF"
                                 "26;47;0\r\n\r\n22°53'00\";47°04'00\";669\r\n");
     EXPECT_EQ(r.codigo, 1);
-    EXPECT_EQ(r.saida, "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;\n"
-                       "22°53'00\";47°04'00\";669;6789;estacao;;;digitada\n");
+    EXPECT_EQ(r.saida, "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;;;\n"
+                       "22°53'00\";47°04'00\";669;6789;estacao;;;digitada;" +
+                           SuperficieCampinas() + ";\n");
 }
 
 TEST_F(Cli, Exato)
@@ -222,9 +232,14 @@ TEST_F(Cli, Exato)
     EXPECT_EQ(r.codigo, 0);
     const QStringList linhas = r.saida.split('\n');
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";669;6789.25;estacao;;;digitada");
+    // The station's line: its stored value, then every bit of the surface's value there.
+    const QStringList estacao = linhas[0].split(';');
+    ASSERT_EQ(estacao.size(), 10);
+    EXPECT_EQ(estacao.mid(0, 8).join(';'), "22°53'00\";47°04'00\";669;6789.25;estacao;;;digitada");
+    EXPECT_NEAR(estacao[8].toDouble(), Esperado(-22.0 + 53 / 60.0, -47.0 + 4 / 60.0, 669), 1e-9);
+    EXPECT_EQ(estacao[9], QString()); // the network alone gives no interval
     const QStringList campos = linhas[1].split(';');
-    ASSERT_EQ(campos.size(), 8);
+    ASSERT_EQ(campos.size(), 10);
     EXPECT_NEAR(campos[3].toDouble(), Esperado(-21.5, -47.0, 500), 1e-9);
     EXPECT_EQ(QString::number(campos[3].toDouble(), 'g', 17).toDouble(), campos[3].toDouble());
 }
@@ -233,11 +248,12 @@ TEST_F(Cli, RedeQueNaoCarregouDizPorQue)
 {
     ASSERT_TRUE(QFile::remove(QDir(dados).filePath("W2.txt")));
     const Resultado r = Estimar("22°53'00\";47°04'00\";669\n22.5;47;500\n");
-    // Stations still answer; no estimate is possible, and the exit status says so.
+    // Stations still answer, without the surface's value beside them; no estimate is
+    // possible, and the exit status says so.
     EXPECT_EQ(r.codigo, 2);
     const QStringList linhas = r.saida.split('\n');
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";669;6789;estacao;;;digitada");
+    EXPECT_EQ(linhas[0], "22°53'00\";47°04'00\";669;6789;estacao;;;digitada;;");
     EXPECT_TRUE(linhas[1].startsWith("22.5;47;500;;erro: ")) << linhas[1].toStdString();
     EXPECT_TRUE(linhas[1].contains("W2")) << linhas[1].toStdString();
 }
@@ -330,7 +346,7 @@ TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
     QByteArray entrada;
     for (const QString& linha : linhas) {
         const QStringList c = linha.split(';');
-        ASSERT_EQ(c.size(), 5) << linha.toStdString();
+        ASSERT_EQ(c.size(), 6) << linha.toStdString();
         entrada += (c[1] + ';' + c[2] + ';' + c[3] + '\n').toUtf8();
     }
     const Resultado r = Roda({"--dados", dados, "--exato", "estimar"}, entrada);
@@ -342,7 +358,7 @@ TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
         const QStringList estacao = linhas[i].split(';');
         const QStringList saida = saidas[i].split(';');
         SCOPED_TRACE(linhas[i].toStdString() + " -> " + saidas[i].toStdString());
-        ASSERT_EQ(saida.size(), 8);
+        ASSERT_EQ(saida.size(), 10);
         if (saida[4] == "erro: Coordenada não definida.") {
             EXPECT_TRUE(costeiras.contains(estacao[0]));
             continue;
@@ -350,6 +366,10 @@ TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
         EXPECT_EQ(saida[3], estacao[4]);
         EXPECT_EQ(saida[4], "estacao");
         EXPECT_EQ(saida[5], QString()); // a stored value has no interval
+        // Beside it, the surface's value there, the same as the listing's last column, and
+        // its interval: two labelled values, one story.
+        EXPECT_EQ(saida[8], estacao[5]);
+        EXPECT_GT(saida[9].toDouble(), 0.0);
     }
 }
 
@@ -373,7 +393,7 @@ TEST(CliDadosEntregues, LocalidadeUsaAAltitudeDaSede)
     EXPECT_EQ(campinas[3], "689");
     const Resultado digitada = Roda({"--dados", dados, "estimar"}, (campinas[1] + ';' + campinas[2] + ";\n").toUtf8());
     EXPECT_EQ(digitada.saida, campinas[1] + ';' + campinas[2] + ";689;" + campinas[4] + ";rede;" +
-                                  digitada.saida.section(';', 5, 5) + ";;sede\n");
+                                  digitada.saida.section(';', 5, 5) + ";;sede;;\n");
 }
 
 // The monthly columns: a station's own twelve values, anywhere else the annual value
@@ -394,12 +414,13 @@ TEST_F(Cli, Mensal)
     const QStringList linhas = r.saida.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 3);
     EXPECT_EQ(linhas[0], "latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;"
-                         "jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez;origem_altitude");
-    EXPECT_EQ(
-        linhas[1],
-        "22°53'00\";47°04'00\";669;6789.25;estacao;;;1000;900;800;700;600;500;400;300;200;100;50;1239.25;digitada");
+                         "jan;fev;mar;abr;mai;jun;jul;ago;set;out;nov;dez;origem_altitude;superficie;"
+                         "intervalo90_superficie");
+    EXPECT_TRUE(linhas[1].startsWith(
+        "22°53'00\";47°04'00\";669;6789.25;estacao;;;1000;900;800;700;600;500;400;300;200;100;50;1239.25;digitada;"))
+        << linhas[1].toStdString();
     const QStringList campos = linhas[2].split(';');
-    ASSERT_EQ(campos.size(), 20);
+    ASSERT_EQ(campos.size(), 22);
     EXPECT_EQ(campos[19], "digitada");
     double soma = 0;
     for (int mes = 7; mes < 19; ++mes) {
@@ -448,8 +469,9 @@ TEST_F(CliPerda, PeriodoAtravessaOAno)
     QString cabecalho;
     const QStringList c = Campos({"estimar", "--periodo", "2024-12-15:2025-01-15"}, &cabecalho);
     EXPECT_EQ(cabecalho, "latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;periodo_inicio;"
-                         "periodo_fim;erosividade_periodo;fracao_ano;intervalo90_periodo;origem_altitude");
-    ASSERT_EQ(c.size(), 13);
+                         "periodo_fim;erosividade_periodo;fracao_ano;intervalo90_periodo;origem_altitude;superficie;"
+                         "intervalo90_superficie");
+    ASSERT_EQ(c.size(), 15);
     EXPECT_EQ(c[7], "2024-12-15");
     EXPECT_EQ(c[8], "2025-01-15");
     const double valor = 17.0 / 31.0 * 1239.25 + 15.0 / 31.0 * 1000.0;
@@ -462,9 +484,10 @@ TEST_F(CliPerda, FatorCNaOrdemDoArquivo)
 {
     QString cabecalho;
     const QStringList c = Campos({"fator-c", "--estagios", estagios}, &cabecalho);
-    EXPECT_TRUE(cabecalho.endsWith(";avisos;fator_c;fracao_estagio_1;fracao_estagio_2;origem_altitude"))
+    EXPECT_TRUE(cabecalho.endsWith(
+        ";avisos;fator_c;fracao_estagio_1;fracao_estagio_2;origem_altitude;superficie;intervalo90_superficie"))
         << cabecalho.toStdString();
-    ASSERT_EQ(c.size(), 11);
+    ASSERT_EQ(c.size(), 13);
     EXPECT_NEAR(c[7].toDouble(), 1000.0 / 6789.25, 1e-12);
     EXPECT_NEAR(c[8].toDouble(), 5789.25 / 6789.25, 1e-12); // Pousio, first in the file
     EXPECT_NEAR(c[9].toDouble(), 1000.0 / 6789.25, 1e-12);
@@ -475,15 +498,16 @@ TEST_F(CliPerda, PerdaDoAnoDoPeriodoEDosEstagios)
     const double ls = 0.00984 * std::pow(10.0, 2.44);
     QString cabecalho;
     QStringList c = Campos({"perda", "--k", "0.03", "--l", "100", "--s", "10", "--c", "0,5", "--p", "1"}, &cabecalho);
-    EXPECT_TRUE(cabecalho.endsWith(";avisos;erosividade_usada;ls;fator_c;perda;intervalo90_perda;origem_altitude"));
-    ASSERT_EQ(c.size(), 13);
+    EXPECT_TRUE(cabecalho.endsWith(";avisos;erosividade_usada;ls;fator_c;perda;intervalo90_perda;origem_altitude;"
+                                   "superficie;intervalo90_superficie"));
+    ASSERT_EQ(c.size(), 15);
     EXPECT_EQ(c[7], "6789.25");
     EXPECT_NEAR(c[8].toDouble(), ls, 1e-12);
     EXPECT_NEAR(c[10].toDouble(), 6789.25 * 0.03 * ls * 0.5, 1e-9);
 
     c = Campos({"perda", "--k=0.03", "--l=100", "--s=10", "--estagios", estagios, "--p=1", "--periodo",
                 "2025-01-01:2025-01-31"});
-    ASSERT_EQ(c.size(), 13);
+    ASSERT_EQ(c.size(), 15);
     EXPECT_EQ(c[7], "1000");
     EXPECT_NEAR(c[9].toDouble(), 1000.0 / 6789.25, 1e-12);
     EXPECT_NEAR(c[10].toDouble(), 1000.0 * 0.03 * ls * 1000.0 / 6789.25, 1e-9);
@@ -504,7 +528,7 @@ TEST_F(CliPerda, LinhaComErroMantemAsColunas)
     const Resultado r = Roda(
         {"--dados", dados, "perda", "--k", "0.03", "--l", "100", "--s", "10", "--c", "1", "--p", "1"}, "95;47;1\n");
     EXPECT_EQ(r.codigo, 1);
-    EXPECT_EQ(r.saida.count(';'), 6 + 5 + 1) << r.saida.toStdString();
+    EXPECT_EQ(r.saida.count(';'), 6 + 5 + 1 + 2) << r.saida.toStdString();
     EXPECT_TRUE(r.saida.contains("erro: ")) << r.saida.toStdString();
 }
 
@@ -670,13 +694,15 @@ TEST_F(Cli, RespondeLinhaALinhaComMemoriaLimitada)
     QByteArray saida = p.readLine();
     while (!saida.endsWith('\n') && p.waitForReadyRead(60000))
         saida += p.readLine();
-    EXPECT_EQ(QString::fromUtf8(saida), "22°53'00\";47°04'00\";669;6789;estacao;;;digitada\n");
+    EXPECT_EQ(QString::fromUtf8(saida),
+              "22°53'00\";47°04'00\";669;6789;estacao;;;digitada;" + SuperficieCampinas() + ";\n");
     p.write(QByteArray(200000, '4') + "\n22°53'00\";47°04'00\";669\n");
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
-              ";;;;erro: linha com mais de 65536 bytes;;;\n22°53'00\";47°04'00\";669;6789;estacao;;;digitada\n");
+              ";;;;erro: linha com mais de 65536 bytes;;;;;\n22°53'00\";47°04'00\";669;6789;estacao;;;digitada;" +
+                  SuperficieCampinas() + ";\n");
 }
 
 } // namespace

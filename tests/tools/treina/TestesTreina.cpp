@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -418,6 +421,93 @@ TEST(ConfereEstacoes, MarcaUmaEstacaoForjada)
     EXPECT_NEAR(c[forjada].r, ErosividadeAnual(estacoes[forjada].chuva), 1e-9);
 }
 
+// The homogeneity check on a field of 49 stations with a gentle gradient: a station with
+// every month cut is taken as incomplete; a dry pocket of three neighbours, a station dry
+// in one season only, and a wet station are not.
+struct CasoHomogeneidade {
+    const char* nome;
+    std::vector<std::size_t> alteradas;    // stations whose rain is scaled
+    std::array<double, 12> fatores;        // each month's factor on them
+    std::optional<std::size_t> incompleta; // the station the check must leave out
+};
+class Homogeneidade : public ::testing::TestWithParam<CasoHomogeneidade> {};
+
+TEST_P(Homogeneidade, SoOFaltanteEmTodosOsMesesSai)
+{
+    std::vector<Estacao> estacoes;
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j) {
+            Estacao e;
+            e.codigo = QString::number(100 + 7 * i + j);
+            e.nome = e.codigo;
+            e.uf = QStringLiteral("SP");
+            e.latitude = -21.0 - 0.5 * i;
+            e.longitude = -46.0 - 0.5 * j;
+            e.altitude = 500.0 + 20.0 * i;
+            const double fator = 1.0 + 0.04 * i - 0.03 * j + 0.02 * ((i * 7 + j * 3) % 5 - 2);
+            e.chuva = {250, 220, 180, 80, 60, 40, 30, 30, 70, 130, 160, 220};
+            for (std::size_t m = 0; m < 12; ++m)
+                e.chuva[m] *= fator * (1.0 + 0.03 * (((i + 2 * j + static_cast<int>(m)) % 3) - 1));
+            estacoes.push_back(e);
+        }
+    for (std::size_t k : GetParam().alteradas)
+        for (std::size_t m = 0; m < 12; ++m)
+            estacoes[k].chuva[m] *= GetParam().fatores[m];
+    const std::vector<HomogeneidadeEstacao> h = ConfereHomogeneidade(estacoes);
+    ASSERT_EQ(h.size(), estacoes.size());
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(h[i].incompleta, GetParam().incompleta == i) << h[i].razaoAnual << " " << h[i].zModificado;
+    }
+}
+
+constexpr std::size_t kCentro = 7 * 3 + 3;
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Homogeneidade,
+    ::testing::Values(CasoHomogeneidade{"faltaEmTodosOsMeses",
+                                        {kCentro},
+                                        {0.6, 0.65, 0.55, 0.6, 0.6, 0.7, 0.6, 0.5, 0.6, 0.65, 0.6, 0.55},
+                                        kCentro},
+                      // The same cut shared by the two nearest stations: a dry region, not a fault.
+                      CasoHomogeneidade{"regiaoSeca",
+                                        {kCentro, kCentro + 1, kCentro - 1},
+                                        {0.6, 0.65, 0.55, 0.6, 0.6, 0.7, 0.6, 0.5, 0.6, 0.65, 0.6, 0.55},
+                                        std::nullopt},
+                      // Far drier in winter, a little wetter in summer: a climate, not a gap.
+                      CasoHomogeneidade{"secaSoNoInverno",
+                                        {kCentro},
+                                        {1.05, 1.05, 1.05, 0.4, 0.4, 0.4, 0.4, 0.4, 0.4, 1.05, 1.05, 1.05},
+                                        std::nullopt},
+                      // An incomplete record only loses rain: a wet station is never left out.
+                      CasoHomogeneidade{"chuvosa",
+                                        {kCentro},
+                                        {1.7, 1.6, 1.6, 1.7, 1.6, 1.5, 1.7, 1.6, 1.6, 1.7, 1.6, 1.6},
+                                        std::nullopt}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The bootstrap interval of the RMSE: none of it for equal errors, and a wide one when one
+// station holds most of the squared error; the same draws on every run.
+TEST(BootstrapRmse, IntervaloDoRuido)
+{
+    const IntervaloRmse iguais = BootstrapRmse(std::vector<double>(24, -300.0));
+    EXPECT_NEAR(iguais.inferior, 300.0, 1e-9);
+    EXPECT_NEAR(iguais.superior, 300.0, 1e-9);
+
+    std::vector<double> erros(24, 400.0);
+    erros[5] = -3000.0;
+    const IntervaloRmse dominada = BootstrapRmse(erros);
+    double soma = 0.0;
+    for (double e : erros)
+        soma += e * e;
+    const double rmse = std::sqrt(soma / 24.0);
+    EXPECT_LT(dominada.inferior, 0.75 * rmse);
+    EXPECT_GT(dominada.superior, 1.15 * rmse);
+    EXPECT_GE(dominada.inferior, 400.0 - 1e-9); // no resample does better than the rest
+    const IntervaloRmse repetida = BootstrapRmse(erros);
+    EXPECT_EQ(repetida.inferior, dominada.inferior);
+    EXPECT_EQ(repetida.superior, dominada.superior);
+}
+
 // A rebuild from the committed table gives the committed files, byte for byte. Too slow for
 // the sanitizer build, which runs the small case below instead.
 TEST(ArquivosRede, OTreinadorReproduzOsArquivosDistribuidos)
@@ -443,8 +533,9 @@ TEST(ArquivosRede, OTreinadorReproduzOsArquivosDistribuidos)
     }
 }
 
-// The same check on a small case: 45 stations of the table, one start, a small network.
-// Its files were written by this trainer; any change in what it writes shows here.
+// The same check on a small case: 45 stations of the table, one start, a small network,
+// every station kept (the homogeneity check would leave out two of them here). Its files
+// were written by this trainer; any change in what it writes shows here.
 TEST(ArquivosRede, OTreinadorReproduzUmCasoPequeno)
 {
     const QDir caso(QStringLiteral(PLUVIAR_CASO_PEQUENO));
@@ -455,7 +546,8 @@ TEST(ArquivosRede, OTreinadorReproduzUmCasoPequeno)
                   caso.filePath(QStringLiteral("estacoes.csv")), QStringLiteral("--saida"), dir.path(),
                   QStringLiteral("--data"), QStringLiteral("2026-12-17"), QStringLiteral("--reinicios"),
                   QStringLiteral("1"), QStringLiteral("--h1"), QStringLiteral("3"), QStringLiteral("--h2"),
-                  QStringLiteral("2"), QStringLiteral("--penalidade"), QStringLiteral("0.01")});
+                  QStringLiteral("2"), QStringLiteral("--penalidade"), QStringLiteral("0.01"),
+                  QStringLiteral("--mantem-incompletas")});
     ASSERT_TRUE(treina.waitForFinished(-1));
     ASSERT_EQ(treina.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(treina.exitCode(), 0) << treina.readAllStandardError().toStdString();
