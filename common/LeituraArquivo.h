@@ -29,6 +29,34 @@ struct ConteudoArquivo {
 // bytes; never throws.
 ConteudoArquivo LeArquivoRegular(const QString& arquivo, qint64 limite);
 
+// A regular file read in pieces, for files too large to hold whole (a rain record of a
+// century). The same checks as LeArquivoRegular when it opens; the cap counts the bytes
+// read, so a file that grows while it is read stops at it.
+class LeitorRegular {
+public:
+    LeitorRegular() = default;
+    ~LeitorRegular();
+    LeitorRegular(const LeitorRegular&) = delete;
+    LeitorRegular& operator=(const LeitorRegular&) = delete;
+
+    // Opens `arquivo`, at most `limite` bytes; empty when opened, else why not, in the
+    // words of ConteudoArquivo::falha.
+    QString Abre(const QString& arquivo, qint64 limite);
+    // Up to `tamanho` bytes into `destino`: how many (0 at the end). A read error or the
+    // cap passed leave the reason in Falha() and return -1.
+    qint64 Le(char* destino, qint64 tamanho);
+    const QString& Falha() const { return falha_; }
+    // The file's size when it was opened.
+    qint64 Tamanho() const { return tamanho_; }
+
+private:
+    int fd_ = -1;
+    qint64 limite_ = 0;
+    qint64 lidos_ = 0;
+    qint64 tamanho_ = 0;
+    QString falha_;
+};
+
 // Whether nothing at all is under the name (lstat finds nothing): a broken link, a loop of
 // links or a folder that cannot be searched are there, and fail when read.
 bool NadaNoCaminho(const QString& arquivo);

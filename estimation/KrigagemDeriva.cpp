@@ -34,7 +34,7 @@ Eigen::Index KrigagemDeriva::Termos() const
 }
 
 void KrigagemDeriva::Prepara(const std::vector<PontoCorrecao>& pontos, const std::vector<double>& valores,
-                             const ParametrosKrigagem& parametros)
+                             const ParametrosKrigagem& parametros, const std::vector<double>* pepitasProprias)
 {
     parametros_ = parametros;
     const auto n = static_cast<Eigen::Index>(pontos.size());
@@ -47,6 +47,10 @@ void KrigagemDeriva::Prepara(const std::vector<PontoCorrecao>& pontos, const std
         !std::isfinite(parametros.pepita) || !std::isfinite(parametros.alcanceAltitudeM))
         throw ERangeError("os parâmetros da krigagem devem ser números positivos (pepita e alcance em altitude, "
                           "não negativos)");
+    if (pepitasProprias &&
+        (pepitasProprias->size() != pontos.size() || std::any_of(pepitasProprias->begin(), pepitasProprias->end(),
+                                                                 [](double v) { return v < 0.0 || std::isinf(v); })))
+        throw ERangeError("a pepita própria de cada estação deve ser uma variância finita, não negativa");
 
     escalaLonKm_ = kKmPorGrau * std::cos(kLatitudeReferencia * 3.14159265358979323846 / 180.0);
     pontos_.resize(n, 3);
@@ -73,6 +77,10 @@ void KrigagemDeriva::Prepara(const std::vector<PontoCorrecao>& pontos, const std
             c(i, j) = c(j, i) = Matern32((pontos_.row(i) - pontos_.row(j)).norm());
         }
     c.diagonal().array() += razaoPepita + kEstabilizador;
+    if (pepitasProprias)
+        for (Eigen::Index i = 0; i < n; ++i)
+            if (const double propria = (*pepitasProprias)[static_cast<std::size_t>(i)]; !std::isnan(propria))
+                c(i, i) = 1.0 + propria / parametros.variancia + kEstabilizador;
     const Eigen::LLT<Eigen::MatrixXd> fator(c);
     if (fator.info() != Eigen::Success)
         throw ERangeError("a matriz de covariância das estações não pôde ser fatorada (estações repetidas?)");

@@ -36,8 +36,12 @@ public:
     // range (sill and horizontal range positive, nugget and altitude range not negative)
     // or the system cannot be solved (stations repeated, or all at one altitude with an
     // altitude trend).
+    // `pepitasProprias`, when given, holds one entry per station: a finite value is that
+    // station's own nugget (a variance, not negative) in place of the parameters' one; NaN
+    // keeps the parameters' nugget. Without it every station takes the parameters' nugget,
+    // by the same arithmetic as always.
     void Prepara(const std::vector<PontoCorrecao>& pontos, const std::vector<double>& valores,
-                 const ParametrosKrigagem& parametros);
+                 const ParametrosKrigagem& parametros, const std::vector<double>* pepitasProprias = nullptr);
 
     // The estimate at a place and, when asked, the variance of a new station's value there.
     double Estima(const PontoCorrecao& lugar, double* variancia = nullptr) const;

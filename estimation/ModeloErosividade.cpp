@@ -6,6 +6,7 @@
 #include "uConsulta.h"
 
 #include <QDir>
+#include <QLocale>
 
 #include <algorithm>
 #include <atomic>
@@ -74,6 +75,13 @@ QString DescreveMetodo(const DadosModelo& d)
         .arg(d.raioRegionalKm, 0, 'f', 0);
 }
 
+// A new value for Modelo::geracao at each load or change of the method's text, never 0.
+std::uint64_t NovaGeracao()
+{
+    static std::atomic<std::uint64_t> geracoes{0};
+    return ++geracoes;
+}
+
 } // namespace
 
 double ModeloErosividade::AltitudeKrigagem(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
@@ -101,7 +109,7 @@ double ModeloErosividade::Superficie(const Modelo& m, std::int32_t latSegundos, 
                                               ? m.correcao.Estima(lugar, &variancia)
                                               : m.krigagem.Estima(lugar, &variancia));
     } else {
-        valor = m.krigagem.Estima(lugar, &variancia);
+        valor = (m.krigagemUsuario ? *m.krigagemUsuario : m.krigagem).Estima(lugar, &variancia);
     }
     meiaLargura90 = kZ90 * m.dados.fatorIncerteza * std::sqrt(variancia);
     return valor;
@@ -256,9 +264,10 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
     if (m.problemaRede.isEmpty())
         ConfereNasEstacoes(m, arquivo);
     rede_ = std::move(copia);
-    m.descricaoMetodo = DescreveMetodo(m.dados);
-    static std::atomic<std::uint64_t> cargas{0};
-    m.geracao = ++cargas;
+    m.descricaoMetodo = m.descricaoCarregada = DescreveMetodo(m.dados);
+    m.pontos = std::move(pontos);
+    m.valores = std::move(residuos);
+    m.geracao = NovaGeracao();
     modelo_ = std::move(m);
 }
 
@@ -298,7 +307,89 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
             .minCoeff();
     if (const double km = std::sqrt(menor) * kKmPorGrau; km > kDistanciaAvisoKm)
         r.avisos << QStringLiteral("a %1 km da estação mais próxima").arg(km, 0, 'f', 0);
+    if (!m.usuario.empty()) {
+        r.comEstacoesUsuario = true;
+        // Why the value differs from the shipped surface: the user's stations near it.
+        std::vector<std::pair<double, const ObservacaoUsuario*>> perto;
+        for (const ObservacaoUsuario& u : m.usuario) {
+            const double dLat = u.latitudeSegundos / 3600.0 - lugar.latitudeGraus;
+            const double dLon = (u.longitudeSegundos / 3600.0 - lugar.longitudeGraus) * escalaLon;
+            if (const double km = std::hypot(dLat, dLon) * kKmPorGrau; km <= kDistanciaAvisoKm)
+                perto.emplace_back(km, &u);
+        }
+        std::sort(perto.begin(), perto.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        constexpr std::size_t kMaximoNomes = 3;
+        const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
+        QStringList nomes;
+        for (std::size_t i = 0; i < std::min(perto.size(), kMaximoNomes); ++i)
+            nomes << QStringLiteral("%1 (R %2 ± %3, a %4 km)")
+                         .arg(perto[i].second->nome, ptBr.toString(perto[i].second->erosividade, 'f', 0),
+                              ptBr.toString(perto[i].second->meiaLargura90, 'f', 0),
+                              ptBr.toString(perto[i].first, 'f', 1));
+        if (perto.size() == 1)
+            r.avisos << QStringLiteral("inclui a estação do usuário %1").arg(nomes.front());
+        else if (!perto.empty())
+            r.avisos << QStringLiteral("inclui as estações do usuário %1%2")
+                            .arg(nomes.join(QStringLiteral(", ")),
+                                 perto.size() > kMaximoNomes ? QStringLiteral(" e outras") : QString());
+    }
     return r;
+}
+
+void ModeloErosividade::DefineEstacoesUsuario(const std::vector<ObservacaoUsuario>& estacoes)
+{
+    if (!modelo_) {
+        if (estacoes.empty())
+            return;
+        throw ERangeError("as estações do usuário precisam do modelo de krigagem das estações (modelo.ini), que "
+                          "esta pasta de dados não tem");
+    }
+    Modelo& m = *modelo_;
+    if (estacoes.empty()) {
+        if (m.usuario.empty())
+            return;
+        m.krigagemUsuario.reset();
+        m.usuario.clear();
+        m.descricaoMetodo = m.descricaoCarregada;
+        m.geracao = NovaGeracao();
+        return;
+    }
+    if (MetodoUsaRede(m.dados.metodo))
+        throw ERangeError("as estações do usuário precisam de um modelo que faça a krigagem dos valores das "
+                          "estações; o desta pasta de dados parte da rede neural");
+    std::vector<PontoCorrecao> pontos = m.pontos;
+    std::vector<double> valores = m.valores;
+    std::vector<double> pepitas(pontos.size(), std::numeric_limits<double>::quiet_NaN());
+    for (const ObservacaoUsuario& u : estacoes) {
+        if (!(u.meiaLargura90 > 0.0) || !std::isfinite(u.meiaLargura90) || !std::isfinite(u.erosividade))
+            throw ERangeError(QStringLiteral("a estação do usuário \"%1\" precisa de um valor e de uma meia "
+                                             "largura positiva")
+                                  .arg(u.nome)
+                                  .toStdString());
+        pontos.push_back({u.latitudeSegundos / 3600.0, u.longitudeSegundos / 3600.0,
+                          AltitudeKrigagem(m, u.latitudeSegundos, u.longitudeSegundos, double(u.altitude))});
+        valores.push_back(u.erosividade);
+        const double desvio = u.meiaLargura90 / kZ90;
+        pepitas.push_back(desvio * desvio);
+    }
+    KrigagemDeriva k;
+    try {
+        const ParametrosCorrecao& c = m.dados.correcao;
+        k.Prepara(pontos, valores,
+                  {TendenciaDoMetodo(m.dados.metodo), c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM},
+                  &pepitas);
+    } catch (const ERangeError& e) {
+        throw ERangeError(
+            ("as estações do usuário não puderam entrar na krigagem: " + QString::fromUtf8(e.what())).toStdString());
+    }
+    m.krigagemUsuario = std::move(k);
+    m.usuario = estacoes;
+    m.descricaoMetodo =
+        m.descricaoCarregada +
+        (estacoes.size() == 1
+             ? QStringLiteral(", e de 1 estação do usuário (minhas-estacoes.csv)")
+             : QStringLiteral(", e de %1 estações do usuário (minhas-estacoes.csv)").arg(estacoes.size()));
+    m.geracao = NovaGeracao();
 }
 
 QString ModeloErosividade::DescricaoMetodo() const

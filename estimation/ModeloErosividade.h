@@ -27,6 +27,18 @@ struct Estimativa {
     double valor = 0.0;                  // R, MJ mm/(h ha ano)
     std::optional<double> meiaLargura90; // half-width of the 90 % interval; empty without a model file
     QStringList avisos;                  // Portuguese warnings, may be empty
+    bool comEstacoesUsuario = false;     // the user's own stations took part
+};
+
+// A station of the user's own: a measured R at a place, with the half-width of its 90 %
+// interval, which sets the weight it gets.
+struct ObservacaoUsuario {
+    QString nome;
+    std::int32_t latitudeSegundos = 0;  // south
+    std::int32_t longitudeSegundos = 0; // west
+    std::int32_t altitude = 0;          // metres
+    double erosividade = 0.0;           // MJ mm/(h ha ano)
+    double meiaLargura90 = 0.0;         // same unit, positive
 };
 
 class ModeloErosividade {
@@ -49,6 +61,17 @@ public:
     void Carrega(const QString& pasta, const ParametrosRede& rede, const GradeRelevo* relevo = nullptr);
 
     bool TemModelo() const { return modelo_.has_value(); }
+
+    // Makes every later estimate condition also on the user's stations, each with its own
+    // nugget: the variance of its value, (half-width / 1.645)^2, as a normal 90 % interval
+    // gives it. The model's parameters are kept (nothing is retrained); the network's
+    // stations keep theirs. An empty list gives back the loaded surface itself, the same
+    // arithmetic to the bit. ERangeError, in Portuguese, when the folder has no model
+    // that kriges the stations' values (no model file, or a method of the network) or the
+    // stations cannot enter the system; the surface is then left as it was. Not to be
+    // called while estimates run on other threads.
+    void DefineEstacoesUsuario(const std::vector<ObservacaoUsuario>& estacoes);
+    std::size_t NumeroEstacoesUsuario() const { return modelo_ ? modelo_->usuario.size() : 0; }
 
     // Place in whole seconds of arc south and west; altitude in metres. ERedeInvalida
     // when the network cannot be used (saying why, ParametrosRede::Falha included);
@@ -76,8 +99,14 @@ private:
     struct Modelo {
         DadosModelo dados;
         RedeDupla rede;
-        CorrecaoResiduos correcao;                // rede-krigagem
-        KrigagemDeriva krigagem;                  // every other method
+        CorrecaoResiduos correcao; // rede-krigagem
+        KrigagemDeriva krigagem;   // every other method
+        // The same kriging with the user's stations after the network's; empty without them.
+        std::optional<KrigagemDeriva> krigagemUsuario;
+        std::vector<ObservacaoUsuario> usuario;
+        std::vector<PontoCorrecao> pontos;        // the network's stations as the kriging sees them
+        std::vector<double> valores;              // and their values
+        QString descricaoCarregada;               // the method's text without the user's stations
         std::optional<AltitudeRegional> regional; // krigagem-altitude-regional
         QString problemaRede;                     // not empty: the network cannot be used, and why
         QString descricaoMetodo;                  // DescricaoMetodo(), made once at load

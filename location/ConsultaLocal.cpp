@@ -121,6 +121,7 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
     r.metodo = dados_.Modelo().DescricaoMetodo();
+    r.comEstacoesUsuario = estimativa.comEstacoesUsuario;
     if (!nota.isEmpty())
         r.avisos.prepend(nota);
     r.fonte = FonteValor::Estimativa;

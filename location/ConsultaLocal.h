@@ -56,6 +56,8 @@ struct ResultadoLocal {
     // How an estimate was made when it is not the neural network (ModeloErosividade::
     // DescricaoMetodo); empty for a station's value and for the network.
     QString metodo;
+    // The estimate took the user's own stations (minhas-estacoes.csv) as well.
+    bool comEstacoesUsuario = false;
     // A station's stored value (fonte Estacao): the surface's value at the same place
     // beside it; empty for an estimate, and when the data folder cannot estimate.
     std::optional<SuperficieNaEstacao> superficieNaEstacao;

@@ -222,6 +222,13 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     }
 }
 
+void PastaDados::UsaMinhasEstacoes(const std::vector<MinhaEstacao>& estacoes)
+{
+    if (!PodeEstimar())
+        return;
+    modelo_.DefineEstacoesUsuario(std::vector<ObservacaoUsuario>(estacoes.begin(), estacoes.end()));
+}
+
 PastaDados::GradeSobDemanda& PastaDados::GradeLida() const { return LeGrade(*grade_); }
 
 PastaDados::GradeSobDemanda& PastaDados::LeGrade(GradeSobDemanda& g)

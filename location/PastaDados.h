@@ -20,6 +20,7 @@
 #include "DistribuicaoMensal.h"
 #include "Excecoes.h"
 #include "GradeAltitudes.h"
+#include "MinhasEstacoes.h"
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "UnMatriz.h"
@@ -81,6 +82,15 @@ public:
     // EPastaInacessivel when the folder cannot be opened, and the database's or the
     // outline's own error; the other parts' failures are kept (see below).
     void Carrega(const QString& pasta, const PartesPasta& partes = {});
+
+    // Makes every estimate (window, pluviar-cli, raster, map) condition also on the user's
+    // stations (ModeloErosividade::DefineEstacoesUsuario); an empty list gives back the
+    // loaded surface exactly. Nothing happens when the folder cannot estimate anyway.
+    // ERangeError, in Portuguese, when the folder's model cannot take them (an older folder
+    // without the kriging model); the surface is then left as it was. A new Carrega
+    // forgets them. Not to be called while estimates run.
+    void UsaMinhasEstacoes(const std::vector<MinhaEstacao>& estacoes);
+    std::size_t NumeroMinhasEstacoes() const { return modelo_.NumeroEstacoesUsuario(); }
 
     const QString& Pasta() const { return pasta_; }
     const BDErosividade& Banco() const { return *bd_; }

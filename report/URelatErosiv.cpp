@@ -148,6 +148,17 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
         LinhaAlinhada(relatorio, QStringLiteral("<B>Aviso: </B>") + EscapaTexto(aviso));
 }
 
+// The rain record's own R, after the monthly section: its lines as the window gives them.
+void RegistroChuvaRelatorio(ArquivoRelatorio& relatorio, const QStringList& linhas)
+{
+    Paragrafo(relatorio);
+    relatorio.Linha(QStringLiteral("<FONT SIZE=3><B>REGISTRO DE CHUVA:</B></FONT>"));
+    relatorio.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
+    for (const QString& linha : linhas)
+        LinhaAlinhada(relatorio, EscapaTexto(linha));
+    relatorio.Linha(QStringLiteral("</TABLE>"));
+}
+
 // The chart and a table of the months: EI30, share of the year and running share. The
 // shares come from the twelve values themselves, so that the table ends at 100 %.
 void DistribuicaoMensalRelatorio(ArquivoRelatorio& relatorio, const std::array<double, 12>& ei30,
@@ -401,6 +412,8 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(FimCelula);
     if (dados.mensal)
         DistribuicaoMensalRelatorio(r, *dados.mensal, dados.nomeLocal);
+    if (!dados.registroChuva.isEmpty())
+        RegistroChuvaRelatorio(r, dados.registroChuva);
     if (dados.gerado.isValid())
         Rodape(r, dados.gerado);
     FechaRelatorio(r);

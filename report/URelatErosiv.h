@@ -57,6 +57,10 @@ struct DadosRelatorio {
     // The map is the coloured erosivity view: the place is a red cross with a white halo,
     // which a dot could not be told apart from the colours by.
     bool mapaColorido = false;
+    // The R of a rain record computed in the rain-record window, one line each (its file,
+    // its storms, R with its interval, the years left out, the comparison with the map);
+    // no section when empty.
+    QStringList registroChuva{};
 };
 
 // The report file while it is being written: open from AbreRelatorio to FechaRelatorio.

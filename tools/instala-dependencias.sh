@@ -11,7 +11,7 @@ pacotes=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite qt6-documentation-tools
   qt6-qpa-plugins libgl-dev libxkbcommon-dev sqlite3
   libshp-dev libeigen3-dev libgdal-dev
-  qt6-charts-dev qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libfast-float-dev fonts-dejavu-core
   locales
   hyperfine jq time

@@ -4,6 +4,7 @@
 #include "CaixaValor.h"
 #include "Configuracao.h"
 #include "Controles.h"
+#include "JanelaChuva.h"
 #include "JanelaPerda.h"
 #include "MarcaMapa.h"
 #include "MenusConsulta.h"
@@ -162,6 +163,7 @@ void JanelaConsulta::CriaMenu()
     connect(menus_, &MenusConsulta::SaidaPedida, this, &JanelaConsulta::close);
     connect(menus_, &MenusConsulta::MensalPedido, this, protegido(&JanelaConsulta::MostraMensal));
     connect(menus_, &MenusConsulta::PerdaPedida, this, protegido(&JanelaConsulta::MostraPerda));
+    connect(menus_, &MenusConsulta::RegistroChuvaPedido, this, protegido(&JanelaConsulta::AbreRegistroChuva));
     connect(menus_, &MenusConsulta::VistaDeErosividadeMudou, this, &JanelaConsulta::MostraVistaErosividade);
     connect(menus_, &MenusConsulta::ConteudoPedido, this,
             [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraConteudo(); }); });
@@ -209,7 +211,11 @@ void JanelaConsulta::MostraForaDasListas(const ResultadoLocal& resultado)
 
 DadosRelatorio JanelaConsulta::DadosDoRelatorio() const
 {
-    return atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade()) : DadosRelatorio{};
+    DadosRelatorio dados =
+        atual_ ? DadosDoLugar(*atual_, *consulta_, *plano_, mapa_->Mapa().VistaDeErosividade()) : DadosRelatorio{};
+    if (chuva_)
+        dados.registroChuva = chuva_->LinhasRelatorio();
+    return dados;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -262,6 +268,16 @@ void JanelaConsulta::MostraPerda()
         return;
     auto* janela = new JanelaPerda(atual_->nome, atual_->valor, atual_->meiaLargura90, MensalAtual(), *plano_, this);
     janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->show();
+}
+
+// Modeless; the record's place, once compared with the map, is shown here with its marker.
+void JanelaConsulta::AbreRegistroChuva()
+{
+    auto* janela = new JanelaChuva(consulta_.get(), this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    connect(janela, &JanelaChuva::LugarComparado, this, &JanelaConsulta::MostraForaDasListas);
+    chuva_ = janela;
     janela->show();
 }
 

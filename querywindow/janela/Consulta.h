@@ -14,6 +14,7 @@
 #include "URelatErosiv.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <future>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+class JanelaChuva;
 class Ajuda;
 class CaixaValor;
 class MarcaMapa;
@@ -79,6 +81,7 @@ private:
     void ColaCoordenadas();
     void MostraMensal();
     void MostraPerda();
+    void AbreRegistroChuva();
     // The current place's monthly values; ERangeError, saying why, when the folder has none.
     ValoresMensais MensalAtual() const;
     void CalculaSuperficie();
@@ -102,6 +105,8 @@ private:
     // folder, so that a window closed before that waits for the worker first.
     std::future<void> carga_;
     std::unique_ptr<ConsultaLocal> consulta_;
+    // The last rain-record window opened, whose result the report adds.
+    QPointer<JanelaChuva> chuva_;
     std::optional<ResultadoLocal> atual_;
     // How the current place was chosen, so that the next run can choose it again.
     LocalGuardado::Origem origem_ = LocalGuardado::Origem::Coordenadas;

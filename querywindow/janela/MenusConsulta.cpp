@@ -36,6 +36,10 @@ void MenusConsulta::CriaArquivo(QMenuBar* barra)
     colar_ = arquivo->addAction(QStringLiteral("C&olar coordenadas"), this, &MenusConsulta::ColagemPedida);
     colar_->setObjectName(QStringLiteral("ColarCoordenadas"));
     colar_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    // A record of the user's own: needs no chosen place.
+    QAction* chuva =
+        arquivo->addAction(QStringLiteral("Registro de c&huva…"), this, &MenusConsulta::RegistroChuvaPedido);
+    chuva->setObjectName(QStringLiteral("RegistroChuva"));
     arquivo->addSeparator();
     QAction* sair = arquivo->addAction(QStringLiteral("Sai&r"), this, &MenusConsulta::SaidaPedida);
     sair->setObjectName(QStringLiteral("Sair"));

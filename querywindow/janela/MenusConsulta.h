@@ -25,6 +25,7 @@ signals:
     void SaidaPedida();
     void MensalPedido();
     void PerdaPedida();
+    void RegistroChuvaPedido();
     void VistaDeErosividadeMudou(bool mostra);
     void ConteudoPedido();
     void IndicePedido();

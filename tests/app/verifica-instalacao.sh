@@ -91,16 +91,17 @@ for programa in pluviar pluviar-cli; do
   gzip -cd "$prefixo/$mandir/man1/$programa.1.gz" 2>/dev/null | grep -q '^\.SH NOME' ||
     falha "falta a página de manual de $programa"
 done
-# Each of pluviar-cli's five usage lines is a synopsis line of its own, not run together
+# Each of pluviar-cli's seven usage lines is a synopsis line of its own, not run together
 # into the description.
 sinopses=$(gzip -cd "$prefixo/$mandir/man1/pluviar-cli.1.gz" 2>/dev/null |
   sed -n '/^\.SH SINOPSE/,/^\.SH /p' | grep -c '^\.B pluviar-cli$' || true)
-[ "$sinopses" = 5 ] || falha "a sinopse de pluviar-cli.1 tem $sinopses linhas de uso, não 5"
+[ "$sinopses" = 7 ] || falha "a sinopse de pluviar-cli.1 tem $sinopses linhas de uso, não 7"
 
 # Nothing but these: no test or build-only program slips into the package.
 inesperados=$(cd "$prefixo" && find . -type f \
   ! -path "./$bindir/pluviar" ! -path "./$bindir/pluviar-cli" ! -path "./$modulos/libpluviar_geotiff.so" \
   ! -path "./$recursos/Dados/*" ! -path "./$recursos/Ajuda.qhc" ! -path "./$recursos/Ajuda.qch" \
+  ! -path "./$recursos/exemplos/usgs-05408480-maio-2016.csv" \
   ! -path "./$datadir/applications/$id.desktop" \
   ! -path "./$datadir/metainfo/$id.metainfo.xml" ! -path "./$datadir/icons/hicolor/*/apps/$id.*" \
   ! -path "./$datadir/doc/pluviar-sp/*" ! -path "./$datadir/doc/$pacote_geotiff/*" \

@@ -5,6 +5,7 @@
 // now show.
 
 #include "ConsultaLocal.h"
+#include "ErosividadeChuva.h"
 #include "PastaDados.h"
 #include "PerdaSolo.h"
 #include "uBD.h"
@@ -156,6 +157,58 @@ TEST(PaginaModelo, MostraOQueOProgramaCalcula)
     esperado[QStringLiteral("ex-ml-sedes")] = Br(100.0 * mediana, 1);
 
     const std::map<QString, QString> pagina = FigurasDaPagina(QStringLiteral(PLUVIAR_PAGINAS "/modelo.html"));
+    for (const auto& [id, texto] : esperado) {
+        const auto it = pagina.find(id);
+        ASSERT_NE(it, pagina.end()) << "a página não tem o elemento " << id.toStdString();
+        EXPECT_EQ(it->second.toStdString(), texto.toStdString()) << id.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The worked example on rain records: the storms of the USGS record shipped with the help,
+// read and computed as pluviar-cli chuva does, under both presets.
+TEST(ExemploChuva, PaginaMostraOQueOProgramaCalcula)
+{
+    const QString registro = QStringLiteral(PLUVIAR_PAGINAS "/usgs-05408480-maio-2016.csv");
+    std::vector<Tempestade> tempestades;
+    const ResultadoChuva rusle = AnalisaRegistro(registro, {}, *CriteriosDoPreset(QStringLiteral("rusle")),
+                                                 [&](const Tempestade& t) { tempestades.push_back(t); });
+    const ResultadoChuva brasil = AnalisaRegistro(registro, {}, *CriteriosDoPreset(QStringLiteral("brasil")));
+    ASSERT_EQ(tempestades.size(), 2u);
+    QFile f(registro);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qsizetype linhas = f.readAll().count('\n') - 1;
+
+    const auto data = [](std::int64_t t) {
+        const DataCivil d = DataDosSegundos(t);
+        return QStringLiteral("%1/%2/%3 %4:%5")
+            .arg(d.dia, 2, 10, QLatin1Char('0'))
+            .arg(d.mes, 2, 10, QLatin1Char('0'))
+            .arg(d.ano)
+            .arg(d.hora, 2, 10, QLatin1Char('0'))
+            .arg(d.minuto, 2, 10, QLatin1Char('0'));
+    };
+    std::map<QString, QString> esperado = {
+        {QStringLiteral("ex-chuva-linhas"), QString::number(linhas)},
+        {QStringLiteral("ex-chuva-tempestades"), QString::number(rusle.tempestades)},
+        {QStringLiteral("ex-chuva-erosivas-rusle"), QString::number(rusle.erosivas)},
+        {QStringLiteral("ex-chuva-erosivas-brasil"), QString::number(brasil.erosivas)},
+    };
+    for (int k = 0; k < 2; ++k) {
+        const Tempestade& t = tempestades[static_cast<std::size_t>(k)];
+        const QString p = QStringLiteral("ex-chuva-t%1-").arg(k + 1);
+        esperado[p + QStringLiteral("inicio")] = data(t.inicio);
+        esperado[p + QStringLiteral("fim")] = data(t.fim);
+        esperado[p + QStringLiteral("chuva")] = Br(t.chuvaMm, 2);
+        esperado[p + QStringLiteral("i15")] = Br(t.i15, 2);
+        esperado[p + QStringLiteral("i30")] = Br(t.i30, 2);
+        esperado[p + QStringLiteral("e")] = Br(t.energia, 3);
+        esperado[p + QStringLiteral("ei30")] = Br(t.ei30, 2);
+    }
+    const std::map<QString, QString> pagina = FigurasDaPagina(QStringLiteral(PLUVIAR_PAGINAS "/chuva.html"));
     for (const auto& [id, texto] : esperado) {
         const auto it = pagina.find(id);
         ASSERT_NE(it, pagina.end()) << "a página não tem o elemento " << id.toStdString();

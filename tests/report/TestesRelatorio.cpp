@@ -485,3 +485,20 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// The rain record's section: after everything else but the footer, each line escaped.
+TEST(RegistroChuvaNoRelatorio, SecaoComAsLinhasDaJanela)
+{
+    QTemporaryDir dir;
+    DadosRelatorio d = Campinas();
+    d.registroChuva = {QStringLiteral("Arquivo: /dados/a<b>.csv"),
+                       QStringLiteral("R = 6.379 ± 212 MJ mm h-1 ha-1 ano-1.")};
+    GeraRelatorio(d, ExportaBranco(448, 448), dir.path());
+    const QByteArray html = Le(dir.filePath("Relat.html"));
+    const qsizetype secao = html.indexOf("<FONT SIZE=3><B>REGISTRO DE CHUVA:</B></FONT>");
+    ASSERT_GE(secao, 0);
+    EXPECT_GT(secao, html.indexOf("MAPA DE LOCALIZA"));
+    EXPECT_GT(html.indexOf("Arquivo: /dados/a&lt;b&gt;.csv", secao), secao);
+    EXPECT_GT(html.indexOf("R = 6.379 \xb1 212 MJ", secao), secao);
+    EXPECT_EQ(html.indexOf("a<b>"), -1);
+}

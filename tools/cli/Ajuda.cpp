@@ -10,6 +10,8 @@ const char* const TextoAjuda =
  ou: pluviar-cli [opções] fator-c --estagios ARQUIVO.csv
  ou: pluviar-cli [opções] perda --k K --l L --s S (--c C | --estagios ARQUIVO.csv) --p P [--periodo INICIO:FIM]
  ou: pluviar-cli [--dados PASTA] [--mensal] grade --saida ARQUIVO.tif [--passo SEGUNDOS]
+ ou: pluviar-cli [opções de chuva] [--mensal] chuva ARQUIVO
+ ou: pluviar-cli minhas-estacoes (listar | adicionar "LINHA" | remover NOME)
 
 Consulta a erosividade da chuva (MJ mm h-1 ha-1 ano-1) no estado de São Paulo a partir
 dos arquivos da pasta de dados do Pluviar SP.
@@ -51,8 +53,9 @@ Comandos:
                 Cada lugar passa pelos mesmos testes do botão Calcular: os limites do
                 estado e o contorno do mapa.
                 A erosividade sai arredondada como no relatório; com --exato, com todos
-                os algarismos. A fonte é "estacao" quando os textos são os de uma estação
-                e "rede" quando o valor é estimado. "intervalo" é a meia largura do
+                os algarismos. A fonte é "estacao" quando os textos são os de uma estação,
+                "rede" quando o valor é estimado e "rede+usuario" quando a estimativa
+                usou também as suas próprias estações (veja minhas-estacoes). "intervalo" é a meia largura do
                 intervalo de 90 % da estimativa (vazio para uma estação ou quando os
                 dados não a fornecem); "avisos" diz quando a estimativa merece cautela.
                 No lugar de uma estação, as duas últimas colunas dão o valor da
@@ -98,12 +101,79 @@ Comandos:
                 altitudes. Mostra o progresso na saída de erros quando ela é um
                 terminal.
 
+  chuva         Lê um registro de chuva e dá as tempestades, a EI30 de cada ano e
+                de cada mês e o fator R com o seu intervalo de 90 %. O registro pode
+                ser uma série de intervalo fixo (de 1 a 60 min: data e hora, chuva em
+                mm; ";", "," ou tabulação; vírgula ou ponto decimal; cabeçalho
+                opcional), o arquivo horário de uma estação automática do INMET ou um
+                registro de báscula (uma data e hora por basculada, com --balde). A
+                hora de cada linha é o fim do seu intervalo; linhas ausentes são
+                tempo sem chuva; valores vazios, NA, null ou -9999 são falhas.
+                A saída são linhas "nome: valor": formato, intervalo_min,
+                aproximado (1 para dados horários, cuja EI30 é multiplicada por
+                1,730, Yin et al., 2007), os critérios, inicio, fim, tempestades,
+                erosivas, tempestades_com_falha, uma linha "ano" por ano
+                  ANO;chuva_mm=;erosivas=;ei30=;falhas_pct=;maior_sem_linha_h=;
+                  incluido=;motivo=
+                anos_completos, r, intervalo90 (meia largura; t de Student sobre as
+                somas anuais), com --mensal as linhas "ano_mes" e "mes" (EI30 média
+                e fração de R de cada mês) e, onde o lugar é conhecido (--lat/--lon
+                ou o cabeçalho do INMET), lugar, mapa_r, mapa_intervalo90,
+                diferenca_pct e dentro_intervalo_mapa (ou mapa_falha), e os avisos.
+
+  minhas-estacoes
+                As suas próprias estações: lugares onde você mediu o fator R. Ficam
+                no arquivo $XDG_DATA_HOME/pluviar-sp/minhas-estacoes.csv (sem a
+                variável, ~/.local/share/pluviar-sp/minhas-estacoes.csv), nunca nos
+                dados instalados, em UTF-8, com o cabeçalho
+                  nome;latitude;longitude;altitude_m;r;meia_largura_90;fonte
+                e uma estação por linha: nome, latitude e longitude como em estimar,
+                altitude em metros (inteira, de -100 a 3000), R e a meia largura do
+                seu intervalo de 90 % (MJ mm h-1 ha-1 ano-1, positivos) e a fonte do
+                valor. Em estacoes, estimar, fator-c, perda, localidades e grade, a
+                krigagem do modelo passa a considerá-las junto às estações da rede,
+                cada uma com o erro do seu intervalo (a variância (meia largura /
+                1,645)^2), sem retreinar o modelo; os valores estimados saem com a
+                fonte "rede+usuario" e um aviso que nomeia as suas estações a até
+                100 km. Um arquivo danificado é recusado com o número da linha, e
+                nenhum valor é dado. Pastas de dados sem o modelo de krigagem
+                (modelo.ini) não aceitam estações do usuário: use
+                --sem-minhas-estacoes. O comando chuva compara o registro sempre
+                com o modelo entregue, sem elas.
+                  listar      escreve as estações do arquivo, no formato dele
+                  adicionar "LINHA"
+                              acrescenta uma estação, LINHA no formato do arquivo:
+                              "Sítio A;22°30'00\";47°10'00\";600;9000;300;medição 2015-2024"
+                  remover NOME
+                              tira a estação desse nome
+
+Opções de chuva:
+  --formato F   auto (padrão), serie, inmet ou basculas.
+  --intervalo M O intervalo da série em minutos (padrão: achado nos dados).
+  --balde MM    A profundidade de cada basculada, mm (registro de báscula).
+  --criterio C  rusle (padrão: 6 h com menos de 1,27 mm separam tempestades; erosiva
+                com 12,7 mm ou 6,35 mm em 15 min; Renard et al., 1997) ou brasil
+                (6 h com menos de 1,0 mm; 10 mm ou 6 mm em 15 min; Cabeda, 1976).
+  --separacao-h H, --separacao-mm MM, --minimo-mm MM, --minimo-15min-mm MM
+                Cada limite do critério, por cima do escolhido.
+  --energia E   brown-foster (padrão; Brown e Foster, 1987), mcgregor (McGregor et
+                al., 1995) ou wischmeier-smith (Wischmeier e Smith, 1978).
+  --falhas-max P  Anos com mais de P % do tempo sem dados ficam fora do R (padrão 10).
+  --lat G, --lon G, --alt M
+                O lugar do registro, em graus decimais (sul e oeste positivos ou com
+                sinal de menos) e metros, para comparar com o mapa.
+  --eventos ARQ Grava cada tempestade num CSV com as colunas
+                  inicio;fim;duracao_min;chuva_mm;i15_mm_h;i30_mm_h;energia_mj_ha;
+                  ei30;erosiva
+                (horas AAAA-MM-DD HH:MM, erosiva 1 ou 0).
+
 Opções:
   --dados PASTA Pasta de dados (ERSP.bin, matrizes da rede, sp_lim). Padrão: a pasta
                 Dados ao lado do executável ou, no programa instalado, em
                 ../share/pluviar-sp/ a partir dele.
   --exato       Em estimar, fator-c e perda, escreve os números com todos os algarismos.
-  --mensal      Em estacoes e estimar, acrescenta ao fim de cada linha doze colunas
+  --mensal      Em chuva, escreve os meses de cada ano e as frações mensais de R.
+                Em estacoes e estimar, acrescenta ao fim de cada linha doze colunas
                 com a erosividade mensal (EI30, MJ mm h-1 ha-1, de janeiro a dezembro):
                 os valores da própria estação, ou a erosividade anual repartida pelas
                 frações mensais interpoladas das estações (arquivo mensal.txt).
@@ -118,6 +188,9 @@ Opções:
   --s S         Em perda, a declividade, % (de 0 a 100).
   --c C         Em perda, o fator de uso e manejo (de 0 a 1), se não vier de --estagios.
   --p P         Em perda, o fator de práticas conservacionistas (de 0 a 1).
+  --sem-minhas-estacoes
+                Ignora as suas estações (minhas-estacoes): os valores são os do
+                modelo entregue, exatamente.
   --help        Mostra esta ajuda.
 
 Saída em UTF-8. Código de saída: 0 quando todas as linhas deram certo, 1 quando alguma

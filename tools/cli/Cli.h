@@ -5,6 +5,7 @@
 
 #include "ConsultaLocal.h"
 #include "DistribuicaoMensal.h"
+#include "ErosividadeChuva.h"
 #include "GradeRaster.h"
 #include "PastaDados.h"
 #include "PerdaSolo.h"
@@ -29,16 +30,29 @@ constexpr int ErroDeUso = 2;
 
 extern const char* const TextoAjuda;
 
+// chuva: the record, how to read it, the storm rules and the place.
+struct OpcoesChuva {
+    QString arquivo;
+    OpcoesLeitura leitura;
+    CriteriosChuva criterios;
+    QString eventos; // --eventos: the storms' CSV to write
+    std::optional<double> latitude, longitude, altitude;
+};
+
 struct Opcoes {
     bool exato = false;
     bool mensal = false;
     bool cabecalho = false;
+    bool semMinhasEstacoes = false;                 // the shipped surface, without the user's stations
     QString saida;                                  // grade: the GeoTIFF to write
     std::int32_t passo = PassoPadraoSegundos;       // grade: seconds of arc between cells
     std::optional<std::pair<QDate, QDate>> periodo; // estimar, perda: --periodo
     QString estagios;                               // fator-c, perda: the stages file
     // perda: the factors given; C may come from the stages instead.
     std::optional<double> k, l, s, c, p;
+    OpcoesChuva chuva;
+    // Whether any of chuva's own options was given.
+    bool opcoesChuva = false;
 };
 
 // The columns a command adds after estimar's own for each place: their names for the
@@ -89,6 +103,8 @@ int Localidades(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int FatorCDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int PerdaDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
+// minhas-estacoes listar | adicionar LINHA | remover NOME: the user's stations file.
+int MinhasEstacoes(const QStringList& argumentos, const Opcoes& opcoes, Saida& saida);
 
 // estimar's loop over the places of standard input, with a command's own columns after
 // estimar's (and after the monthly ones with --mensal). With extras the monthly values are
@@ -101,5 +117,8 @@ QString Numero(double valor, int casas, bool exato);
 // The period's columns of estimar and perda.
 ColunasExtras ColunasPeriodo(const Opcoes& opcoes);
 int Grade(const PastaDados& d, const Opcoes& opcoes);
+// `falhaPasta`: why the data folder could not be loaded (the comparison with the map is
+// then left out), empty when it was.
+int ChuvaDoRegistro(const PastaDados& d, const QString& falhaPasta, const Opcoes& opcoes, Saida& saida);
 
 } // namespace cli

@@ -129,7 +129,9 @@ int EstimaLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida, const
             EscreveInteiro(linhaSaida, r.altitude);
             linhaSaida.push_back(';');
             numero(r.valor);
-            linhaSaida.append(r.fonte == FonteValor::Estacao ? ";estacao;" : ";rede;");
+            linhaSaida.append(r.fonte == FonteValor::Estacao ? ";estacao;"
+                              : r.comEstacoesUsuario         ? ";rede+usuario;"
+                                                             : ";rede;");
             if (r.meiaLargura90)
                 numero(*r.meiaLargura90);
             linhaSaida.push_back(';');

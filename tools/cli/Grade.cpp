@@ -82,6 +82,11 @@ int Grade(const PastaDados& d, const Opcoes& opcoes)
         return celula;
     };
     escreve(opcoes.saida, opcoes.passo, opcoes.mensal, dentro, estima);
+    // The file's own description names only the grid: the user's stations are said here.
+    if (const std::size_t minhas = d.NumeroMinhasEstacoes(); minhas > 0)
+        Erro(QStringLiteral("aviso: a grade usou também %1 estação(ões) do usuário (minhas-estacoes.csv); "
+                            "--sem-minhas-estacoes dá a do modelo entregue.")
+                 .arg(minhas));
     if (semEstimativa > 0) {
         Erro(QStringLiteral("%1 células ficaram sem dados: %2").arg(semEstimativa.load()).arg(motivo));
         return LinhaComErro;

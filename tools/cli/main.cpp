@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -65,6 +67,16 @@ QString OpcoesQueFaltam(const QString& comando, const Opcoes& o)
     } else if (fatores || !o.estagios.isEmpty()) {
         return QStringLiteral("--k, --l, --s, --c, --p e --estagios são opções de fator-c e perda");
     }
+    if (comando == "chuva") {
+        if (o.chuva.arquivo.isEmpty())
+            return QStringLiteral("chuva precisa do arquivo do registro: pluviar-cli chuva ARQUIVO");
+        if (o.chuva.latitude.has_value() != o.chuva.longitude.has_value())
+            return QStringLiteral("--lat e --lon vão juntas");
+    } else if (o.opcoesChuva) {
+        return QStringLiteral("--formato, --intervalo, --balde, --criterio, --separacao-h, --separacao-mm, "
+                              "--minimo-mm, --minimo-15min-mm, --energia, --falhas-max, --lat, --lon, --alt e "
+                              "--eventos são opções de chuva");
+    }
     if (o.periodo && comando != "estimar" && comando != "perda")
         return QStringLiteral("--periodo é opção de estimar e perda");
     return {};
@@ -81,9 +93,57 @@ int main(int argc, char** argv)
     QString pasta = QDir(PastaRecursos()).filePath("Dados");
     Opcoes opcoes;
     QString comando;
+    QStringList argumentosComando; // what follows minhas-estacoes
+    // chuva's thresholds, laid over its preset once every option is read.
+    QString criterio = QStringLiteral("rusle");
+    std::optional<double> separacaoH, separacaoMm, minimoMm, minimo15Mm, falhasMax, intervalo, balde;
     try {
         for (qsizetype i = 1; i < args.size(); ++i) {
             const QString& a = args[i];
+            if (LeFator(args, i, QStringLiteral("--separacao-h"), separacaoH) ||
+                LeFator(args, i, QStringLiteral("--separacao-mm"), separacaoMm) ||
+                LeFator(args, i, QStringLiteral("--minimo-mm"), minimoMm) ||
+                LeFator(args, i, QStringLiteral("--minimo-15min-mm"), minimo15Mm) ||
+                LeFator(args, i, QStringLiteral("--falhas-max"), falhasMax) ||
+                LeFator(args, i, QStringLiteral("--intervalo"), intervalo) ||
+                LeFator(args, i, QStringLiteral("--balde"), balde) ||
+                LeFator(args, i, QStringLiteral("--lat"), opcoes.chuva.latitude) ||
+                LeFator(args, i, QStringLiteral("--lon"), opcoes.chuva.longitude) ||
+                LeFator(args, i, QStringLiteral("--alt"), opcoes.chuva.altitude)) {
+                opcoes.opcoesChuva = true;
+                continue;
+            }
+            if (const auto formato = ValorDaOpcao(args, i, QStringLiteral("--formato"))) {
+                const auto f = FormatoDoTexto(*formato);
+                if (!f)
+                    throw Exception(
+                        ("--formato: \"" + *formato + "\" não é auto, serie, inmet nem basculas").toStdString());
+                opcoes.chuva.leitura.formato = *f;
+                opcoes.opcoesChuva = true;
+                continue;
+            }
+            if (const auto energia = ValorDaOpcao(args, i, QStringLiteral("--energia"))) {
+                const auto e = EquacaoDoTexto(*energia);
+                if (!e)
+                    throw Exception(
+                        ("--energia: \"" + *energia + "\" não é brown-foster, mcgregor nem wischmeier-smith")
+                            .toStdString());
+                opcoes.chuva.criterios.energia = *e;
+                opcoes.opcoesChuva = true;
+                continue;
+            }
+            if (const auto c = ValorDaOpcao(args, i, QStringLiteral("--criterio"))) {
+                if (!CriteriosDoPreset(*c))
+                    throw Exception(("--criterio: \"" + *c + "\" não é rusle nem brasil").toStdString());
+                criterio = *c;
+                opcoes.opcoesChuva = true;
+                continue;
+            }
+            if (const auto eventos = ValorDaOpcao(args, i, QStringLiteral("--eventos"))) {
+                opcoes.chuva.eventos = *eventos;
+                opcoes.opcoesChuva = true;
+                continue;
+            }
             if (const auto saida = ValorDaOpcao(args, i, QStringLiteral("--saida"))) {
                 opcoes.saida = *saida;
                 continue;
@@ -118,6 +178,8 @@ int main(int argc, char** argv)
                 return Sucesso;
             } else if (a == "--exato") {
                 opcoes.exato = true;
+            } else if (a == "--sem-minhas-estacoes") {
+                opcoes.semMinhasEstacoes = true;
             } else if (a == "--mensal") {
                 opcoes.mensal = true;
             } else if (a == "--cabecalho") {
@@ -130,21 +192,56 @@ int main(int argc, char** argv)
                 pasta = args[i];
             } else if (a.startsWith("--dados=")) {
                 pasta = a.mid(8);
+            } else if (comando == "minhas-estacoes" && argumentosComando.size() < 2) {
+                argumentosComando << a;
+            } else if (comando == "chuva" && opcoes.chuva.arquivo.isEmpty() && !a.startsWith('-')) {
+                opcoes.chuva.arquivo = a;
             } else if (a.startsWith('-') || !comando.isEmpty()) {
                 throw Exception(("argumento desconhecido: " + a + " (veja pluviar-cli --help)").toStdString());
             } else {
                 comando = a;
             }
         }
+        CriteriosChuva& c = opcoes.chuva.criterios;
+        c = *CriteriosDoPreset(criterio, c);
+        c.separacaoH = separacaoH.value_or(c.separacaoH);
+        c.separacaoMm = separacaoMm.value_or(c.separacaoMm);
+        c.minimoMm = minimoMm.value_or(c.minimoMm);
+        c.minimo15Mm = minimo15Mm.value_or(c.minimo15Mm);
+        c.falhasMaxPorcento = falhasMax.value_or(c.falhasMaxPorcento);
+        ValidaCriterios(c);
+        if (intervalo) {
+            if (*intervalo != std::floor(*intervalo) || *intervalo < 1 || *intervalo > 60)
+                throw Exception("--intervalo deve ser um número inteiro de minutos de 1 a 60");
+            opcoes.chuva.leitura.intervaloMin = static_cast<int>(*intervalo);
+        }
+        if (balde) {
+            if (!(*balde > 0.0) || *balde > 10.0)
+                throw Exception("--balde deve ser a profundidade da báscula, maior que 0 e até 10 mm");
+            opcoes.chuva.leitura.baldeMm = *balde;
+        }
     } catch (const std::exception& e) {
         Erro(QString::fromUtf8(e.what()));
         return ErroDeUso;
     }
     if (comando != "estacoes" && comando != "localidades" && comando != "estimar" && comando != "grade" &&
-        comando != "fator-c" && comando != "perda") {
+        comando != "fator-c" && comando != "perda" && comando != "chuva" && comando != "minhas-estacoes") {
         Erro((comando.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + comando) +
-             " (estacoes, localidades, estimar, fator-c, perda ou grade; veja pluviar-cli --help)");
+             " (estacoes, localidades, estimar, fator-c, perda, grade, chuva ou minhas-estacoes; veja pluviar-cli "
+             "--help)");
         return ErroDeUso;
+    }
+    // The user's file alone: no data folder is read.
+    if (comando == "minhas-estacoes") {
+        try {
+            Saida saida;
+            const int codigo = MinhasEstacoes(argumentosComando, opcoes, saida);
+            saida.Fecha();
+            return codigo;
+        } catch (const std::exception& e) {
+            Erro(QString::fromUtf8(e.what()));
+            return ErroDeUso;
+        }
     }
     if (const QString falta = OpcoesQueFaltam(comando, opcoes); !falta.isEmpty()) {
         Erro(falta + " (veja pluviar-cli --help)");
@@ -160,6 +257,29 @@ int main(int argc, char** argv)
     }
 
     PastaDados d;
+    if (comando == "chuva") {
+        // The record needs no data folder: without one only the comparison with the map
+        // is left out, and says why.
+        QString falhaPasta;
+        try {
+            PartesPasta partes;
+            partes.rede = partes.grade = partes.contorno = true;
+            d.Carrega(pasta, partes);
+            if (!d.PodeEstimar())
+                falhaPasta = d.MotivoSemEstimativa();
+        } catch (const std::exception& e) {
+            falhaPasta = QString::fromUtf8(e.what());
+        }
+        try {
+            Saida saida;
+            const int codigo = ChuvaDoRegistro(d, falhaPasta, opcoes, saida);
+            saida.Fecha();
+            return codigo;
+        } catch (const std::exception& e) {
+            Erro(QString::fromUtf8(e.what()));
+            return ErroDeUso;
+        }
+    }
     try {
         const bool estima = lugares || comando == "grade" || comando == "localidades";
         PartesPasta partes;
@@ -181,6 +301,10 @@ int main(int argc, char** argv)
         // first line needs the grid (it is read then, not before).
         if (comando == "grade" && !d.FalhaGrade().isEmpty())
             throw EInOutError(d.FalhaGrade().toStdString());
+        // The user's own stations join every estimate unless asked not to; a damaged file,
+        // or a folder whose model cannot take them, gives no number at all.
+        if (partes.rede && !opcoes.semMinhasEstacoes)
+            d.UsaMinhasEstacoes(LeMinhasEstacoes(ArquivoMinhasEstacoes()));
         d.AoFalharGrade(
             [](const QString& falha) { Erro("aviso: " + falha + " Linhas sem altitude não podem ser respondidas."); });
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 // shows.
 
 #include "Consulta.h"
+#include "JanelaChuva.h"
 #include "JanelaPerda.h"
 #include "PlanoPerda.h"
 
@@ -129,7 +130,8 @@ std::unique_ptr<JanelaConsulta> AbreJanela(const PastaTeste& pasta)
     modais.sobre = [] { *Mostrados << "sobre"; };
     modais.relatorio = [](const DadosRelatorio& d) {
         *Mostrados << "relatorio:" + d.nomeLocal + "|" + d.txtLatitude + "|" + d.txtLongitude + "|" + d.txtAltitude +
-                          (d.periodo ? "|periodo:" + QString::number(d.periodo->valor) : QString());
+                          (d.periodo ? "|periodo:" + QString::number(d.periodo->valor) : QString()) +
+                          (d.registroChuva.isEmpty() ? QString() : "|chuva:" + d.registroChuva.join(u'/'));
     };
     modais.mensal = [](const QString& lugar, double erosividade, const ValoresMensais& ei30, bool daEstacao) {
         double soma = 0;
@@ -740,6 +742,44 @@ private slots:
         QTRY_COMPARE(mostrados_.size(), 1);
         QVERIFY2(mostrados_.last().endsWith("|periodo:1000"), qPrintable(mostrados_.last()));
         perda->close();
+    }
+
+    // Arquivo > Registro de chuva: the record's R beside the map's value at its place,
+    // which the query window then shows with its marker; the report carries the record.
+    void registroDeChuvaNoMapaENoRelatorio()
+    {
+        PastaTeste pasta;
+        auto janela = AbreJanela(pasta);
+        QTemporaryDir dir;
+        const QString registro = dir.filePath(QStringLiteral("registro.csv"));
+        {
+            QFile f(registro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("data_hora;chuva_mm\n2020-01-01 00:05;0\n2020-02-01 10:05;20\n2020-12-31 23:55;0\n");
+        }
+        Controle<QAction>(*janela, "RegistroChuva")->trigger();
+        auto* chuva = janela->findChild<JanelaChuva*>();
+        QVERIFY(chuva);
+        QVERIFY(chuva->isVisible());
+        QSignalSpy fim(chuva, &JanelaChuva::Concluido);
+        chuva->findChild<QLineEdit*>(QStringLiteral("ArquivoRegistro"))->setText(registro);
+        chuva->findChild<QLineEdit*>(QStringLiteral("Latitude"))->setText(QStringLiteral("-22,6"));
+        chuva->findChild<QLineEdit*>(QStringLiteral("Longitude"))->setText(QStringLiteral("-47,883333"));
+        QTest::mouseClick(chuva->findChild<QPushButton*>(QStringLiteral("Calcular")), Qt::LeftButton);
+        QTRY_COMPARE(fim.count(), 1);
+        // The station at that place: its texts, value and marker in the query window.
+        QCOMPARE(Texto(*janela, "PrecErosiv"), QString("7.123"));
+        const TransformacaoMapa& t = TransformacaoSaoPaulo;
+        QCOMPARE(Marca(*janela), QPoint(qRound(t.x(47 + 53 / 60.0)), qRound(t.y(22.6))));
+        const QString comparacao = chuva->findChild<QLabel*>(QStringLiteral("Comparacao"))->text();
+        QVERIFY2(comparacao.contains(QStringLiteral("</b> 7123 MJ")), qPrintable(comparacao));
+
+        mostrados_.clear();
+        Controle<QAction>(*janela, "Relatrio1")->trigger();
+        QTRY_COMPARE(mostrados_.size(), 1);
+        QVERIFY2(mostrados_.last().contains("|chuva:Arquivo: " + registro), qPrintable(mostrados_.last()));
+        QVERIFY2(mostrados_.last().contains("Mapa em 22°36'00\""), qPrintable(mostrados_.last()));
+        chuva->close();
     }
 
     void vistaDeErosividade()

@@ -3,6 +3,7 @@
 #include "EscritorPasta.h"
 #include "TabelaCoordenadas.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -25,9 +26,23 @@ struct Resultado {
     QString erros;
 };
 
+// The user's data folder of every run: the test's own, never the person's, whose stations
+// would join the estimates.
+const QString& DadosUsuario()
+{
+    static const QTemporaryDir pasta;
+    static const QString caminho = pasta.path();
+    return caminho;
+}
+constexpr char CabecalhoArquivo[] = "nome;latitude;longitude;altitude_m;r;meia_largura_90;fonte";
+const QString ArquivoUsuario() { return DadosUsuario() + QStringLiteral("/pluviar-sp/minhas-estacoes.csv"); }
+
 Resultado Roda(const QStringList& argumentos, const QByteArray& entrada = {}, const QString& programa = Executavel)
 {
     QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("XDG_DATA_HOME"), DadosUsuario());
+    p.setProcessEnvironment(ambiente);
     p.start(programa, argumentos);
     if (!p.waitForStarted())
         return {};
@@ -302,7 +317,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoUso{"comandoDesconhecido", {"--dados", "@", "estimativa"}, "comando desconhecido"},
                       CasoUso{"opcaoDesconhecida", {"--rapido", "estacoes"}, "--rapido"},
                       CasoUso{"dadosSemPasta", {"estacoes", "--dados"}, "--dados"},
-                      CasoUso{"pastaInexistente", {"--dados", "@/nada", "estacoes"}, "não existe."}),
+                      CasoUso{"pastaInexistente", {"--dados", "@/nada", "estacoes"}, "não existe."},
+                      CasoUso{"minhasEstacoesSemAcao", {"minhas-estacoes"}, "minhas-estacoes listar"},
+                      CasoUso{"minhasEstacoesAcaoDesconhecida", {"minhas-estacoes", "apagar", "A"}, "remover NOME"},
+                      CasoUso{"adicionarLinhaDanificada",
+                              {"minhas-estacoes", "adicionar", "A;22;47;600;9000;0;x"},
+                              "meia_largura_90"},
+                      CasoUso{"removerQueNaoHa", {"minhas-estacoes", "remover", "Nenhuma"}, "não há estação"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cli, SemContornoNaoEstima)
@@ -322,6 +343,75 @@ TEST_F(Cli, PastaPadraoAoLadoDoExecutavel)
     const Resultado r = Roda({"localidades"}, {}, copia);
     EXPECT_EQ(r.codigo, 0);
     EXPECT_TRUE(r.saida.startsWith("Itu;23°15'51\";47°17'57\";")) << r.saida.toStdString();
+}
+
+// The user's own stations on the shipped data: a station of 9,000 ± 300 about 4 km from a
+// place where the surface gives about 7,000.
+class CliMinhasEstacoes : public ::testing::Test {
+protected:
+    void TearDown() override { QFile::remove(ArquivoUsuario()); }
+    static Resultado Estimar(QStringList extra = {})
+    {
+        return Roda(QStringList{"--dados", QStringLiteral(PLUVIAR_DADOS_ENTREGUES), "--exato"} + extra +
+                        QStringList{"estimar"},
+                    "22°30'00\";47°30'00\";624\n22.5;47.6;\n");
+    }
+    static void Grava(const QByteArray& bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(DadosUsuario() + "/pluviar-sp"));
+        QFile f(ArquivoUsuario());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+};
+
+TEST_F(CliMinhasEstacoes, AcrescentarMoveOValorETirarDevolveOsMesmosBytes)
+{
+    const Resultado antes = Estimar();
+    ASSERT_EQ(antes.codigo, 0) << antes.erros.toStdString();
+    const double valorAntes = antes.saida.split(';')[3].toDouble();
+    ASSERT_NEAR(valorAntes, 7000.0, 350.0);
+
+    const Resultado adicionada =
+        Roda({"minhas-estacoes", "adicionar", "Sítio Teste;22°32'00\";47°31'00\";620;9000;300;medição"});
+    ASSERT_EQ(adicionada.codigo, 0) << adicionada.erros.toStdString();
+    EXPECT_EQ(Roda({"minhas-estacoes", "listar"}).saida, "Sítio Teste;22°32'00\";47°31'00\";620;9000;300;medição\n");
+    const Resultado com = Estimar();
+    ASSERT_EQ(com.codigo, 0) << com.erros.toStdString();
+    const QStringList campos = com.saida.split('\n')[0].split(';');
+    EXPECT_GT(campos[3].toDouble(), valorAntes + 0.5 * (9000.0 - valorAntes)) << com.saida.toStdString();
+    EXPECT_EQ(campos[4], "rede+usuario");
+    EXPECT_TRUE(campos[6].contains("Sítio Teste")) << com.saida.toStdString();
+
+    const Resultado sem = Estimar({"--sem-minhas-estacoes"});
+    EXPECT_EQ(sem.codigo, 0);
+    EXPECT_EQ(sem.saida, antes.saida);
+    ASSERT_EQ(Roda({"minhas-estacoes", "remover", "Sítio Teste"}).codigo, 0);
+    EXPECT_EQ(Estimar().saida, antes.saida);
+}
+
+TEST_F(CliMinhasEstacoes, ArquivoDanificadoNaoDaNenhumNumero)
+{
+    Grava(QByteArray(CabecalhoArquivo) + "\nA;22;47;600;9000;300;x\nB;22;47;600;noventa;300;x\n");
+    const Resultado r = Estimar();
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    EXPECT_TRUE(r.erros.contains("linha 3")) << r.erros.toStdString();
+    EXPECT_EQ(Estimar({"--sem-minhas-estacoes"}).codigo, 0);
+}
+
+TEST_F(CliMinhasEstacoes, PastaSemModeloDeKrigagemRecusaAsEstacoes)
+{
+    const QTemporaryDir dir;
+    ersp::ConteudoPasta conteudo;
+    conteudo.estacoes = {{"Campinas", 6789.25, 669, "22°53'00\"", "47°04'00\""}};
+    ersp::GravaPasta(dir.path(), conteudo);
+    Grava(QByteArray(CabecalhoArquivo) + "\nA;22;47;600;9000;300;x\n");
+    const Resultado r = Roda({"--dados", dir.path(), "estimar"}, "22.5;47.5;600\n");
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.saida.isEmpty());
+    EXPECT_TRUE(r.erros.contains("modelo.ini")) << r.erros.toStdString();
+    EXPECT_EQ(Roda({"--dados", dir.path(), "--sem-minhas-estacoes", "estimar"}, "22.5;47.5;600\n").codigo, 0);
 }
 
 TEST(CliAjuda, EmPortugues)
@@ -706,3 +796,69 @@ TEST_F(Cli, RespondeLinhaALinhaComMemoriaLimitada)
 }
 
 } // namespace
+
+// chuva on a year of 5-minute rows: the storms' CSV with its exact columns, R and the map
+// at the place given.
+TEST(CliChuva, UmAnoDeCincoMinutos)
+{
+    QTemporaryDir dir;
+    const QString registro = dir.filePath("registro.csv");
+    const QString eventos = dir.filePath("eventos.csv");
+    {
+        QFile f(registro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data_hora;chuva_mm\n");
+        // Every row of 2021; a 20 mm storm of 1, 3, 8, 5, 2, 1 mm on the 10th of each month.
+        const QDateTime inicio(QDate(2021, 1, 1), QTime(0, 5), Qt::UTC);
+        const double storm[] = {1, 3, 8, 5, 2, 1};
+        for (int i = 0; i < 365 * 288; ++i) {
+            const QDateTime t = inicio.addSecs(300LL * i);
+            const int k = t.date().day() == 10 && t.time().hour() == 14 ? t.time().minute() / 5 : 99;
+            f.write(t.toString(QStringLiteral("yyyy-MM-dd HH:mm;")).toLatin1() +
+                    (k >= 1 && k <= 6 ? QByteArray::number(storm[k - 1]) : QByteArray("0")) + '\n');
+        }
+    }
+    const Resultado r = Roda({"--dados", QStringLiteral(PLUVIAR_DADOS_ENTREGUES), "chuva", registro, "--eventos",
+                              eventos, "--lat", "-22.9", "--lon", "-47.06", "--mensal"});
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    QFile f(eventos);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 13);
+    EXPECT_EQ(linhas[0],
+              QStringLiteral("inicio;fim;duracao_min;chuva_mm;i15_mm_h;i30_mm_h;energia_mj_ha;ei30;erosiva"));
+    EXPECT_EQ(linhas[1], QStringLiteral("2021-01-10 14:00;2021-01-10 14:30;30;20.00;64.00;40.00;5.2758;211.03;1"));
+    for (const char* linha : {"formato: serie", "intervalo_min: 5", "tempestades: 12", "erosivas: 12",
+                              "anos_completos: 1", "r: 2532.4", "mes: 01;ei30_medio=211.0;fracao_r=0.0833"})
+        EXPECT_TRUE(r.saida.contains(QString::fromUtf8(linha) + u'\n')) << linha << '\n' << r.saida.toStdString();
+    for (const char* nome : {"\nmapa_r: ", "\nmapa_intervalo90: ", "\ndiferenca_pct: ", "\ndentro_intervalo_mapa: 0"})
+        EXPECT_TRUE(r.saida.contains(QString::fromUtf8(nome))) << nome;
+}
+
+struct CasoChuvaUso {
+    const char* nome;
+    QStringList argumentos;
+    const char* mensagem;
+};
+class CliChuvaUso : public ::testing::TestWithParam<CasoChuvaUso> {};
+
+TEST_P(CliChuvaUso, CodigoDoisComMensagem)
+{
+    const Resultado r = Roda(GetParam().argumentos);
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    EXPECT_TRUE(r.erros.contains(QString::fromUtf8(GetParam().mensagem))) << r.erros.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CliChuvaUso,
+    ::testing::Values(CasoChuvaUso{"SemArquivo", {"chuva"}, "chuva precisa do arquivo"},
+                      CasoChuvaUso{"ArquivoQueNaoExiste", {"chuva", "/nao/existe.csv"}, "/nao/existe.csv"},
+                      CasoChuvaUso{"Criterio", {"chuva", "x.csv", "--criterio", "europa"}, "rusle nem brasil"},
+                      CasoChuvaUso{"Energia", {"chuva", "x.csv", "--energia", "kinnell"}, "brown-foster"},
+                      CasoChuvaUso{"Formato", {"chuva", "x.csv", "--formato", "xlsx"}, "basculas"},
+                      CasoChuvaUso{"SoLatitude", {"chuva", "x.csv", "--lat", "-22"}, "--lat e --lon"},
+                      CasoChuvaUso{"Separacao", {"chuva", "x.csv", "--separacao-h", "0"}, "0,5 a 48 horas"},
+                      CasoChuvaUso{"Intervalo", {"chuva", "x.csv", "--intervalo", "7.5"}, "--intervalo"},
+                      CasoChuvaUso{"OpcaoEmOutroComando", {"estimar", "--eventos", "e.csv"}, "opções de chuva"}),
+    [](const auto& info) { return std::string(info.param.nome); });
