@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest:
 # first the README's Release build (GUI tests on Qt's offscreen platform), whose Debian
-# package is then made with cpack exactly as the README says, and then the non-GUI tests
+# package is then made with cpack exactly as the README says, then the Debian source
+# package (tools/pacote-debian.sh), and then the non-GUI tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and last the fuzz targets,
 # built with clang and run briefly over their seeds. Warnings are errors here,
 # so that a new one fails the tests rather than a distributor's build.
@@ -19,6 +20,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DPLU
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 (cd build && cpack -G DEB)
+
+# The Debian source package and its binary packages, built by dpkg-buildpackage in a copy
+# of the tree, lintian on the .changes and the autopkgtest on this machine. "nocheck":
+# the same tests have just run above, on the same sources; the package build would only
+# repeat them.
+DEB_BUILD_OPTIONS="nocheck parallel=$jobs" ./tools/pacote-debian.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPLUVIAR_SANITIZE=ON -DPLUVIAR_GUI=OFF -DPLUVIAR_BENCH=OFF \
   -DPLUVIAR_WERROR=ON -DBUILD_TESTING=ON -DPLUVIAR_FUZZ=OFF

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         std::fputs("não foi possível criar uma pasta temporária para as preferências\n", stderr);
         return 1;
     }
-    QApplication::setOrganizationName(QStringLiteral("pluviar-sp"));
+    QApplication::setOrganizationName(QStringLiteral(PLUVIAR_ID));
     QApplication::setApplicationName(QStringLiteral("pluviar-gera-capturas"));
     QApplication aplicacao(argc, argv);
     const QString pastaRecursos = QString::fromLocal8Bit(argv[1]);

@@ -4,6 +4,7 @@
 #include "IconeGota.h"
 #include "PastaDados.h"
 #include "PastasPrograma.h"
+#include "SaidaPorSinal.h"
 #include "TextosQt.h"
 
 #include <QApplication>
@@ -28,13 +29,14 @@ um relatório para imprimir ou salvar em PDF saem do mesmo lugar.
 
 Os dados ficam na pasta Dados ao lado do executável ou, no programa instalado, em
 ../share/pluviar-sp/ a partir dele. As preferências (o último lugar escolhido, a
-posição da janela) ficam em ~/.config/pluviar-sp/pluviar.conf.
+posição da janela) ficam em ~/.config/)" PLUVIAR_ID R"(/pluviar.conf.
 
 Opções:
   --help        Mostra esta ajuda.
   --version     Mostra a versão.
 
-Aceita também as opções comuns dos programas Qt, como -platform e -style.
+Aceita também as opções comuns dos programas Qt, como -platform e -style. Os sinais
+TERM e INT fecham a janela como o menu Arquivo > Sair, guardando as preferências.
 Para scripts e trabalhos em lote, veja pluviar-cli --help.
 )";
 
@@ -69,11 +71,13 @@ int main(int argc, char* argv[])
 {
     if (RespondeSemJanela(argc, argv))
         return 0;
+    CapturaSinaisDeSaida();
     PastaDados::ReusaMemoriaLiberada();
-    // The settings file is ~/.config/<organisation>/<application>.conf, and on X11 the
-    // application name is the window's class, which the desktop entry's StartupWMClass
-    // names so that a dock groups the window with its launcher.
-    QApplication::setOrganizationName(QStringLiteral("pluviar-sp"));
+    // The settings file is ~/.config/<organisation>/<application>.conf: the organisation is
+    // the application's identifier, as in the desktop entry, the icons and the metainfo.
+    // On X11 the application name is the window's class, which the desktop entry's
+    // StartupWMClass names so that a dock groups the window with its launcher.
+    QApplication::setOrganizationName(QStringLiteral(PLUVIAR_ID));
     QApplication::setApplicationName(QStringLiteral("pluviar"));
     QApplication::setApplicationVersion(QStringLiteral(PLUVIAR_VERSAO));
     QApplication aplicacao(argc, argv);
@@ -85,6 +89,7 @@ int main(int argc, char* argv[])
     // The data folder and the help collection: beside the executable in a build tree, in
     // the share folder once installed.
     JanelaConsulta janela(PastaRecursos());
+    FechaComSinaisDeSaida(janela);
     janela.show();
     return QApplication::exec();
 }

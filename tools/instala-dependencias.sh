@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build, the tests and the program still lack.
 # With --programa, only what building and running the program needs (./run.sh); without,
-# also the tests', the benchmarks' and the packaging checks' (./test.sh).
+# also the tests', the benchmarks' and the packaging checks' (./test.sh), among them the
+# Debian source package's build (debhelper) and its installed tests (autopkgtest).
 # Uses sudo when not run as root. Safe to run again: installed packages are left alone.
 set -euo pipefail
 
 pacotes=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6help6 libqt6sql6-sqlite qt6-documentation-tools
-  qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  qt6-qpa-plugins libgl-dev libxkbcommon-dev sqlite3
   libshp-dev libeigen3-dev libgdal-dev libssl-dev
   qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libfast-float-dev fonts-dejavu-core
@@ -18,6 +19,7 @@ pacotes=(
 if [ "${1:-}" != --programa ]; then
   pacotes+=(
     gdal-bin appstream desktop-file-utils dpkg-dev file help2man lintian
+    debhelper autopkgtest git xz-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils
     clang libclang-rt-14-dev

@@ -13,7 +13,7 @@
 int main(int argc, char* argv[])
 {
     PastaDados::ReusaMemoriaLiberada();
-    QApplication::setOrganizationName(QStringLiteral("pluviar-sp"));
+    QApplication::setOrganizationName(QStringLiteral(PLUVIAR_ID));
     QApplication::setApplicationName(QStringLiteral("pluviar"));
     QApplication aplicacao(argc, argv);
     TraduzTextosDoQt(aplicacao);

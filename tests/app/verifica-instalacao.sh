@@ -8,6 +8,7 @@ set -euo pipefail
 cmake_exe=$1 build=$2 dados_fonte=$3 id=$4 bindir=$5 recursos=$6 datadir=$7
 validador_desktop=$8 validador_appstream=$9
 modulos=${10} mandir=${11} metainfo_exemplo=${12} cpack_exe=${13} lintian=${14} pacote_geotiff=${15}
+capturas=${16} testa_pacotes=${17}
 # find_program's "...-NOTFOUND" stands for a tool that is not installed.
 [[ "$validador_desktop" == *-NOTFOUND ]] && validador_desktop=
 [[ "$validador_appstream" == *-NOTFOUND ]] && validador_appstream=
@@ -52,14 +53,15 @@ for lado in 16 24 32 48 64 128 256; do
 done
 grep -q '<svg' "$prefixo/$datadir/icons/hicolor/scalable/apps/$id.svg" 2>/dev/null || falha "falta o ícone SVG"
 
-# The software centre's two pictures: PNG files of the window, not blank, not the same.
+# The software centre's two pictures, made by the build for a distributor to publish at
+# PLUVIAR_URL_CAPTURAS and not installed (the list of installed files below says so):
+# PNG files of the window, not blank, not the same.
 for captura in janela mapa-erosividade; do
-  png="$prefixo/$recursos/capturas/$captura.png"
+  png="$capturas/$captura.png"
   [ "$(od -An -c -j1 -N3 "$png" 2>/dev/null | tr -d ' ')" = PNG ] || falha "falta a captura $captura.png"
   [ "$(stat -c %s "$png" 2>/dev/null || echo 0)" -gt 20000 ] || falha "a captura $captura.png está quase vazia"
 done
-cmp -s "$prefixo/$recursos/capturas/janela.png" "$prefixo/$recursos/capturas/mapa-erosividade.png" &&
-  falha "as duas capturas são iguais"
+cmp -s "$capturas/janela.png" "$capturas/mapa-erosividade.png" && falha "as duas capturas são iguais"
 
 # Each package's documentation: the licences (DEP-5) and the changelog, compressed.
 for pacote in pluviar-sp "$pacote_geotiff"; do
@@ -89,11 +91,18 @@ for programa in pluviar pluviar-cli; do
   gzip -cd "$prefixo/$mandir/man1/$programa.1.gz" 2>/dev/null | grep -q '^\.SH NOME' ||
     falha "falta a página de manual de $programa"
 done
+# Each of pluviar-cli's seven usage lines is a synopsis line of its own, not run together
+# into the description.
+sinopses=$(gzip -cd "$prefixo/$mandir/man1/pluviar-cli.1.gz" 2>/dev/null |
+  sed -n '/^\.SH SINOPSE/,/^\.SH /p' | grep -c '^\.B pluviar-cli$' || true)
+[ "$sinopses" = 7 ] || falha "a sinopse de pluviar-cli.1 tem $sinopses linhas de uso, não 7"
 
 # Nothing but these: no test or build-only program slips into the package.
 inesperados=$(cd "$prefixo" && find . -type f \
   ! -path "./$bindir/pluviar" ! -path "./$bindir/pluviar-cli" ! -path "./$modulos/libpluviar_geotiff.so" \
-  ! -path "./$recursos/*" ! -path "./$datadir/applications/$id.desktop" \
+  ! -path "./$recursos/Dados/*" ! -path "./$recursos/Ajuda.qhc" ! -path "./$recursos/Ajuda.qch" \
+  ! -path "./$recursos/exemplos/usgs-05408480-maio-2016.csv" \
+  ! -path "./$datadir/applications/$id.desktop" \
   ! -path "./$datadir/metainfo/$id.metainfo.xml" ! -path "./$datadir/icons/hicolor/*/apps/$id.*" \
   ! -path "./$datadir/doc/pluviar-sp/*" ! -path "./$datadir/doc/$pacote_geotiff/*" \
   ! -path "./$mandir/man1/pluviar.1.gz" ! -path "./$mandir/man1/pluviar-cli.1.gz")
@@ -137,7 +146,9 @@ fi
 # The Debian packages, as cpack makes them from this build: lintian finds no error and
 # none of the warnings a packager met before (manual pages, description, ldconfig,
 # hardening); the main package recommends the GeoTIFF one and works without it.
-if [ -n "$lintian" ] && command -v dpkg-deb >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
+if [ "$testa_pacotes" != sim ]; then
+  : # a distribution's package build: its packages are checked by its own tools
+elif [ -n "$lintian" ] && command -v dpkg-deb >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
   debs="$prefixo/debs"
   (cd "$build" && "$cpack_exe" -G DEB -B "$debs" --config CPackConfig.cmake >/dev/null) || falha "cpack -G DEB"
   principal=$(ls "$debs"/pluviar-sp_*.deb 2>/dev/null | head -1)

@@ -6,13 +6,12 @@ namespace cli {
 
 const char* const TextoAjuda =
     R"(Uso: pluviar-cli [--dados PASTA] [--exato] [--mensal] [--cabecalho] COMANDO
-       pluviar-cli [opções] estimar --periodo AAAA-MM-DD:AAAA-MM-DD
-       pluviar-cli [opções] fator-c --estagios ARQUIVO.csv
-       pluviar-cli [opções] perda --k K --l L --s S (--c C | --estagios ARQUIVO.csv) --p P
-                   [--periodo AAAA-MM-DD:AAAA-MM-DD]
-       pluviar-cli [--dados PASTA] [--mensal] grade --saida ARQUIVO.tif [--passo SEGUNDOS]
-       pluviar-cli [opções de chuva] [--mensal] chuva ARQUIVO
-       pluviar-cli minhas-estacoes (listar | adicionar "LINHA" | remover NOME)
+ ou: pluviar-cli [opções] estimar --periodo AAAA-MM-DD:AAAA-MM-DD
+ ou: pluviar-cli [opções] fator-c --estagios ARQUIVO.csv
+ ou: pluviar-cli [opções] perda --k K --l L --s S (--c C | --estagios ARQUIVO.csv) --p P [--periodo INICIO:FIM]
+ ou: pluviar-cli [--dados PASTA] [--mensal] grade --saida ARQUIVO.tif [--passo SEGUNDOS]
+ ou: pluviar-cli [opções de chuva] [--mensal] chuva ARQUIVO
+ ou: pluviar-cli minhas-estacoes (listar | adicionar "LINHA" | remover NOME)
 
 Consulta a erosividade da chuva (MJ mm h-1 ha-1 ano-1) no estado de São Paulo a partir
 dos arquivos da pasta de dados do Pluviar SP.
