@@ -4,6 +4,7 @@
 #include "IconeGota.h"
 #include "PastaDados.h"
 #include "PastasPrograma.h"
+#include "PreferenciasJanela.h"
 #include "SaidaPorSinal.h"
 #include "TextosQt.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral(PLUVIAR_ID));
     QApplication::setWindowIcon(IconePrograma());
     TraduzTextosDoQt(aplicacao);
+    PreferenciasJanela::TrazDaPastaAnterior();
 
     // The data folder and the help collection: beside the executable in a build tree, in
     // the share folder once installed.

@@ -1,5 +1,6 @@
 #include "PreferenciasJanela.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -15,6 +16,19 @@ const QString ChaveLatitude = QStringLiteral("local/latitude");
 const QString ChaveLongitude = QStringLiteral("local/longitude");
 const QString ChaveAltitude = QStringLiteral("local/altitude");
 } // namespace
+
+void PreferenciasJanela::TrazDaPastaAnterior()
+{
+    const QString pastaAnterior = QStringLiteral("pluviar-sp");
+    if (QCoreApplication::organizationName() == pastaAnterior)
+        return;
+    QSettings atuais;
+    if (!atuais.allKeys().isEmpty())
+        return;
+    const QSettings anteriores(pastaAnterior, QStringLiteral("pluviar"));
+    for (const QString& chave : anteriores.allKeys())
+        atuais.setValue(chave, anteriores.value(chave));
+}
 
 void PreferenciasJanela::RestauraGeometria(QWidget& janela)
 {

@@ -29,6 +29,10 @@ public:
     static bool VistaDeErosividade();
     static void GuardaVistaDeErosividade(bool mostra);
 
+    // Earlier versions kept the settings in ~/.config/pluviar-sp/pluviar.conf; the first
+    // start under the application's identifier copies them, and leaves that file alone.
+    static void TrazDaPastaAnterior();
+
     static std::optional<LocalGuardado> UltimoLocal();
     static void GuardaUltimoLocal(const LocalGuardado& local);
 };

@@ -9,6 +9,7 @@
 #include "JanelaChuva.h"
 #include "JanelaPerda.h"
 #include "PlanoPerda.h"
+#include "PreferenciasJanela.h"
 
 #include "Ajuda.h"
 #include "EscritorPasta.h"
@@ -251,6 +252,22 @@ private slots:
     {
         QSettings().clear();
         mostrados_.clear();
+    }
+
+    // An earlier version's settings reach the new folder once; settings already there win.
+    void preferenciasDaPastaAnterior()
+    {
+        QSettings anteriores(QStringLiteral("pluviar-sp"), QStringLiteral("pluviar"));
+        anteriores.setValue("local/latitude", "22°54'00\"");
+        anteriores.sync();
+        PreferenciasJanela::TrazDaPastaAnterior();
+        QCOMPARE(QSettings().value("local/latitude").toString(), QStringLiteral("22°54'00\""));
+
+        anteriores.setValue("local/latitude", "23°00'00\"");
+        anteriores.sync();
+        PreferenciasJanela::TrazDaPastaAnterior();
+        QCOMPARE(QSettings().value("local/latitude").toString(), QStringLiteral("22°54'00\""));
+        anteriores.clear();
     }
 
     void inicioMostraAPrimeiraEstacao()
