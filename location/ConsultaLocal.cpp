@@ -226,17 +226,31 @@ ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, st
     ResultadoLocal r;
     r.latitudeSegundos = SegundosDoTexto(latitude, Eixo::Latitude);
     r.txtLatitude = TextoDeSegundos(r.latitudeSegundos);
-    ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
+    // A place outside the state says where it lies, when the longitude can be read.
+    const auto foraDoEstado = [&](const QString& inicio, std::optional<std::int32_t> longitudeSegundos) {
+        const QString onde =
+            longitudeSegundos ? QLatin1Char(' ') + LadoDeFora(r.latitudeSegundos, *longitudeSegundos) : QString();
+        return ECoordNaoExiste((inicio + onde).toStdString());
+    };
+    if (!limites_.LatitudeDentro(r.latitude())) {
+        std::optional<std::int32_t> longitudeLida;
+        try {
+            longitudeLida = SegundosDoTexto(longitude, Eixo::Longitude);
+        } catch (const std::exception&) {
+        }
+        throw foraDoEstado("Latitude " + r.txtLatitude + " não definida.", longitudeLida);
+    }
     r.longitudeSegundos = SegundosDoTexto(longitude, Eixo::Longitude);
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
-    ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
+    if (!limites_.LongitudeDentro(r.longitude()))
+        throw foraDoEstado("Longitude " + r.txtLongitude + " não definida.", r.longitudeSegundos);
     if (altitude) {
         r.altitude = AltitudeDigitada(*altitude);
         r.origemAltitude = OrigemAltitude::Digitada;
     }
     Conclui(r);
     if (!dados_.Contorno().DentroDoEstado(r.pixelMarca.x(), r.pixelMarca.y()))
-        throw ECoordNaoExiste("Coordenada não definida.");
+        throw foraDoEstado(QStringLiteral("Coordenada não definida."), r.longitudeSegundos);
     const LugarNomeado lugar = NomeDoLugar(r.latitudeSegundos, r.longitudeSegundos);
     r.nome = lugar.nome;
     if (!altitude) {
@@ -345,14 +359,40 @@ ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
 
 QString ConsultaLocal::LadoDeFora(QStringView latitude, QStringView longitude) const
 {
-    double sul = 0.0, oeste = 0.0;
     try {
-        sul = GrausDeSegundos(SegundosDoTexto(latitude, Eixo::Latitude));
-        oeste = GrausDeSegundos(SegundosDoTexto(longitude, Eixo::Longitude));
+        return LadoDeFora(SegundosDoTexto(latitude, Eixo::Latitude), SegundosDoTexto(longitude, Eixo::Longitude));
     } catch (const std::exception&) {
         return {};
     }
-    // Degrees north and east of the middle of the bounds, the east-west ones shrunk by the
+}
+
+QString ConsultaLocal::LadoDeFora(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
+{
+    const double sul = GrausDeSegundos(latitudeSegundos);
+    const double oeste = GrausDeSegundos(longitudeSegundos);
+    const Vizinhanca& vizinhos = dados_.Vizinhos();
+    if (!vizinhos.Vazia()) {
+        const PontoMapa ponto{-oeste, -sul};
+        // Inside the outline itself, refused by the map pixel it falls on; or on the coast
+        // within a pixel of the outline, as the coastal stations are at its scale.
+        constexpr double PixelDoMapa = 0.02; // degrees, a little more than a map pixel
+        const QString borda = QStringLiteral("O ponto fica na borda do estado de São Paulo, fora do seu contorno na "
+                                             "escala do mapa.");
+        if (dados_.Interior().ContemPonto(ponto))
+            return borda;
+        const Vizinhanca::Resposta onde = vizinhos.Localiza(ponto);
+        if (onde.onde == Vizinhanca::Onde::Mar)
+            return Vizinhanca::PertoDoContorno(dados_.Contorno().Contorno(), ponto, PixelDoMapa)
+                       ? borda
+                       : QStringLiteral("O ponto fica no mar, fora do estado de São Paulo.");
+        if (onde.onde == Vizinhanca::Onde::Regiao) {
+            if (onde.regiao->tipo == RegiaoVizinha::Tipo::Pais)
+                return QStringLiteral("O ponto fica fora do Brasil (%1).").arg(onde.regiao->nome);
+            return QStringLiteral("O ponto fica %1, fora do estado de São Paulo.").arg(onde.regiao->locativo);
+        }
+    }
+    // Beyond the land the folder knows (or an older folder without it): the direction, in
+    // degrees north and east of the middle of the bounds, the east-west ones shrunk by the
     // latitude so that the angle is the one on the ground.
     constexpr double Radiano = 3.14159265358979323846 / 180.0;
     const double norte = (limites_.latMin + limites_.latMax) / 2 - sul;

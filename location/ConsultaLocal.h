@@ -113,7 +113,8 @@ public:
     // other than its own give the estimate at that altitude, with a warning that says so.
     // Refused: a text that is not a coordinate,
     // a place beyond the bounds, an altitude outside AltitudeMinima–AltitudeMaxima, a place
-    // outside the state's outline ("Coordenada não definida.").
+    // outside the state's outline ("Coordenada não definida."); a place outside the state
+    // says where it lies (LadoDeFora) after the first sentence.
     ResultadoLocal DosTextos(QStringView latitude, QStringView longitude, std::optional<double> altitude) const;
     // The same over UTF-8 texts (a line of pluviar-cli).
     ResultadoLocal DosTextos(std::string_view latitude, std::string_view longitude,
@@ -139,11 +140,15 @@ public:
     // has no model file or the station is not in it.
     QString CodigoEstacao(const ResultadoLocal& estacao) const;
 
-    // Which side of the state a place refused for lying outside it is on, as a sentence
-    // ("O ponto fica a leste do estado de São Paulo, fora dos seus limites."), by the
-    // direction from the middle of the state's bounds; empty for texts that are not a
-    // coordinate pair. The folder holds no other state's outline, so no state is named.
+    // Where a place refused for lying outside the state is, as a sentence: in another state
+    // ("O ponto fica em Minas Gerais, fora do estado de São Paulo."), outside Brazil ("O
+    // ponto fica fora do Brasil (Paraguai)."), in the sea, or on the outline's edge, by the
+    // folder's neighbours' layer; beyond it, or in an older folder without it, the
+    // direction from the middle of the state's bounds ("O ponto fica a leste do estado de
+    // São Paulo, fora dos seus limites."). Empty for texts that are not a coordinate pair.
+    // DosTextos adds it to its refusals.
     QString LadoDeFora(QStringView latitude, QStringView longitude) const;
+    QString LadoDeFora(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
 
     // Where a place lies by the nearest municipal seat, on the sphere: "a 4,2 km de
     // Campinas". Empty when the data folder has no localities.

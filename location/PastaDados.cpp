@@ -177,6 +177,12 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         try {
             contorno_.AbrePasta(pasta_);
             contorno_.CarregaContorno();
+            // An older folder has no neighbours' layer: its messages name no region.
+            vizinhanca_ = Vizinhanca();
+            const QString base = QDir(pasta_).filePath(Vizinhanca::NomeCamada);
+            if (!NadaNoCaminho(base + QStringLiteral(".shp")))
+                vizinhanca_ = Vizinhanca(LeContornoComAtributos(pasta_, Vizinhanca::NomeCamada, Vizinhanca::Campos()),
+                                         base + QStringLiteral(".dbf"));
         } catch (...) {
             falhaContorno = std::current_exception();
         }

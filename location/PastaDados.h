@@ -25,6 +25,7 @@
 #include "ModeloErosividade.h"
 #include "ParametrosRede.h"
 #include "UnMatriz.h"
+#include "Vizinhanca.h"
 
 #include <QString>
 #include <QStringList>
@@ -117,6 +118,10 @@ public:
     const GradeAltitudes& Grade() const;
     const ContornoMapa& Contorno() const { return contorno_; }
     const InteriorEstado& Interior() const { return contorno_.Interior(); }
+    // The states and countries around the state, read with the outline when the folder has
+    // them (sp_vizinhos); empty for an older folder. A layer that is there and cannot be
+    // read fails the loading as the outline does.
+    const Vizinhanca& Vizinhos() const { return vizinhanca_; }
     // The seats' official altitudes; null when the folder has none (the grid then gives a
     // locality's altitude, as it always did) or they could not be read (FalhaSedes).
     const AltitudesSedes* Sedes() const { return sedes_ ? &*sedes_ : nullptr; }
@@ -193,6 +198,7 @@ private:
     std::optional<AltitudesSedes> sedes_;
     QString falhaSedes_;
     ContornoMapa contorno_;
+    Vizinhanca vizinhanca_;
     DistribuicaoMensal mensal_;
     QString falhaMensal_;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <shapefil.h>
 
@@ -60,7 +61,11 @@ bool EhPoligono(int tipo) { return tipo == SHPT_POLYGON || tipo == SHPT_POLYGONZ
 
 } // namespace
 
-ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada)
+namespace {
+
+// Reads the layer; `campos` names the text attributes to keep of each record that holds
+// a shape (none for the bare outline).
+std::vector<FormaComAtributos> LeCamada(const QString& pasta, const QString& nomeCamada, const QStringList& campos)
 {
     const QString base = QDir(pasta).filePath(nomeCamada);
     const QString shp = base + QStringLiteral(".shp");
@@ -101,8 +106,15 @@ ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada)
         CamadaInvalida(shp, QStringLiteral("as formas não são polígonos"));
     if (DBFGetRecordCount(tabela.get()) != registros)
         CamadaInvalida(dbf, QStringLiteral("o número de registros difere do de formas"));
+    std::vector<int> indices;
+    for (const QString& campo : campos) {
+        const int i = DBFGetFieldIndex(tabela.get(), campo.toLatin1().constData());
+        if (i < 0 || DBFGetFieldInfo(tabela.get(), i, nullptr, nullptr, nullptr) != FTString)
+            CamadaInvalida(dbf, QStringLiteral("falta o campo de texto %1").arg(campo));
+        indices.push_back(i);
+    }
 
-    ContornoEstado contorno;
+    std::vector<FormaComAtributos> contorno;
     for (int i = 0; i < registros; ++i) {
         std::unique_ptr<SHPObject, DestroiObjeto> obj(SHPReadObject(h.get(), i));
         const QString registro = QStringLiteral("registro %1").arg(i + 1);
@@ -133,9 +145,34 @@ ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada)
             }
             forma.aneis.push_back(std::move(anel));
         }
-        contorno.push_back(std::move(forma));
+        // The attribute texts are Windows-1252, as the data folder's other texts.
+        std::vector<QString> atributos;
+        for (const int campo : indices) {
+            const char* texto = DBFReadStringAttribute(tabela.get(), i, campo);
+            QStringDecoder decodifica("windows-1252");
+            atributos.push_back(texto ? QString(decodifica(QByteArrayView(texto))).trimmed() : QString());
+        }
+        contorno.push_back({std::move(forma), std::move(atributos)});
     }
     if (contorno.empty())
         CamadaInvalida(shp, QStringLiteral("nenhum polígono"));
     return contorno;
+}
+
+} // namespace
+
+ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada)
+{
+    std::vector<FormaComAtributos> registros = LeCamada(pasta, nomeCamada, {});
+    ContornoEstado contorno;
+    contorno.reserve(registros.size());
+    for (FormaComAtributos& r : registros)
+        contorno.push_back(std::move(r.forma));
+    return contorno;
+}
+
+std::vector<FormaComAtributos> LeContornoComAtributos(const QString& pasta, const QString& nomeCamada,
+                                                      const QStringList& campos)
+{
+    return LeCamada(pasta, nomeCamada, campos);
 }

@@ -4,6 +4,7 @@
 // stored, ring by ring. Nothing here knows the map's pixels.
 
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <vector>
@@ -34,3 +35,15 @@ using ContornoEstado = std::vector<FormaContorno>;
 // folder is empty or missing, a file is missing or the layer is malformed (not polygons,
 // broken records, coordinates that are not geographic, no shape at all).
 ContornoEstado LeContorno(const QString& pasta, const QString& nomeCamada);
+
+// A record of a layer with the text attributes asked for, in the order asked.
+struct FormaComAtributos {
+    FormaContorno forma;
+    std::vector<QString> atributos; // Windows-1252 decoded, blanks around them dropped
+};
+
+// Reads a polygon layer as LeContorno does, with the named text fields of each record
+// that holds a shape. EInOutError as there, and naming the .dbf when a field is missing
+// or not a text field.
+std::vector<FormaComAtributos> LeContornoComAtributos(const QString& pasta, const QString& nomeCamada,
+                                                      const QStringList& campos);

@@ -329,16 +329,9 @@ void JanelaConsulta::Escolhe(TipoLugar tipo, std::uint16_t registro)
 
 void JanelaConsulta::Calcula()
 {
-    try {
-        MostraForaDasListas(consulta_->DosTextos(entrada_->Latitude(), entrada_->Longitude(), entrada_->Altitude()),
-                            Escolha::Digitado);
-    } catch (const ECoordNaoExiste& e) {
-        // A place outside the state: which side, said by the place layer.
-        const QString lado = consulta_->LadoDeFora(entrada_->Latitude(), entrada_->Longitude());
-        if (lado.isEmpty())
-            throw;
-        throw ECoordNaoExiste((QString::fromUtf8(e.what()) + u' ' + lado).toStdString());
-    }
+    // A place outside the state is refused with where it lies, said by the place layer.
+    MostraForaDasListas(consulta_->DosTextos(entrada_->Latitude(), entrada_->Longitude(), entrada_->Altitude()),
+                        Escolha::Digitado);
 }
 
 void JanelaConsulta::ColaCoordenadas()

@@ -293,7 +293,8 @@ TEST(SobPonteiro, TextosEAltitudeSemMudarNada)
     EXPECT_FALSE(consulta.SobPonteiro({390, 390}).has_value());
 }
 
-// Which side of the state a refused place lies on, from the middle of its bounds.
+// Which side of the state a refused place lies on, from the middle of its bounds, in a
+// folder without the neighbours' layer.
 TEST(LadoDeFora, DizODaDirecao)
 {
     const ConsultaLocal consulta(Dados().dados);
@@ -310,6 +311,92 @@ TEST(LadoDeFora, DizODaDirecao)
             << textos.first << " " << textos.second;
     }
     EXPECT_EQ(consulta.LadoDeFora(u"22°3a'00\"", u"47"), QString());
+}
+
+// Where a refused place lies, on the delivered data folder: in another state, outside
+// Brazil, in the sea, or beyond the land the folder knows. An older folder without the
+// neighbours' layer (nor a manifest) gives the direction alone, as it always did.
+TEST(LadoDeFora, NomeiaOEstadoOMarOuOPais)
+{
+    const QString entregue = QStringLiteral(PLUVIAR_DADOS);
+    QTemporaryDir antiga;
+    ASSERT_TRUE(antiga.isValid());
+    for (const QString& nome : QDir(entregue).entryList(QDir::Files)) {
+        if (!nome.startsWith(u"sp_vizinhos.") && nome != u"manifesto.txt") {
+            ASSERT_TRUE(QFile::copy(QDir(entregue).filePath(nome), antiga.filePath(nome))) << nome.toStdString();
+        }
+    }
+    PastaDados atual, anterior;
+    atual.Carrega(entregue);
+    anterior.Carrega(antiga.path());
+    EXPECT_FALSE(atual.Vizinhos().Vazia());
+    EXPECT_TRUE(anterior.Vizinhos().Vazia());
+
+    struct Caso {
+        const char* lugar;
+        const PastaDados* pasta;
+        const char* latitude;
+        const char* longitude;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"Minas Gerais", &atual, "21", "45",
+         "Coordenada não definida. O ponto fica em Minas Gerais, fora do estado de "
+         "São Paulo."},
+        {"Rio de Janeiro", &atual, "22.9", "43.2",
+         "Longitude 43°12'00\" não definida. O ponto fica no Rio de Janeiro, fora do estado de São Paulo."},
+        {"Paraná", &atual, "25", "51", "Coordenada não definida. O ponto fica no Paraná, fora do estado de São Paulo."},
+        {"Mato Grosso do Sul", &atual, "21", "54",
+         "Longitude 54°00'00\" não definida. O ponto fica em Mato Grosso do Sul, fora do estado de São Paulo."},
+        {"mar ao largo de Ubatuba", &atual, "23 40", "45",
+         "Coordenada não definida. O ponto fica no mar, fora do estado de São Paulo."},
+        {"estação de Iguape, fora da costa na escala do mapa", &atual, "24°43'00\"", "47°33'00\"",
+         "Coordenada não definida. O ponto fica na borda do estado de São Paulo, fora do seu contorno na escala do "
+         "mapa."},
+        {"Paraguai", &atual, "25.5", "55", "Latitude 25°30'00\" não definida. O ponto fica fora do Brasil (Paraguai)."},
+        {"além das terras da pasta", &atual, "10", "50",
+         "Latitude 10°00'00\" não definida. O ponto fica ao norte do estado de São Paulo, fora dos seus limites."},
+        {"longitude ilegível", &atual, "26", "4x", "Latitude 26°00'00\" não definida."},
+        {"pasta anterior", &anterior, "21", "45",
+         "Coordenada não definida. O ponto fica a nordeste do estado de São Paulo, fora do seu contorno."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lugar);
+        const std::unique_ptr<ConsultaLocal> consulta = c.pasta->Consulta();
+        try {
+            consulta->DosTextos(QString::fromUtf8(c.latitude), QString::fromUtf8(c.longitude), std::nullopt);
+            ADD_FAILURE() << "aceito";
+        } catch (const ECoordNaoExiste& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(c.mensagem));
+        }
+        // pluviar-cli reads its lines as bytes: the same message.
+        try {
+            consulta->DosTextos(std::string_view(c.latitude), std::string_view(c.longitude), std::nullopt);
+            ADD_FAILURE() << "aceito";
+        } catch (const ECoordNaoExiste& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(c.mensagem));
+        }
+    }
+}
+
+// A neighbours' layer that is there but damaged fails the folder, as the outline does.
+TEST(LadoDeFora, CamadaDeVizinhosDanificadaRecusaAPasta)
+{
+    const QString entregue = QStringLiteral(PLUVIAR_DADOS);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    for (const QString& nome : QDir(entregue).entryList(QDir::Files)) {
+        if (nome != u"manifesto.txt" && nome != u"sp_vizinhos.dbf") {
+            ASSERT_TRUE(QFile::copy(QDir(entregue).filePath(nome), pasta.filePath(nome)));
+        }
+    }
+    PastaDados dados;
+    try {
+        dados.Carrega(pasta.path());
+        FAIL() << "carregou";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("sp_vizinhos.dbf"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace

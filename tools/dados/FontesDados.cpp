@@ -268,32 +268,44 @@ bool AnelForaDosLimites(const Anel& anel)
     return *xMax < -l.lonMax || *xMin > -l.lonMin || *yMax < -l.latMax || *yMin > -l.latMin;
 }
 
-void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QString& nome)
+namespace {
+
+// One polygon record: all its rings, outer rings clockwise as shapefile readers tell holes
+// from islands by winding.
+struct RegistroPoligono {
+    const std::vector<Anel>* aneis;
+    std::vector<QString> atributos; // one per field
+};
+
+// Writes base.shp/.shx/.dbf: the records in order, with the text fields given (40
+// characters each), in Windows-1252.
+void GravaPoligonos(const std::vector<RegistroPoligono>& registros, const QString& base, const QStringList& campos)
 {
     const QByteArray caminho = QFile::encodeName(base);
     auto falha = [&](const char* extensao) {
         return EInOutError(Utf8(QStringLiteral("%1%2: cannot be written").arg(base, QString::fromLatin1(extensao))));
     };
 
-    std::vector<int> inicios;
-    std::vector<double> x, y;
-    for (const Anel& a : aneis) {
-        inicios.push_back(static_cast<int>(x.size()));
-        x.insert(x.end(), a.x.begin(), a.x.end());
-        y.insert(y.end(), a.y.begin(), a.y.end());
-    }
-
     SHPHandle shp = SHPCreate(caminho.constData(), SHPT_POLYGON);
     if (!shp)
         throw falha(".shp");
-    SHPObject* forma = SHPCreateObject(SHPT_POLYGON, -1, static_cast<int>(inicios.size()), inicios.data(), nullptr,
-                                       static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr);
-    // Shapefile readers tell holes from islands by winding: outer rings clockwise.
-    SHPRewindObject(shp, forma);
-    const int registro = SHPWriteObject(shp, -1, forma);
-    SHPDestroyObject(forma);
+    bool escrito = true;
+    for (const RegistroPoligono& r : registros) {
+        std::vector<int> inicios;
+        std::vector<double> x, y;
+        for (const Anel& a : *r.aneis) {
+            inicios.push_back(static_cast<int>(x.size()));
+            x.insert(x.end(), a.x.begin(), a.x.end());
+            y.insert(y.end(), a.y.begin(), a.y.end());
+        }
+        SHPObject* forma = SHPCreateObject(SHPT_POLYGON, -1, static_cast<int>(inicios.size()), inicios.data(), nullptr,
+                                           static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr);
+        SHPRewindObject(shp, forma);
+        escrito = escrito && SHPWriteObject(shp, -1, forma) >= 0;
+        SHPDestroyObject(forma);
+    }
     SHPClose(shp);
-    if (registro != 0)
+    if (!escrito)
         throw falha(".shp");
 
     // Language driver 0x57: the attribute texts are Windows-1252, like every text here.
@@ -301,12 +313,67 @@ void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QS
     if (!dbf)
         throw falha(".dbf");
     DBFSetLastModifiedDate(dbf, 95, 7, 26); // fixed, so that a rebuild gives the same bytes
-    const QByteArray texto = Windows1252(nome);
-    const bool ok =
-        DBFAddField(dbf, "NOME", FTString, 40, 0) == 0 && DBFWriteStringAttribute(dbf, 0, 0, texto.constData());
+    bool ok = true;
+    for (const QString& campo : campos)
+        ok = ok && DBFAddField(dbf, campo.toLatin1().constData(), FTString, 40, 0) >= 0;
+    for (std::size_t i = 0; ok && i < registros.size(); ++i)
+        for (std::size_t c = 0; ok && c < registros[i].atributos.size(); ++c)
+            ok = DBFWriteStringAttribute(dbf, static_cast<int>(i), static_cast<int>(c),
+                                         Windows1252(registros[i].atributos[c]).constData());
     DBFClose(dbf);
     if (!ok)
         throw falha(".dbf");
+}
+
+} // namespace
+
+void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QString& nome)
+{
+    GravaPoligonos({{&aneis, {nome}}}, base, {QStringLiteral("NOME")});
+}
+
+const std::vector<NomeRegiao>& NomesRegioes()
+{
+    // Official names of the states (IBGE) and the Portuguese names of the countries, with
+    // the preposition each takes.
+    static const std::vector<NomeRegiao> nomes = {
+        {"BR.BA", false, "Bahia", "na Bahia"},
+        {"BR.DF", false, "Distrito Federal", "no Distrito Federal"},
+        {"BR.ES", false, "Espírito Santo", "no Espírito Santo"},
+        {"BR.GO", false, "Goiás", "em Goiás"},
+        {"BR.MG", false, "Minas Gerais", "em Minas Gerais"},
+        {"BR.MS", false, "Mato Grosso do Sul", "em Mato Grosso do Sul"},
+        {"BR.MT", false, "Mato Grosso", "em Mato Grosso"},
+        {"BR.PR", false, "Paraná", "no Paraná"},
+        {"BR.RJ", false, "Rio de Janeiro", "no Rio de Janeiro"},
+        {"BR.RS", false, "Rio Grande do Sul", "no Rio Grande do Sul"},
+        {"BR.SC", false, "Santa Catarina", "em Santa Catarina"},
+        {"AR", true, "Argentina", "na Argentina"},
+        {"BO", true, "Bolívia", "na Bolívia"},
+        {"PY", true, "Paraguai", "no Paraguai"},
+        {"UY", true, "Uruguai", "no Uruguai"},
+    };
+    return nomes;
+}
+
+void GravaVizinhos(const std::vector<RegiaoContorno>& regioes, const CaixaGraus& caixa, const QString& base)
+{
+    const std::vector<Anel> area = {{{caixa.oeste, caixa.oeste, caixa.leste, caixa.leste, caixa.oeste},
+                                     {caixa.sul, caixa.norte, caixa.norte, caixa.sul, caixa.sul}}};
+    std::vector<RegistroPoligono> registros = {{&area, {QStringLiteral("area"), QString(), QString()}}};
+    for (const RegiaoContorno& r : regioes) {
+        const auto& nomes = NomesRegioes();
+        const auto nome = std::find_if(nomes.begin(), nomes.end(),
+                                       [&](const NomeRegiao& n) { return r.codigo == QLatin1String(n.codigo); });
+        if (nome == nomes.end())
+            throw EConvertError(Utf8(QStringLiteral("%1: no Portuguese name for this region").arg(r.codigo)));
+        if (r.aneis.empty())
+            continue;
+        registros.push_back({&r.aneis,
+                             {nome->pais ? QStringLiteral("pais") : QStringLiteral("estado"),
+                              QString::fromUtf8(nome->nome), QString::fromUtf8(nome->locativo)}});
+    }
+    GravaPoligonos(registros, base, {QStringLiteral("TIPO"), QStringLiteral("NOME"), QStringLiteral("LOCATIVO")});
 }
 
 void GravaArquivo(const QString& arquivo, const QByteArray& bytes)

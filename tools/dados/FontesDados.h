@@ -106,5 +106,32 @@ bool AnelForaDosLimites(const Anel& anel);
 // EInOutError naming the file when it cannot be written.
 void GravaContorno(const std::vector<Anel>& aneis, const QString& base, const QString& nome);
 
+// A state or country around the state, as the outline extractor names it ("BR.MG",
+// "PY"), with its rings clipped to the box of the layer.
+struct RegiaoContorno {
+    QString codigo;
+    std::vector<Anel> aneis;
+};
+
+// The Portuguese name of a region's code and the preposition it takes ("no Paraná").
+struct NomeRegiao {
+    const char* codigo;
+    bool pais; // a country rather than a Brazilian state
+    const char* nome;
+    const char* locativo;
+};
+const std::vector<NomeRegiao>& NomesRegioes();
+
+// A box in signed degrees.
+struct CaixaGraus {
+    double oeste = 0.0, leste = 0.0, sul = 0.0, norte = 0.0;
+};
+
+// Writes `base`.shp/.shx/.dbf, the neighbours' layer: the box as a record of TIPO
+// "area", then one record per region that has rings, TIPO "estado" or "pais" with its NOME
+// and LOCATIVO (text fields TIPO, NOME, LOCATIVO, Windows-1252). EConvertError for a code
+// without a name in NomesRegioes; EInOutError naming the file when it cannot be written.
+void GravaVizinhos(const std::vector<RegiaoContorno>& regioes, const CaixaGraus& caixa, const QString& base);
+
 // Writes bytes to a file whole. EInOutError naming the file on failure.
 void GravaArquivo(const QString& arquivo, const QByteArray& bytes);

@@ -2,6 +2,9 @@
 // Run by reconstroi.sh; each step reads its sources and writes one product.
 //
 //   pluviar-dados contorno SEGMENTOS BASE      outline text -> BASE.shp/.shx/.dbf
+//   pluviar-dados vizinhos OESTE LESTE SUL NORTE BASE CODIGO=SEGMENTOS...
+//                                              the regions around the state, clipped to
+//                                              the box -> BASE.shp/.shx/.dbf
 //   pluviar-dados grade NUMEROS SAIDA          resampled grid -> text matrix
 //   pluviar-dados ersp ESTACOES MUNICIPIOS PASTA
 //                                              stations + municipalities -> PASTA/ERSP.bin
@@ -55,6 +58,36 @@ int Contorno(const QString& segmentos, const QString& base)
     }
     GravaContorno(aneis, base, QStringLiteral("São Paulo"));
     Diz(QStringLiteral("contorno: %1 anéis, %2 vértices").arg(aneis.size()).arg(vertices));
+    return 0;
+}
+
+int Vizinhos(const QStringList& a)
+{
+    CaixaGraus caixa;
+    double* limites[] = {&caixa.oeste, &caixa.leste, &caixa.sul, &caixa.norte};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        *limites[i] = a[2 + i].toDouble(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("vizinhos: '%1' is not a number").arg(a[2 + i]).toStdString());
+    }
+    std::vector<RegiaoContorno> regioes;
+    std::size_t vertices = 0, comAneis = 0;
+    for (qsizetype i = 7; i < a.size(); ++i) {
+        const qsizetype igual = a[i].indexOf(u'=');
+        if (igual < 1)
+            throw EConvertError(QStringLiteral("vizinhos: '%1' is not CODIGO=SEGMENTOS").arg(a[i]).toStdString());
+        RegiaoContorno r{a[i].first(igual), LeSegmentosContorno(a[i].sliced(igual + 1))};
+        for (const Anel& anel : r.aneis)
+            vertices += anel.x.size();
+        if (r.aneis.empty())
+            Diz(QStringLiteral("vizinhos: %1 fora da caixa, deixado de lado").arg(r.codigo));
+        else
+            ++comAneis;
+        regioes.push_back(std::move(r));
+    }
+    GravaVizinhos(regioes, caixa, a[6]);
+    Diz(QStringLiteral("vizinhos: %1 regiões, %2 vértices").arg(comAneis).arg(vertices));
     return 0;
 }
 
@@ -203,6 +236,8 @@ int main(int argc, char** argv)
     try {
         if (a.size() == 4 && a[1] == u"contorno")
             return Contorno(a[2], a[3]);
+        if (a.size() >= 8 && a[1] == u"vizinhos")
+            return Vizinhos(a);
         if (a.size() == 4 && a[1] == u"grade")
             return Grade(a[2], a[3]);
         if (a.size() == 5 && a[1] == u"ersp")
@@ -218,6 +253,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fprintf(stderr, "uso: pluviar-dados contorno SEGMENTOS BASE\n"
+                         "     pluviar-dados vizinhos OESTE LESTE SUL NORTE BASE CODIGO=SEGMENTOS...\n"
                          "     pluviar-dados grade NUMEROS SAIDA\n"
                          "     pluviar-dados ersp ESTACOES MUNICIPIOS PASTA\n"
                          "     pluviar-dados mensal ESTACOES SAIDA\n"

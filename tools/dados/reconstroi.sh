@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Rebuilds the data folder data/Dados from its public sources, on Debian 12:
 #   sp_lim.shp/.shx/.dbf  state outline      Digital Chart of the World (gmt-dcw), via GMT
+#   sp_vizinhos.shp/.shx/.dbf                the states and countries around it, from the
+#                                            same source, for the messages that say where
+#                                            a place outside the state lies
 #   sp_alt.txt            altitude grid      ETOPO5 (ferret-datasets), resampled by GMT
 #   ERSP.bin              stations and       data/estacoes-inmet-1961-1990.csv and
 #                         municipalities     data/municipios-sp.csv (IBGE names and seats)
@@ -80,6 +83,22 @@ if [ $geografia -eq 1 ]; then
 # leaves out the rings wholly outside the bounds and winds them as shapefiles want.
 gmt coast -EBR.SP -M >contorno.txt
 "$dados" contorno contorno.txt "$destino/sp_lim"
+
+# The states and countries around the state, clipped to a box one and a half degrees or
+# more beyond its bounds and simplified to a hundred metres: enough to say where a place
+# outside the state lies, far less than the full outlines.
+caixa_vizinhos=(-56 -42 -27.5 -18)
+regioes=()
+for codigo in BR.MG BR.RJ BR.ES BR.GO BR.MT BR.MS BR.PR BR.SC BR.RS PY AR BO UY; do
+  gmt coast -E"$codigo" -M >regiao.txt
+  gmt spatial regiao.txt -C -R"$(IFS=/; echo "${caixa_vizinhos[*]}")" -fg >recorte.txt
+  : >"vizinho-$codigo.txt"
+  # A single segment comes without its '>' line.
+  [ -s recorte.txt ] && gmt simplify recorte.txt -T100e -fg |
+    awk 'NR == 1 && !/^>/ { print ">" } { print }' >"vizinho-$codigo.txt"
+  regioes+=("$codigo=vizinho-$codigo.txt")
+done
+"$dados" vizinhos "${caixa_vizinhos[@]}" "$destino/sp_vizinhos" "${regioes[@]}"
 
 # Altitude: the file's longitudes are stored rounded (last column 359.92 instead of
 # 359°55'), which would shift every node by up to 0.003°; the grid is put back on its

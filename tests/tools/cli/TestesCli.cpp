@@ -173,11 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "22.5;47;+-3;;erro: Altitude: \"+-3\" não é um número de metros.;;;;;"},
         CasoEstimar{"altitudeComDuasVirgulas", "22.5;47;1,5,0",
                     "22.5;47;1,5,0;;erro: Altitude: \"1,5,0\" não é um número de metros.;;;;;"},
-        CasoEstimar{"foraDosLimites", "26;47;0", "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;;;"},
+        CasoEstimar{"foraDosLimites", "26;47;0",
+                    "26;47;0;;erro: Latitude 26°00'00\" não definida. O ponto fica a sudeste do estado de São "
+                    "Paulo, fora dos seus limites.;;;;;"},
         CasoEstimar{"longitudeForaDosLimites", "22.5;44°05'00\";0",
-                    "22.5;44°05'00\";0;;erro: Longitude 44°05'00\" não definida.;;;;;"},
+                    "22.5;44°05'00\";0;;erro: Longitude 44°05'00\" não definida. O ponto fica a leste do estado de "
+                    "São Paulo, fora dos seus limites.;;;;;"},
         CasoEstimar{"foraDoContorno", "20°00'00\";47°00'00\";0",
-                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida.;;;;;"},
+                    "20°00'00\";47°00'00\";0;;erro: Coordenada não definida. O ponto fica a nordeste do estado de "
+                    "São Paulo, fora do seu contorno.;;;;;"},
         CasoEstimar{"semSeparadores", "215;47;0",
                     "215;47;0;;erro: Latitude: \"215\" não é uma coordenada. Escreva graus, minutos e segundos "
                     "(22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;;;;"},
@@ -236,7 +240,8 @@ TEST_F(Cli, VariasLinhasSeguemAposUmErro)
     const Resultado r = Estimar("\xEF\xBB\xBF"
                                 "26;47;0\r\n\r\n22°53'00\";47°04'00\";669\r\n");
     EXPECT_EQ(r.codigo, 1);
-    EXPECT_EQ(r.saida, "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;;;\n"
+    EXPECT_EQ(r.saida, "26;47;0;;erro: Latitude 26°00'00\" não definida. O ponto fica a sudeste do estado de "
+                       "São Paulo, fora dos seus limites.;;;;;\n"
                        "22°53'00\";47°04'00\";669;6789;estacao;;;digitada;" +
                            SuperficieCampinas() + ";\n");
 }
@@ -485,7 +490,8 @@ TEST(CliDadosEntregues, CadaEstacaoDaSeuValorArmazenado)
         const QStringList saida = saidas[i].split(';');
         SCOPED_TRACE(linhas[i].toStdString() + " -> " + saidas[i].toStdString());
         ASSERT_EQ(saida.size(), 10);
-        if (saida[4] == "erro: Coordenada não definida.") {
+        if (saida[4] == "erro: Coordenada não definida. O ponto fica na borda do estado de São Paulo, fora do seu "
+                        "contorno na escala do mapa.") {
             EXPECT_TRUE(costeiras.contains(estacao[0]));
             continue;
         }
