@@ -304,6 +304,15 @@ bool JanelaSobre::eventFilter(QObject* objeto, QEvent* evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
+void JanelaSobre::changeEvent(QEvent* evento)
+{
+    QDialog::changeEvent(evento);
+    // Some platforms (window managers that ignore the hint, the offscreen one) activate
+    // every window shown; the window below takes the keyboard back at once.
+    if (fechaComQualquerEvento_ && evento->type() == QEvent::ActivationChange && isActiveWindow() && parentWidget())
+        parentWidget()->window()->activateWindow();
+}
+
 void JanelaSobre::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -6,7 +6,8 @@
 //
 // Shown at start with MostraAoIniciar, it greets without blocking: the window below works
 // at once, and the box goes by itself after a few seconds, or at the first click or key
-// anywhere in the program.
+// anywhere in the program. It never keeps the keyboard: a platform that activates it
+// anyway gets the window below activated back, so what is typed goes to the window.
 
 #include <QDialog>
 #include <QImage>
@@ -27,6 +28,7 @@ protected:
     void mousePressEvent(QMouseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

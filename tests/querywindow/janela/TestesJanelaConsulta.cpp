@@ -16,6 +16,7 @@
 #include "JanelaAjuda.h"
 #include "Localizacao.h"
 #include "RelatorioErros.h"
+#include "Sobre.h"
 #include "TMap.h"
 #include "TabelaCoordenadas.h"
 #include "TransformacaoMapa.h"
@@ -300,6 +301,36 @@ private slots:
         janela->show();
         QCoreApplication::processEvents();
         QCOMPARE(mostrados_, QStringList{"sobre"});
+    }
+
+    // The about box shown at start, over the window, never takes the keyboard: a key typed
+    // into the window while it shows reaches the window's field (and closes the box).
+    void sobreNaoTomaOTeclado()
+    {
+        PastaTeste pasta;
+        JanelasDaConsulta modais;
+        QWidget* pai = nullptr;
+        QPointer<JanelaSobre> sobre;
+        modais.sobre = [&] { sobre = JanelaSobre::MostraAoIniciar(pai); };
+        auto janela = std::make_unique<JanelaConsulta>(pasta.Caminho(), modais);
+        pai = janela.get();
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowActive(janela.get()));
+        QVERIFY(sobre && sobre->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(sobre));
+        QVERIFY(janela->isActiveWindow());
+        QVERIFY(!sobre->isActiveWindow());
+        QCOMPARE(sobre->findChildren<QWidget*>(Qt::FindChildrenRecursively).contains(QApplication::focusWidget()),
+                 false);
+
+        auto* latitude = Controle<QLineEdit>(*janela, "PrecLaAux");
+        latitude->setFocus();
+        latitude->selectAll();
+        // Typed as the platform delivers it: to the window that has the keyboard.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_2);
+        QCOMPARE(QApplication::focusWidget(), latitude);
+        QCOMPARE(latitude->text(), QStringLiteral("2"));
+        QTRY_VERIFY(!sobre);
     }
 
     void estacaoEscolhidaPeloTeclado()
