@@ -100,14 +100,20 @@ QString Unidade() { return QStringLiteral("MJ mm h<sup>-1</sup> ha<sup>-1</sup> 
 QString ComVirgula(double valor) { return NumeroPtBr(valor, 1); }
 
 // A row under the value whose text, however long, keeps to the indent of the rows above:
-// the indent is a margin of the paragraph, as wide as the eight blanks of Recuo.
+// the text goes in the second cell of a table inside the row's cell, the first holding
+// the eight blanks of Recuo, so that it starts where theirs does and wraps there (the
+// page's viewer ignores a paragraph's margin inside a table).
 void LinhaAlinhada(ArquivoRelatorio& relatorio, const QString& conteudo)
 {
     relatorio.Linha(QStringLiteral("<TR>"));
-    relatorio.Linha(QStringLiteral("<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\">") + conteudo +
-                    QStringLiteral("</P></TD>"));
+    relatorio.Linha(QStringLiteral("<TD><TABLE CELLPADDING=0 CELLSPACING=0><TR><TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+                                   "&nbsp;&nbsp;</TD><TD>") +
+                    conteudo + QStringLiteral("</TD></TR></TABLE></TD>"));
     relatorio.Linha(QStringLiteral("</TR>"));
 }
+
+// An erosivity as the report's value line writes R: whole, without a thousands separator.
+QString Erosividade(double valor) { return FormataRelatorio(valor); }
 
 // Checked before the file is created, so that values the page cannot show leave no page.
 void ConfereDados(const DadosRelatorio& dados)
@@ -126,14 +132,14 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
 {
     if (dados.meiaLargura90) {
         LinhaAlinhada(relatorio, QStringLiteral("<B>Intervalo de 90&nbsp;%: </B>±&nbsp;") +
-                                     NumeroPtBr(*dados.meiaLargura90) + QLatin1Char(' ') + Unidade() +
+                                     Erosividade(*dados.meiaLargura90) + QLatin1Char(' ') + Unidade() +
                                      QStringLiteral("<BR>(estimativa; calibrado deixando cada estação de fora)"));
     }
     if (const auto& p = dados.periodo) {
         const QString formato = QStringLiteral("dd/MM/yyyy");
-        QString valor = NumeroPtBr(p->valor);
+        QString valor = Erosividade(p->valor);
         if (p->meiaLargura90)
-            valor += QStringLiteral("&nbsp;±&nbsp;") + NumeroPtBr(*p->meiaLargura90);
+            valor += QStringLiteral("&nbsp;±&nbsp;") + Erosividade(*p->meiaLargura90);
         // The share goes on a line of its own, indented as the interval's note is.
         LinhaAlinhada(
             relatorio,
@@ -147,9 +153,9 @@ void DetalhesDoValor(ArquivoRelatorio& relatorio, const DadosRelatorio& dados)
     if (!dados.notaValor.isEmpty())
         LinhaAlinhada(relatorio, QStringLiteral("<B>Qual valor: </B>") + EscapaTexto(dados.notaValor));
     if (dados.valorSuperficie) {
-        QString valor = NumeroPtBr(*dados.valorSuperficie);
+        QString valor = Erosividade(*dados.valorSuperficie);
         if (dados.meiaSuperficie)
-            valor += QStringLiteral("&nbsp;±&nbsp;") + NumeroPtBr(*dados.meiaSuperficie);
+            valor += QStringLiteral("&nbsp;±&nbsp;") + Erosividade(*dados.meiaSuperficie);
         LinhaAlinhada(relatorio, QStringLiteral("<B>Superfície neste ponto: </B>") + valor + QLatin1Char(' ') +
                                      Unidade() +
                                      QStringLiteral("<BR>(a estimativa que o mapa e a grade mostram aqui)"));
@@ -166,9 +172,9 @@ void PerdaRelatorioSecao(ArquivoRelatorio& relatorio, const PerdaRelatorio& p)
     Paragrafo(relatorio);
     relatorio.Linha(QStringLiteral("<FONT SIZE=3><B>PERDA DE SOLO (EUPS):</B></FONT>"));
     relatorio.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
-    QString r = NumeroPtBr(p.r);
+    QString r = Erosividade(p.r);
     if (p.meiaLarguraR)
-        r += QStringLiteral("&nbsp;±&nbsp;") + NumeroPtBr(*p.meiaLarguraR);
+        r += QStringLiteral("&nbsp;±&nbsp;") + Erosividade(*p.meiaLarguraR);
     LinhaAlinhada(relatorio, QStringLiteral("<B>R %1: </B>%2").arg(EscapaTexto(p.textoR), r));
     LinhaAlinhada(relatorio,
                   QStringLiteral("<B>K: </B>%1 t h MJ<sup>-1</sup> mm<sup>-1</sup>").arg(Decimal(p.fatores.k, 4)));

@@ -215,31 +215,38 @@ DadosRelatorio ComPeriodo()
 INSTANTIATE_TEST_SUITE_P(
     Casos, LinhaSobOValor,
     testing::Values(
-        CasoLinha{"Fonte",
-                  ComFonte(),
-                  {"<TR>\r",
-                   "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Fonte: </B>fator R da "
-                   "esta\xe7\xe3o, das normais do INMET 1961\x96"
-                   "1990</P></TD>\r",
-                   "</TR>\r"}},
-        CasoLinha{"Periodo",
-                  ComPeriodo(),
-                  {"<TR>\r",
-                   "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Per\xedodo de 15/12/2025 a "
-                   "15/01/2026: </B>1.381&nbsp;\xb1&nbsp;176 MJ mm h<sup>-1</sup> ha<sup>-1</sup><BR>(20,7&nbsp;% do "
-                   "ano; intervalo de 90&nbsp;% s\xf3 do fator R)</P></TD>\r",
-                   "</TR>\r"}},
-        CasoLinha{"Superficie",
-                  ComSuperficie(),
-                  {"<TR>\r",
-                   "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Qual valor: </B>o da "
-                   "esta\xe7\xe3o.</P></TD>\r",
-                   "</TR>\r", "<TR>\r",
-                   "<TD><P STYLE=\"margin-left: 2em; margin-top: 0; margin-bottom: 0\"><B>Superf\xed"
-                   "cie neste ponto: "
-                   "</B>6.910&nbsp;\xb1&nbsp;843 MJ mm h<sup>-1</sup> ha<sup>-1</sup> ano<sup>-1</sup><BR>(a "
-                   "estimativa que o mapa e a grade mostram aqui)</P></TD>\r",
-                   "</TR>\r"}}),
+        CasoLinha{
+            "Fonte",
+            ComFonte(),
+            {"<TR>\r",
+             "<TD><TABLE CELLPADDING=0 CELLSPACING=0><TR><TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</TD><TD>"
+             "<B>Fonte: </B>fator R da "
+             "esta\xe7\xe3o, das normais do INMET 1961\x96"
+             "1990</TD></TR></TABLE></TD>\r",
+             "</TR>\r"}},
+        CasoLinha{
+            "Periodo",
+            ComPeriodo(),
+            {"<TR>\r",
+             "<TD><TABLE CELLPADDING=0 CELLSPACING=0><TR><TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</TD><TD>"
+             "<B>Per\xedodo de 15/12/2025 a "
+             "15/01/2026: </B>1381&nbsp;\xb1&nbsp;176 MJ mm h<sup>-1</sup> ha<sup>-1</sup><BR>(20,7&nbsp;% do "
+             "ano; intervalo de 90&nbsp;% s\xf3 do fator R)</TD></TR></TABLE></TD>\r",
+             "</TR>\r"}},
+        CasoLinha{
+            "Superficie",
+            ComSuperficie(),
+            {"<TR>\r",
+             "<TD><TABLE CELLPADDING=0 CELLSPACING=0><TR><TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</TD><TD>"
+             "<B>Qual valor: </B>o da "
+             "esta\xe7\xe3o.</TD></TR></TABLE></TD>\r",
+             "</TR>\r", "<TR>\r",
+             "<TD><TABLE CELLPADDING=0 CELLSPACING=0><TR><TD>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</TD><TD>"
+             "<B>Superf\xed"
+             "cie neste ponto: "
+             "</B>6910&nbsp;\xb1&nbsp;843 MJ mm h<sup>-1</sup> ha<sup>-1</sup> ano<sup>-1</sup><BR>(a "
+             "estimativa que o mapa e a grade mostram aqui)</TD></TR></TABLE></TD>\r",
+             "</TR>\r"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // What the place is goes under its name; the soil loss, with every factor, the stages
@@ -272,7 +279,7 @@ TEST(RelatorioComPerda, TipoEFatoresSemMudarAsOutrasLinhas)
     for (const char* trecho :
          {"<B>Tipo: </B>esta\xe7\xe3o meteorol\xf3gica do INMET, c\xf3"
           "digo 83729",
-          "PERDA DE SOLO (EUPS):", "<B>R do ano: </B>6.842", "<B>K: </B>0,0300",
+          "PERDA DE SOLO (EUPS):", "<B>R do ano: </B>6842", "<B>K: </B>0,0300",
           "<B>L: </B>100,0 m; <B>S: </B>10,0&nbsp;%", "<B>LS: </B>2,71",
           "<B>C dos est\xe1gios da cultura: </B>0,619<BR>01/10: Solo exposto (raz\xe3o de perda 1,00)<BR>01/02: "
           "Pavimentado (raz\xe3o de perda 0,00)",

@@ -288,7 +288,7 @@ void TesteRelatorioJanela::estimativaCompletaNoPdf()
     // The page's fixed blanks come out as no-break spaces.
     const QString texto = TextoDoPdf(pdf).replace(QChar(0xA0), QLatin1Char(' '));
     for (const char* esperado : {"Sítio <Boa Vista> & Cia", "6666 MJ mm h", "Intervalo de 90 %: ± 850 MJ mm h",
-                                 "Período de 01/10/2025 a 31/01/2026: 4.125 ± 526 MJ mm h", "61,9 % do ano",
+                                 "Período de 01/10/2025 a 31/01/2026: 4125 ± 526 MJ mm h", "61,9 % do ano",
                                  "calibrado deixando cada estação de fora", "Fonte: estimativa do modelo",
                                  "Aviso: Distância à estação mais próxima ≥ 100 km.", "MAPA DE LOCALIZAÇÃO:",
                                  "DISTRIBUIÇÃO MENSAL:", "% do ano", "Janeiro", "Dezembro", "100,0"}) {
