@@ -11,6 +11,7 @@
 #include "TransformacaoMapa.h"
 #include "UnMatriz.h"
 #include "ValidacaoMensal.h"
+#include "Vizinhanca.h"
 #include "uBD.h"
 #include "uConsulta.h"
 
@@ -485,6 +486,77 @@ TEST(Contorno, PastaInexistente)
 {
     QTemporaryDir dir;
     EXPECT_THROW(GravaContorno({}, Em(dir.path(), "nao/existe/sp_lim"), QStringLiteral("x")), EInOutError);
+}
+
+// The neighbours' layer as the rebuild writes it and the program reads it: each region
+// with its Portuguese name and preposition (accents through Windows-1252), a region
+// outside the box left out, the sea where the box has no land, and nothing said beyond it.
+TEST(Vizinhos, GravadosELidosComoOProgramaOsUsa)
+{
+    const auto quadrado = [](double oeste, double sul, double lado) {
+        return Anel{{oeste, oeste + lado, oeste + lado, oeste, oeste}, {sul, sul, sul + lado, sul + lado, sul}};
+    };
+    QTemporaryDir dir;
+    const std::vector<RegiaoContorno> regioes = {
+        {QStringLiteral("BR.PR"), {quadrado(-52, -26, 1)}},
+        {QStringLiteral("PY"), {quadrado(-55, -26, 1)}},
+        {QStringLiteral("UY"), {}},
+    };
+    GravaVizinhos(regioes, {-56, -42, -27.5, -18}, Em(dir.path(), "sp_vizinhos"));
+    const Vizinhanca vizinhos(LeContornoComAtributos(dir.path(), Vizinhanca::NomeCamada, Vizinhanca::Campos()),
+                              QStringLiteral("sp_vizinhos.dbf"));
+    ASSERT_EQ(vizinhos.Regioes().size(), 2u);
+
+    struct Caso {
+        const char* nome;
+        PontoMapa ponto;
+        Vizinhanca::Onde onde;
+        const char* regiao;
+        const char* locativo;
+    };
+    const Caso casos[] = {
+        {"no estado", {-51.5, -25.5}, Vizinhanca::Onde::Regiao, "Paraná", "no Paraná"},
+        {"no país", {-54.5, -25.5}, Vizinhanca::Onde::Regiao, "Paraguai", "no Paraguai"},
+        {"junto à borda", {-50.997, -25.5}, Vizinhanca::Onde::Regiao, "Paraná", "no Paraná"},
+        {"no mar", {-45.0, -26.0}, Vizinhanca::Onde::Mar, "", ""},
+        {"fora da caixa", {-50.0, -10.0}, Vizinhanca::Onde::Desconhecido, "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Vizinhanca::Resposta r = vizinhos.Localiza(c.ponto);
+        EXPECT_EQ(r.onde, c.onde);
+        ASSERT_EQ(r.regiao != nullptr, *c.regiao != 0);
+        if (r.regiao) {
+            EXPECT_EQ(r.regiao->nome, QString::fromUtf8(c.regiao));
+            EXPECT_EQ(r.regiao->locativo, QString::fromUtf8(c.locativo));
+            EXPECT_EQ(r.regiao->tipo == RegiaoVizinha::Tipo::Pais, QString::fromUtf8(c.regiao) == u"Paraguai");
+        }
+    }
+
+    EXPECT_THROW(GravaVizinhos({{QStringLiteral("XX"), {quadrado(-52, -26, 1)}}}, {-56, -42, -27.5, -18},
+                               Em(dir.path(), "outra")),
+                 EConvertError);
+}
+
+// A layer whose records do not say what they are is refused, naming its file.
+TEST(Vizinhos, CamadaSemAreaOuComTipoDesconhecidoRecusada)
+{
+    const FormaContorno forma{{{{-52, -26}, {-51, -26}, {-51, -25}, {-52, -26}}}};
+    const std::vector<std::vector<FormaComAtributos>> camadas = {
+        {{forma, {QStringLiteral("estado"), QStringLiteral("Paraná"), QStringLiteral("no Paraná")}}},
+        {{forma, {QStringLiteral("area"), QString(), QString()}},
+         {forma, {QStringLiteral("ilha"), QStringLiteral("Ilha"), QStringLiteral("na Ilha")}}},
+        {{forma, {QStringLiteral("area"), QString(), QString()}},
+         {forma, {QStringLiteral("estado"), QStringLiteral("Paraná"), QString()}}},
+    };
+    for (const auto& registros : camadas) {
+        try {
+            const Vizinhanca vizinhos(registros, QStringLiteral("sp_vizinhos.dbf"));
+            ADD_FAILURE() << "aceita";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find("sp_vizinhos.dbf"), std::string::npos) << e.what();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
