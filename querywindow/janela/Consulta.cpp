@@ -94,6 +94,8 @@ void JanelaConsulta::CriaControles()
     // factor of 2) the window shrinks to the screen and its contents scroll.
     auto* rolagem = new RolagemNatural(this);
     rolagem->setObjectName(QStringLiteral("RolagemCliente"));
+    // First in the focus chain, it would take the keyboard at start from the latitude.
+    rolagem->setFocusPolicy(Qt::NoFocus);
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidget(cliente);

@@ -323,13 +323,13 @@ private slots:
         QCOMPARE(sobre->findChildren<QWidget*>(Qt::FindChildrenRecursively).contains(QApplication::focusWidget()),
                  false);
 
+        // The window starts with the keyboard in its latitude field; a key typed as the
+        // platform delivers it (to the window that has the keyboard) lands there.
         auto* latitude = Controle<QLineEdit>(*janela, "PrecLaAux");
-        latitude->setFocus();
-        latitude->selectAll();
-        // Typed as the platform delivers it: to the window that has the keyboard.
-        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_2);
         QCOMPARE(QApplication::focusWidget(), latitude);
-        QCOMPARE(latitude->text(), QStringLiteral("2"));
+        const QString antes = latitude->text();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_2);
+        QCOMPARE(latitude->text(), antes + u'2');
         QTRY_VERIFY(!sobre);
     }
 
