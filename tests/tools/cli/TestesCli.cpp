@@ -454,7 +454,7 @@ TEST(CliAjuda, EmPortugues)
 {
     const Resultado r = Roda({"--help"});
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_TRUE(r.saida.startsWith("Uso: pluviar-cli [--dados PASTA] [--exato] [--mensal] [--cabecalho] COMANDO"));
+    EXPECT_TRUE(r.saida.startsWith("Uso: pluviar-cli estacoes [opções]\n ou: pluviar-cli localidades [opções]\n"));
     EXPECT_TRUE(r.saida.contains("estimar"));
 }
 
