@@ -151,10 +151,9 @@ const Comando* LeComando(const QStringList& argumentos, Pedido& pedido)
         pedido.texto = AjudaCompleta();
     else if (!comando && parser.isSet(QStringLiteral("help")))
         pedido.texto = AjudaGeral();
-    else if (nome.isEmpty())
-        throw Exception("falta o comando" + Veja(nullptr).toStdString());
     else if (!comando)
-        throw Exception(("comando desconhecido: " + Eco(nome) + " (" + ListaDeComandos() + "; veja pluviar-cli --help)")
+        throw Exception(((nome.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + Eco(nome)) +
+                         " (" + ListaDeComandos() + "; veja pluviar-cli --help)")
                             .toStdString());
     return comando;
 }
