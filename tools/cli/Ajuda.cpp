@@ -119,9 +119,10 @@ QString AjudaCompleta()
 {
     QString texto = Cabeca();
     for (const Comando& c : Comandos())
-        texto += QStringLiteral("\nComando ") + QLatin1String(c.nome) + QStringLiteral(":\n  ") + Sinopse(c) + u'\n' +
-                 Quebra(QString::fromUtf8(c.resumo), 2) + u'\n' + QString::fromUtf8(c.descricao) +
-                 QStringLiteral("\nOpções de ") + QLatin1String(c.nome) + QStringLiteral(":\n") + ListaDeOpcoes(c);
+        texto += QStringLiteral("\nComando ") + QLatin1String(c.nome) + QStringLiteral(":\n  ") + Sinopse(c) +
+                 QStringLiteral("\n\n") + Quebra(QString::fromUtf8(c.resumo), 2) + u'\n' +
+                 QString::fromUtf8(c.descricao) + QStringLiteral("\nOpções de ") + QLatin1String(c.nome) +
+                 QStringLiteral(":\n") + ListaDeOpcoes(c);
     return texto + OpcoesGerais();
 }
 
