@@ -154,7 +154,7 @@ constexpr char DescricaoMinhasEstacoes[] = R"(  As suas próprias estações: lu
 // Each command's options in the order of its help; --help closes every list.
 const std::vector<Comando> Tabela = {
     {"estacoes",
-     "As estações da rede, com o valor armazenado e o da superfície do modelo.",
+     "As estações, com o valor armazenado e o do modelo ali.",
      "",
      DescricaoEstacoes,
      {&OpcaoMensalEstacoes, &OpcaoCabecalho, &OpcaoSemMinhasEstacoes, &OpcaoDados},
@@ -176,7 +176,7 @@ const std::vector<Comando> Tabela = {
      0,
      ExecutaEstimar},
     {"fator-c",
-     "Como estimar, com o fator C de uma cultura pelos seus estágios.",
+     "Como estimar, com o fator C de uma cultura.",
      "--estagios ARQUIVO.csv < LUGARES",
      DescricaoFatorC,
      {&OpcaoEstagiosFatorC, &OpcaoId, &OpcaoExato, &OpcaoMensalLugares, &OpcaoCabecalho, &OpcaoSemMinhasEstacoes,

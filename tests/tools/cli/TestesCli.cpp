@@ -672,6 +672,7 @@ TEST(CliAjuda, GeralListaOsComandos)
     const Resultado r = Roda({"--help"});
     ASSERT_EQ(r.codigo, 0);
     const QString comandos = r.saida.section(QStringLiteral("\nComandos:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    EXPECT_EQ(comandos.count(u'\n'), 7) << "uma linha por comando:\n" << comandos.toStdString();
     for (const char* nome :
          {"estacoes", "localidades", "estimar", "fator-c", "perda", "grade", "chuva", "minhas-estacoes"})
         EXPECT_TRUE(comandos.contains(
