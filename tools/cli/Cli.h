@@ -69,6 +69,10 @@ struct ColunasExtras {
 // A message on standard error, after the program's name.
 void Erro(const QString& mensagem);
 
+// An argument of the command line quoted in a message: cut to a line's worth, control
+// characters escaped.
+QString EcoArgumento(const QString& texto);
+
 // Every digit of a double: the shortest text that reads back as the same value.
 std::string Exato(double valor);
 

@@ -1,7 +1,6 @@
 #include "LinhaDeComando.h"
 
 #include "Excecoes.h"
-#include "Localizacao.h"
 #include "PastasPrograma.h"
 
 #include <QCommandLineParser>
@@ -32,9 +31,6 @@ public:
     }
 };
 
-// An argument quoted in a message: cut to a line's worth, control characters escaped.
-QString Eco(const QString& texto) { return TextoParaMensagem(texto, 60) + (texto.size() > 60 ? "…" : ""); }
-
 QString Veja(const Comando* comando)
 {
     return comando ? QStringLiteral(" (veja pluviar-cli %1 --help)").arg(QLatin1String(comando->nome))
@@ -49,7 +45,7 @@ QString Enumera(const QStringList& nomes)
     return nomes.mid(0, nomes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + nomes.last();
 }
 
-// A parser that takes `opcoes`, each name once, and -h for --help.
+// Adds `opcoes` to the parser, each name once; --help also as -h.
 void Acrescenta(QCommandLineParser& parser, QSet<QString>& nomes, const std::vector<const OpcaoCli*>& opcoes)
 {
     for (const OpcaoCli* opcao : opcoes) {
@@ -97,7 +93,7 @@ QString ComoDigitada(const QStringList& argumentos, const QString& nome)
             for (const OpcaoCli* opcao : *lista)
                 if (nome == QLatin1String(opcao->nome) && !donos.contains(QLatin1String(c.nome)))
                     donos << QLatin1String(c.nome);
-    const QString digitada = Eco(ComoDigitada(argumentos, nome));
+    const QString digitada = EcoArgumento(ComoDigitada(argumentos, nome));
     if (comando && !donos.isEmpty())
         throw Exception(QStringLiteral("a opção %1 não é de %2: é uma das opções de %3")
                             .arg(digitada, QLatin1String(comando->nome), Enumera(donos))
@@ -117,7 +113,7 @@ void ConfereLeitura(const QCommandLineParser& parser, bool ok, const QStringList
     for (const QString& nome : parser.optionNames()) {
         if (dadas.contains(nome))
             throw Exception(QStringLiteral("a opção %1 foi dada mais de uma vez")
-                                .arg(Eco(ComoDigitada(argumentos, nome)))
+                                .arg(EcoArgumento(ComoDigitada(argumentos, nome)))
                                 .append(Veja(comando))
                                 .toStdString());
         dadas.insert(nome);
@@ -152,9 +148,10 @@ const Comando* LeComando(const QStringList& argumentos, Pedido& pedido)
     else if (!comando && parser.isSet(QStringLiteral("help")))
         pedido.texto = AjudaGeral();
     else if (!comando)
-        throw Exception(((nome.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + Eco(nome)) +
-                         " (" + ListaDeComandos() + "; veja pluviar-cli --help)")
-                            .toStdString());
+        throw Exception(
+            ((nome.isEmpty() ? QStringLiteral("falta o comando") : "comando desconhecido: " + EcoArgumento(nome)) +
+             " (" + ListaDeComandos() + "; veja pluviar-cli --help)")
+                .toStdString());
     return comando;
 }
 
@@ -181,8 +178,8 @@ Pedido LeLinhaDeComando(const QStringList& argumentos)
     }
     const QStringList posicionais = parser.positionalArguments().mid(1);
     if (posicionais.size() > comando->posicionais)
-        throw Exception(
-            ("argumento desconhecido: " + Eco(posicionais[comando->posicionais]) + Veja(comando)).toStdString());
+        throw Exception(("argumento desconhecido: " + EcoArgumento(posicionais[comando->posicionais]) + Veja(comando))
+                            .toStdString());
     pedido.comando = comando;
     pedido.opcoes.pasta = QDir(PastaRecursos()).filePath(QStringLiteral("Dados"));
     pedido.opcoes.argumentos = posicionais;

@@ -4,7 +4,6 @@
 #include "Cli.h"
 #include "Comandos.h"
 #include "Excecoes.h"
-#include "Localizacao.h"
 #include "OpcoesCli.h"
 
 #include <QRegularExpression>
@@ -14,9 +13,6 @@
 namespace cli {
 
 namespace {
-
-// An argument quoted in a message: cut to a line's worth, control characters escaped.
-QString Eco(const QString& texto) { return TextoParaMensagem(texto, 60) + (texto.size() > 60 ? "…" : ""); }
 
 [[noreturn]] void Recusa(const char* nome, const QString& mensagem)
 {
@@ -29,7 +25,7 @@ double Numero(const char* nome, const QString& texto)
     bool ok = false;
     const double valor = QString(texto).replace(u',', u'.').toDouble(&ok);
     if (!ok)
-        Recusa(nome, u'"' + Eco(texto) + QStringLiteral("\" não é um número"));
+        Recusa(nome, u'"' + EcoArgumento(texto) + QStringLiteral("\" não é um número"));
     return valor;
 }
 
@@ -40,7 +36,7 @@ double Fator(const char* nome, const QString& texto)
 {
     static const QRegularExpression ambiguo(QStringLiteral("^[+-]?[1-9][0-9]*[.,][0-9]{3}$"));
     if (ambiguo.match(texto.trimmed()).hasMatch())
-        Recusa(nome, u'"' + Eco(texto) +
+        Recusa(nome, u'"' + EcoArgumento(texto) +
                          QStringLiteral("\" é ambíguo: escreva sem separador de milhar (1000) ou com outro número de "
                                         "casas decimais (1.0)"));
     return Numero(nome, texto);
@@ -150,7 +146,7 @@ const OpcaoCli OpcaoFormato{"formato", "F", "auto (padrão: reconhecido pelo con
                             [](Opcoes& o, const QString& v) {
                                 const auto f = FormatoDoTexto(v);
                                 if (!f)
-                                    Recusa("formato", u'"' + Eco(v) +
+                                    Recusa("formato", u'"' + EcoArgumento(v) +
                                                           QStringLiteral("\" não é auto, serie, inmet nem "
                                                                          "basculas"));
                                 o.chuva.leitura.formato = *f;
@@ -165,7 +161,8 @@ const OpcaoCli OpcaoCriterio{"criterio", "C",
                              "6 mm em 15 min; Cabeda, 1976).",
                              [](Opcoes& o, const QString& v) {
                                  if (!CriteriosDoPreset(v))
-                                     Recusa("criterio", u'"' + Eco(v) + QStringLiteral("\" não é rusle nem brasil"));
+                                     Recusa("criterio",
+                                            u'"' + EcoArgumento(v) + QStringLiteral("\" não é rusle nem brasil"));
                                  o.chuva.criterio = v;
                              }};
 const OpcaoCli OpcaoSeparacaoH{
@@ -187,7 +184,7 @@ const OpcaoCli OpcaoEnergia{"energia", "E",
                             [](Opcoes& o, const QString& v) {
                                 const auto e = EquacaoDoTexto(v);
                                 if (!e)
-                                    Recusa("energia", u'"' + Eco(v) +
+                                    Recusa("energia", u'"' + EcoArgumento(v) +
                                                           QStringLiteral("\" não é brown-foster, mcgregor nem "
                                                                          "wischmeier-smith"));
                                 o.chuva.criterios.energia = *e;
