@@ -120,7 +120,10 @@ constexpr char DescricaoChuva[] = R"(  Lê um registro de chuva e dá as tempest
   anuais), com --mensal as linhas "ano_mes" e "mes" (EI30 média e fração de R
   de cada mês) e, onde o lugar é conhecido (--lat/--lon ou o cabeçalho do
   INMET), lugar, mapa_r, mapa_intervalo90, diferenca_pct e
-  dentro_intervalo_mapa (ou mapa_falha), e os avisos. O registro não precisa
+  dentro_intervalo_mapa (ou mapa_falha), e os avisos. Com --eventos, cada
+  tempestade vai para um CSV com as colunas
+    inicio;fim;duracao_min;chuva_mm;i15_mm_h;i30_mm_h;energia_mj_ha;ei30;erosiva
+  (horas AAAA-MM-DD HH:MM, erosiva 1 ou 0). O registro não precisa
   da pasta de dados: sem ela, só a comparação com o mapa fica de fora. A
   comparação é sempre com o modelo entregue, sem as suas estações.
 )";

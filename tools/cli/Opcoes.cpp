@@ -198,11 +198,11 @@ const OpcaoCli OpcaoLat{"lat", "G",
 const OpcaoCli OpcaoLon{"lon", "G",
                         "A longitude do registro, em graus decimais (oeste positivo ou com sinal de menos).",
                         [](Opcoes& o, const QString& v) { o.chuva.longitude = Numero("lon", v); }};
-const OpcaoCli OpcaoAlt{"alt", "M", "A altitude do registro, em metros (sem ela, a da grade de altitudes).",
+const OpcaoCli OpcaoAlt{"alt", "M",
+                        "A altitude do registro, em metros (sem ela, a do cabeçalho do INMET ou, como em estimar, a da "
+                        "estação, da sede ou da grade de altitudes).",
                         [](Opcoes& o, const QString& v) { o.chuva.altitude = Numero("alt", v); }};
-const OpcaoCli OpcaoEventos{"eventos", "ARQ",
-                            "Grava cada tempestade num CSV com as colunas inicio;fim;duracao_min;chuva_mm;i15_mm_h;"
-                            "i30_mm_h;energia_mj_ha;ei30;erosiva (horas AAAA-MM-DD HH:MM, erosiva 1 ou 0).",
+const OpcaoCli OpcaoEventos{"eventos", "ARQ", "Grava cada tempestade num CSV (veja acima).",
                             [](Opcoes& o, const QString& v) { o.chuva.eventos = v; }};
 
 const std::vector<const OpcaoCli*>& OpcoesAceitasEmTodos()
