@@ -6,10 +6,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <QTranslator>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace cli {
 
@@ -45,14 +47,19 @@ QString Enumera(const QStringList& nomes)
     return nomes.mid(0, nomes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + nomes.last();
 }
 
-// Adds `opcoes` to the parser, each name once; --help also as -h.
-void Acrescenta(QCommandLineParser& parser, QSet<QString>& nomes, const std::vector<const OpcaoCli*>& opcoes)
+// Adds `opcoes` to the parser, each name once; --help also as -h. A name takes a value in
+// every command or in none: the command is found among the arguments before it is known
+// which command's options they are.
+void Acrescenta(QCommandLineParser& parser, QHash<QString, bool>& nomes, const std::vector<const OpcaoCli*>& opcoes)
 {
     for (const OpcaoCli* opcao : opcoes) {
         const QString nome = QLatin1String(opcao->nome);
-        if (nomes.contains(nome))
+        if (const auto dada = nomes.constFind(nome); dada != nomes.cend()) {
+            if (*dada != opcao->TemValor())
+                throw std::logic_error("--" + nome.toStdString() + " leva valor num comando e não em outro");
             continue;
-        nomes.insert(nome);
+        }
+        nomes.insert(nome, opcao->TemValor());
         const QStringList nomesDaOpcao =
             opcao == &OpcaoAjuda ? QStringList{QStringLiteral("h"), nome} : QStringList{nome};
         parser.addOption(
@@ -64,7 +71,7 @@ void PreparaParser(QCommandLineParser& parser, const std::vector<const Comando*>
 {
     // "-dados" reads as "--dados", never as -d -a -d -o -s.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    QSet<QString> nomes;
+    QHash<QString, bool> nomes;
     Acrescenta(parser, nomes, {&OpcaoAjuda, &OpcaoAjudaCompleta, &OpcaoVersao});
     for (const Comando* comando : comandos) {
         Acrescenta(parser, nomes, comando->opcoes);
