@@ -234,7 +234,8 @@ TEST_P(CliEntrada, Saida)
 
 const QString Estacao = "22°53'00\";47°04'00\";669";
 QString RespostaEstacao() { return Estacao + ";6789;estacao;;;digitada;" + SuperficieCampinas() + ";\n"; }
-const char ErroForaDoEstado[] = "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;;;\n";
+const char ErroForaDoEstado[] = "26;47;0;;erro: Latitude 26°00'00\" não definida. O ponto fica a sudeste do estado de "
+                                "São Paulo, fora dos seus limites.;;;;;\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CliEntrada,
