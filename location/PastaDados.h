@@ -1,9 +1,9 @@
 #pragma once
 // One loaded data folder: the database (ERSP.bin), the network and its model, the altitude
-// grid and the seats' altitudes, the state's outline and the stations' monthly values, each
-// read once here and
-// shared by the query window, pluviar-cli, the raster and the map's erosivity view. Nothing
-// else reads the data files.
+// grid and the seats' altitudes, the state's outline (and the land around it, for the
+// messages) and the stations' monthly values, each read once here and shared by the query
+// window, pluviar-cli, the raster and the map's erosivity view. Nothing else reads the data
+// files.
 //
 // The folder may hold less than all of it. A database or an outline that cannot be read
 // ends the loading with its error; a network, a model, a grid or monthly values that
