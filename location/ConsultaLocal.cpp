@@ -374,17 +374,22 @@ QString ConsultaLocal::LadoDeFora(std::int32_t latitudeSegundos, std::int32_t lo
     if (!vizinhos.Vazia()) {
         const PontoMapa ponto{-oeste, -sul};
         // Inside the outline itself, refused by the map pixel it falls on; or on the coast
-        // within a pixel of the outline, as the coastal stations are at its scale.
-        constexpr double PixelDoMapa = 0.02; // degrees, a little more than a map pixel
+        // with the state in a pixel next to its own, as the coastal stations are at the
+        // outline's scale: on the state's edge, not in the sea.
         const QString borda = QStringLiteral("O ponto fica na borda do estado de São Paulo, fora do seu contorno na "
                                              "escala do mapa.");
         if (dados_.Interior().ContemPonto(ponto))
             return borda;
         const Vizinhanca::Resposta onde = vizinhos.Localiza(ponto);
-        if (onde.onde == Vizinhanca::Onde::Mar)
-            return Vizinhanca::PertoDoContorno(dados_.Contorno().Contorno(), ponto, PixelDoMapa)
-                       ? borda
-                       : QStringLiteral("O ponto fica no mar, fora do estado de São Paulo.");
+        if (onde.onde == Vizinhanca::Onde::Mar) {
+            const PontoPixel pixel = transformacao_.PixelDe({sul, oeste});
+            const double x = std::round(pixel.x), y = std::round(pixel.y);
+            for (double dy = -1; dy <= 1; ++dy)
+                for (double dx = -1; dx <= 1; ++dx)
+                    if (dados_.Contorno().DentroDoEstado(x + dx, y + dy))
+                        return borda;
+            return QStringLiteral("O ponto fica no mar, fora do estado de São Paulo.");
+        }
         if (onde.onde == Vizinhanca::Onde::Regiao) {
             if (onde.regiao->tipo == RegiaoVizinha::Tipo::Pais)
                 return QStringLiteral("O ponto fica fora do Brasil (%1).").arg(onde.regiao->nome);

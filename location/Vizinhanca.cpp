@@ -39,18 +39,40 @@ double DistanciaAoSegmento(const PontoMapa& p, const PontoMapa& a, const PontoMa
 
 double EscalaX(const PontoMapa& p) { return std::cos(p.y * 3.14159265358979323846 / 180.0); }
 
-} // namespace
-
-bool Vizinhanca::PertoDoContorno(const ContornoEstado& contorno, const PontoMapa& ponto, double graus)
+// Whether a segment lies wholly beyond `graus` of the point on one side, by comparisons
+// alone: a refused place walks every edge of the outlines, and most are far.
+bool SegmentoLonge(const PontoMapa& p, const PontoMapa& a, const PontoMapa& b, double graus, double grausX)
 {
-    const double escalaX = EscalaX(ponto);
-    for (const FormaContorno& forma : contorno)
-        for (const AnelContorno& anel : forma.aneis)
-            for (std::size_t i = 0; i < anel.size(); ++i)
-                if (DistanciaAoSegmento(ponto, anel[i], anel[(i + 1) % anel.size()], escalaX) <= graus)
-                    return true;
-    return false;
+    return (a.y - p.y > graus && b.y - p.y > graus) || (p.y - a.y > graus && p.y - b.y > graus) ||
+           (a.x - p.x > grausX && b.x - p.x > grausX) || (p.x - a.x > grausX && p.x - b.x > grausX);
 }
+
+// Whether an edge of the rings passes within `graus` of the point; `menor`, when given,
+// takes the distance of the nearest such edge.
+bool AlgumaBordaPerto(const std::vector<AnelContorno>& aneis, const PontoMapa& p, double graus, double escalaX,
+                      double* menor = nullptr)
+{
+    const double grausX = graus / std::max(escalaX, 0.1);
+    bool perto = false;
+    for (const AnelContorno& anel : aneis)
+        for (std::size_t i = 0; i < anel.size(); ++i) {
+            const PontoMapa& a = anel[i];
+            const PontoMapa& b = anel[(i + 1) % anel.size()];
+            if (SegmentoLonge(p, a, b, graus, grausX))
+                continue;
+            const double d = DistanciaAoSegmento(p, a, b, escalaX);
+            if (d > graus)
+                continue;
+            if (!menor)
+                return true;
+            perto = true;
+            graus = d;
+            *menor = d;
+        }
+    return perto;
+}
+
+} // namespace
 
 QStringList Vizinhanca::Campos()
 {
@@ -109,14 +131,11 @@ Vizinhanca::Resposta Vizinhanca::Localiza(const PontoMapa& ponto) const
     for (const Terra& terra : terras_) {
         if (!terra.caixa.Contem(ponto, Tolerancia / std::max(escalaX, 0.1)))
             continue;
-        for (const AnelContorno& anel : terra.forma.aneis)
-            for (std::size_t i = 0; i < anel.size(); ++i) {
-                const double d = DistanciaAoSegmento(ponto, anel[i], anel[(i + 1) % anel.size()], escalaX);
-                if (d <= menor) {
-                    menor = d;
-                    maisPerto = &regioes_[terra.regiao];
-                }
-            }
+        double distancia = menor;
+        if (AlgumaBordaPerto(terra.forma.aneis, ponto, menor, escalaX, &distancia)) {
+            menor = distancia;
+            maisPerto = &regioes_[terra.regiao];
+        }
     }
     if (maisPerto)
         return {Onde::Regiao, maisPerto};

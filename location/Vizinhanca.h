@@ -51,10 +51,6 @@ public:
     // Where a point lies (x longitude, y latitude, signed degrees).
     Resposta Localiza(const PontoMapa& ponto) const;
 
-    // Whether an edge of the outline passes within `graus` degrees on the ground of the
-    // point (longitudes shrunk by the latitude).
-    static bool PertoDoContorno(const ContornoEstado& contorno, const PontoMapa& ponto, double graus);
-
 private:
     struct Caixa {
         double xMin = 0.0, yMin = 0.0, xMax = 0.0, yMax = 0.0;
