@@ -47,29 +47,23 @@ bool SegmentoLonge(const PontoMapa& p, const PontoMapa& a, const PontoMapa& b, d
            (a.x - p.x > grausX && b.x - p.x > grausX) || (p.x - a.x > grausX && p.x - b.x > grausX);
 }
 
-// Whether an edge of the rings passes within `graus` of the point; `menor`, when given,
-// takes the distance of the nearest such edge.
-bool AlgumaBordaPerto(const std::vector<AnelContorno>& aneis, const PontoMapa& p, double graus, double escalaX,
-                      double* menor = nullptr)
+// Whether an edge of the rings passes nearer the point than `menor` (degrees on the
+// ground), which then takes the distance of the nearest one.
+bool BordaMaisPerto(const std::vector<AnelContorno>& aneis, const PontoMapa& p, double escalaX, double& menor)
 {
-    const double grausX = graus / std::max(escalaX, 0.1);
-    bool perto = false;
+    bool achou = false;
     for (const AnelContorno& anel : aneis)
         for (std::size_t i = 0; i < anel.size(); ++i) {
             const PontoMapa& a = anel[i];
             const PontoMapa& b = anel[(i + 1) % anel.size()];
-            if (SegmentoLonge(p, a, b, graus, grausX))
+            if (SegmentoLonge(p, a, b, menor, menor / std::max(escalaX, 0.1)))
                 continue;
-            const double d = DistanciaAoSegmento(p, a, b, escalaX);
-            if (d > graus)
-                continue;
-            if (!menor)
-                return true;
-            perto = true;
-            graus = d;
-            *menor = d;
+            if (const double d = DistanciaAoSegmento(p, a, b, escalaX); d <= menor) {
+                menor = d;
+                achou = true;
+            }
         }
-    return perto;
+    return achou;
 }
 
 } // namespace
@@ -131,11 +125,8 @@ Vizinhanca::Resposta Vizinhanca::Localiza(const PontoMapa& ponto) const
     for (const Terra& terra : terras_) {
         if (!terra.caixa.Contem(ponto, Tolerancia / std::max(escalaX, 0.1)))
             continue;
-        double distancia = menor;
-        if (AlgumaBordaPerto(terra.forma.aneis, ponto, menor, escalaX, &distancia)) {
-            menor = distancia;
+        if (BordaMaisPerto(terra.forma.aneis, ponto, escalaX, menor))
             maisPerto = &regioes_[terra.regiao];
-        }
     }
     if (maisPerto)
         return {Onde::Regiao, maisPerto};
