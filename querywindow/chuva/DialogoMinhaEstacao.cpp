@@ -45,7 +45,8 @@ DialogoMinhaEstacao::DialogoMinhaEstacao(const MinhaEstacao& proposta, std::opti
     formulario->addRow(QStringLiteral("Fonte:"), fonte);
     auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     ok_ = botoes->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("Acrescentar"));
+    ok_->setText(QStringLiteral("Acre&scentar"));
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(nome_, &QLineEdit::textChanged, this, &DialogoMinhaEstacao::Confere);

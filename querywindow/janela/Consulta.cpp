@@ -655,7 +655,8 @@ void JanelaConsulta::CarregaMinhasEstacoes()
 {
     // The map's worker estimates over the model that is about to change.
     vista_->Para();
-    if (!usaMinhasEstacoes_) {
+    // A folder that estimates nothing has nothing for them to change.
+    if (!usaMinhasEstacoes_ || !dados_.PodeEstimar()) {
         dados_.UsaMinhasEstacoes({});
         return;
     }

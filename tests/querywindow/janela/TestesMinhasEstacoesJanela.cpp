@@ -7,6 +7,7 @@
 
 #include "ApoioJanelas.h"
 #include "Consulta.h"
+#include "DialogoMinhaEstacao.h"
 #include "JanelaChuva.h"
 #include "MinhasEstacoes.h"
 #include "PastaDados.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -198,6 +200,16 @@ void TestMinhasEstacoesJanela::chaveDaMinhasEstacoes()
     QVERIFY(MesmosBits(janela->LocalAtual()->valor, com.valor));
     QTRY_VERIFY_WITH_TIMEOUT(superficie() > superficieSem + 500, 60000);
     QVERIFY2(erros_.filter(QRegularExpression("^(?!info:)")).isEmpty(), qPrintable(erros_.join('\n')));
+
+    if (const QString captura = qEnvironmentVariable("PLUVIAR_CAPTURA_MINHAS"); !captura.isEmpty()) {
+        Filho<QAction>(*janela, "MapaErosividade")->trigger();
+        janela->resize(1100, 760);
+        janela->grab().save(captura + QStringLiteral("-janela.png"));
+        auto* exibir = Filho<QMenu>(*janela, "MenuExibir");
+        exibir->popup(janela->mapToGlobal(QPoint(80, 30)));
+        exibir->grab().save(captura + QStringLiteral("-menu.png"));
+        exibir->hide();
+    }
 }
 
 void TestMinhasEstacoesJanela::arquivoDanificadoDaOValorEntregue_data()
@@ -287,6 +299,14 @@ void TestMinhasEstacoesJanela::registroUsadoComoEstacao()
     QVERIFY2(std::abs(depois.valor - lida.erosividade) < std::abs(antes.valor - lida.erosividade),
              qPrintable(QStringLiteral("%1 -> %2, R %3").arg(antes.valor).arg(depois.valor).arg(lida.erosividade)));
     QVERIFY(Filho<QLabel>(*chuva, "AvisoMinhaEstacao")->text().contains("Pluviógrafo do sítio"));
+    if (const QString captura = qEnvironmentVariable("PLUVIAR_CAPTURA_MINHAS"); !captura.isEmpty()) {
+        chuva->resize(1000, 720);
+        chuva->grab().save(captura + QStringLiteral("-chuva.png"));
+        DialogoMinhaEstacao dialogo(*proposta, altitudeProposta, chuva);
+        dialogo.adjustSize();
+        dialogo.grab().save(captura + QStringLiteral("-dialogo.png"));
+        janela->grab().save(captura + QStringLiteral("-janela-depois.png"));
+    }
 
     // The same name twice is refused, and the file keeps its one row.
     QTest::mouseClick(usar, Qt::LeftButton);
