@@ -9,9 +9,11 @@
 #include "Consulta.h"
 #include "DialogoMinhaEstacao.h"
 #include "JanelaChuva.h"
+#include "MarcaMapa.h"
 #include "MinhasEstacoes.h"
 #include "PastaDados.h"
 #include "TMap.h"
+#include "VistaErosividade.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -25,8 +27,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -84,6 +88,7 @@ private slots:
     void arquivoDanificadoDaOValorEntregue_data();
     void arquivoDanificadoDaOValorEntregue();
     void registroUsadoComoEstacao();
+    void vistaParadaAntesDeOModeloMudar();
 
 private:
     std::unique_ptr<JanelaConsulta> AbreJanela();
@@ -313,6 +318,39 @@ void TestMinhasEstacoesJanela::registroUsadoComoEstacao()
     QCOMPARE(erros_.filter("Já há uma estação").size(), 1);
     QCOMPARE(LeMinhasEstacoes(ArquivoMinhasEstacoes()).size(), std::size_t(1));
     chuva->close();
+}
+
+// The map's worker estimates over the data folder's model: once Para returns, no estimate
+// runs, so that the user's stations may change the model.
+void TestMinhasEstacoesJanela::vistaParadaAntesDeOModeloMudar()
+{
+    WidgetMapa mapa;
+    mapa.DefineContorno(entregue_.Contorno());
+    MarcaMapa marca(&mapa);
+    VistaErosividade vista(&mapa, &marca);
+    std::atomic<int> chamadas{0};
+    std::atomic<bool> parada{false};
+    std::atomic<int> depois{0};
+    vista.Calcula(
+        [&](double latSul, double lonOeste) {
+            ++chamadas;
+            if (parada)
+                ++depois;
+            // Slow enough that the surface is far from done when it is stopped.
+            double soma = 0;
+            for (int i = 0; i < 20000; ++i)
+                soma += std::sin(latSul + i * lonOeste);
+            return 7000.0 + soma * 1e-12;
+        },
+        {});
+    QTRY_VERIFY(chamadas > 0);
+    vista.Para();
+    parada = true;
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(depois.load(), 0);
+    // Stopped, not finished: the map keeps the surface it had (none).
+    QCoreApplication::processEvents();
+    QVERIFY(!mapa.Mapa().Superficie().has_value());
 }
 
 QTEST_MAIN(TestMinhasEstacoesJanela)
