@@ -670,7 +670,8 @@ void JanelaChuva::UsaComoEstacao()
                                .arg(r.aproximado ? QStringLiteral(", dados horários (aproximado)") : QString()));
     // The record's own altitude, else the one the map took there.
     std::optional<std::int32_t> altitude;
-    if (lugar_->altitude)
+    // (an absurd or missing number in the header is not offered: the user types one)
+    if (lugar_->altitude && std::abs(*lugar_->altitude) < 1e6)
         altitude = static_cast<std::int32_t>(std::lround(*lugar_->altitude));
     else if (comparado_)
         altitude = comparado_->local.altitude;
