@@ -214,6 +214,9 @@ void TestMinhasEstacoesJanela::chaveDaMinhasEstacoes()
         exibir->popup(janela->mapToGlobal(QPoint(80, 30)));
         exibir->grab().save(captura + QStringLiteral("-menu.png"));
         exibir->hide();
+        const QString pastaRelatorio = captura + QStringLiteral("-relatorio");
+        QDir().mkpath(pastaRelatorio);
+        GeraRelatorio(janela->DadosDoRelatorio(), mapa->Mapa(), pastaRelatorio);
     }
 }
 
