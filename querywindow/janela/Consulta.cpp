@@ -631,6 +631,11 @@ void JanelaConsulta::CalculaSuperficie()
         const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
         estacoes.push_back({QPointF(estacao.marca.x, estacao.marca.y), estacao.nome});
     }
+    for (const MinhaEstacao& minha : minhasEstacoes_) {
+        const PontoPixel pixel = consulta_->Transformacao().PixelDe(
+            {GrausDeSegundos(minha.latitudeSegundos), GrausDeSegundos(minha.longitudeSegundos)});
+        estacoes.push_back({QPointF(pixel.x, pixel.y), minha.nome + QStringLiteral(" (sua estação)")});
+    }
     // The data folder is not changed while the worker runs, and the view waits for it
     // before the folder goes.
     vista_->Calcula(
@@ -655,6 +660,7 @@ void JanelaConsulta::CarregaMinhasEstacoes()
 {
     // The map's worker estimates over the model that is about to change.
     vista_->Para();
+    minhasEstacoes_.clear();
     // A folder that estimates nothing has nothing for them to change.
     if (!usaMinhasEstacoes_ || !dados_.PodeEstimar()) {
         dados_.UsaMinhasEstacoes({});
@@ -662,7 +668,9 @@ void JanelaConsulta::CarregaMinhasEstacoes()
     }
     const QString arquivo = ArquivoMinhasEstacoes();
     try {
-        dados_.UsaMinhasEstacoes(LeMinhasEstacoes(arquivo));
+        std::vector<MinhaEstacao> lidas = LeMinhasEstacoes(arquivo);
+        dados_.UsaMinhasEstacoes(lidas);
+        minhasEstacoes_ = std::move(lidas);
     } catch (const std::exception& e) {
         // Nothing of a file that cannot be read whole reaches a value.
         dados_.UsaMinhasEstacoes({});

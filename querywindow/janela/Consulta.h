@@ -9,6 +9,7 @@
 
 #include "ConsultaLocal.h"
 #include "JanelasDaConsulta.h"
+#include "MinhasEstacoes.h"
 #include "PastaDados.h"
 #include "PreferenciasJanela.h"
 #include "URelatErosiv.h"
@@ -132,6 +133,8 @@ private:
     // The map pixel of the last place picked on the map, to pick it again.
     PontoPixel pixelEscolhido_{};
     bool usaMinhasEstacoes_ = true;
+    // The user's stations the estimates take now, drawn on the coloured map.
+    std::vector<MinhaEstacao> minhasEstacoes_;
     FormaPonteiro ponteiro_ = FormaPonteiro::Padrao;
     std::unique_ptr<Ajuda> ajuda_;
     bool ativacaoPedida_ = false;

@@ -201,9 +201,15 @@ void TestMinhasEstacoesJanela::chaveDaMinhasEstacoes()
     };
     QTRY_COMPARE_WITH_TIMEOUT(superficie(), superficieSem, 60000);
 
+    QCOMPARE(mapa->Mapa().Estacoes().size(), entregue_.NumeroDeEstacoes());
+
     chave->trigger();
     QVERIFY(MesmosBits(janela->LocalAtual()->valor, com.valor));
     QTRY_VERIFY_WITH_TIMEOUT(superficie() > superficieSem + 500, 60000);
+    // The user's station is a dot of the coloured map, named under the pointer.
+    QCOMPARE(mapa->Mapa().Estacoes().size(), entregue_.NumeroDeEstacoes() + 1);
+    QVERIFY(std::hypot(mapa->Mapa().Estacoes().back().x() - com.marca.x,
+                       mapa->Mapa().Estacoes().back().y() - com.marca.y) < 1);
     QVERIFY2(erros_.filter(QRegularExpression("^(?!info:)")).isEmpty(), qPrintable(erros_.join('\n')));
 
     if (const QString captura = qEnvironmentVariable("PLUVIAR_CAPTURA_MINHAS"); !captura.isEmpty()) {
