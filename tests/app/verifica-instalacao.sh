@@ -91,11 +91,15 @@ for programa in pluviar pluviar-cli; do
   gzip -cd "$prefixo/$mandir/man1/$programa.1.gz" 2>/dev/null | grep -q '^\.SH NOME' ||
     falha "falta a página de manual de $programa"
 done
-# Each of pluviar-cli's seven usage lines is a synopsis line of its own, not run together
-# into the description.
-sinopses=$(gzip -cd "$prefixo/$mandir/man1/pluviar-cli.1.gz" 2>/dev/null |
-  sed -n '/^\.SH SINOPSE/,/^\.SH /p' | grep -c '^\.B pluviar-cli$' || true)
-[ "$sinopses" = 7 ] || falha "a sinopse de pluviar-cli.1 tem $sinopses linhas de uso, não 7"
+# Each of pluviar-cli's usage lines (one per command, and the help's and the version's) is
+# a synopsis line of its own, not run together into the description; each command's own
+# help follows in the page.
+usos=$("$prefixo/$bindir/pluviar-cli" --help | grep -c '^ *\(Uso\|ou\): ' || true)
+pagina=$(gzip -cd "$prefixo/$mandir/man1/pluviar-cli.1.gz" 2>/dev/null || true)
+sinopses=$(sed -n '/^\.SH SINOPSE/,/^\.SH /p' <<<"$pagina" | grep -c '^\.B pluviar-cli$' || true)
+[ "$usos" -gt 8 ] && [ "$sinopses" = "$usos" ] ||
+  falha "a sinopse de pluviar-cli.1 tem $sinopses linhas de uso, não as $usos de pluviar-cli --help"
+grep -q '^\.SS "Opções de estimar:"' <<<"$pagina" || falha "pluviar-cli.1 não traz a ajuda de estimar"
 
 # Nothing but these: no test or build-only program slips into the package.
 inesperados=$(cd "$prefixo" && find . -type f \

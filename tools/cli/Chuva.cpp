@@ -58,22 +58,9 @@ private:
     QSaveFile arquivo_;
 };
 
-} // namespace
-
-int ChuvaDoRegistro(const PastaDados& d, const QString& falhaPasta, const Opcoes& opcoes, Saida& saida)
+// What was read and the rules applied: the lines before the years.
+void EscreveLeitura(Saida& saida, const ResultadoChuva& r, const CriteriosChuva& c)
 {
-    const OpcoesChuva& o = opcoes.chuva;
-    std::optional<ArquivoEventos> eventos;
-    if (!o.eventos.isEmpty())
-        eventos.emplace(o.eventos);
-    const ResultadoChuva r = AnalisaRegistro(o.arquivo, o.leitura, o.criterios, [&](const Tempestade& t) {
-        if (eventos)
-            eventos->Evento(t);
-    });
-    if (eventos)
-        eventos->Conclui();
-
-    const CriteriosChuva& c = o.criterios;
     const char* formatos[] = {"auto", "serie", "inmet", "basculas"};
     Linha(saida, "formato", QString::fromLatin1(formatos[static_cast<int>(r.info.formato)]));
     Linha(saida, "intervalo_min", r.info.intervaloS > 0 ? QString::number(r.info.intervaloS / 60) : QString());
@@ -92,6 +79,11 @@ int ChuvaDoRegistro(const PastaDados& d, const QString& falhaPasta, const Opcoes
     Linha(saida, "tempestades", QString::number(r.tempestades));
     Linha(saida, "erosivas", QString::number(r.erosivas));
     Linha(saida, "tempestades_com_falha", QString::number(r.tempestadesComFalha));
+}
+
+// A line per year, with --mensal its months, then R and its interval.
+void EscreveAnosER(Saida& saida, const ResultadoChuva& r, bool mensal)
+{
     for (const AnoChuva& a : r.anos) {
         Linha(saida, "ano",
               QStringLiteral(
@@ -102,7 +94,7 @@ int ChuvaDoRegistro(const PastaDados& d, const QString& falhaPasta, const Opcoes
                   .arg(Num(a.ei30, 1), Num(a.falhaPorcento, 2), Num(double(a.maiorSemLinhaS) / 3600.0, 1))
                   .arg(a.incluido ? 1 : 0)
                   .arg(a.motivo));
-        if (opcoes.mensal) {
+        if (mensal) {
             for (std::size_t m = 0; m < 12; ++m)
                 Linha(saida, "ano_mes",
                       QStringLiteral("%1-%2;chuva_mm=%3;erosivas=%4;ei30=%5")
@@ -117,49 +109,99 @@ int ChuvaDoRegistro(const PastaDados& d, const QString& falhaPasta, const Opcoes
     Linha(saida, "r", r.r ? Num(*r.r, 1) : QString());
     Linha(saida, "intervalo90", r.meiaLargura90 ? Num(*r.meiaLargura90, 1) : QString());
     Linha(saida, "intervalo90_metodo", QStringLiteral("t de Student com n-1 graus de liberdade sobre as somas anuais"));
-    if (opcoes.mensal && r.r) {
+    if (mensal && r.r) {
         for (std::size_t m = 0; m < 12; ++m)
             Linha(saida, "mes",
                   QStringLiteral("%1;ei30_medio=%2;fracao_r=%3")
                       .arg(m + 1, 2, 10, QLatin1Char('0'))
                       .arg(Num(r.ei30MedioMes[m], 1), Num(r.fracaoMes[m], 4)));
     }
+}
 
+// Where the record's place is known (given, or in the INMET header), the map's value there
+// beside the record's R, or why it cannot be given.
+void EscreveComparacao(Saida& saida, const PastaDados& d, QString falha, const OpcoesChuva& o, const ResultadoChuva& r)
+{
     std::optional<LugarRegistro> lugar;
     if (o.latitude && o.longitude)
         lugar = LugarRegistro{*o.latitude, *o.longitude, o.altitude};
     else if (r.info.estacao.latitude && r.info.estacao.longitude)
         lugar = LugarRegistro{*r.info.estacao.latitude, *r.info.estacao.longitude,
                               o.altitude ? o.altitude : r.info.estacao.altitude};
-    if (lugar) {
-        Linha(saida, "lugar",
-              Num(lugar->latitude, 6) + u';' + Num(lugar->longitude, 6) + u';' +
-                  (lugar->altitude ? Num(*lugar->altitude, 1) : QString()));
-        QString falha = falhaPasta;
-        if (falha.isEmpty() && !r.r)
-            falha = QStringLiteral("o registro não tem fator R");
-        if (falha.isEmpty()) {
-            try {
-                const ConsultaLocal consulta(d);
-                const ComparacaoMapa cmp = ComparaComMapa(consulta, *lugar, *r.r);
-                Linha(saida, "mapa_r", Num(cmp.local.valor, 1));
-                Linha(saida, "mapa_intervalo90",
-                      cmp.local.meiaLargura90 ? Num(*cmp.local.meiaLargura90, 1) : QString());
-                Linha(saida, "diferenca_pct", Num(cmp.diferencaPorcento, 1));
-                Linha(saida, "dentro_intervalo_mapa",
-                      cmp.dentro ? (*cmp.dentro ? QStringLiteral("1") : QStringLiteral("0")) : QString());
-            } catch (const std::exception& e) {
-                falha = QString::fromUtf8(e.what());
-            }
+    if (!lugar)
+        return;
+    Linha(saida, "lugar",
+          Num(lugar->latitude, 6) + u';' + Num(lugar->longitude, 6) + u';' +
+              (lugar->altitude ? Num(*lugar->altitude, 1) : QString()));
+    if (falha.isEmpty() && !r.r)
+        falha = QStringLiteral("o registro não tem fator R");
+    if (falha.isEmpty()) {
+        try {
+            const ConsultaLocal consulta(d);
+            const ComparacaoMapa cmp = ComparaComMapa(consulta, *lugar, *r.r);
+            Linha(saida, "mapa_r", Num(cmp.local.valor, 1));
+            Linha(saida, "mapa_intervalo90", cmp.local.meiaLargura90 ? Num(*cmp.local.meiaLargura90, 1) : QString());
+            Linha(saida, "diferenca_pct", Num(cmp.diferencaPorcento, 1));
+            Linha(saida, "dentro_intervalo_mapa",
+                  cmp.dentro ? (*cmp.dentro ? QStringLiteral("1") : QStringLiteral("0")) : QString());
+        } catch (const std::exception& e) {
+            falha = QString::fromUtf8(e.what());
         }
-        if (!falha.isEmpty())
-            Linha(saida, "mapa_falha", Campo(falha));
     }
+    if (!falha.isEmpty())
+        Linha(saida, "mapa_falha", Campo(falha));
+}
+
+} // namespace
+
+int ChuvaDoRegistro(const PastaDados& d, const QString& falhaPasta, const Opcoes& opcoes, Saida& saida)
+{
+    const OpcoesChuva& o = opcoes.chuva;
+    std::optional<ArquivoEventos> eventos;
+    if (!o.eventos.isEmpty())
+        eventos.emplace(o.eventos);
+    const ResultadoChuva r = AnalisaRegistro(o.arquivo, o.leitura, o.criterios, [&](const Tempestade& t) {
+        if (eventos)
+            eventos->Evento(t);
+    });
+    if (eventos)
+        eventos->Conclui();
+    EscreveLeitura(saida, r, o.criterios);
+    EscreveAnosER(saida, r, opcoes.mensal);
+    EscreveComparacao(saida, d, falhaPasta, o, r);
     for (const QString& aviso : r.avisos)
         Linha(saida, "aviso", aviso);
     if (r.aproximado && eventos)
         Erro(QStringLiteral("aviso: dados horários; os valores de %1 são aproximados.").arg(o.eventos));
     return Sucesso;
+}
+
+int ExecutaChuva(const Opcoes& dadas)
+{
+    if (dadas.argumentos.isEmpty())
+        throw Exception(
+            "chuva precisa do arquivo do registro: pluviar-cli chuva ARQUIVO (veja pluviar-cli chuva --help)");
+    Opcoes opcoes = dadas;
+    opcoes.chuva.arquivo = opcoes.argumentos.first();
+    CriteriosFinais(opcoes.chuva);
+    if (opcoes.chuva.latitude.has_value() != opcoes.chuva.longitude.has_value())
+        throw Exception("--lat e --lon vão juntas (veja pluviar-cli chuva --help)");
+    // The record needs no data folder: without one only the comparison with the map is
+    // left out, and says why.
+    PastaDados d;
+    QString falhaPasta;
+    try {
+        PartesPasta partes;
+        partes.rede = partes.grade = partes.contorno = true;
+        d.Carrega(opcoes.pasta, partes);
+        for (const QString& aviso : d.Avisos())
+            Erro("aviso: " + aviso);
+        if (!d.PodeEstimar())
+            falhaPasta = d.MotivoSemEstimativa();
+    } catch (const std::exception& e) {
+        falhaPasta = QString::fromUtf8(e.what());
+    }
+    return EscreveNaSaida([&](Saida& saida) { return ChuvaDoRegistro(d, falhaPasta, opcoes, saida); });
 }
 
 } // namespace cli

@@ -32,6 +32,11 @@ void Erro(const QString& mensagem)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
+QString EcoArgumento(const QString& texto)
+{
+    return TextoParaMensagem(texto, 60) + (texto.size() > 60 ? QStringLiteral("…") : QString());
+}
+
 std::string Exato(double valor)
 {
     char buf[64];

@@ -28,8 +28,6 @@ constexpr int Sucesso = 0;
 constexpr int LinhaComErro = 1;
 constexpr int ErroDeUso = 2;
 
-extern const char* const TextoAjuda;
-
 // chuva: the record, how to read it, the storm rules and the place.
 struct OpcoesChuva {
     QString arquivo;
@@ -37,12 +35,17 @@ struct OpcoesChuva {
     CriteriosChuva criterios;
     QString eventos; // --eventos: the storms' CSV to write
     std::optional<double> latitude, longitude, altitude;
+    // The rules as given: the preset, then each threshold laid over it (see CriteriosFinais).
+    QString criterio = QStringLiteral("rusle");
+    std::optional<double> separacaoH, separacaoMm, minimoMm, minimo15Mm, falhasMax, intervalo, balde;
 };
 
 struct Opcoes {
+    QString pasta; // --dados: the data folder
     bool exato = false;
     bool mensal = false;
     bool cabecalho = false;
+    bool id = false;                                // estimar, fator-c, perda: an identifier before each place
     bool semMinhasEstacoes = false;                 // the shipped surface, without the user's stations
     QString saida;                                  // grade: the GeoTIFF to write
     std::int32_t passo = PassoPadraoSegundos;       // grade: seconds of arc between cells
@@ -51,8 +54,7 @@ struct Opcoes {
     // perda: the factors given; C may come from the stages instead.
     std::optional<double> k, l, s, c, p;
     OpcoesChuva chuva;
-    // Whether any of chuva's own options was given.
-    bool opcoesChuva = false;
+    QStringList argumentos; // the command's positional arguments
 };
 
 // The columns a command adds after estimar's own for each place: their names for the
@@ -66,6 +68,10 @@ struct ColunasExtras {
 
 // A message on standard error, after the program's name.
 void Erro(const QString& mensagem);
+
+// An argument of the command line quoted in a message: cut to a line's worth, control
+// characters escaped.
+QString EcoArgumento(const QString& texto);
 
 // Every digit of a double: the shortest text that reads back as the same value.
 std::string Exato(double valor);
@@ -97,7 +103,32 @@ void EscreveColunasMensais(std::string& linha, const ValoresMensais& ei30, bool 
 // The header line, when --cabecalho asked for it; `extras` (each after a ";") go last.
 void Cabecalho(Saida& saida, const QString& colunas, const Opcoes& opcoes, const QString& extras = {});
 
-// The commands. Each returns the exit code; errors that end the command are exceptions.
+// What the table of commands runs (Comandos.cpp): each checks what its options must say
+// together, loads what it needs and writes its output. Each returns the exit code;
+// errors that end the command are exceptions.
+int ExecutaEstacoes(const Opcoes& opcoes);
+int ExecutaLocalidades(const Opcoes& opcoes);
+int ExecutaEstimar(const Opcoes& opcoes);
+int ExecutaFatorC(const Opcoes& opcoes);
+int ExecutaPerda(const Opcoes& opcoes);
+int ExecutaGrade(const Opcoes& opcoes);
+int ExecutaChuva(const Opcoes& opcoes);
+int ExecutaMinhasEstacoes(const Opcoes& opcoes);
+
+// Loads `partes` of the folder of --dados for a command that lists it or answers places:
+// a failed monthly table (when asked for), a failed seats' table and, with `exigeGrade`,
+// a failed altitude grid end the run; the folder's warnings go to standard error; the
+// user's stations join the model unless --sem-minhas-estacoes.
+void CarregaPasta(PastaDados& d, const Opcoes& opcoes, const PartesPasta& partes, bool exigeGrade = false);
+// The network, the grid and the outline, and the monthly values when `mensal`.
+PartesPasta PartesParaLugares(bool mensal);
+// Runs `comando` on standard output, then flushes and closes it (a failed write throws).
+int EscreveNaSaida(const std::function<int(Saida&)>& comando);
+// chuva's rules: the preset of --criterio with each threshold given laid over it, checked,
+// and the series' interval and the bucket's depth.
+void CriteriosFinais(OpcoesChuva& chuva);
+
+// The commands' bodies, on a loaded folder.
 int Estacoes(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int Localidades(const PastaDados& d, const Opcoes& opcoes, Saida& saida);
 int Estimar(const PastaDados& d, const Opcoes& opcoes, Saida& saida);

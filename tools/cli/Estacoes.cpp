@@ -48,4 +48,15 @@ int Estacoes(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
     return Sucesso;
 }
 
+int ExecutaEstacoes(const Opcoes& opcoes)
+{
+    PastaDados d;
+    // The model and the grid give the surface's value beside each stored one; the stations'
+    // own places need no inside test.
+    PartesPasta partes = PartesParaLugares(opcoes.mensal);
+    partes.contorno = false;
+    CarregaPasta(d, opcoes, partes);
+    return EscreveNaSaida([&](Saida& saida) { return Estacoes(d, opcoes, saida); });
+}
+
 } // namespace cli

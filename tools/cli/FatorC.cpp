@@ -3,6 +3,8 @@
 // yearly erosivity that falls in it.
 
 #include "Cli.h"
+#include "Excecoes.h"
+#include "Fluxos.h"
 
 namespace cli {
 
@@ -31,6 +33,15 @@ int FatorCDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
         return colunas;
     };
     return EstimaLugares(d, opcoes, saida, &extras);
+}
+
+int ExecutaFatorC(const Opcoes& opcoes)
+{
+    if (opcoes.estagios.isEmpty())
+        throw Exception("fator-c precisa de --estagios ARQUIVO.csv (veja pluviar-cli fator-c --help)");
+    PastaDados d;
+    CarregaPasta(d, opcoes, PartesParaLugares(true));
+    return EscreveNaSaida([&](Saida& saida) { return FatorCDosLugares(d, opcoes, saida); });
 }
 
 } // namespace cli

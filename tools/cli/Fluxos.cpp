@@ -42,6 +42,8 @@ void Saida::Falhou()
                           .toStdString());
 }
 
+bool EntradaEhTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 bool Entrada::Proxima(std::string& linha, bool& longa)
 {
     linha.clear();

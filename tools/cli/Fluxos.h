@@ -67,4 +67,8 @@ private:
     std::size_t fim_ = 0;
 };
 
+// Whether standard input is a terminal, where a person types the lines (and is told
+// what to type) rather than a pipe or a file.
+bool EntradaEhTerminal();
+
 } // namespace cli

@@ -19,18 +19,12 @@
 
 namespace cli {
 
-// The whole state as a GeoTIFF: every cell inside the outline gets the estimate at its
-// centre, with the altitude from the grid, as estimar gives it there.
-int Grade(const PastaDados& d, const Opcoes& opcoes)
+namespace {
+
+// The writer and GDAL are loaded only now: see ModuloGeoTiff.h. It ships in a package of
+// its own, so its absence is an install choice: then say which package brings it.
+EscreveGeoTiff CarregaGravador(QLibrary& modulo)
 {
-    if (!d.PodeEstimar())
-        throw ERedeInvalida(d.MotivoSemEstimativa().toStdString());
-    if (!d.TemGrade())
-        throw EInOutError(d.FalhaGrade().toStdString());
-    // The writer and GDAL are loaded only now: see ModuloGeoTiff.h.
-    // It ships in a package of its own, so its absence is an install choice: then say which
-    // package brings it.
-    QLibrary modulo;
     bool presente = false;
     for (const QString& pasta : {QCoreApplication::applicationDirPath(),
                                  QCoreApplication::applicationDirPath() + QStringLiteral("/" PLUVIAR_PASTA_MODULOS)}) {
@@ -48,6 +42,21 @@ int Grade(const PastaDados& d, const Opcoes& opcoes)
     if (!escreve)
         throw EInOutError(
             ("Não foi possível carregar o gravador de GeoTIFF (" + modulo.errorString() + ").").toStdString());
+    return escreve;
+}
+
+} // namespace
+
+// The whole state as a GeoTIFF: every cell inside the outline gets the estimate at its
+// centre, with the altitude from the grid, as estimar gives it there.
+int Grade(const PastaDados& d, const Opcoes& opcoes)
+{
+    if (!d.PodeEstimar())
+        throw ERedeInvalida(d.MotivoSemEstimativa().toStdString());
+    if (!d.TemGrade())
+        throw EInOutError(d.FalhaGrade().toStdString());
+    QLibrary modulo;
+    const EscreveGeoTiff escreve = CarregaGravador(modulo);
     // Each cell is estimar's answer at its centre, whole seconds and the grid's altitude:
     // the same place tests (bounds, outline at the map pixel), the same station values.
     const ConsultaLocal consulta(d);
@@ -92,6 +101,15 @@ int Grade(const PastaDados& d, const Opcoes& opcoes)
         return LinhaComErro;
     }
     return Sucesso;
+}
+
+int ExecutaGrade(const Opcoes& opcoes)
+{
+    if (opcoes.saida.isEmpty())
+        throw Exception("grade precisa de --saida ARQUIVO.tif (veja pluviar-cli grade --help)");
+    PastaDados d;
+    CarregaPasta(d, opcoes, PartesParaLugares(opcoes.mensal), true);
+    return Grade(d, opcoes);
 }
 
 } // namespace cli

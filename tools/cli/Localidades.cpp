@@ -31,4 +31,11 @@ int Localidades(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
     return resultado;
 }
 
+int ExecutaLocalidades(const Opcoes& opcoes)
+{
+    PastaDados d;
+    CarregaPasta(d, opcoes, PartesParaLugares(false));
+    return EscreveNaSaida([&](Saida& saida) { return Localidades(d, opcoes, saida); });
+}
+
 } // namespace cli

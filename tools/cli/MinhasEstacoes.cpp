@@ -44,7 +44,13 @@ int MinhasEstacoes(const QStringList& argumentos, const Opcoes& opcoes, Saida& s
         return Sucesso;
     }
     throw Exception("use minhas-estacoes listar, minhas-estacoes adicionar \"LINHA\" ou minhas-estacoes remover NOME "
-                    "(veja pluviar-cli --help)");
+                    "(veja pluviar-cli minhas-estacoes --help)");
+}
+
+int ExecutaMinhasEstacoes(const Opcoes& opcoes)
+{
+    // The user's file alone: no data folder is read.
+    return EscreveNaSaida([&](Saida& saida) { return MinhasEstacoes(opcoes.argumentos, opcoes, saida); });
 }
 
 } // namespace cli

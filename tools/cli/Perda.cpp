@@ -42,4 +42,15 @@ int PerdaDosLugares(const PastaDados& d, const Opcoes& opcoes, Saida& saida)
     return EstimaLugares(d, opcoes, saida, &extras);
 }
 
+int ExecutaPerda(const Opcoes& opcoes)
+{
+    if (!opcoes.k || !opcoes.l || !opcoes.s || !opcoes.p)
+        throw Exception("perda precisa de --k, --l, --s e --p, e de --c ou --estagios (veja pluviar-cli perda --help)");
+    if (opcoes.c.has_value() == !opcoes.estagios.isEmpty())
+        throw Exception("perda precisa de --c ou de --estagios, um dos dois (veja pluviar-cli perda --help)");
+    PastaDados d;
+    CarregaPasta(d, opcoes, PartesParaLugares(true));
+    return EscreveNaSaida([&](Saida& saida) { return PerdaDosLugares(d, opcoes, saida); });
+}
+
 } // namespace cli

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gdal.h>
@@ -15,6 +17,9 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +209,108 @@ INSTANTIATE_TEST_SUITE_P(
                     "altitude (que pode ficar vazia).;;;;;"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// A first line with no digit where the coordinates belong is a header and is skipped; with
+// --id the first column is an identifier carried to the front of its answer, failed lines
+// too. Without --id the output is the one above.
+struct CasoEntrada {
+    const char* nome;
+    QStringList opcoes;
+    QByteArray entrada;
+    QString saida;
+    int codigo;
+};
+class CliEntrada : public Cli, public ::testing::WithParamInterface<CasoEntrada> {};
+
+TEST_P(CliEntrada, Saida)
+{
+    const Resultado r = Estimar(GetParam().entrada, GetParam().opcoes);
+    EXPECT_EQ(r.saida, GetParam().saida);
+    EXPECT_EQ(r.codigo, GetParam().codigo) << r.erros.toStdString();
+}
+
+const QString Estacao = "22°53'00\";47°04'00\";669";
+QString RespostaEstacao() { return Estacao + ";6789;estacao;;;digitada;" + SuperficieCampinas() + ";\n"; }
+const char ErroForaDoEstado[] = "26;47;0;;erro: Latitude 26°00'00\" não definida.;;;;;\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CliEntrada,
+    ::testing::Values(
+        CasoEntrada{
+            "cabecalhoPulado", {}, "latitude;longitude;altitude\n" + Estacao.toUtf8() + '\n', RespostaEstacao(), 0},
+        CasoEntrada{"cabecalhoComBomECrlfSemAltitude",
+                    {},
+                    "\xEF\xBB\xBF"
+                    "Lat;Lon\r\n" +
+                        Estacao.toUtf8() + "\r\n",
+                    RespostaEstacao(),
+                    0},
+        CasoEntrada{
+            "cabecalhoDepoisDeLinhaEmBranco", {}, "\nlat;lon;alt\n" + Estacao.toUtf8() + '\n', RespostaEstacao(), 0},
+        // Only the first line can be a header; a coordinate with a digit is never one.
+        CasoEntrada{"segundaLinhaNaoECabecalho",
+                    {},
+                    Estacao.toUtf8() + "\nlatitude;longitude;altitude\n",
+                    RespostaEstacao() +
+                        "latitude;longitude;altitude;;erro: Altitude: \"altitude\" não é um número de metros.;;;;;\n",
+                    1},
+        CasoEntrada{"umaCoordenadaComAlgarismo",
+                    {},
+                    "latitude;47;0\n",
+                    "latitude;47;0;;erro: Latitude: \"latitude\" não é uma coordenada. Escreva graus, minutos e "
+                    "segundos (22°54'00\" ou 22 54 00) ou graus decimais (-22.9 ou 22,9 S).;;;;;\n",
+                    1},
+        CasoEntrada{"id",
+                    {"--id"},
+                    "id;latitude;longitude;altitude\nP1;" + Estacao.toUtf8() + "\nP\x01;26;47;0\nP3;22.5\n;" +
+                        Estacao.toUtf8() + '\n',
+                    "P1;" + RespostaEstacao() + "P\\x01;" + ErroForaDoEstado +
+                        "P3;22.5;;;;erro: A linha deve ter quatro campos separados por ponto e vírgula: "
+                        "identificador, latitude, longitude e altitude (que pode ficar vazia).;;;;;\n;" +
+                        RespostaEstacao(),
+                    1},
+        CasoEntrada{"idComCabecalhoDaSaida",
+                    {"--id", "--cabecalho"},
+                    "Campinas;" + Estacao.toUtf8() + '\n',
+                    "id;latitude;longitude;altitude;erosividade;fonte;intervalo90;avisos;origem_altitude;superficie;"
+                    "intervalo90_superficie\nCampinas;" +
+                        RespostaEstacao(),
+                    0},
+        CasoEntrada{"idNaLinhaLonga",
+                    {"--id"},
+                    QByteArray(70000, '4') + '\n',
+                    ";;;;;erro: linha com mais de 65536 bytes;;;;;\n",
+                    1}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// At a terminal estimar says on standard error what it waits for, once; from a pipe it
+// says nothing. The answers are the same.
+TEST_F(Cli, ConviteSoNoTerminal)
+{
+    int mestre = -1;
+    int escravo = -1;
+    ASSERT_EQ(::openpty(&mestre, &escravo, nullptr, nullptr, nullptr), 0);
+    QProcess p;
+    p.setChildProcessModifier([escravo] { ::dup2(escravo, STDIN_FILENO); });
+    p.start(Executavel, {"--dados", dados, "estimar"});
+    ::close(escravo);
+    ASSERT_TRUE(p.waitForStarted());
+    // A line, then Ctrl+D at the start of the next: the end of the input at a terminal.
+    const QByteArray digitado = Estacao.toUtf8() + "\n\x04";
+    ASSERT_EQ(::write(mestre, digitado.constData(), static_cast<std::size_t>(digitado.size())), digitado.size());
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ::close(mestre);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), RespostaEstacao());
+    const QString erros = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(erros.count("pluviar-cli: escreva um lugar por linha, latitude;longitude;altitude"), 1)
+        << erros.toStdString();
+    EXPECT_TRUE(erros.contains("Ctrl+D")) << erros.toStdString();
+
+    const Resultado tubo = Estimar(Estacao.toUtf8() + '\n');
+    EXPECT_EQ(tubo.saida, RespostaEstacao());
+    EXPECT_FALSE(tubo.erros.contains("escreva")) << tubo.erros.toStdString();
+}
+
 // A station's coordinates with another altitude give the estimate there, and say so.
 TEST_F(Cli, EstacaoEmOutraAltitudeEstima)
 {
@@ -359,7 +466,20 @@ INSTANTIATE_TEST_SUITE_P(
         // An argument is echoed cut to a line's worth.
         CasoUso{"argumentoLongoCortado",
                 {"estacoes", QString(100000, u'x')},
-                "argumento desconhecido: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx… "}),
+                "argumento desconhecido: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx… "},
+        // An option no command takes, and one of another command: each names the help to read.
+        CasoUso{"opcaoDesconhecidaDoComando",
+                {"--dados", "@", "estacoes", "--rapido"},
+                "opção desconhecida: --rapido (veja pluviar-cli estacoes --help)"},
+        CasoUso{"opcaoDeOutroComando",
+                {"--dados", "@", "estimar", "--saida=x.tif", "--eventos", "e.csv"},
+                "a opção --eventos não é de estimar: é uma das opções de chuva (veja pluviar-cli estimar --help)"},
+        CasoUso{"opcaoCurtaDesconhecida", {"--dados", "@", "estimar", "-x"}, "opção desconhecida: -x (veja"},
+        CasoUso{"flagComValor", {"--dados", "@", "estimar", "--mensal=1"}, "--mensal não leva valor"},
+        // "--" ends the options: a name that begins with "-" reaches the command.
+        CasoUso{"nomeComTracoDepoisDeFimDasOpcoes",
+                {"minhas-estacoes", "remover", "--", "-Nada"},
+                "não há estação do usuário chamada \"-Nada\""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Cli, SemContornoNaoEstima)
@@ -454,8 +574,111 @@ TEST(CliAjuda, EmPortugues)
 {
     const Resultado r = Roda({"--help"});
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_TRUE(r.saida.startsWith("Uso: pluviar-cli [--dados PASTA] [--exato] [--mensal] [--cabecalho] COMANDO"));
+    EXPECT_TRUE(r.saida.startsWith("Uso: pluviar-cli estacoes [opções]\n ou: pluviar-cli localidades [opções]\n"));
     EXPECT_TRUE(r.saida.contains("estimar"));
+}
+
+TEST(CliAjuda, Versao)
+{
+    const Resultado r = Roda({"--version"});
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida, QStringLiteral("pluviar-cli " PLUVIAR_VERSAO "\n"));
+}
+
+// The "--name" of every option line of a help text ("  --name VALUE  text").
+QSet<QString> OpcoesListadas(const QString& ajuda)
+{
+    static const QRegularExpression linha(QStringLiteral("^  --([a-z0-9-]+)"), QRegularExpression::MultilineOption);
+    QSet<QString> nomes;
+    for (auto m = linha.globalMatch(ajuda); m.hasNext();)
+        nomes.insert(m.next().captured(1));
+    return nomes;
+}
+
+struct CasoAjuda {
+    const char* comando;
+    QStringList opcoes;  // what its help lists, --help included
+    QStringList citadas; // options of other commands its text may name
+};
+class CliAjudaDoComando : public ::testing::TestWithParam<CasoAjuda> {};
+
+// Each command's help lists its own options and no other command's, and the parser takes
+// every option the help lists: both come from the same table.
+TEST_P(CliAjudaDoComando, ListaSoAsSuasOpcoesEOParserAsAceita)
+{
+    const CasoAjuda& caso = GetParam();
+    const Resultado r = Roda({caso.comando, "--help"});
+    ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.startsWith(QStringLiteral("Uso: pluviar-cli ") + caso.comando + " [opções]"))
+        << r.saida.toStdString();
+    const QSet<QString> listadas = OpcoesListadas(r.saida);
+    EXPECT_EQ(listadas, QSet<QString>(caso.opcoes.begin(), caso.opcoes.end())) << r.saida.toStdString();
+    // Nowhere in the text, not only in the list, is another command's option named.
+    static const QRegularExpression opcao(QStringLiteral("--([a-z][a-z0-9-]*)"));
+    for (auto m = opcao.globalMatch(r.saida); m.hasNext();) {
+        const QString nome = m.next().captured(1);
+        EXPECT_TRUE(listadas.contains(nome) || caso.citadas.contains(nome))
+            << caso.comando << " cita --" << nome.toStdString();
+    }
+    EXPECT_EQ(Roda({"-h", caso.comando}).saida, r.saida);
+    // The same lines in the manual page's text, after the command's own heading.
+    const QString completa = Roda({"--help-all"}).saida;
+    const QString lista = r.saida.section(QStringLiteral("\nOpções:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    EXPECT_TRUE(completa.contains(QStringLiteral("\nOpções de ") + caso.comando + ":\n" + lista + '\n'));
+    for (const QString& nome : caso.opcoes) {
+        if (nome == "help")
+            continue;
+        // The value the help names stands for the value: refused or not, the option is known.
+        static const QRegularExpression comValor(QStringLiteral("^  --([a-z0-9-]+) (\\S+)"),
+                                                 QRegularExpression::MultilineOption);
+        QStringList argumentos{"--dados", "/nao/existe", caso.comando, "--" + nome};
+        for (auto m = comValor.globalMatch(r.saida); m.hasNext();) {
+            const auto achada = m.next();
+            if (achada.captured(1) == nome)
+                argumentos << achada.captured(2);
+        }
+        const Resultado uso = Roda(argumentos);
+        EXPECT_FALSE(uso.erros.contains("desconhecid") || uso.erros.contains("não é de") ||
+                     uso.erros.contains("falta o valor") || uso.erros.contains("não leva valor"))
+            << argumentos.join(' ').toStdString() << ": " << uso.erros.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comandos, CliAjudaDoComando,
+    ::testing::Values(
+        CasoAjuda{"estacoes", {"mensal", "cabecalho", "sem-minhas-estacoes", "dados", "help"}, {}},
+        CasoAjuda{"localidades", {"exato", "cabecalho", "sem-minhas-estacoes", "dados", "help"}, {}},
+        CasoAjuda{
+            "estimar", {"periodo", "id", "exato", "mensal", "cabecalho", "sem-minhas-estacoes", "dados", "help"}, {}},
+        CasoAjuda{
+            "fator-c", {"estagios", "id", "exato", "mensal", "cabecalho", "sem-minhas-estacoes", "dados", "help"}, {}},
+        CasoAjuda{"perda",
+                  {"k", "l", "s", "c", "p", "estagios", "periodo", "id", "exato", "mensal", "cabecalho",
+                   "sem-minhas-estacoes", "dados", "help"},
+                  {}},
+        CasoAjuda{"grade", {"saida", "passo", "mensal", "sem-minhas-estacoes", "dados", "help"}, {}},
+        CasoAjuda{"chuva",
+                  {"formato", "intervalo", "balde", "criterio", "separacao-h", "separacao-mm", "minimo-mm",
+                   "minimo-15min-mm", "energia", "falhas-max", "lat", "lon", "alt", "eventos", "mensal", "dados",
+                   "help"},
+                  {}},
+        CasoAjuda{"minhas-estacoes", {"cabecalho", "help"}, {"sem-minhas-estacoes"}}),
+    [](const auto& info) { return QString(info.param.comando).remove('-').toStdString(); });
+
+// The general help lists every command with one line and the program's own options.
+TEST(CliAjuda, GeralListaOsComandos)
+{
+    const Resultado r = Roda({"--help"});
+    ASSERT_EQ(r.codigo, 0);
+    const QString comandos = r.saida.section(QStringLiteral("\nComandos:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    EXPECT_EQ(comandos.count(u'\n'), 7) << "uma linha por comando:\n" << comandos.toStdString();
+    for (const char* nome :
+         {"estacoes", "localidades", "estimar", "fator-c", "perda", "grade", "chuva", "minhas-estacoes"})
+        EXPECT_TRUE(comandos.contains(
+            QRegularExpression(QStringLiteral("^  %1 +\\S").arg(nome), QRegularExpression::MultilineOption)))
+            << nome;
+    EXPECT_EQ(OpcoesListadas(r.saida), (QSet<QString>{"dados", "help", "help-all", "version"}));
 }
 
 // On the shipped data folder every station's own texts give its stored value, as choosing
@@ -811,6 +1034,54 @@ TEST(CliGrade, MascaraIgualAEstimarCelulaACelula)
     }
     EXPECT_GT(comDados, linhas * colunas / 3); // the state is really there
 }
+
+// Forms the command line has always taken: options before or after the command, "=" or a
+// space before the value, and options every command took, which change nothing where
+// they do not act.
+struct CasoForma {
+    const char* nome;
+    QStringList argumentos; // "@" stands for the data folder, "#" for the stages file
+    QStringList iguais;     // the same answer
+};
+class CliFormas : public CliPerda, public ::testing::WithParamInterface<CasoForma> {};
+
+TEST_P(CliFormas, DaoAMesmaResposta)
+{
+    const auto roda = [&](QStringList argumentos) {
+        argumentos.replaceInStrings(QRegularExpression("^@$"), dados);
+        argumentos.replaceInStrings(QRegularExpression("^#$"), estagios);
+        argumentos.replaceInStrings(QRegularExpression("=@$"), '=' + dados);
+        return Roda(argumentos, "22°53'00\";47°04'00\";669\n22.5;47;500\n");
+    };
+    const Resultado esperado = roda(GetParam().argumentos);
+    ASSERT_EQ(esperado.codigo, 0) << esperado.erros.toStdString();
+    ASSERT_FALSE(esperado.saida.isEmpty());
+    const Resultado r = roda(GetParam().iguais);
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_EQ(r.saida, esperado.saida);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CliFormas,
+    ::testing::Values(
+        CasoForma{"opcoesDepoisDoComando", {"--dados", "@", "--exato", "estimar"}, {"estimar", "--exato", "--dados=@"}},
+        CasoForma{"valoresComIgual",
+                  {"--dados", "@", "perda", "--k", "0.03", "--l", "100", "--s", "10", "--c", "1", "--p", "1"},
+                  {"perda", "--k=0.03", "--l=100", "--dados=@", "--s=10", "--c=1", "--p=1"}},
+        CasoForma{"exatoEmEstacoes", {"--dados", "@", "estacoes"}, {"--dados", "@", "--exato", "estacoes"}},
+        CasoForma{"mensalEmLocalidades",
+                  {"--dados", "@", "--cabecalho", "localidades"},
+                  {"--dados", "@", "--mensal", "--cabecalho", "localidades"}},
+        CasoForma{"saidaEPassoEmEstimar",
+                  {"--dados", "@", "estimar"},
+                  {"--dados", "@", "--saida", "r.tif", "--passo=60", "estimar"}},
+        CasoForma{"fatoresEmFatorC",
+                  {"--dados", "@", "fator-c", "--estagios", "#"},
+                  {"--dados", "@", "fator-c", "--estagios", "#", "--k", "0.03", "--p", "1"}},
+        CasoForma{"cabecalhoEmMinhasEstacoes",
+                  {"minhas-estacoes", "listar", "--cabecalho"},
+                  {"--dados", "@", "--cabecalho", "minhas-estacoes", "--exato", "listar"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // Output that cannot be written is an error, not a silent success.
 TEST_F(Cli, SaidaCheiaFalhaComMensagem)
