@@ -141,9 +141,11 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                            QStringLiteral("pepita"),
                                            QStringLiteral("raio_regional_km"),
                                            QStringLiteral("peso_altitude_local"),
-                                           QStringLiteral("grade_relevo")};
+                                           QStringLiteral("grade_relevo"),
+                                           QStringLiteral("costa_km"),
+                                           QStringLiteral("fator_incerteza_costa")};
     std::map<QString, Valor> valores;
-    std::vector<Valor> linhasEstacao, linhasFora;
+    std::vector<Valor> linhasEstacao, linhasFora, linhasRegional;
     const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
     for (int n = 0; n < linhas.size(); ++n) {
         const QString linha = linhas[n].trimmed();
@@ -159,6 +161,12 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                 leitor.Erro(
                     QStringLiteral("mais de %1 linhas \"estacao\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
             linhasEstacao.push_back(valor);
+        } else if (chave == QLatin1String("altitude_regional")) {
+            if (linhasRegional.size() >= std::size_t(MaximoEstacoesModelo))
+                leitor.Erro(QStringLiteral("mais de %1 linhas \"altitude_regional\" (linha %2)")
+                                .arg(MaximoEstacoesModelo)
+                                .arg(n + 1));
+            linhasRegional.push_back(valor);
         } else if (chave == QLatin1String("fora")) {
             if (linhasFora.size() >= std::size_t(MaximoEstacoesModelo))
                 leitor.Erro(
@@ -286,6 +294,27 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
         leitor.Erro(QStringLiteral("falta a chave \"grade_relevo\" (métodos da altitude regional: a grade de "
                                    "relevo do treino)"));
     }
+    // The coast's factor: both keys or neither, with a regional method alone (the distance
+    // to the sea is read from its relief grid).
+    const auto costa = valores.find(QStringLiteral("costa_km"));
+    const auto fatorCosta = valores.find(QStringLiteral("fator_incerteza_costa"));
+    if ((costa == valores.end()) != (fatorCosta == valores.end()))
+        leitor.Erro(QStringLiteral("as chaves \"costa_km\" e \"fator_incerteza_costa\" vêm juntas"));
+    if (costa != valores.end()) {
+        d.costaKm = leitor.Real(QStringLiteral("costa_km"), costa->second.linha, costa->second.texto);
+        if (!regional || !(d.costaKm >= 1.0 && d.costaKm <= 200.0))
+            leitor.Erro(QStringLiteral("valor %1 não aceito na chave \"costa_km\" (linha %2): de 1 a 200 km, só com "
+                                       "os métodos da altitude regional")
+                            .arg(costa->second.texto)
+                            .arg(costa->second.linha));
+        d.fatorIncertezaCosta =
+            leitor.Real(QStringLiteral("fator_incerteza_costa"), fatorCosta->second.linha, fatorCosta->second.texto);
+        if (!(d.fatorIncertezaCosta >= 0.1 && d.fatorIncertezaCosta <= 10.0))
+            leitor.Erro(QStringLiteral("valor %1 fora da faixa aceita na chave \"fator_incerteza_costa\" (linha %2): "
+                                       "de 0.1 a 10")
+                            .arg(fatorCosta->second.texto)
+                            .arg(fatorCosta->second.linha));
+    }
 
     const Valor& contagem = valores.at(QStringLiteral("estacoes"));
     const std::int32_t esperadas = leitor.Inteiro(QStringLiteral("estacoes"), contagem.linha, contagem.texto);
@@ -330,6 +359,34 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                             .arg(it->second)
                             .arg(v.linha));
         d.estacoes.push_back(std::move(e));
+    }
+    // The stations' own regional altitudes: all of them or none, with a regional method alone.
+    if (!linhasRegional.empty()) {
+        const QString chaveRegional = QStringLiteral("altitude_regional");
+        if (!regional || linhasRegional.size() != d.estacoes.size())
+            leitor.Erro(QStringLiteral("as linhas \"altitude_regional\" são %1 para %2 estações (uma por estação, só "
+                                       "com os métodos da altitude regional)")
+                            .arg(linhasRegional.size())
+                            .arg(d.estacoes.size()));
+        std::map<QString, std::size_t> indice;
+        for (std::size_t i = 0; i < d.estacoes.size(); ++i)
+            indice.emplace(d.estacoes[i].codigo, i);
+        for (const Valor& v : linhasRegional) {
+            const QStringList campos = v.texto.split(u';');
+            if (campos.size() != 2)
+                leitor.ValorInvalido(chaveRegional, v.linha, v.texto);
+            const auto i = indice.find(campos[0].trimmed());
+            const double metros = leitor.Real(chaveRegional, v.linha, campos[1]);
+            if (i == indice.end() || !std::isnan(d.estacoes[i->second].altitudeRegional) ||
+                !(metros >= AltitudeMinimaEstacao && metros <= AltitudeMaximaEstacao))
+                leitor.Erro(QStringLiteral("linha %1 da chave \"altitude_regional\" não aceita: \"%2\" (o código de "
+                                           "uma estação do modelo, uma vez só, e metros de %3 a %4)")
+                                .arg(v.linha)
+                                .arg(v.texto)
+                                .arg(AltitudeMinimaEstacao)
+                                .arg(AltitudeMaximaEstacao));
+            d.estacoes[i->second].altitudeRegional = metros;
+        }
     }
     for (const Valor& v : linhasFora) {
         const qsizetype separador = v.texto.indexOf(u';');
@@ -378,6 +435,10 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
                                   std::to_string(d.relevoColunas));
     }
     chave("fator_incerteza", Numero(d.fatorIncerteza));
+    if (d.costaKm > 0.0) {
+        chave("costa_km", Numero(d.costaKm));
+        chave("fator_incerteza_costa", Numero(d.fatorIncertezaCosta));
+    }
     if (!d.arquivoMensal.isEmpty())
         chave("mensal", d.arquivoMensal.toStdString());
     chave("estacoes", std::to_string(d.estacoes.size()));
@@ -386,6 +447,13 @@ QByteArray TextoArquivoModelo(const DadosModelo& d)
         chave("estacao", e.codigo.toStdString() + ';' + std::to_string(e.latitudeSegundos) + ';' +
                              std::to_string(e.longitudeSegundos) + ';' + std::to_string(e.altitude) + ';' +
                              Numero(e.erosividade) + ';' + Numero(e.rede) + ';' + e.nome.toStdString());
+    if (std::any_of(d.estacoes.begin(), d.estacoes.end(),
+                    [](const EstacaoModelo& e) { return !std::isnan(e.altitudeRegional); })) {
+        s += "# altitude_regional = codigo;metros (o relevo médio em volta da estação, da mesma fonte e pela mesma\n"
+             "# regra dos lugares, numa grade que vai além do estado)\n";
+        for (const EstacaoModelo& e : d.estacoes)
+            chave("altitude_regional", e.codigo.toStdString() + ';' + Numero(e.altitudeRegional));
+    }
     if (!d.fora.empty()) {
         s += "# fora = codigo;nome (estações da tabela deixadas de fora do treino)\n";
         for (const EstacaoFora& e : d.fora)

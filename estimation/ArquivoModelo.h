@@ -38,7 +38,13 @@
 //   alcance_altitude_m its altitude range, m; 0 (horizontal distance only) is allowed for
 //                      every method but rede-krigagem
 //   fator_incerteza    the factor on the kriging standard error that leave-one-out
-//                      calibration gave
+//                      calibration gave (with the two keys below: the interior's)
+//   costa_km           (optional, the two regional methods only, with the next key) the
+//                      distance to the sea (DistanciaAoMar.h) within which a place is the
+//                      coast and escarpment, 1 to 200 km
+//   fator_incerteza_costa (optional, with costa_km) the factor there, calibrated on the
+//                      stations of the coast and escarpment alone; between the two the
+//                      factor moves linearly (PesoCosta)
 //   estacoes           the number of "estacao" lines, 2 to MaximoEstacoesModelo
 //   estacao            (one per training station) codigo;latitude;longitude;altitude;R;rede;nome
 //                      latitude and longitude in whole seconds of arc south and west,
@@ -48,6 +54,12 @@
 //                      R from 0 to ErosividadeMaximaModelo, altitude from
 //                      AltitudeMinimaEstacao to AltitudeMaximaEstacao, no code and no
 //                      position (to the second) twice
+//   altitude_regional  (optional, the two regional methods only; then one per training
+//                      station) codigo;metros: the station's regional altitude as the
+//                      model was trained, from a relief grid that reaches beyond the
+//                      state, so that the stations of the neighbouring states take the
+//                      same rule as any place; without these lines each station takes the
+//                      relief grid's (its own altitude beyond the grid)
 //   fora               (optional, one per station) codigo;nome of a station of the table
 //                      the model was trained from that it left out (an incomplete record,
 //                      or one excluded by hand): the monthly file may hold it, and the
@@ -67,6 +79,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 enum class ConvencaoEntrada { Dobrada, Assinada };
@@ -97,6 +110,9 @@ struct EstacaoModelo {
     std::int32_t altitude = 0;
     double erosividade = 0.0;
     double rede = 0.0;
+    // The regional altitude the model was trained with at the station (see
+    // altitude_regional); NaN when the file gives none, and the relief grid says it.
+    double altitudeRegional = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A station of the table left out of the training.
@@ -112,6 +128,10 @@ struct DadosModelo {
     ParametrosCorrecao correcao;
     double pepita = 0.0;
     double fatorIncerteza = 1.0;
+    // The coast and escarpment's own factor, and the distance to the sea that bounds it;
+    // both 0 when the model has one factor everywhere.
+    double costaKm = 0.0;
+    double fatorIncertezaCosta = 0.0;
     // krigagem-altitude-regional: the regional altitude's radius and the point's weight.
     double raioRegionalKm = 0.0;
     double pesoAltitudeLocal = 0.0;

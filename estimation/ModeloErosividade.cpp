@@ -111,8 +111,16 @@ double ModeloErosividade::Superficie(const Modelo& m, std::int32_t latSegundos, 
     } else {
         valor = (m.krigagemUsuario ? *m.krigagemUsuario : m.krigagem).Estima(lugar, &variancia);
     }
-    meiaLargura90 = kZ90 * m.dados.fatorIncerteza * std::sqrt(variancia);
+    meiaLargura90 = kZ90 * FatorNoLugar(m, latSegundos, lonSegundos) * std::sqrt(variancia);
     return valor;
+}
+
+double ModeloErosividade::FatorNoLugar(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos)
+{
+    if (!m.mar)
+        return m.dados.fatorIncerteza;
+    const double peso = PesoCosta(m.mar->Em(latSegundos / 3600.0, lonSegundos / 3600.0), m.dados.costaKm);
+    return m.dados.fatorIncerteza + peso * (m.dados.fatorIncertezaCosta - m.dados.fatorIncerteza);
 }
 
 void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const QString& arquivo)
@@ -182,6 +190,8 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
                                   .toStdString());
         try {
             m.regional.emplace(*relevo, m.dados.raioRegionalKm);
+            if (m.dados.costaKm > 0.0)
+                m.mar.emplace(*relevo);
         } catch (const ERangeError& e) {
             throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")
                                   .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))
@@ -235,8 +245,13 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
                                       .arg(e.rede, 0, 'f', 1)
                                       .toStdString());
         }
-        pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0,
-                          AltitudeKrigagem(m, e.latitudeSegundos, e.longitudeSegundos, double(e.altitude))});
+        // A station's regional altitude as trained, when the file gives it (from a relief grid
+        // beyond the state's); the point's weight above it as for any place.
+        const double altitudeKrigagem =
+            std::isnan(e.altitudeRegional)
+                ? AltitudeKrigagem(m, e.latitudeSegundos, e.longitudeSegundos, double(e.altitude))
+                : e.altitudeRegional + m.dados.pesoAltitudeLocal * (double(e.altitude) - e.altitudeRegional);
+        pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0, altitudeKrigagem});
         residuos.push_back(usaRede ? e.erosividade - e.rede : e.erosividade);
         m.altitudeMinima = std::min(m.altitudeMinima, double(e.altitude));
         m.altitudeMaxima = std::max(m.altitudeMaxima, double(e.altitude));

@@ -11,6 +11,7 @@
 #include "AltitudeRegional.h"
 #include "ArquivoModelo.h"
 #include "CorrecaoResiduos.h"
+#include "DistanciaAoMar.h"
 #include "KrigagemDeriva.h"
 #include "ParametrosRede.h"
 
@@ -79,6 +80,14 @@ public:
     // not a finite number is an ERedeInvalida, never a result.
     Estimativa Estima(std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude) const;
 
+    // The factor on the kriging standard error at a place (whole seconds south and west):
+    // the model's one, or, with the coast's own, between the interior's and the coast's by
+    // the place's distance to the sea. 0 without a model file.
+    double FatorIntervalo(std::int32_t latSegundos, std::int32_t lonSegundos) const
+    {
+        return modelo_ ? FatorNoLugar(*modelo_, latSegundos, lonSegundos) : 0.0;
+    }
+
     // The model file's contents; null without one.
     const DadosModelo* Dados() const { return modelo_ ? &modelo_->dados : nullptr; }
 
@@ -108,6 +117,7 @@ private:
         std::vector<double> valores;              // and their values
         QString descricaoCarregada;               // the method's text without the user's stations
         std::optional<AltitudeRegional> regional; // krigagem-altitude-regional
+        std::optional<DistanciaAoMar> mar;        // a model with the coast's own factor
         QString problemaRede;                     // not empty: the network cannot be used, and why
         QString descricaoMetodo;                  // DescricaoMetodo(), made once at load
         std::uint64_t geracao = 0;                // which load made it, never 0
@@ -118,6 +128,9 @@ private:
     // The value and the interval's half-width of a loaded model at a place.
     static double Superficie(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude,
                              double& meiaLargura90);
+    // The interval's factor at a place: the model's one, or, with the coast's own, the
+    // blend of the two by the place's distance to the sea.
+    static double FatorNoLugar(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos);
     static void ConfereNasEstacoes(const Modelo& m, const QString& arquivo);
     // The altitude the kriging sees at a place: the point's own, or, for the regional
     // method, the regional altitude plus the point's weighted difference from it (the

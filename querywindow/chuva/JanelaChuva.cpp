@@ -1,5 +1,7 @@
 #include "JanelaChuva.h"
 
+#include "DialogoMinhaEstacao.h"
+#include "Localizacao.h"
 #include "RelatorioErros.h"
 
 #include <QBarCategoryAxis>
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -185,7 +188,19 @@ void JanelaChuva::CriaControles()
     acoes->addWidget(cancelar_);
     acoes->addWidget(progresso_, 1);
     acoes->addWidget(salvar_);
+    usarEstacao_ = new QPushButton(QStringLiteral("&Usar como estação…"));
+    usarEstacao_->setObjectName(QStringLiteral("UsarComoEstacao"));
+    acoes->addWidget(usarEstacao_);
     geral->addLayout(acoes);
+    estacaoAcrescentada_ = new QLabel;
+    estacaoAcrescentada_->setObjectName(QStringLiteral("AvisoMinhaEstacao"));
+    estacaoAcrescentada_->setWordWrap(true);
+    estacaoAcrescentada_->setTextFormat(Qt::PlainText);
+    estacaoAcrescentada_->hide();
+    geral->addWidget(estacaoAcrescentada_);
+    connect(usarEstacao_, &QPushButton::clicked, this,
+            [this] { RelatorioErros::Protege(this, [&] { UsaComoEstacao(); }); });
+    AtualizaUsarEstacao();
     connect(calcular_, &QPushButton::clicked, this, [this] { RelatorioErros::Protege(this, [&] { Calcula(); }); });
     connect(cancelar_, &QPushButton::clicked, this, &JanelaChuva::Cancela);
     connect(salvar_, &QPushButton::clicked, this, [this] { RelatorioErros::Protege(this, [&] { SalvaEventos(); }); });
@@ -275,6 +290,8 @@ void JanelaChuva::Calcula()
     calcular_->setEnabled(false);
     cancelar_->setEnabled(true);
     salvar_->setEnabled(false);
+    lugar_.reset();
+    calculoValido_ = false;
     vigia_.setFuture(QtConcurrent::run([caminho, leitura, criterios, cancelar, barra] {
         auto t = std::make_shared<Trabalho>();
         try {
@@ -295,6 +312,8 @@ void JanelaChuva::Calcula()
         }
         return t;
     }));
+    // Until a result comes, and after a failed or cancelled one, there is none to keep.
+    AtualizaUsarEstacao();
 }
 
 void JanelaChuva::Cancela()
@@ -308,6 +327,7 @@ void JanelaChuva::Recebe()
     calcular_->setEnabled(true);
     cancelar_->setEnabled(false);
     const std::shared_ptr<Trabalho> t = vigia_.result();
+    AtualizaUsarEstacao();
     if (t->cancelado) {
         progresso_->setValue(0);
         resumo_->setPlainText(QStringLiteral("Cálculo cancelado."));
@@ -323,8 +343,11 @@ void JanelaChuva::Recebe()
     }
     progresso_->setValue(progresso_->maximum());
     atual_ = t;
+    calculoValido_ = true;
     comparado_.reset();
-    std::optional<LugarRegistro> lugar;
+    estacaoAcrescentada_->hide();
+    std::optional<LugarRegistro>& lugar = lugar_;
+    lugar.reset();
     bool okLat = false, okLon = false;
     const double lat = Br.toDouble(latitude_->text().trimmed(), &okLat);
     const double lon = Br.toDouble(longitude_->text().trimmed(), &okLon);
@@ -356,6 +379,11 @@ void JanelaChuva::Recebe()
                          c.dentro ? (*c.dentro ? QStringLiteral(", dentro do intervalo de 90 % do mapa")
                                                : QStringLiteral(", fora do intervalo de 90 % do mapa"))
                                   : QString());
+            // Unlike pluviar-cli chuva, the window compares with the map it shows.
+            if (c.local.comEstacoesUsuario)
+                textoComparacao += QStringLiteral(" O mapa considerou as suas estações; para comparar com o modelo "
+                                                  "entregue, desmarque Exibir &gt; Usar minhas estações na janela "
+                                                  "principal e calcule de novo.");
             emit LugarComparado(c.local);
         } catch (const std::exception& e) {
             textoComparacao = QString::fromUtf8(e.what());
@@ -366,6 +394,7 @@ void JanelaChuva::Recebe()
     MostraGraficos();
     MostraResumo();
     salvar_->setEnabled(true);
+    AtualizaUsarEstacao();
     emit Concluido();
 }
 
@@ -586,4 +615,83 @@ void JanelaChuva::SalvaEventos()
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size() || !arquivo.commit())
         throw EInOutError(
             QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(nome)).toStdString());
+}
+
+void JanelaChuva::AtualizaUsarEstacao()
+{
+    QString motivo;
+    if (!atual_ || !calculoValido_ || vigia_.isRunning())
+        motivo = QStringLiteral("Calcule primeiro o R do registro.");
+    else if (!atual_->resultado.r)
+        motivo = QStringLiteral("O registro não tem nenhum ano completo, e portanto não tem fator R.");
+    else if (!atual_->resultado.meiaLargura90)
+        motivo = QStringLiteral("Com um só ano completo o R não tem intervalo de 90 %, que dá o peso da estação.");
+    else if (!lugar_)
+        motivo = QStringLiteral("O lugar do registro é desconhecido: informe a latitude e a longitude e calcule de "
+                                "novo.");
+    usarEstacao_->setEnabled(motivo.isEmpty());
+    usarEstacao_->setToolTip(motivo.isEmpty()
+                                 ? QStringLiteral("Acrescenta o R deste registro e o seu intervalo às suas estações, "
+                                                  "que as estimativas passam a considerar.")
+                                 : motivo);
+}
+
+namespace {
+
+// A text of the stations file holds neither its separator nor a line break.
+QString TextoDeCampo(QString texto)
+{
+    texto.replace(u';', u',');
+    for (QChar& c : texto)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return texto.simplified();
+}
+
+} // namespace
+
+void JanelaChuva::UsaComoEstacao()
+{
+    if (!atual_ || !calculoValido_ || !atual_->resultado.r || !atual_->resultado.meiaLargura90 || !lugar_)
+        return;
+    const ResultadoChuva& r = atual_->resultado;
+    MinhaEstacao e;
+    const QString arquivo = QFileInfo(arquivoCalculado_).fileName();
+    e.nome = TextoDeCampo(r.info.estacao.nome.isEmpty() ? QFileInfo(arquivoCalculado_).completeBaseName()
+                                                        : r.info.estacao.nome);
+    // The place as the comparison with the map read it.
+    e.latitudeSegundos = SegundosDoTexto(QString::number(std::abs(lugar_->latitude), 'f', 6), Eixo::Latitude);
+    e.longitudeSegundos = SegundosDoTexto(QString::number(std::abs(lugar_->longitude), 'f', 6), Eixo::Longitude);
+    e.erosividade = *r.r;
+    e.meiaLargura90 = *r.meiaLargura90;
+    e.fonte = TextoDeCampo(QStringLiteral("registro de chuva %1, %2 ano(s) completo(s)%3")
+                               .arg(arquivo)
+                               .arg(r.anosCompletos)
+                               .arg(r.aproximado ? QStringLiteral(", dados horários (aproximado)") : QString()));
+    // The record's own altitude, else the one the map took there.
+    std::optional<std::int32_t> altitude;
+    // (an absurd or missing number in the header is not offered: the user types one)
+    if (lugar_->altitude && std::abs(*lugar_->altitude) < 1e6)
+        altitude = static_cast<std::int32_t>(std::lround(*lugar_->altitude));
+    else if (comparado_)
+        altitude = comparado_->local.altitude;
+    std::optional<MinhaEstacao> confirmada;
+    if (confirmaEstacao) {
+        confirmada = confirmaEstacao(e, altitude);
+    } else {
+        DialogoMinhaEstacao dialogo(e, altitude, this);
+        if (dialogo.exec() == QDialog::Accepted)
+            confirmada = dialogo.Estacao();
+    }
+    if (!confirmada)
+        return;
+    const QString destino = ArquivoMinhasEstacoes();
+    AcrescentaMinhaEstacao(destino, *confirmada);
+    estacaoAcrescentada_->setText(
+        QStringLiteral("A estação \"%1\" (R %2 ± %3) foi acrescentada às suas estações, em %4. As estimativas a "
+                       "consideram enquanto Exibir > Usar minhas estações estiver marcado na janela principal.")
+            .arg(confirmada->nome, FormataRelatorio(confirmada->erosividade),
+                 FormataRelatorio(confirmada->meiaLargura90), QDir::toNativeSeparators(destino)));
+    estacaoAcrescentada_->show();
+    emit EstacaoAcrescentada();
 }

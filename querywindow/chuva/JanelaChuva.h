@@ -2,11 +2,13 @@
 // The rain-record window: a record read off the window's thread with a progress bar that
 // can be cancelled, its storms in a sortable table, bar charts of the monthly EI30 and of
 // the annual sums with R and its interval, the summary with the years left out and why,
-// the storms saved as CSV, and the comparison with the map at the record's place. The
-// window only shows what the chuva library computes.
+// the storms saved as CSV, the comparison with the map at the record's place, and the
+// record's R kept as one of the user's own stations ("Usar como estação"). The window
+// only shows what the chuva library computes.
 
 #include "ComparacaoChuva.h"
 #include "ErosividadeChuva.h"
+#include "MinhasEstacoes.h"
 
 #include <QFutureWatcher>
 #include <QWidget>
@@ -37,6 +39,11 @@ public:
     // Where "Salvar eventos (CSV)" and "Abrir…" ask for a file; tests put their own in.
     std::function<QString()> perguntaArquivoSalvar;
     std::function<QString()> perguntaArquivoAbrir;
+    // Asks the user to confirm the station made of the record, with its name and altitude
+    // to edit (the altitude empty when neither the record nor the map gives one); nothing
+    // when cancelled. Empty: the dialog DialogoMinhaEstacao; tests put their own in.
+    std::function<std::optional<MinhaEstacao>(const MinhaEstacao& proposta, std::optional<std::int32_t> altitude)>
+        confirmaEstacao;
 
     // The last result for the report, one line each; empty before any.
     QStringList LinhasRelatorio() const;
@@ -46,6 +53,8 @@ signals:
     void LugarComparado(const ResultadoLocal& lugar);
     // A computation ended (or failed, or was cancelled).
     void Concluido();
+    // The record's R was appended to the user's stations file.
+    void EstacaoAcrescentada();
 
 private:
     struct Trabalho {
@@ -62,6 +71,9 @@ private:
     void MostraGraficos();
     void MostraResumo();
     void SalvaEventos();
+    // "Usar como estação": enabled, or disabled with a tooltip saying why.
+    void AtualizaUsarEstacao();
+    void UsaComoEstacao();
     void PresetMudou();
     CriteriosChuva Criterios() const;
 
@@ -81,6 +93,8 @@ private:
     QPushButton* calcular_ = nullptr;
     QPushButton* cancelar_ = nullptr;
     QPushButton* salvar_ = nullptr;
+    QPushButton* usarEstacao_ = nullptr;
+    QLabel* estacaoAcrescentada_ = nullptr;
     QProgressBar* progresso_ = nullptr;
     QTableWidget* tabela_ = nullptr;
     QChartView* mensal_ = nullptr;
@@ -92,6 +106,10 @@ private:
     std::shared_ptr<std::atomic<bool>> cancelar_pedido_;
     std::shared_ptr<Trabalho> atual_;
     std::optional<ComparacaoMapa> comparado_;
+    // The record's place (typed or from its header) at the last computation.
+    std::optional<LugarRegistro> lugar_;
+    // The last computation gave the result shown (not cancelled, not failed).
+    bool calculoValido_ = false;
     QString arquivoCalculado_;
     QString criteriosCalculados_;
 };

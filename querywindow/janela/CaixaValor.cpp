@@ -15,6 +15,7 @@
 namespace {
 
 const QString LegendaInterpolacao = QStringLiteral("Interpolação");
+const QString LegendaComUsuario = QStringLiteral("Interpolação + usuário");
 const QString DicaIntervalo = QStringLiteral(
     "Meia largura do intervalo de 90 %: o valor verdadeiro deve ficar entre o valor mostrado menos e mais "
     "este número em cerca de 9 de cada 10 lugares (calibrado deixando cada estação de fora).");
@@ -30,13 +31,25 @@ QLabel* Rotulo(const QString& texto, const QString& nome)
 
 QString CaixaValor::LegendaFonte(const ResultadoLocal& resultado)
 {
-    return resultado.fonte == FonteValor::Estacao ? Configuracao::FonteEstacoes : LegendaInterpolacao;
+    if (resultado.fonte == FonteValor::Estacao)
+        return Configuracao::FonteEstacoes;
+    return resultado.comEstacoesUsuario ? LegendaComUsuario : LegendaInterpolacao;
 }
 
 QString CaixaValor::TextoFonte(const ResultadoLocal& resultado)
 {
     if (resultado.fonte == FonteValor::Estacao)
         return Configuracao::TextoFonteEstacoes;
+    if (resultado.comEstacoesUsuario) {
+        // The same word as pluviar-cli's fonte column, and the user's stations that moved
+        // the value, as the estimate names them.
+        QString texto = QStringLiteral("Fonte: rede+usuario. Interpolação realizada por %1.").arg(resultado.metodo);
+        for (const QString& aviso : resultado.avisos)
+            if (aviso.startsWith(QStringLiteral("inclui a")) && aviso.contains(QStringLiteral("do usuário")))
+                texto += u' ' + aviso.left(1).toUpper() + aviso.mid(1) + u'.';
+        return texto + QStringLiteral(" Para o valor do modelo entregue, desmarque Exibir > Usar minhas estações. "
+                                      "Maiores informações consultar o sistema de Ajuda do programa.");
+    }
     // The network's words only when the network made the value.
     if (!resultado.metodo.isEmpty())
         return QStringLiteral("Interpolação realizada por %1. Maiores informações consultar o sistema de Ajuda do "
@@ -81,7 +94,7 @@ CaixaValor::CaixaValor(QWidget* parent) : QWidget(parent)
     fonte_ = BotaoSemPadrao(QString(), QStringLiteral("Autor"));
     fonte_->setToolTip(QStringLiteral("De onde vem o valor"));
     // Wide enough for either caption, so that changing it never waits for a new layout.
-    for (const QString& legenda : {LegendaInterpolacao, Configuracao::FonteEstacoes}) {
+    for (const QString& legenda : {LegendaInterpolacao, LegendaComUsuario, Configuracao::FonteEstacoes}) {
         fonte_->setText(legenda);
         fonte_->setMinimumWidth(std::max(fonte_->minimumWidth(), fonte_->sizeHint().width() + 24));
     }

@@ -9,6 +9,7 @@
 #include "JanelaPerda.h"
 #include "MarcaMapa.h"
 #include "MenusConsulta.h"
+#include "MinhasEstacoes.h"
 #include "PainelEntrada.h"
 #include "PainelListas.h"
 #include "PlanoPerda.h"
@@ -200,7 +201,8 @@ QWidget* JanelaConsulta::CriaColunaListas()
 
 void JanelaConsulta::CriaMenu()
 {
-    menus_ = new MenusConsulta(menuBar(), PreferenciasJanela::VistaDeErosividade());
+    usaMinhasEstacoes_ = PreferenciasJanela::UsaMinhasEstacoes();
+    menus_ = new MenusConsulta(menuBar(), PreferenciasJanela::VistaDeErosividade(), usaMinhasEstacoes_);
     // The chosen view shows as soon as its surface is computed.
     mapa_->MostraErosividade(PreferenciasJanela::VistaDeErosividade());
     const auto protegido = [this](auto comando) {
@@ -214,6 +216,7 @@ void JanelaConsulta::CriaMenu()
     connect(menus_, &MenusConsulta::PerdaPedida, this, protegido(&JanelaConsulta::MostraPerda));
     connect(menus_, &MenusConsulta::RegistroChuvaPedido, this, protegido(&JanelaConsulta::AbreRegistroChuva));
     connect(menus_, &MenusConsulta::VistaDeErosividadeMudou, this, &JanelaConsulta::MostraVistaErosividade);
+    connect(menus_, &MenusConsulta::MinhasEstacoesMudou, this, &JanelaConsulta::MudaMinhasEstacoes);
     connect(menus_, &MenusConsulta::ConteudoPedido, this,
             [this] { RelatorioErros::Protege(this, [&] { ajuda_->MostraConteudo(); }); });
     connect(menus_, &MenusConsulta::IndicePedido, this,
@@ -382,6 +385,11 @@ void JanelaConsulta::AbreRegistroChuva()
     janela->setAttribute(Qt::WA_DeleteOnClose);
     connect(janela, &JanelaChuva::LugarComparado, this,
             [this](const ResultadoLocal& lugar) { MostraForaDasListas(lugar, Escolha::Digitado); });
+    // A station made of the record joins the estimates at once, when they take the user's.
+    connect(janela, &JanelaChuva::EstacaoAcrescentada, this, [this] {
+        if (usaMinhasEstacoes_)
+            RelatorioErros::Protege(this, [&] { AplicaMinhasEstacoes(); });
+    });
     chuva_ = janela;
     janela->show();
 }
@@ -460,6 +468,7 @@ void JanelaConsulta::SoltaBotao(int x, int y)
         const std::optional<ResultadoLocal> resultado = consulta_->DoPixel({double(x), double(y)});
         if (!resultado)
             return;
+        pixelEscolhido_ = {double(x), double(y)};
         MostraForaDasListas(*resultado, Escolha::Mapa);
         DefinePonteiro(FormaPonteiro::Cruz);
     });
@@ -579,6 +588,8 @@ void JanelaConsulta::Ativa()
         marca_->Esconde();
         caixa_->Limpa();
         PreencheListas();
+        // Before the first value, which then takes them; the surface is computed below.
+        CarregaMinhasEstacoes();
         if (!RestauraUltimoLocal())
             MostraRegistro(TipoLugar::Estacao, listas_->PrimeiroRegistro(TipoLugar::Estacao));
         sobreNaPrimeiraVez();
@@ -615,6 +626,11 @@ void JanelaConsulta::CalculaSuperficie()
         const ResultadoLocal estacao = consulta_->DaEstacao(static_cast<std::uint16_t>(i));
         estacoes.push_back({QPointF(estacao.marca.x, estacao.marca.y), estacao.nome});
     }
+    for (const MinhaEstacao& minha : minhasEstacoes_) {
+        const PontoPixel pixel = consulta_->Transformacao().PixelDe(
+            {GrausDeSegundos(minha.latitudeSegundos), GrausDeSegundos(minha.longitudeSegundos)});
+        estacoes.push_back({QPointF(pixel.x, pixel.y), minha.nome + QStringLiteral(" (sua estação)")});
+    }
     // The data folder is not changed while the worker runs, and the view waits for it
     // before the folder goes.
     vista_->Calcula(
@@ -630,4 +646,75 @@ void JanelaConsulta::MostraVistaErosividade(bool mostra)
 {
     PreferenciasJanela::GuardaVistaDeErosividade(mostra);
     vista_->Mostra(mostra);
+}
+
+// ---------------------------------------------------------------------------------------
+// The user's own stations
+
+void JanelaConsulta::CarregaMinhasEstacoes()
+{
+    // The map's worker estimates over the model that is about to change.
+    vista_->Para();
+    minhasEstacoes_.clear();
+    // A folder that estimates nothing has nothing for them to change.
+    if (!usaMinhasEstacoes_ || !dados_.PodeEstimar()) {
+        dados_.UsaMinhasEstacoes({});
+        return;
+    }
+    const QString arquivo = ArquivoMinhasEstacoes();
+    try {
+        std::vector<MinhaEstacao> lidas = LeMinhasEstacoes(arquivo);
+        dados_.UsaMinhasEstacoes(lidas);
+        minhasEstacoes_ = std::move(lidas);
+    } catch (const std::exception& e) {
+        // Nothing of a file that cannot be read whole reaches a value.
+        dados_.UsaMinhasEstacoes({});
+        QString motivo = QString::fromUtf8(e.what());
+        if (!motivo.contains(QDir::toNativeSeparators(arquivo)))
+            motivo = QStringLiteral("As suas estações (%1) não podem ser usadas: %2")
+                         .arg(QDir::toNativeSeparators(arquivo), motivo);
+        RelatorioErros::Mostra(this, RelatorioErros::TextoExibido(motivo) +
+                                         QStringLiteral("\n\nOs valores mostrados são os do modelo entregue, sem as "
+                                                        "suas estações."));
+    }
+}
+
+void JanelaConsulta::AplicaMinhasEstacoes()
+{
+    CarregaMinhasEstacoes();
+    CalculaSuperficie();
+    Recalcula();
+}
+
+void JanelaConsulta::MudaMinhasEstacoes(bool usa)
+{
+    usaMinhasEstacoes_ = usa;
+    PreferenciasJanela::GuardaUsaMinhasEstacoes(usa);
+    // Before a place is shown the folder may still be loading; the activation reads them.
+    if (!atual_)
+        return;
+    RelatorioErros::Protege(this, [&] { AplicaMinhasEstacoes(); });
+}
+
+void JanelaConsulta::Recalcula()
+{
+    if (!atual_)
+        return;
+    switch (escolha_) {
+    case Escolha::Estacao:
+        Escolhe(TipoLugar::Estacao, static_cast<std::uint16_t>(registroAtual_));
+        return;
+    case Escolha::Municipio:
+        Escolhe(TipoLugar::Localidade, static_cast<std::uint16_t>(registroAtual_));
+        return;
+    case Escolha::Mapa:
+        if (const std::optional<ResultadoLocal> resultado = consulta_->DoPixel(pixelEscolhido_))
+            Mostra(*resultado, Escolha::Mapa);
+        return;
+    case Escolha::Digitado:
+        break;
+    }
+    const std::optional<double> altitude =
+        atual_->origemAltitude == OrigemAltitude::Digitada ? std::optional<double>(atual_->altitude) : std::nullopt;
+    Mostra(consulta_->DosTextos(atual_->txtLatitude, atual_->txtLongitude, altitude), Escolha::Digitado);
 }

@@ -9,6 +9,7 @@
 
 #include "ConsultaLocal.h"
 #include "JanelasDaConsulta.h"
+#include "MinhasEstacoes.h"
 #include "PastaDados.h"
 #include "PreferenciasJanela.h"
 #include "URelatErosiv.h"
@@ -86,6 +87,16 @@ private:
     ValoresMensais MensalAtual() const;
     void CalculaSuperficie();
     void MostraVistaErosividade(bool mostra);
+    // Makes the estimates take the user's own stations, or not, as the Exibir menu says:
+    // the file is read again, the map's surface computed again and the current value
+    // recomputed. A damaged file, or a folder whose model cannot take the stations, is
+    // said once and leaves the shipped surface.
+    void AplicaMinhasEstacoes();
+    // The first half of it: the file read into the data folder, the map's worker stopped.
+    void CarregaMinhasEstacoes();
+    void MudaMinhasEstacoes(bool usa);
+    // The current place's value again, chosen as it was chosen.
+    void Recalcula();
 
     // How the current place was chosen, as the value box names it.
     enum class Escolha { Estacao, Municipio, Digitado, Mapa };
@@ -119,6 +130,11 @@ private:
     LocalGuardado::Origem origem_ = LocalGuardado::Origem::Coordenadas;
     int registroAtual_ = -1;
     Escolha escolha_ = Escolha::Digitado;
+    // The map pixel of the last place picked on the map, to pick it again.
+    PontoPixel pixelEscolhido_{};
+    bool usaMinhasEstacoes_ = true;
+    // The user's stations the estimates take now, drawn on the coloured map.
+    std::vector<MinhaEstacao> minhasEstacoes_;
     FormaPonteiro ponteiro_ = FormaPonteiro::Padrao;
     std::unique_ptr<Ajuda> ajuda_;
     bool ativacaoPedida_ = false;

@@ -93,6 +93,10 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
                          .exEsquerda = lugar.pixelMarca.x() + 5,
                          .eyTopo = lugar.pixelMarca.y() + 8,
                          .fonte = lugar.fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
+                                  : lugar.comEstacoesUsuario
+                                      ? QStringLiteral("rede+usuario, estimativa do Pluviar SP com as estações do "
+                                                       "usuário: ") +
+                                            lugar.metodo
                                   : lugar.metodo.isEmpty()
                                       ? Configuracao::FonteRelatorioEstimativa
                                       : QStringLiteral("estimativa do Pluviar SP: ") + lugar.metodo,

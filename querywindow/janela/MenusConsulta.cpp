@@ -7,14 +7,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
-MenusConsulta::MenusConsulta(QMenuBar* barra, bool vistaDeErosividade) : QObject(barra)
+MenusConsulta::MenusConsulta(QMenuBar* barra, bool vistaDeErosividade, bool minhasEstacoes) : QObject(barra)
 {
     barra->setObjectName(QStringLiteral("MainMenu1"));
     barra->setNativeMenuBar(false);
     CriaArquivo(barra);
     // The report also stands on the menu bar by itself, as it always did.
     barra->addAction(relatorio_);
-    CriaExibir(barra, vistaDeErosividade);
+    CriaExibir(barra, vistaDeErosividade, minhasEstacoes);
     CriaAjuda(barra);
 }
 
@@ -46,7 +46,7 @@ void MenusConsulta::CriaArquivo(QMenuBar* barra)
     sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-void MenusConsulta::CriaExibir(QMenuBar* barra, bool vistaDeErosividade)
+void MenusConsulta::CriaExibir(QMenuBar* barra, bool vistaDeErosividade, bool minhasEstacoes)
 {
     QMenu* exibir = barra->addMenu(QStringLiteral("E&xibir"));
     exibir->setObjectName(QStringLiteral("MenuExibir"));
@@ -62,6 +62,16 @@ void MenusConsulta::CriaExibir(QMenuBar* barra, bool vistaDeErosividade)
     vista->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     vista->setChecked(vistaDeErosividade);
     connect(vista, &QAction::toggled, this, &MenusConsulta::VistaDeErosividadeMudou);
+    exibir->addSeparator();
+    exibir->setToolTipsVisible(true);
+    QAction* minhas = exibir->addAction(QStringLiteral("Usar minhas e&stações"));
+    minhas->setObjectName(QStringLiteral("UsarMinhasEstacoes"));
+    minhas->setCheckable(true);
+    minhas->setChecked(minhasEstacoes);
+    minhas->setToolTip(QStringLiteral("Inclui na estimativa as suas estações (arquivo minhas-estacoes.csv), "
+                                      "acrescentadas pelo Registro de chuva ou pelo pluviar-cli. Desmarcado, os "
+                                      "valores são os do modelo entregue."));
+    connect(minhas, &QAction::toggled, this, &MenusConsulta::MinhasEstacoesMudou);
 }
 
 void MenusConsulta::CriaAjuda(QMenuBar* barra)

@@ -13,7 +13,7 @@ class QMenuBar;
 class MenusConsulta : public QObject {
     Q_OBJECT
 public:
-    MenusConsulta(QMenuBar* barra, bool vistaDeErosividade);
+    MenusConsulta(QMenuBar* barra, bool vistaDeErosividade, bool minhasEstacoes);
 
     // The commands that need a loaded data folder.
     void HabilitaComandosDoLocal(bool habilita);
@@ -27,13 +27,14 @@ signals:
     void PerdaPedida();
     void RegistroChuvaPedido();
     void VistaDeErosividadeMudou(bool mostra);
+    void MinhasEstacoesMudou(bool usa);
     void ConteudoPedido();
     void IndicePedido();
     void SobrePedido();
 
 private:
     void CriaArquivo(QMenuBar* barra);
-    void CriaExibir(QMenuBar* barra, bool vistaDeErosividade);
+    void CriaExibir(QMenuBar* barra, bool vistaDeErosividade, bool minhasEstacoes);
     void CriaAjuda(QMenuBar* barra);
     void CriaPaginaWeb(QMenu* menu, const QString& texto, const QString& nome, Configuracao::PaginaWeb pagina);
 

@@ -10,6 +10,7 @@
 namespace {
 const QString ChaveGeometria = QStringLiteral("janela/geometria");
 const QString ChaveVista = QStringLiteral("vista/erosividade");
+const QString ChaveMinhasEstacoes = QStringLiteral("estimativa/minhas-estacoes");
 const QString ChaveOrigem = QStringLiteral("local/origem");
 const QString ChaveRegistro = QStringLiteral("local/registro");
 const QString ChaveLatitude = QStringLiteral("local/latitude");
@@ -67,6 +68,10 @@ void PreferenciasJanela::GuardaGeometria(const QByteArray& geometria)
 bool PreferenciasJanela::VistaDeErosividade() { return QSettings().value(ChaveVista, false).toBool(); }
 
 void PreferenciasJanela::GuardaVistaDeErosividade(bool mostra) { QSettings().setValue(ChaveVista, mostra); }
+
+bool PreferenciasJanela::UsaMinhasEstacoes() { return QSettings().value(ChaveMinhasEstacoes, true).toBool(); }
+
+void PreferenciasJanela::GuardaUsaMinhasEstacoes(bool usa) { QSettings().setValue(ChaveMinhasEstacoes, usa); }
 
 std::optional<LocalGuardado> PreferenciasJanela::UltimoLocal()
 {

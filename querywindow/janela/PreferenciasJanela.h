@@ -1,6 +1,7 @@
 #pragma once
 // What the query window keeps between runs, in the application's settings: its geometry,
-// the chosen map view and the last place shown, as it was chosen, so that the next run
+// the chosen map view, whether the user's own stations join the estimates, and the last
+// place shown, as it was chosen, so that the next run
 // can choose it again.
 
 #include <QByteArray>
@@ -28,6 +29,11 @@ public:
 
     static bool VistaDeErosividade();
     static void GuardaVistaDeErosividade(bool mostra);
+
+    // Whether estimates condition also on the user's own stations (minhas-estacoes.csv);
+    // on by default, as in pluviar-cli.
+    static bool UsaMinhasEstacoes();
+    static void GuardaUsaMinhasEstacoes(bool usa);
 
     // Earlier versions kept the settings in ~/.config/pluviar-sp/pluviar.conf; the first
     // start under the application's identifier copies them, and leaves that file alone.

@@ -11,14 +11,20 @@
 
 VistaErosividade::VistaErosividade(WidgetMapa* mapa, MarcaMapa* marca) : mapa_(mapa), marca_(marca) {}
 
-VistaErosividade::~VistaErosividade()
+VistaErosividade::~VistaErosividade() { Para(); }
+
+void VistaErosividade::Para()
 {
-    if (calculo_)
-        calculo_->waitForFinished();
+    if (!calculo_)
+        return;
+    parar_->store(true);
+    calculo_->waitForFinished();
+    marca_->MostraAvisoCalculando(false);
 }
 
 void VistaErosividade::Calcula(Estimativa estima, std::vector<Estacao> estacoes)
 {
+    Para();
     estacoes_ = std::move(estacoes);
     std::vector<QPointF> pontos;
     for (const Estacao& estacao : estacoes_)
@@ -27,14 +33,30 @@ void VistaErosividade::Calcula(Estimativa estima, std::vector<Estacao> estacoes)
     // copied, so a layer loaded meanwhile changes neither.
     const std::shared_ptr<const InteriorEstado> interior = mapa_->Mapa().InteriorCompartilhado();
     const TransformacaoMapa transformacao = mapa_->Mapa().Transformacao();
-    calculo_ = std::make_unique<QFutureWatcher<SuperficieMapa>>();
-    QObject::connect(calculo_.get(), &QFutureWatcher<SuperficieMapa>::finished, mapa_, [this, pontos] {
+    parar_ = std::make_shared<std::atomic<bool>>(false);
+    calculo_ = std::make_unique<QFutureWatcher<std::optional<SuperficieMapa>>>();
+    QObject::connect(calculo_.get(), &QFutureWatcher<std::optional<SuperficieMapa>>::finished, mapa_, [this, pontos] {
         marca_->MostraAvisoCalculando(false);
-        RelatorioErros::Protege(mapa_, [&] { mapa_->DefineSuperficie(calculo_->result(), pontos); });
+        RelatorioErros::Protege(mapa_, [&] {
+            if (const std::optional<SuperficieMapa> superficie = calculo_->result())
+                mapa_->DefineSuperficie(*superficie, pontos);
+        });
     });
     marca_->MostraAvisoCalculando(mapa_->Mapa().MostrandoErosividade());
     calculo_->setFuture(QtConcurrent::run(
-        [interior, transformacao, estima] { return CalculaSuperficie(*interior, transformacao, estima); }));
+        [interior, transformacao, estima = std::move(estima), parar = parar_]() -> std::optional<SuperficieMapa> {
+            // Thrown out of the estimate to leave the loop at once; caught here only.
+            struct Parado {};
+            try {
+                return CalculaSuperficie(*interior, transformacao, [&](double latSul, double lonOeste) {
+                    if (parar->load(std::memory_order_relaxed))
+                        throw Parado{};
+                    return estima(latSul, lonOeste);
+                });
+            } catch (const Parado&) {
+                return std::nullopt;
+            }
+        }));
 }
 
 void VistaErosividade::Mostra(bool mostra)

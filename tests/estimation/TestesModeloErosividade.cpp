@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,90 @@ TEST_F(ModeloRegional, GradeEmMetrosDaOsMesmosBits)
         }
 }
 
+// The interval widens where the model fails. On the coast and the Serra do Mar's escarpment
+// the left-out errors are several times the plateau's, so, relative to R, the interval there
+// must be wider than anywhere on the plateau; and the factor moves from one setting to the
+// other over 20 km, so that neighbouring places never differ by a step.
+TEST_F(ModeloRegional, IntervaloMaisLargoNaCostaQueNoPlanalto)
+{
+    const DadosModelo& d = *Modelo().Dados();
+    ASSERT_GT(d.costaKm, 0.0);
+    ASSERT_GT(d.fatorIncertezaCosta, d.fatorIncerteza);
+    struct Lugar {
+        const char* nome;
+        std::int32_t lat, lon, alt;
+    };
+    const auto relativa = [](const Lugar& l) {
+        const Estimativa e = Modelo().Estima(l.lat, l.lon, l.alt);
+        return *e.meiaLargura90 / e.valor;
+    };
+    double menorCosta = 1e9, maiorPlanalto = 0.0;
+    for (const Lugar& l :
+         {Lugar{"Ubatuba", Seg(23, 27), Seg(45, 4), 8}, Lugar{"Santos", Seg(23, 56), Seg(46, 20), 14},
+          Lugar{"Iguape", Seg(24, 43), Seg(47, 33), 3}, Lugar{"Caraguatatuba", Seg(23, 36, 45), Seg(45, 24, 45), 3},
+          Lugar{"Cubatão", Seg(23, 53, 28), Seg(46, 25, 26), 7},
+          Lugar{"Registro", Seg(24, 29, 52), Seg(47, 50, 42), 19}})
+        menorCosta = std::min(menorCosta, relativa(l));
+    for (const Lugar& l :
+         {Lugar{"Campinas", Seg(22, 54), Seg(47, 5), 663},
+          Lugar{"Ribeirão Preto", Seg(21, 10, 39), Seg(47, 48, 37), 570},
+          Lugar{"São Carlos", Seg(21, 58), Seg(47, 52), 856}, Lugar{"Franca", Seg(20, 32, 7), Seg(47, 24, 14), 996},
+          Lugar{"Presidente Prudente", Seg(22, 7, 15), Seg(51, 23, 33), 479},
+          Lugar{"Campos do Jordão", Seg(22, 43, 47), Seg(45, 35, 0), 1639}})
+        maiorPlanalto = std::max(maiorPlanalto, relativa(l));
+    EXPECT_GT(menorCosta, maiorPlanalto);
+
+    // From the beach at Santos up the escarpment and across the plateau, 3" at a time.
+    double anterior = 0.0;
+    for (std::int32_t passo = 0; passo <= 1200; ++passo) {
+        const Estimativa e = Modelo().Estima(Seg(23, 58) - 3 * passo, Seg(46, 20) + 3 * passo / 2, 700);
+        if (passo > 0) {
+            ASSERT_LT(std::abs(*e.meiaLargura90 - anterior) / anterior, 0.02) << passo;
+        }
+        anterior = *e.meiaLargura90;
+    }
+}
+
+// A model may carry each station's regional altitude as it was trained (from a relief grid
+// wider than the state's): the stations then enter the kriging at those, not at the state
+// grid's. Given for every station or for none; a station's own line twice, a code of no
+// station or a line short of the stations is refused.
+TEST_F(ModeloRegional, AltitudesRegionaisGuardadasSaoAsDoTreino)
+{
+    const DadosModelo& d = *Modelo().Dados();
+    QTemporaryDir pasta;
+    for (const QString& nome : QDir(kDados).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(kDados).filePath(nome), pasta.filePath(nome)));
+    QFile f(pasta.filePath(QLatin1String(kArquivoModelo)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+    const auto carrega = [&](const QByteArray& extra) {
+        QFile g(pasta.filePath(QLatin1String(kArquivoModelo)));
+        EXPECT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(original + extra);
+        g.close();
+        auto c = std::make_unique<Carregado>();
+        CarregaRede(c->rede, pasta.path());
+        c->modelo.Carrega(pasta.path(), c->rede, &Relevo());
+        return c;
+    };
+    // Every station at its own altitude as its region: Campos do Jordão (1,642 m, its region
+    // at 50 km far lower) now pulls the surface of the Mantiqueira up.
+    QByteArray todas;
+    for (const EstacaoModelo& e : d.estacoes)
+        todas += "altitude_regional = " + e.codigo.toUtf8() + ';' + QByteArray::number(e.altitude) + '\n';
+    const auto c = carrega(todas);
+    const double antes = Modelo().Estima(Seg(22, 45), Seg(45, 36), 1642).valor;
+    EXPECT_GT(std::abs(c->modelo.Estima(Seg(22, 45), Seg(45, 36), 1642).valor - antes), 50.0);
+
+    const QByteArray primeira = todas.left(todas.indexOf('\n') + 1);
+    QByteArray semEstacao = todas;
+    semEstacao.replace("= 83729;", "= 99999;");
+    for (const QByteArray& ruim : {primeira, todas + primeira, semEstacao})
+        EXPECT_THROW(carrega(ruim), EInOutError);
+}
+
 // Without the relief grid a model of the regional altitude cannot be made: it is refused,
 // naming the file and the grid, never run on some other altitude.
 TEST_F(ModeloRegional, SemAGradeERecusado)
@@ -467,7 +552,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "duas estações na mesma posição"},
         CasoArquivoRuim{"EstacoesDemais", "estacoes =", MuitasEstacoes(), "mais de 1000 linhas"},
         CasoArquivoRuim{"RaioSemOMetodo", "fator_incerteza =", "fator_incerteza = 1.1941\nraio_regional_km = 50\n",
-                        "\"raio_regional_km\""}),
+                        "\"raio_regional_km\""},
+        // The coast's factor reads the distance to the sea from the regional methods' grid.
+        CasoArquivoRuim{"CostaSemOMetodo", "fator_incerteza =",
+                        "fator_incerteza = 1.1941\ncosta_km = 40\nfator_incerteza_costa = 2\n", "\"costa_km\""},
+        CasoArquivoRuim{"CostaSemFator", "fator_incerteza =", "fator_incerteza = 1.1941\ncosta_km = 40\n",
+                        "\"fator_incerteza_costa\""},
+        CasoArquivoRuim{"AltitudeRegionalSemOMetodo", "fator_incerteza =",
+                        "fator_incerteza = 1.1941\naltitude_regional = 83729;600\n", "\"altitude_regional\""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -145,16 +145,28 @@ TEST(PaginaModelo, MostraOQueOProgramaCalcula)
     EXPECT_FALSE(frutal);
     esperado[QStringLiteral("ex-fora")] = QStringLiteral("Frutal (MG)");
 
-    std::vector<double> relativas;
+    esperado[QStringLiteral("ex-fator-costa")] = Br(modelo->fatorIncertezaCosta, 3);
+    esperado[QStringLiteral("ex-costa-km")] = Br(modelo->costaKm, 0);
+    // The median half-width over R at all the seats, at those of the coast and escarpment
+    // (the factor at least halfway to the coast's) and at the others.
+    std::vector<double> relativas, costa, interior;
     for (std::size_t i = 0; i < bd.Localidades().size(); ++i) {
         const ResultadoLocal r = consulta.DaLocalidade(static_cast<std::uint16_t>(i));
         ASSERT_TRUE(r.meiaLargura90.has_value());
         relativas.push_back(*r.meiaLargura90 / r.valor);
+        const double fator = dados.Modelo().FatorIntervalo(r.latitudeSegundos, r.longitudeSegundos);
+        (2.0 * fator >= modelo->fatorIncerteza + modelo->fatorIncertezaCosta ? costa : interior)
+            .push_back(relativas.back());
     }
-    std::sort(relativas.begin(), relativas.end());
-    const std::size_t meio = relativas.size() / 2;
-    const double mediana = relativas.size() % 2 ? relativas[meio] : 0.5 * (relativas[meio - 1] + relativas[meio]);
-    esperado[QStringLiteral("ex-ml-sedes")] = Br(100.0 * mediana, 1);
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t meio = v.size() / 2;
+        return v.size() % 2 ? v[meio] : 0.5 * (v[meio - 1] + v[meio]);
+    };
+    esperado[QStringLiteral("ex-ml-sedes")] = Br(100.0 * mediana(relativas), 1);
+    esperado[QStringLiteral("ex-ml-costa")] = Br(100.0 * mediana(costa), 1);
+    esperado[QStringLiteral("ex-ml-interior")] = Br(100.0 * mediana(interior), 1);
+    esperado[QStringLiteral("ex-sedes-costa")] = QString::number(costa.size());
 
     const std::map<QString, QString> pagina = FigurasDaPagina(QStringLiteral(PLUVIAR_PAGINAS "/modelo.html"));
     for (const auto& [id, texto] : esperado) {

@@ -22,6 +22,12 @@ struct Estacao;
 // column 0 on lonMax (the western edge).
 inline constexpr int linhasGrade = 592;
 inline constexpr int colunasGrade = 969;
+// The relief beyond the state that the trainer reads for the stations of the neighbouring
+// states: the same spacing, this many more rows (about 2°, 220 km) on the north and south
+// and columns (about 2°, 200 km) on the east and west. Even counts, so that every second
+// node of both grids is the same place (DistanciaAoMar keeps every second node).
+inline constexpr int linhasExtraEstendida = 206;
+inline constexpr int colunasExtraEstendida = 214;
 
 // Altitude as stored in a station record: whole metres, halves to even (as the network's
 // trainer rounds it). ERangeError outside the 16-bit range.

@@ -91,11 +91,18 @@ int Vizinhos(const QStringList& a)
     return 0;
 }
 
-int Grade(const QString& numeros, const QString& saida)
+int Grade(const QString& numeros, const QString& saida, int linhas = linhasGrade, int colunas = colunasGrade)
 {
-    GravaArquivo(saida, TextoGrade(LeNumeros(numeros), linhasGrade, colunasGrade));
-    Diz(QStringLiteral("grade: %1 x %2").arg(linhasGrade).arg(colunasGrade));
+    GravaArquivo(saida, TextoGrade(LeNumeros(numeros), linhas, colunas));
+    Diz(QStringLiteral("grade: %1 x %2").arg(linhas).arg(colunas));
     return 0;
+}
+
+// The relief beyond the state, for the training stations' regional altitude alone: the
+// state's grid widened by `extra` rows and columns on every side, at its own spacing.
+int GradeEstendida(const QString& numeros, const QString& saida)
+{
+    return Grade(numeros, saida, linhasGrade + 2 * linhasExtraEstendida, colunasGrade + 2 * colunasExtraEstendida);
 }
 
 int Ersp(const QString& tabela, const QString& tabelaMunicipios, const QString& pasta)
@@ -240,6 +247,8 @@ int main(int argc, char** argv)
             return Vizinhos(a);
         if (a.size() == 4 && a[1] == u"grade")
             return Grade(a[2], a[3]);
+        if (a.size() == 4 && a[1] == u"grade-estendida")
+            return GradeEstendida(a[2], a[3]);
         if (a.size() == 5 && a[1] == u"ersp")
             return Ersp(a[2], a[3], a[4]);
         if (a.size() == 4 && a[1] == u"mensal")
@@ -255,6 +264,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "uso: pluviar-dados contorno SEGMENTOS BASE\n"
                          "     pluviar-dados vizinhos OESTE LESTE SUL NORTE BASE CODIGO=SEGMENTOS...\n"
                          "     pluviar-dados grade NUMEROS SAIDA\n"
+                         "     pluviar-dados grade-estendida NUMEROS SAIDA\n"
                          "     pluviar-dados ersp ESTACOES MUNICIPIOS PASTA\n"
                          "     pluviar-dados mensal ESTACOES SAIDA\n"
                          "     pluviar-dados validar-mensal MENSAL [UF]\n"

@@ -4,6 +4,7 @@
 #include "Excecoes.h"
 #include "Modelo.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::vector<Candidato> CandidatosPadrao()
@@ -178,6 +179,29 @@ double FatorDasPrevisoes(const PrevisoesLoo& p, const std::vector<double>& obser
         desvios.push_back(p.desvioPadrao[i]);
     }
     return FatorIncerteza(erros, desvios);
+}
+
+FatoresRegiao FatoresPorRegiao(const PrevisoesLoo& p, const std::vector<double>& observado,
+                               const std::vector<bool>& costa)
+{
+    const double todas = FatorDasPrevisoes(p, observado);
+    const auto doGrupo = [&](bool grupo) {
+        PrevisoesLoo g;
+        std::vector<double> o;
+        for (std::size_t i = 0; i < observado.size(); ++i)
+            if (costa[i] == grupo) {
+                g.verdadeira.push_back(p.verdadeira[i]);
+                g.padrao.push_back(p.padrao[i]);
+                g.desvioVerdadeira.push_back(p.desvioVerdadeira[i]);
+                g.desvioPadrao.push_back(p.desvioPadrao[i]);
+                o.push_back(observado[i]);
+            }
+        return o.empty() ? todas : FatorDasPrevisoes(g, o);
+    };
+    FatoresRegiao f;
+    f.interior = doGrupo(false);
+    f.costa = std::max(f.interior, doGrupo(true));
+    return f;
 }
 
 std::vector<ConferenciaEstacao> ConfereEstacoes(const std::vector<Estacao>& estacoes)

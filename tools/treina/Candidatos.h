@@ -101,6 +101,17 @@ double Criterio(const PrevisoesLoo& p, const std::vector<double>& observado);
 // over 1.645).
 double FatorDasPrevisoes(const PrevisoesLoo& p, const std::vector<double>& observado);
 
+// The interval's factors by setting: the interior's from the stations not flagged `costa`,
+// the coast and escarpment's from those flagged, each as FatorDasPrevisoes on its own
+// stations, the coast's never below the interior's (with fewer stations and orographic
+// rain, the coast is not taken as better known than the plateau). A group without stations
+// takes the factor of all of them.
+struct FatoresRegiao {
+    double interior = 1.0, costa = 1.0;
+};
+FatoresRegiao FatoresPorRegiao(const PrevisoesLoo& p, const std::vector<double>& observado,
+                               const std::vector<bool>& costa);
+
 // The station check: each station's annual rain and R against ordinary kriging (with a
 // nugget, parameters by leave-one-out) of the same quantity from all the other stations,
 // as standardised differences z = (value - estimate) / standard error. A station with

@@ -17,6 +17,7 @@
 #include "ArquivoModelo.h"
 #include "ArquivosRede.h"
 #include "Candidatos.h"
+#include "DistanciaAoMar.h"
 #include "Estacoes.h"
 #include "Excecoes.h"
 #include "Localizacao.h"
@@ -65,6 +66,15 @@ struct Dados {
     std::vector<AltitudesRegionais> regionais;
     // The grid file's SHA-256, which a regional model records (empty without a grid).
     QString gradeSha256;
+    // Each station's distance to the sea as the model reads it from the grid (DistanciaAoMar),
+    // km; NaN beyond the grid or without one.
+    std::vector<double> distanciasMar;
+    // The relief beyond the state (--grade-estendida) and its bounds; empty without one.
+    Matriz gradeEstendida;
+    LimitesRelevo limitesEstendida;
+    // The regional altitude a place at each station's position gets in the program (from
+    // the state's grid): `regionais` itself without the wider grid.
+    std::vector<AltitudesRegionais> regionaisLugares;
 
     BaseTreino Base() const { return {estacoes, entradas, alvos, convencao, &regionais}; }
     GradeRelevo Relevo() const
@@ -142,7 +152,12 @@ void DeixaIncompletasDeFora(Dados& d)
 
 // The grid's altitude at each station's position, as a place typed there without an
 // altitude gets it.
-void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
+// With `arquivoEstendida` (the same relief at the same spacing, widened by whole rows and
+// columns on every side), every station's regional altitude and distance to the sea come
+// from it, so that a station of a neighbouring state takes the relief around it by the same
+// rule as a place in the state; without it, from the state's grid (a station beyond it then
+// takes its own altitude).
+void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade, const QString& arquivoEstendida)
 {
     Matriz& grade = d.grade;
     LeMatriz(grade, arquivoGrade);
@@ -150,16 +165,55 @@ void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw EInOutError((arquivoGrade + QStringLiteral(": ") + arquivo.errorString()).toUtf8().toStdString());
     d.gradeSha256 = QString::fromLatin1(Sha256Hex(arquivo.readAll()));
+    GradeRelevo relevoEstacoes = d.Relevo();
+    if (!arquivoEstendida.isEmpty()) {
+        LeMatriz(d.gradeEstendida, arquivoEstendida);
+        const Matriz& e = d.gradeEstendida;
+        const std::int32_t extraLinhas = (e.Linhas() - grade.Linhas()) / 2;
+        const std::int32_t extraColunas = (e.Colunas() - grade.Colunas()) / 2;
+        if (extraLinhas <= 0 || extraColunas <= 0 || e.Linhas() != grade.Linhas() + 2 * extraLinhas ||
+            e.Colunas() != grade.Colunas() + 2 * extraColunas)
+            throw ERangeError(("the extended grid must be the state's grid widened by as many rows (columns) on "
+                               "each side: " +
+                               arquivoEstendida)
+                                  .toStdString());
+        const LimitesRelevo l = d.Relevo().limites;
+        const double passoLat = (l.latMax - l.latMin) / (grade.Linhas() - 1);
+        const double passoLon = (l.lonMax - l.lonMin) / (grade.Colunas() - 1);
+        d.limitesEstendida = {l.lonMin - extraColunas * passoLon, l.lonMax + extraColunas * passoLon,
+                              l.latMin - extraLinhas * passoLat, l.latMax + extraLinhas * passoLat};
+        // The same source resampled the same way: inside the state's bounds both grids
+        // should agree, but for the rounding of a node's position.
+        int diferentes = 0;
+        double maior = 0.0;
+        for (std::int32_t i = 0; i < grade.Linhas(); ++i)
+            for (std::int32_t j = 0; j < grade.Colunas(); ++j) {
+                const double diferenca = std::abs(e(i + extraLinhas, j + extraColunas) - grade(i, j));
+                diferentes += diferenca > 0.0;
+                maior = std::max(maior, diferenca);
+            }
+        std::printf("grade estendida: %d x %d, %d linhas e %d colunas além da do estado de cada lado; dentro do "
+                    "estado, %d nós diferem (até %.0f m)\n",
+                    e.Linhas(), e.Colunas(), extraLinhas, extraColunas, diferentes, maior);
+        relevoEstacoes = {&d.gradeEstendida, d.limitesEstendida};
+    }
     d.altitudesPadrao.clear();
     d.regionais.clear();
-    for (double raio : kRaiosRegionaisKm) {
-        const AltitudeRegional regional(d.Relevo(), raio);
-        AltitudesRegionais r{raio, {}};
-        for (const Estacao& e : d.estacoes)
-            r.altitudes.push_back(
-                regional.Em(SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0));
-        d.regionais.push_back(std::move(r));
-    }
+    d.regionaisLugares.clear();
+    const GradeRelevo relevoEstado = d.Relevo();
+    for (double raio : kRaiosRegionaisKm)
+        for (const GradeRelevo* g : std::initializer_list<const GradeRelevo*>{&relevoEstacoes, &relevoEstado}) {
+            const AltitudeRegional regional(*g, raio);
+            AltitudesRegionais r{raio, {}};
+            for (const Estacao& e : d.estacoes)
+                r.altitudes.push_back(
+                    regional.Em(SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0));
+            (g == &relevoEstacoes ? d.regionais : d.regionaisLugares).push_back(std::move(r));
+        }
+    const DistanciaAoMar mar(relevoEstacoes);
+    d.distanciasMar.clear();
+    for (const Estacao& e : d.estacoes)
+        d.distanciasMar.push_back(mar.Em(SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0));
     for (const Estacao& e : d.estacoes) {
         const double lat = SegundosDeArco(-e.latitude) / 3600.0;
         const double lon = SegundosDeArco(-e.longitude) / 3600.0;
@@ -340,35 +394,22 @@ void LinhaGrupo(const QString& nome, const std::vector<double>& observado, const
     std::printf("\n");
 }
 
-// Distance from each station to the nearest node of the relief grid at or below sea
-// level, km; infinite without a grid, or beyond it with no sea node in reach.
-std::vector<double> DistanciasAoMar(const Dados& d)
-{
-    std::vector<double> r(d.estacoes.size(), std::numeric_limits<double>::infinity());
-    const Matriz& g = d.grade;
-    if (g.Linhas() < 2 || g.Colunas() < 2)
-        return r;
-    const Limites& l = LimitesSaoPaulo;
-    const double passoLat = (l.latMax - l.latMin) / (g.Linhas() - 1);
-    const double passoLon = (l.lonMax - l.lonMin) / (g.Colunas() - 1);
-    for (std::size_t k = 0; k < d.estacoes.size(); ++k) {
-        const double lat = -d.estacoes[k].latitude, lon = -d.estacoes[k].longitude;
-        const double cosLat = std::cos(lat * 3.14159265358979 / 180.0);
-        for (std::int32_t i = 0; i < g.Linhas(); ++i)
-            for (std::int32_t j = 0; j < g.Colunas(); ++j)
-                if (g(i, j) <= 0.0) {
-                    const double dy = (l.latMin + i * passoLat - lat) * 111.2;
-                    const double dx = (l.lonMax - j * passoLon - lon) * 111.2 * cosLat;
-                    r[k] = std::min(r[k], std::hypot(dx, dy));
-                }
-    }
-    return r;
-}
-
 // Stations within this distance of the sea (the relief grid at or below 0 m) are the coast
 // and the Serra do Mar's escarpment, which lies within some 10-30 km of the shore; fixed
-// before any figure was seen.
+// before any figure was seen. The model written takes it as its costa_km.
 constexpr double kCostaKm = 40.0;
+
+// Whether each station counts as the coast and escarpment (at least half the coast's weight,
+// PesoCosta: within kCostaKm of the sea), and that weight.
+bool NaCosta(const Dados& d, int k)
+{
+    return !d.distanciasMar.empty() && PesoCosta(d.distanciasMar[static_cast<std::size_t>(k)], kCostaKm) >= 0.5;
+}
+double PesoCostaEstacao(const Dados& d, int k)
+{
+    return d.distanciasMar.empty() ? 0.0 : PesoCosta(d.distanciasMar[static_cast<std::size_t>(k)], kCostaKm);
+}
+double FatorMisto(const FatoresRegiao& f, double peso) { return f.interior + peso * (f.costa - f.interior); }
 
 // Nested leave-one-station-out over the evaluated stations (see Candidatos.h): every
 // candidate with its own parameters and interval factor chosen inside each fold, and the
@@ -394,7 +435,9 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
 
     // Per candidate: the outer estimates at both altitudes and their half-widths.
     std::vector<std::vector<double>> verdadeira(nc), padrao(nc), mlVerdadeira(nc), mlPadrao(nc);
-    std::vector<double> aninhadaV, aninhadaP, aninhadaMlV, aninhadaMlP;
+    // The same with the interval's factor by setting (FatoresPorRegiao), at the true altitude.
+    std::vector<std::vector<double>> mlRegiao(nc);
+    std::vector<double> aninhadaV, aninhadaP, aninhadaMlV, aninhadaMlP, aninhadaMlRegiao;
     std::vector<int> escolhas;
     std::printf("validação aninhada: %zu estações na tabela, %zu avaliadas (uf %s); em cada dobra, tudo é\n"
                 "escolhido com as demais estações, deixando cada uma das avaliadas de fora por sua vez\n\n",
@@ -403,6 +446,7 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
         const int k = avaliadas[f];
         std::vector<int> treino, internas;
         std::vector<double> observadoInterno;
+        std::vector<bool> costaInterna;
         for (std::size_t i = 0; i < d.estacoes.size(); ++i)
             if (static_cast<int>(i) != k)
                 treino.push_back(static_cast<int>(i));
@@ -417,15 +461,18 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
             if (j != k && std::find(fora.begin(), fora.end(), j) == fora.end()) {
                 internas.push_back(j);
                 observadoInterno.push_back(d.alvos[static_cast<std::size_t>(j)]);
+                costaInterna.push_back(NaCosta(d, j));
             }
         std::size_t melhor = 0;
         double menor = std::numeric_limits<double>::infinity();
         std::vector<double> fatores(nc);
+        std::vector<FatoresRegiao> fatoresRegiao(nc);
         for (std::size_t c = 0; c < nc; ++c) {
             const PrevisoesLoo interna =
                 DeixaUmaDeForaCandidato(candidatos[c], base, treino, internas, d.altitudesPadrao, opcoes);
             const double criterio = Criterio(interna, observadoInterno);
             fatores[c] = FatorDasPrevisoes(interna, observadoInterno);
+            fatoresRegiao[c] = FatoresPorRegiao(interna, observadoInterno, costaInterna);
             if (c < nEscolha && criterio < menor) {
                 menor = criterio;
                 melhor = c;
@@ -434,6 +481,7 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
             double desvio = 0.0;
             verdadeira[c].push_back(ajuste.Estima(base, k, d.entradas[static_cast<std::size_t>(k)][2], &desvio));
             mlVerdadeira[c].push_back(kZ90 * fatores[c] * desvio);
+            mlRegiao[c].push_back(kZ90 * FatorMisto(fatoresRegiao[c], PesoCostaEstacao(d, k)) * desvio);
             padrao[c].push_back(ajuste.Estima(base, k, d.altitudesPadrao[static_cast<std::size_t>(k)], &desvio));
             mlPadrao[c].push_back(kZ90 * fatores[c] * desvio);
         }
@@ -442,12 +490,14 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
         aninhadaP.push_back(padrao[melhor].back());
         aninhadaMlV.push_back(mlVerdadeira[melhor].back());
         aninhadaMlP.push_back(mlPadrao[melhor].back());
+        aninhadaMlRegiao.push_back(mlRegiao[melhor].back());
         QString semEstas;
         for (int i : fora)
             semEstas += QStringLiteral(", sem ") + d.estacoes[static_cast<std::size_t>(i)].nome;
-        std::printf("dobra %2zu %s escolhe %s (fator %.2f)%s\n", f + 1,
+        std::printf("dobra %2zu %s escolhe %s (fator %.2f; por região %.2f interior, %.2f costa)%s\n", f + 1,
                     Coluna(d.estacoes[static_cast<std::size_t>(k)].nome, 28).constData(),
-                    qPrintable(candidatos[melhor].nome), fatores[melhor], qPrintable(semEstas));
+                    qPrintable(candidatos[melhor].nome), fatores[melhor], fatoresRegiao[melhor].interior,
+                    fatoresRegiao[melhor].costa, qPrintable(semEstas));
         std::fflush(stdout);
     }
 
@@ -469,6 +519,9 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
         LinhaAninhada(QStringLiteral("escolha aninhada (o procedimento entregue)"), observado,
                       altitudeVerdadeira ? aninhadaV : aninhadaP, altitudeVerdadeira ? aninhadaMlV : aninhadaMlP,
                       dominante);
+        if (altitudeVerdadeira)
+            LinhaAninhada(QStringLiteral("a mesma, fator do intervalo por região"), observado, aninhadaV,
+                          aninhadaMlRegiao, dominante);
         for (std::size_t c = 0; c < nc; ++c)
             LinhaAninhada(candidatos[c].nome, observado, altitudeVerdadeira ? verdadeira[c] : padrao[c],
                           altitudeVerdadeira ? mlVerdadeira[c] : mlPadrao[c], dominante);
@@ -479,11 +532,10 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
                 "90 %% do RMSE por reamostragem das estações (2.000 vezes)\n",
                 qPrintable(nomeDominante));
 
-    const std::vector<double> aoMar = DistanciasAoMar(d);
     std::vector<bool> costa;
     QStringList nomesCosta;
     for (int k : avaliadas) {
-        costa.push_back(aoMar[static_cast<std::size_t>(k)] <= kCostaKm);
+        costa.push_back(NaCosta(d, k));
         if (costa.back())
             nomesCosta << d.estacoes[static_cast<std::size_t>(k)].nome;
     }
@@ -491,17 +543,199 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
                 "interior; ml/R = meia largura mediana relativa à estimativa\n%s %7s %7s %7s %7s %7s %7s %7s %7s\n",
                 kCostaKm, qPrintable(nomesCosta.join(QStringLiteral(", "))), Coluna(QString(), 44).constData(), "cob.c",
                 "|e|/ml c", "RMSE c", "ml/R c", "cob.i", "|e|/ml i", "RMSE i", "ml/R i");
-    LinhaGrupo(QStringLiteral("escolha aninhada (o procedimento entregue)"), observado, aninhadaV, aninhadaMlV, costa);
-    for (std::size_t c = 0; c < nc; ++c)
-        LinhaGrupo(candidatos[c].nome, observado, verdadeira[c], mlVerdadeira[c], costa);
+    LinhaGrupo(QStringLiteral("escolha aninhada, um fator"), observado, aninhadaV, aninhadaMlV, costa);
+    LinhaGrupo(QStringLiteral("escolha aninhada, fator por região"), observado, aninhadaV, aninhadaMlRegiao, costa);
+    for (std::size_t c = 0; c < nc; ++c) {
+        LinhaGrupo(candidatos[c].nome + QStringLiteral(", um fator"), observado, verdadeira[c], mlVerdadeira[c], costa);
+        LinhaGrupo(candidatos[c].nome + QStringLiteral(", por região"), observado, verdadeira[c], mlRegiao[c], costa);
+    }
 
-    std::printf("\n%s %7s %7s %7s %7s %7s %6s  %s\n", Coluna(QStringLiteral("estação"), 28).constData(), "R", "alt.",
-                "previsto", "±90%", "alt.pad", "prev.", "escolha");
+    std::printf("\n%s %7s %7s %7s %7s %7s %7s %6s %6s  %s\n", Coluna(QStringLiteral("estação"), 28).constData(), "R",
+                "alt.", "previsto", "±90%", "±reg.", "alt.pad", "prev.", "mar km", "escolha");
     for (std::size_t f = 0; f < n; ++f) {
         const auto u = static_cast<std::size_t>(avaliadas[f]);
-        std::printf("%s %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f  %s\n", Coluna(d.estacoes[u].nome, 28).constData(),
-                    observado[f], d.entradas[u][2], aninhadaV[f], aninhadaMlV[f], d.altitudesPadrao[u], aninhadaP[f],
+        std::printf("%s %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f %6.0f  %s\n",
+                    Coluna(d.estacoes[u].nome, 28).constData(), observado[f], d.entradas[u][2], aninhadaV[f],
+                    aninhadaMlV[f], aninhadaMlRegiao[f], d.altitudesPadrao[u], aninhadaP[f],
+                    d.distanciasMar.empty() ? -1.0 : d.distanciasMar[u],
                     qPrintable(candidatos[static_cast<std::size_t>(escolhas[f])].nome));
+    }
+    return 0;
+}
+
+// Spatial-block cross-validation: the stations of the whole table, neighbouring states
+// included, fall into square blocks of `ladoKm` (on the kriging's plane); each block is left
+// out whole in turn and each of its stations predicted from the other blocks, so that no
+// close neighbour stands in for a station. Inside each fold the incomplete records are
+// decided, each method's parameters fitted and its interval's factors (one, and by setting)
+// calibrated by leaving each evaluated station (uf) of the fold out in turn, as in the
+// nested validation. Judged at every station at its true altitude; the stations the
+// homogeneity check leaves out of the whole table are not judged.
+int ValidarBlocos(const Dados& d, const QString& uf, const OpcoesTreino& opcoes, const std::vector<Candidato>& metodos,
+                  double ladoKm, bool semIncompletas)
+{
+    constexpr double kZ90 = 1.6448536269514722;
+    const std::size_t n = d.estacoes.size();
+    std::vector<int> todas(n);
+    for (std::size_t i = 0; i < n; ++i)
+        todas[i] = static_cast<int>(i);
+    const std::vector<int> incompletas = semIncompletas ? Incompletas(d.estacoes, todas, false) : std::vector<int>{};
+    const auto incompleta = [&](int i) {
+        return std::find(incompletas.begin(), incompletas.end(), i) != incompletas.end();
+    };
+    const double escalaLon = 111.195 * std::cos(22.5 * 3.14159265358979323846 / 180.0);
+    std::vector<std::pair<long, long>> bloco(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bloco[i] = {std::lround(std::floor(-d.estacoes[i].longitude * escalaLon / ladoKm)),
+                    std::lround(std::floor(-d.estacoes[i].latitude * 111.195 / ladoKm))};
+    std::vector<std::pair<long, long>> blocos = bloco;
+    std::sort(blocos.begin(), blocos.end());
+    blocos.erase(std::unique(blocos.begin(), blocos.end()), blocos.end());
+    std::printf("validação por blocos de %g km: %zu blocos com estações, cada um deixado de fora inteiro\n\n", ladoKm,
+                blocos.size());
+
+    const BaseTreino base = d.Base();
+    const std::size_t nm = metodos.size();
+    // Per method (then the mean and inverse distance): estimate and half-widths of each judged station.
+    std::vector<std::vector<double>> previsto(nm + 2), ml1(nm), mlR(nm);
+    std::vector<int> julgadas;
+    for (const auto& b : blocos) {
+        std::vector<int> treino, fora;
+        for (std::size_t i = 0; i < n; ++i)
+            if (bloco[i] != b)
+                treino.push_back(static_cast<int>(i));
+        if (semIncompletas) {
+            fora = Incompletas(d.estacoes, treino, false);
+            std::erase_if(treino, [&](int i) { return std::find(fora.begin(), fora.end(), i) != fora.end(); });
+        }
+        std::vector<int> internas, deixadas;
+        std::vector<double> observadoInterno;
+        std::vector<bool> costaInterna;
+        for (int j : treino)
+            if (d.estacoes[static_cast<std::size_t>(j)].uf == uf) {
+                internas.push_back(j);
+                observadoInterno.push_back(d.alvos[static_cast<std::size_t>(j)]);
+                costaInterna.push_back(NaCosta(d, j));
+            }
+        for (std::size_t i = 0; i < n; ++i)
+            if (bloco[i] == b && !incompleta(static_cast<int>(i)))
+                deixadas.push_back(static_cast<int>(i));
+        if (deixadas.empty())
+            continue;
+        QStringList nomes;
+        for (int k : deixadas) {
+            julgadas.push_back(k);
+            nomes << d.estacoes[static_cast<std::size_t>(k)].nome;
+        }
+        for (std::size_t c = 0; c < nm; ++c) {
+            const PrevisoesLoo interna =
+                DeixaUmaDeForaCandidato(metodos[c], base, treino, internas, d.altitudesPadrao, opcoes);
+            const double fator = FatorDasPrevisoes(interna, observadoInterno);
+            const FatoresRegiao regiao = FatoresPorRegiao(interna, observadoInterno, costaInterna);
+            const AjusteCandidato ajuste(metodos[c], base, treino, opcoes);
+            for (int k : deixadas) {
+                double desvio = 0.0;
+                previsto[c].push_back(ajuste.Estima(base, k, d.entradas[static_cast<std::size_t>(k)][2], &desvio));
+                ml1[c].push_back(kZ90 * fator * desvio);
+                mlR[c].push_back(kZ90 * FatorMisto(regiao, PesoCostaEstacao(d, k)) * desvio);
+            }
+        }
+        // The mean of the other blocks' stations, and their inverse-distance weighting (power 2,
+        // decimal degrees, as LooIdw).
+        double soma = 0.0;
+        for (int j : treino)
+            soma += d.alvos[static_cast<std::size_t>(j)];
+        for (int k : deixadas) {
+            previsto[nm].push_back(soma / static_cast<double>(treino.size()));
+            double pesos = 0.0, ponderada = 0.0;
+            for (int j : treino) {
+                const Estacao& a = d.estacoes[static_cast<std::size_t>(k)];
+                const Estacao& e = d.estacoes[static_cast<std::size_t>(j)];
+                const double d2 = (a.latitude - e.latitude) * (a.latitude - e.latitude) +
+                                  (a.longitude - e.longitude) * (a.longitude - e.longitude);
+                pesos += 1.0 / d2;
+                ponderada += d.alvos[static_cast<std::size_t>(j)] / d2;
+            }
+            previsto[nm + 1].push_back(ponderada / pesos);
+        }
+        std::printf("bloco (%ld, %ld): %s\n", b.first, b.second, qPrintable(nomes.join(QStringLiteral(", "))));
+        std::fflush(stdout);
+    }
+
+    std::vector<double> observado;
+    for (int k : julgadas)
+        observado.push_back(d.alvos[static_cast<std::size_t>(k)]);
+    std::size_t dominante = 0;
+    for (std::size_t f = 1; f < observado.size(); ++f)
+        if (std::abs(previsto[0][f] - observado[f]) > std::abs(previsto[0][dominante] - observado[dominante]))
+            dominante = f;
+    // The figures over a subset of the judged stations.
+    const auto subconjunto = [](const std::vector<double>& v, const std::vector<bool>& em) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (em[i])
+                r.push_back(v[i]);
+        return r;
+    };
+    std::vector<bool> todasJulgadas(julgadas.size(), true), doEstado, costa, interior, alem;
+    for (int k : julgadas) {
+        const double dist = d.distanciasMar.empty() ? std::nan("") : d.distanciasMar[static_cast<std::size_t>(k)];
+        doEstado.push_back(d.estacoes[static_cast<std::size_t>(k)].uf == uf);
+        costa.push_back(NaCosta(d, k));
+        alem.push_back(!std::isfinite(dist));
+        interior.push_back(std::isfinite(dist) && !NaCosta(d, k));
+    }
+    const std::vector<std::pair<QString, std::vector<bool>>> grupos = {
+        {QStringLiteral("todas"), todasJulgadas},
+        {QStringLiteral("uf ") + uf, doEstado},
+        {QStringLiteral("costa e escarpa (grade)"), costa},
+        {QStringLiteral("interior (grade)"), interior},
+        {QStringLiteral("além da grade"), alem}};
+    for (const auto& [nomeGrupo, em] : grupos) {
+        const std::vector<double> o = subconjunto(observado, em);
+        if (o.empty())
+            continue;
+        std::printf("\n%s (%zu estações) %7s %11s %6s %7s %6s %7s %7s %7s %7s %7s\n", Coluna(nomeGrupo, 30).constData(),
+                    o.size(), "RMSE", "IC90% boot.", "MAE", "sem*", "MAPE%", "viés", "cob1", "|e|/ml1", "cobR",
+                    "|e|/mlR");
+        for (std::size_t c = 0; c < nm + 2; ++c) {
+            const std::vector<double> p = subconjunto(previsto[c], em);
+            const Medidas m = Mede(o, p);
+            const std::vector<double> erros = Erros(p, o);
+            const IntervaloRmse b = BootstrapRmse(erros);
+            double soma = 0.0;
+            std::size_t quantas = 0;
+            for (std::size_t i = 0, j = 0; i < em.size(); ++i)
+                if (em[i]) {
+                    if (i != dominante) {
+                        soma += erros[j] * erros[j];
+                        ++quantas;
+                    }
+                    ++j;
+                }
+            const QString nome = c < nm    ? metodos[c].nome
+                                 : c == nm ? QStringLiteral("média das demais estações")
+                                           : QStringLiteral("inverso da distância ao quadrado");
+            std::printf("%s %7.1f %5.0f-%-5.0f %6.1f %7.1f %6.1f %7.1f", Coluna(nome, 44).constData(), m.rmse,
+                        b.inferior, b.superior, m.mae, quantas ? std::sqrt(soma / quantas) : 0.0, m.mape, m.vies);
+            if (c < nm) {
+                const FigurasIntervalo f1 = MedeIntervalo(erros, subconjunto(ml1[c], em));
+                const FigurasIntervalo fr = MedeIntervalo(erros, subconjunto(mlR[c], em));
+                std::printf(" %7.1f %7.2f %7.1f %7.2f", f1.cobertura, f1.razaoMediana, fr.cobertura, fr.razaoMediana);
+            }
+            std::printf("\n");
+        }
+    }
+    std::printf("\n* sem = RMSE sem %s, a estação de maior erro do primeiro método; cob1 e |e|/ml1: um fator do\n"
+                "intervalo; cobR e |e|/mlR: o fator por região\n",
+                qPrintable(d.estacoes[static_cast<std::size_t>(julgadas[dominante])].nome));
+    std::printf("\n%s %3s %7s %7s %7s %7s %6s\n", Coluna(QStringLiteral("estação"), 28).constData(), "uf", "R",
+                "previsto", "±90%", "±reg.", "mar km");
+    for (std::size_t f = 0; f < julgadas.size(); ++f) {
+        const auto u = static_cast<std::size_t>(julgadas[f]);
+        std::printf("%s %3s %7.0f %7.0f %7.0f %7.0f %6.0f\n", Coluna(d.estacoes[u].nome, 28).constData(),
+                    qPrintable(d.estacoes[u].uf), observado[f], previsto[0][f], ml1[0][f], mlR[0][f],
+                    d.distanciasMar.empty() ? -1.0 : d.distanciasMar[u]);
     }
     return 0;
 }
@@ -597,7 +831,10 @@ double ConfereComOAjuste(const Dados& d, const AjusteCandidato& ajuste, const QS
     const GradeRelevo relevo = d.Relevo();
     modelo.Carrega(pasta, LeRede(pasta), &relevo);
     double maior = modelo.TemModelo() ? 0.0 : 1.0;
-    const BaseTreino base = d.Base();
+    // A station's place is a place to the program: its regional altitude the state's grid's
+    // (its own altitude beyond), even when the fit took the stations' from a wider grid.
+    BaseTreino base = d.Base();
+    base.regionais = &d.regionaisLugares;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
         const Estimativa est = modelo.Estima(SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude),
@@ -646,6 +883,10 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
     const BaseTreino base = d.Base();
     std::size_t melhor = 0;
     double menor = std::numeric_limits<double>::infinity(), fator = 1.0;
+    FatoresRegiao fatoresRegiao;
+    std::vector<bool> costa;
+    for (int k : avaliadas)
+        costa.push_back(NaCosta(d, k));
     for (std::size_t c = 0; c < candidatos.size(); ++c) {
         const PrevisoesLoo loo =
             DeixaUmaDeForaCandidato(candidatos[c], base, todas, avaliadas, d.altitudesPadrao, opcoes);
@@ -656,6 +897,7 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
             menor = criterio;
             melhor = c;
             fator = FatorDasPrevisoes(loo, observado);
+            fatoresRegiao = FatoresPorRegiao(loo, observado, costa);
         }
     }
     const AjusteCandidato ajuste(candidatos[melhor], base, todas, opcoes);
@@ -685,6 +927,13 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
         modelo.relevoSha256 = d.gradeSha256;
         modelo.relevoLinhas = static_cast<std::int32_t>(d.grade.Linhas());
         modelo.relevoColunas = static_cast<std::int32_t>(d.grade.Colunas());
+        // The interval by setting: the interior's factor and the coast's, read at a place
+        // by its distance to the sea in the same grid.
+        if (std::find(costa.begin(), costa.end(), true) != costa.end()) {
+            modelo.fatorIncerteza = std::round(fatoresRegiao.interior * 1e4) / 1e4;
+            modelo.fatorIncertezaCosta = std::round(fatoresRegiao.costa * 1e4) / 1e4;
+            modelo.costaKm = kCostaKm;
+        }
     }
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
@@ -696,6 +945,11 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
         m.altitude = static_cast<std::int32_t>(d.entradas[i][2]);
         m.erosividade = d.alvos[i];
         m.rede = rede.Preve(d.entradas[i]);
+        // The regional altitude the fit used, when it came from the grid beyond the state.
+        if (!d.gradeEstendida.Vazia() && MetodoRegional(modelo.metodo))
+            for (const AltitudesRegionais& r : d.regionais)
+                if (r.raioKm == modelo.raioRegionalKm)
+                    m.altitudeRegional = r.altitudes[i];
         modelo.estacoes.push_back(m);
     }
     GravaTexto(arquivoModelo, TextoArquivoModelo(modelo));
@@ -703,6 +957,9 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
                 "incerteza %.3f\n",
                 NomeMetodo(modelo.metodo), qPrintable(candidatos[melhor].nome), modelo.correcao.variancia,
                 modelo.pepita, modelo.correcao.alcanceKm, modelo.correcao.alcanceAltitudeM, fator);
+    if (modelo.costaKm > 0.0)
+        std::printf("intervalo por região: fator %.4f no interior, %.4f na costa e escarpa (até %g km do mar)\n",
+                    modelo.fatorIncerteza, modelo.fatorIncertezaCosta, modelo.costaKm);
 
     const double diferenca = ConfereComOAjuste(d, ajuste, saida);
     if (!(diferenca < 1e-6)) {
@@ -786,8 +1043,19 @@ int main(int argc, char* argv[])
     const QCommandLineOption comRede(
         QStringLiteral("com-rede"),
         QStringLiteral("Em validar, mostra também os candidatos com a rede neural (demora bem mais)."));
+    const QCommandLineOption gradeEstendida(
+        QStringLiteral("grade-estendida"),
+        QStringLiteral("O mesmo relevo de --grade, no mesmo espaçamento, com linhas e colunas a mais de cada lado: "
+                       "dá a altitude regional e a distância ao mar de todas as estações (as dos estados vizinhos "
+                       "também) pela mesma regra dos lugares; o modelo gravado guarda a de cada estação."),
+        QStringLiteral("arquivo"));
+    const QCommandLineOption blocos(
+        QStringLiteral("blocos"),
+        QStringLiteral("Em validar, a validação por blocos: quadrados deste lado, em km, cada um deixado de fora "
+                       "inteiro com todas as suas estações (as dos estados vizinhos também)."),
+        QStringLiteral("km"));
     p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data, grade, exclui, metodo, mantem,
-                  comRede});
+                  comRede, blocos, gradeEstendida});
     p.process(app);
 
     const QStringList modo = p.positionalArguments();
@@ -870,7 +1138,7 @@ int main(int argc, char* argv[])
         if (treinar && semIncompletas)
             DeixaIncompletasDeFora(d);
         if (p.isSet(grade)) {
-            LeAltitudesPadrao(d, p.value(grade));
+            LeAltitudesPadrao(d, p.value(grade), p.value(gradeEstendida));
         } else {
             // Without a grid a place has no default altitude but its own: the figures at the
             // default altitude are then those at the true one.
@@ -880,6 +1148,22 @@ int main(int argc, char* argv[])
         }
         if (conferir)
             return Conferir(d);
+        if (validar && p.isSet(blocos)) {
+            bool lado = false;
+            const double km = p.value(blocos).toDouble(&lado);
+            if (!lado || !(km >= 10.0 && km <= 2000.0)) {
+                std::fputs("pluviar-treina: --blocos deve ser um lado de 10 a 2000 km\n", stderr);
+                return 2;
+            }
+            // The shipped candidate, ordinary kriging on distance alone as the baseline.
+            std::vector<Candidato> metodos;
+            for (const Candidato& c : todos)
+                if ((c.metodo == MetodoModelo::KrigagemDerivaRegional && c.raioRegionalKm == 50.0 &&
+                     c.pesoLocal == 0.1) ||
+                    (c.metodo == MetodoModelo::KrigagemOrdinaria && !c.usaAltitude))
+                    metodos.push_back(c);
+            return ValidarBlocos(d, p.value(uf), opcoes, metodos, km, semIncompletas);
+        }
         if (validar)
             return escolhido ? Validar(d, p.value(uf), opcoes, &h)
                              : ValidarAninhada(d, p.value(uf), opcoes, validados, candidatos.size(), semIncompletas);

@@ -3,6 +3,7 @@
 // saved as the CLI writes them; an unreadable record is reported once.
 
 #include "ApoioJanelas.h"
+#include "DialogoMinhaEstacao.h"
 #include "JanelaChuva.h"
 #include "PastaDados.h"
 
@@ -11,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +62,9 @@ private slots:
     void calculaMostraEComparaComOMapa();
     void cancela();
     void registroIlegivelDitoUmaVez();
+    void usarComoEstacaoSoComLugarEIntervalo_data();
+    void usarComoEstacaoSoComLugarEIntervalo();
+    void dialogoDaEstacaoPedeNomeEAltitude();
 
 private:
     PastaDados dados_;
@@ -164,6 +169,81 @@ void TestJanelaChuva::registroIlegivelDitoUmaVez()
     QTRY_COMPARE(fim.count(), 1);
     QCOMPARE(erros.textos.size(), 1);
     QVERIFY2(erros.textos.at(0).contains(nome), qPrintable(erros.textos.at(0)));
+}
+
+void TestJanelaChuva::usarComoEstacaoSoComLugarEIntervalo_data()
+{
+    QTest::addColumn<int>("anos");
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("dica");
+    QTest::newRow("lugar e dois anos") << 2 << QStringLiteral("-22,9") << QStringLiteral("Acrescenta");
+    QTest::newRow("sem lugar") << 2 << QString() << QStringLiteral("lugar do registro é desconhecido");
+    QTest::newRow("um ano, sem intervalo") << 1 << QStringLiteral("-22,9") << QStringLiteral("só ano completo");
+    QTest::newRow("nenhum ano completo") << 0 << QStringLiteral("-22,9") << QStringLiteral("nenhum ano completo");
+}
+
+// The button keeps a station only from a record with a place and an R with its interval;
+// otherwise its tooltip says what is missing.
+void TestJanelaChuva::usarComoEstacaoSoComLugarEIntervalo()
+{
+    QFETCH(int, anos);
+    QFETCH(QString, latitude);
+    QFETCH(QString, dica);
+    JanelaChuva janela(consulta_.get());
+    auto* usar = Filho<QPushButton>(janela, "UsarComoEstacao");
+    QVERIFY(!usar->isEnabled());
+    QVERIFY(usar->toolTip().contains(QStringLiteral("Calcule")));
+    QSignalSpy fim(&janela, &JanelaChuva::Concluido);
+    QString registro;
+    if (anos > 0) {
+        registro = Registro(dir_, anos);
+    } else {
+        // Two storms in one month: no year is complete.
+        registro = dir_.filePath(QStringLiteral("curto.csv"));
+        QFile f(registro);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("data_hora;chuva_mm\n2020-01-01 00:05;0\n2020-01-10 14:05;20\n2020-01-31 23:55;0\n");
+    }
+    Filho<QLineEdit>(janela, "ArquivoRegistro")->setText(registro);
+    Filho<QLineEdit>(janela, "Latitude")->setText(latitude);
+    Filho<QLineEdit>(janela, "Longitude")->setText(latitude.isEmpty() ? QString() : QStringLiteral("-47,06"));
+    QTest::mouseClick(Filho<QPushButton>(janela, "Calcular"), Qt::LeftButton);
+    QTRY_COMPARE(fim.count(), 1);
+    QVERIFY2(usar->toolTip().contains(dica), qPrintable(usar->toolTip()));
+    QCOMPARE(usar->isEnabled(), dica == QStringLiteral("Acrescenta"));
+}
+
+// The dialog's OK waits for a name and an altitude; the station it gives is the proposal
+// with them, and an altitude that is not whole metres is refused in Portuguese.
+void TestJanelaChuva::dialogoDaEstacaoPedeNomeEAltitude()
+{
+    MinhaEstacao proposta;
+    proposta.nome = QStringLiteral("registro");
+    proposta.latitudeSegundos = 22 * 3600 + 54 * 60;
+    proposta.longitudeSegundos = 47 * 3600 + 3 * 60 + 36;
+    proposta.erosividade = 7000;
+    proposta.meiaLargura90 = 450;
+    proposta.fonte = QStringLiteral("registro de chuva r.csv, 2 ano(s) completo(s)");
+    DialogoMinhaEstacao dialogo(proposta, std::nullopt);
+    QCOMPARE(dialogo.objectName(), QStringLiteral("DialogoMinhaEstacao"));
+    auto* ok = dialogo.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QVERIFY(!ok->isEnabled());
+    auto* altitude = Filho<QLineEdit>(dialogo, "AltitudeEstacao");
+    QTest::keyClicks(altitude, QStringLiteral("12,5"));
+    QVERIFY(ok->isEnabled());
+    QVERIFY_THROWS_EXCEPTION(EConvertError, dialogo.Estacao());
+    altitude->clear();
+    QTest::keyClicks(altitude, QStringLiteral("650"));
+    auto* nome = Filho<QLineEdit>(dialogo, "NomeEstacao");
+    nome->clear();
+    QVERIFY(!ok->isEnabled());
+    nome->setText(QStringLiteral("  Sítio  "));
+    const MinhaEstacao e = dialogo.Estacao();
+    QCOMPARE(e.nome, QStringLiteral("Sítio"));
+    QCOMPARE(e.altitude, 650);
+    QCOMPARE(e.latitudeSegundos, proposta.latitudeSegundos);
+    QCOMPARE(e.erosividade, 7000.0);
+    QCOMPARE(e.fonte, proposta.fonte);
 }
 
 QTEST_MAIN(TestJanelaChuva)

@@ -314,6 +314,44 @@ TEST(Calibracao, FatorPoeNoventaPorCentoDentro)
     EXPECT_THROW(FatorIncerteza({}, {}), ERangeError);
 }
 
+// The factors by setting: each group's own percentile, the coast's never below the
+// interior's, and a group without stations takes the factor of all of them.
+TEST(Calibracao, FatoresPorRegiao)
+{
+    constexpr double kZ = 1.6448536269514722;
+    // Standardised errors |e| / desvio at both altitudes alike; desvio 100 everywhere.
+    const auto previsoes = [](const std::vector<double>& padronizados) {
+        PrevisoesLoo p;
+        for (double z : padronizados) {
+            p.verdadeira.push_back(z * 100.0);
+            p.padrao.push_back(-z * 100.0);
+            p.desvioVerdadeira.push_back(100.0);
+            p.desvioPadrao.push_back(100.0);
+        }
+        return p;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<double> padronizados;
+        std::vector<bool> costa;
+        double interior, costaEsperada; // times 1.645
+    };
+    for (const Caso& c : {
+             // Interior 1..4 (90th percentile over 1,1,2,2,3,3,4,4: 4); coast 6 and 10 (over 6,6,10,10: 10).
+             Caso{"costa pior", {1, 2, 3, 4, 6, 10}, {false, false, false, false, true, true}, 4.0, 10.0},
+             // A coast better predicted than the interior keeps the interior's factor.
+             Caso{"costa melhor", {1, 2, 3, 4, 0.5, 0.5}, {false, false, false, false, true, true}, 4.0, 4.0},
+             // No coastal station: both take the factor of all.
+             Caso{"sem costa", {1, 2, 3, 4}, {false, false, false, false}, 4.0, 4.0},
+         }) {
+        SCOPED_TRACE(c.nome);
+        std::vector<double> observado(c.padronizados.size(), 0.0);
+        const FatoresRegiao f = FatoresPorRegiao(previsoes(c.padronizados), observado, c.costa);
+        EXPECT_NEAR(f.interior * kZ, c.interior, 1e-12);
+        EXPECT_NEAR(f.costa * kZ, c.costaEsperada, 1e-12);
+    }
+}
+
 // ---------------------------------------------------------------- files and round trip
 
 // The files, read back by the program's loader and run through its query, give the
