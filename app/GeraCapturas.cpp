@@ -6,7 +6,7 @@
 // modal window the query window opens (the about box of a first run) is closed at once,
 // so that nothing waits for a click.
 
-#include "Consulta.h"
+#include "querywindow/janela/JanelaConsulta.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 // Build step: writes the raindrop icon as PNG files in the freedesktop icon-theme layout,
 // OUT/hicolor/NxN/apps/NAME.png, for each size given.
 
-#include "IconeGota.h"
+#include "querywindow/ajuda/IconeGota.h"
 
 #include <QDir>
 #include <QString>

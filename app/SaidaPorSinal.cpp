@@ -1,4 +1,4 @@
-#include "SaidaPorSinal.h"
+#include "app/SaidaPorSinal.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "TextosQt.h"
+#include "app/TextosQt.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

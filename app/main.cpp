@@ -1,12 +1,12 @@
 // Pluviar SP: the rainfall erosivity of any point of the state of São Paulo.
 
-#include "Consulta.h"
-#include "IconeGota.h"
-#include "PastaDados.h"
-#include "PastasPrograma.h"
-#include "PreferenciasJanela.h"
-#include "SaidaPorSinal.h"
-#include "TextosQt.h"
+#include "app/SaidaPorSinal.h"
+#include "app/TextosQt.h"
+#include "common/PastasPrograma.h"
+#include "location/PastaDados.h"
+#include "querywindow/ajuda/IconeGota.h"
+#include "querywindow/janela/JanelaConsulta.h"
+#include "querywindow/janela/PreferenciasJanela.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "ComparacaoChuva.h"
+#include "chuva/ComparacaoChuva.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // program's own estimate there, through the one road from a place to its value
 // (ConsultaLocal over the loaded data folder).
 
-#include "ConsultaLocal.h"
+#include "location/ConsultaLocal.h"
 
 #include <optional>
 

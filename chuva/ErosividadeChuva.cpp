@@ -1,4 +1,4 @@
-#include "ErosividadeChuva.h"
+#include "chuva/ErosividadeChuva.h"
 
 #include <algorithm>
 #include <cmath>

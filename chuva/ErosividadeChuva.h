@@ -18,7 +18,7 @@
 //    mean of the annual sums of the erosive storms' EI30 over the complete years.
 // Memory is bounded by the longest storm, not by the record.
 
-#include "RegistroChuva.h"
+#include "chuva/RegistroChuva.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "RegistroChuva.h"
+#include "chuva/RegistroChuva.h"
 
-#include "LeituraArquivo.h"
+#include "common/LeituraArquivo.h"
 
 #include <QDir>
 

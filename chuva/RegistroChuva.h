@@ -17,7 +17,7 @@
 //    to Brasília time (UTC-3), so that storms fall in the local day and month.
 //  - a tipping-bucket log: one time stamp per tip, each tip the bucket's depth.
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "LeituraArquivo.h"
+#include "common/LeituraArquivo.h"
 
 #include <QFile>
 

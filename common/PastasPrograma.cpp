@@ -1,4 +1,4 @@
-#include "PastasPrograma.h"
+#include "common/PastasPrograma.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "AltitudeRegional.h"
+#include "estimation/AltitudeRegional.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 // fourth node; a place then takes the bilinear interpolation of the smoothed grid. The value is continuous in the
 // place and the same for the stations in training and for any place at prediction.
 
-#include "UnMatriz.h"
+#include "estimation/Matriz.h"
 
 #include <cstdint>
 #include <vector>

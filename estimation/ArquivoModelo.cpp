@@ -1,7 +1,7 @@
-#include "ArquivoModelo.h"
+#include "estimation/ArquivoModelo.h"
 
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
 
 #include <QDir>
 #include <QStringList>

@@ -73,7 +73,7 @@
 // 0.902), narrow enough that no accepted value makes the surface overflow, collapse to
 // the network or stop passing through the stations.
 
-#include "CorrecaoResiduos.h"
+#include "estimation/CorrecaoResiduos.h"
 
 #include <QByteArray>
 #include <QString>

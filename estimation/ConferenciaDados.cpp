@@ -1,4 +1,4 @@
-#include "ConferenciaDados.h"
+#include "estimation/ConferenciaDados.h"
 
 #include <QDir>
 

@@ -5,8 +5,8 @@
 // returns why it fails, in Portuguese naming the files and the station; empty when the
 // files agree.
 
-#include "ArquivoModelo.h"
-#include "DistribuicaoMensal.h"
+#include "estimation/ArquivoModelo.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "CorrecaoResiduos.h"
+#include "estimation/CorrecaoResiduos.h"
 
-#include "CorrelacoesMatern.h"
-#include "Excecoes.h"
+#include "common/Excecoes.h"
+#include "estimation/CorrelacoesMatern.h"
 
 #include <Eigen/Cholesky>
 

@@ -6,7 +6,7 @@
 // station, grows back to the sill away from the stations and where the altitude is unlike
 // theirs.
 
-#include "TrianguloPacotes.h"
+#include "estimation/TrianguloPacotes.h"
 
 #include <Eigen/Core>
 

@@ -1,4 +1,4 @@
-#include "CorrelacoesMatern.h"
+#include "estimation/CorrelacoesMatern.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "DistanciaAoMar.h"
+#include "estimation/DistanciaAoMar.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // functions", Theory of Computing 8) in km on the grid's two spacings; a place takes the
 // bilinear interpolation of those nodes, so the distance is continuous in the place.
 
-#include "AltitudeRegional.h"
+#include "estimation/AltitudeRegional.h"
 
 #include <cstdint>
 #include <vector>

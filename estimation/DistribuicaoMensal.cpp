@@ -1,7 +1,7 @@
-#include "DistribuicaoMensal.h"
+#include "estimation/DistribuicaoMensal.h"
 
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
 
 #include <QStringList>
 

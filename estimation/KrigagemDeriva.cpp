@@ -1,7 +1,7 @@
-#include "KrigagemDeriva.h"
+#include "estimation/KrigagemDeriva.h"
 
-#include "CorrelacoesMatern.h"
-#include "Excecoes.h"
+#include "common/Excecoes.h"
+#include "estimation/CorrelacoesMatern.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/LU>

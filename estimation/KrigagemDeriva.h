@@ -13,8 +13,8 @@
 // is that of a new station's value at the place (nugget included), so that an interval
 // built on it is meant to hold such a value.
 
-#include "CorrecaoResiduos.h"
-#include "TrianguloPacotes.h"
+#include "estimation/CorrecaoResiduos.h"
+#include "estimation/TrianguloPacotes.h"
 
 #include <Eigen/Core>
 

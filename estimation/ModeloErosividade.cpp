@@ -1,9 +1,9 @@
-#include "ModeloErosividade.h"
+#include "estimation/ModeloErosividade.h"
 
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
-#include "TextoCoordenada.h"
-#include "uConsulta.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
+#include "estimation/RedeErosividade.h"
+#include "estimation/TextoCoordenada.h"
 
 #include <QDir>
 #include <QLocale>

@@ -8,12 +8,12 @@
 // coordinates as the erosivity query always has, exactly the query's number, and no
 // interval.
 
-#include "AltitudeRegional.h"
-#include "ArquivoModelo.h"
-#include "CorrecaoResiduos.h"
-#include "DistanciaAoMar.h"
-#include "KrigagemDeriva.h"
-#include "ParametrosRede.h"
+#include "estimation/AltitudeRegional.h"
+#include "estimation/ArquivoModelo.h"
+#include "estimation/CorrecaoResiduos.h"
+#include "estimation/DistanciaAoMar.h"
+#include "estimation/KrigagemDeriva.h"
+#include "estimation/ParametrosRede.h"
 
 #include <Eigen/Core>
 

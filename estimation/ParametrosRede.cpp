@@ -1,8 +1,8 @@
-#include "ParametrosRede.h"
+#include "estimation/ParametrosRede.h"
 
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
-#include "TokenizadorMatriz.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
+#include "estimation/TokenizadorMatriz.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The text matrix files of the data folder: the reader of one file, the loader of the
 // network's parameter files and the loader of the altitude grid.
 
-#include "UnMatriz.h"
+#include "estimation/Matriz.h"
 
 #include <QString>
 

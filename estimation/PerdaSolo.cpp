@@ -1,7 +1,7 @@
-#include "PerdaSolo.h"
+#include "estimation/PerdaSolo.h"
 
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
 
 #include <QDir>
 #include <QLocale>

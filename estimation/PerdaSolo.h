@@ -10,7 +10,7 @@
 // follow the calendar, so a leap February spreads its EI30 over 29 days and a whole leap
 // year still adds up to R.
 
-#include "DistribuicaoMensal.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "TextoCoordenada.h"
+#include "estimation/TextoCoordenada.h"
 
 QString TextoDeSegundos(std::int32_t segundos)
 {

@@ -1,4 +1,4 @@
-#include "TokenizadorMatriz.h"
+#include "estimation/TokenizadorMatriz.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,7 +8,7 @@
 // and a number token after 64, the rest being read as the next token. Each number is
 // converted in extended precision, then rounded to double.
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TrianguloPacotes.h"
+#include "estimation/TrianguloPacotes.h"
 
 #include <algorithm>
 #include <cstring>

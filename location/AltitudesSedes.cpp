@@ -1,8 +1,8 @@
-#include "AltitudesSedes.h"
+#include "location/AltitudesSedes.h"
 
-#include "ConsultaLocal.h"
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
+#include "location/ConsultaLocal.h"
 
 #include <QDir>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "BuscaNomes.h"
+#include "location/BuscaNomes.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "ConsultaLocal.h"
+#include "location/ConsultaLocal.h"
 
-#include "AltitudesSedes.h"
-#include "ArquivoModelo.h"
-#include "PastaDados.h"
-#include "uBD.h"
-#include "uConsulta.h"
+#include "database/BDErosividade.h"
+#include "estimation/ArquivoModelo.h"
+#include "estimation/RedeErosividade.h"
+#include "location/AltitudesSedes.h"
+#include "location/PastaDados.h"
 
 #include <algorithm>
 #include <cmath>

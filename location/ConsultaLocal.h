@@ -4,10 +4,10 @@
 // ResultadoLocal, or an exception that says, in Portuguese, why there is none. Nothing here
 // knows about widgets; the window only shows what it is given.
 
-#include "DistribuicaoMensal.h"
-#include "Localizacao.h"
-#include "ModeloErosividade.h"
-#include "TransformacaoMapa.h"
+#include "estimation/DistribuicaoMensal.h"
+#include "estimation/ModeloErosividade.h"
+#include "location/Localizacao.h"
+#include "map/TransformacaoMapa.h"
 
 #include <QPoint>
 #include <QString>

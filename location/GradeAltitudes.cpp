@@ -1,8 +1,8 @@
-#include "GradeAltitudes.h"
+#include "location/GradeAltitudes.h"
 
-#include "LeituraArquivo.h"
-#include "ParametrosRede.h"
-#include "TokenizadorMatriz.h"
+#include "common/LeituraArquivo.h"
+#include "estimation/ParametrosRede.h"
+#include "estimation/TokenizadorMatriz.h"
 
 #include <QDir>
 

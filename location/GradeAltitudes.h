@@ -4,7 +4,7 @@
 // -1,527 to 1,822 m, takes 1.1 MB instead of 4.6 MB), and the exact values otherwise, so
 // that no altitude ever differs from the file's value rounded.
 
-#include "UnMatriz.h"
+#include "estimation/Matriz.h"
 
 #include <QString>
 

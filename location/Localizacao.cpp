@@ -1,8 +1,8 @@
-#include "Localizacao.h"
+#include "location/Localizacao.h"
 
-#include "GradeAltitudes.h"
+#include "location/GradeAltitudes.h"
 
-#include "UnMatriz.h"
+#include "estimation/Matriz.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,8 +7,8 @@
 // A coordinate text is DD°MM'SS" (degrees south or west, no sign). Every place is kept as
 // whole seconds of arc, so that a text read and written again never moves.
 
-#include "Excecoes.h"
-#include "TextoCoordenada.h"
+#include "common/Excecoes.h"
+#include "estimation/TextoCoordenada.h"
 
 #include <QString>
 #include <QStringView>

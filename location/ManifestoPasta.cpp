@@ -1,8 +1,8 @@
-#include "ManifestoPasta.h"
+#include "location/ManifestoPasta.h"
 
-#include "ArquivoModelo.h"
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
+#include "estimation/ArquivoModelo.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "MinhasEstacoes.h"
+#include "location/MinhasEstacoes.h"
 
-#include "ConsultaLocal.h"
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
-#include "Localizacao.h"
-#include "TextoCoordenada.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
+#include "estimation/TextoCoordenada.h"
+#include "location/ConsultaLocal.h"
+#include "location/Localizacao.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 // decimal degrees, south and west), the altitude in metres, R and the half-width of its
 // 90 % interval (MJ mm h-1 ha-1 ano-1, "." or "," decimal) and where the value comes from.
 
-#include "ModeloErosividade.h"
+#include "estimation/ModeloErosividade.h"
 
 #include <QString>
 #include <QStringView>

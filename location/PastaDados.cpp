@@ -1,12 +1,12 @@
-#include "PastaDados.h"
+#include "location/PastaDados.h"
 
-#include "ArquivoModelo.h"
-#include "ConferenciaDados.h"
-#include "LeituraArquivo.h"
-#include "Localizacao.h"
-#include "ManifestoPasta.h"
-#include "uBD.h"
-#include "uConsulta.h"
+#include "common/LeituraArquivo.h"
+#include "database/BDErosividade.h"
+#include "estimation/ArquivoModelo.h"
+#include "estimation/ConferenciaDados.h"
+#include "estimation/RedeErosividade.h"
+#include "location/Localizacao.h"
+#include "location/ManifestoPasta.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -15,17 +15,17 @@
 // station table fail as ones that cannot be read. Before them, a folder with a manifest
 // (ManifestoPasta.h) must match it file for file, or nothing of it is used.
 
-#include "AltitudesSedes.h"
-#include "ConsultaLocal.h"
-#include "ContornoMapa.h"
-#include "DistribuicaoMensal.h"
-#include "Excecoes.h"
-#include "GradeAltitudes.h"
-#include "MinhasEstacoes.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
-#include "UnMatriz.h"
-#include "Vizinhanca.h"
+#include "common/Excecoes.h"
+#include "estimation/DistribuicaoMensal.h"
+#include "estimation/Matriz.h"
+#include "estimation/ModeloErosividade.h"
+#include "estimation/ParametrosRede.h"
+#include "location/AltitudesSedes.h"
+#include "location/ConsultaLocal.h"
+#include "location/GradeAltitudes.h"
+#include "location/MinhasEstacoes.h"
+#include "location/Vizinhanca.h"
+#include "map/ContornoMapa.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "Vizinhanca.h"
+#include "location/Vizinhanca.h"
 
-#include "Excecoes.h"
-#include "InteriorEstado.h"
+#include "common/Excecoes.h"
+#include "map/InteriorEstado.h"
 
 #include <QDir>
 

@@ -12,7 +12,7 @@
 // The regions are clipped to the box and simplified (a hundred metres), so a place within
 // a few hundred metres of a region's edge counts as in it.
 
-#include "LeitorContorno.h"
+#include "map/LeitorContorno.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ContornoMapa.h"
+#include "map/ContornoMapa.h"
 
 #include <QDir>
 #include <QFileInfo>

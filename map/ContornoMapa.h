@@ -6,9 +6,9 @@
 // A map pixel is a pixel of the 448 x 448 map, (0, 0) at the top left; its map point is
 // the point PontoMapaDoPixel gives for it.
 
-#include "InteriorEstado.h"
-#include "LeitorContorno.h"
-#include "TransformacaoMapa.h"
+#include "map/InteriorEstado.h"
+#include "map/LeitorContorno.h"
+#include "map/TransformacaoMapa.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "DesenhoErosividade.h"
+#include "map/DesenhoErosividade.h"
 
-#include "DesenhoMapa.h"
-#include "RampaViridis.h"
+#include "map/DesenhoMapa.h"
+#include "map/RampaViridis.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -4,10 +4,10 @@
 // graticule and outline, the stations as small dots and a legend in the corner of the map
 // where it hides the least of the state.
 
-#include "InteriorEstado.h"
-#include "LeitorContorno.h"
-#include "SuperficieMapa.h"
-#include "TransformacaoMapa.h"
+#include "map/InteriorEstado.h"
+#include "map/LeitorContorno.h"
+#include "map/SuperficieMapa.h"
+#include "map/TransformacaoMapa.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "DesenhoMapa.h"
+#include "map/DesenhoMapa.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,8 +3,8 @@
 // pixel's centre sits on its map point, so a picture pixel and the inside test address
 // the same spot.
 
-#include "LeitorContorno.h"
-#include "TransformacaoMapa.h"
+#include "map/LeitorContorno.h"
+#include "map/TransformacaoMapa.h"
 
 #include <QColor>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "InteriorEstado.h"
+#include "map/InteriorEstado.h"
 
 #include <algorithm>
 #include <array>

@@ -8,8 +8,8 @@
 // pass over the rings that leaves to the exact test only the pixels an edge passes through.
 // The mask equals the exact test at every pixel's map point.
 
-#include "LeitorContorno.h"
-#include "TransformacaoMapa.h"
+#include "map/LeitorContorno.h"
+#include "map/TransformacaoMapa.h"
 
 #include <cstdint>
 #include <vector>

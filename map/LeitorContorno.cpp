@@ -1,7 +1,7 @@
-#include "LeitorContorno.h"
+#include "map/LeitorContorno.h"
 
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "MapaEstado.h"
+#include "map/MapaEstado.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QDir>
 #include <QImageWriter>

@@ -16,10 +16,10 @@
 // plain map, exactly as it has always been drawn. The legend's words need a
 // QGuiApplication, as all text Qt draws does; without one it shows its colours alone.
 
-#include "ContornoMapa.h"
-#include "DesenhoErosividade.h"
-#include "DesenhoMapa.h"
-#include "SuperficieMapa.h"
+#include "map/ContornoMapa.h"
+#include "map/DesenhoErosividade.h"
+#include "map/DesenhoMapa.h"
+#include "map/SuperficieMapa.h"
 
 #include <QColor>
 #include <QImage>

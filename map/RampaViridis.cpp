@@ -1,4 +1,4 @@
-#include "RampaViridis.h"
+#include "map/RampaViridis.h"
 
 #include <algorithm>
 #include <array>

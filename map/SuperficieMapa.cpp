@@ -1,4 +1,4 @@
-#include "SuperficieMapa.h"
+#include "map/SuperficieMapa.h"
 
 #include <algorithm>
 #include <cmath>

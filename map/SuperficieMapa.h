@@ -7,8 +7,8 @@
 // share the values, which never change once computed, so a copy is cheap and may cross
 // threads.
 
-#include "InteriorEstado.h"
-#include "TransformacaoMapa.h"
+#include "map/InteriorEstado.h"
+#include "map/TransformacaoMapa.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "GeoTiffErosividade.h"
+#include "raster/GeoTiffErosividade.h"
 
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // bands 3 to 14 the monthly EI30 from January to December; SemDados (-9999) marks the cells
 // outside the outline and those without a value. Each band carries its description and unit.
 
-#include "GradeRaster.h"
+#include "raster/GradeRaster.h"
 
 #include <QString>
 

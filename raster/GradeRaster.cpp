@@ -1,6 +1,6 @@
-#include "GradeRaster.h"
+#include "raster/GradeRaster.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QString>
 

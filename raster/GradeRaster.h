@@ -9,7 +9,7 @@
 // in the global rasters at 30" that users combine with this one, so that their cells line
 // up; the cell centres then fall on whole seconds whenever the step is even.
 
-#include "Localizacao.h"
+#include "location/Localizacao.h"
 
 #include <array>
 #include <cstdint>

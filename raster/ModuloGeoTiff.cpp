@@ -2,9 +2,9 @@
 // and the hundred libraries behind it would otherwise be loaded, at a cost of a few hundred
 // milliseconds, by every run of the command, even one that estimates a single place.
 
-#include "ModuloGeoTiff.h"
-#include "GeoTiffErosividade.h"
-#include "GradeRaster.h"
+#include "raster/ModuloGeoTiff.h"
+#include "raster/GeoTiffErosividade.h"
+#include "raster/GradeRaster.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 // demand: the whole state at the given step, every core, a progress bar on stderr when it
 // is a terminal. Errors travel as the writer's exceptions.
 
-#include "GradeRaster.h"
+#include "raster/GradeRaster.h"
 
 #include <QString>
 

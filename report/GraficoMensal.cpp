@@ -1,6 +1,6 @@
-#include "GraficoMensal.h"
+#include "report/GraficoMensal.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QColor>
 #include <QFont>

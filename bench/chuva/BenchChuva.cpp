@@ -9,7 +9,7 @@
 //   bench_chuva --gera ARQUIVO ANOS         writes a record, for measuring peak memory
 //                                           (pluviar-cli chuva ARQUIVO under /usr/bin/time -v)
 
-#include "ErosividadeChuva.h"
+#include "chuva/ErosividadeChuva.h"
 
 #include <benchmark/benchmark.h>
 #include <fast_float/fast_float.h>

@@ -2,8 +2,8 @@
 // allocations of one estimate (the counter "alocacoes"; the matrix operations return ten
 // matrices per estimate, and the query itself should add none).
 
-#include "ParametrosRede.h"
-#include "uConsulta.h"
+#include "estimation/ParametrosRede.h"
+#include "estimation/RedeErosividade.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // fast_float (the yardstick: loading should take at most twice as long), and the
 // network's forward pass built from the matrix operations.
 
-#include "ParametrosRede.h"
-#include "UnMatlab.h"
-#include "UnMatriz.h"
+#include "estimation/FuncoesMatriz.h"
+#include "estimation/Matriz.h"
+#include "estimation/ParametrosRede.h"
 
 #include <QDir>
 #include <QFile>

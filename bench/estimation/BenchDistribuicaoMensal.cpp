@@ -1,7 +1,7 @@
 // The monthly distribution: reading the shipped station file, and the shares and band of
 // one place, which a query computes every time a place is chosen.
 
-#include "DistribuicaoMensal.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // loading thread while the other thread makes the model, so the load's wall time is what
 // must not grow; its processor time grows by the hashing's.
 
-#include "ManifestoPasta.h"
-#include "PastaDados.h"
+#include "location/ManifestoPasta.h"
+#include "location/PastaDados.h"
 
 #include <QDir>
 

@@ -2,9 +2,9 @@
 // the kriging correction and its interval (the goal is 500,000 a second on one core),
 // next to the network alone of a folder without the model file.
 
-#include "Localizacao.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
+#include "estimation/ModeloErosividade.h"
+#include "estimation/ParametrosRede.h"
+#include "location/Localizacao.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // once the window has loaded its data folder and filled its lists: the measure of its
 // start-up, against janela_nua.
 
-#include "AtePronta.h"
-#include "Consulta.h"
-#include "PastaDados.h"
-#include "PastasPrograma.h"
-#include "TextosQt.h"
+#include "app/TextosQt.h"
+#include "bench/janela/AtePronta.h"
+#include "common/PastasPrograma.h"
+#include "location/PastaDados.h"
+#include "querywindow/janela/JanelaConsulta.h"
 
 #include <QApplication>
 

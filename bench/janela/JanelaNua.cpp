@@ -2,7 +2,7 @@
 // rows as the shipped stations and localities), ending as soon as it is shown and its
 // first events are handled.
 
-#include "AtePronta.h"
+#include "bench/janela/AtePronta.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 // Both on the shipped data folder, side by side, so that the refusal is read as a ratio
 // of an estimate: a batch of pluviar-cli lines half outside the state pays it per line.
 
-#include "ConsultaLocal.h"
-#include "PastaDados.h"
+#include "location/ConsultaLocal.h"
+#include "location/PastaDados.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // estimator and layer, off the window's thread, and draws it once per change. Each runs on a synthetic outline of the real layer's size
 // (about 44,000 vertices in 80 rings) and, when present, on the shipped layer.
 
-#include "CamadaTeste.h"
-#include "MapaEstado.h"
+#include "map/MapaEstado.h"
+#include "tests/map/CamadaTeste.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #ifdef PLUVIAR_MAP_BENCH_WIDGET
-#include "TMap.h"
+#include "map/WidgetMapa.h"
 #include <QApplication>
 #endif
 
@@ -214,7 +214,7 @@ BENCHMARK(BM_DesenhaErosividade)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmar
 
 #ifdef PLUVIAR_MAP_BENCH_WIDGET
 // A full repaint of the widget: copies the cached picture, no projection.
-void BM_PintaTMap(benchmark::State& estado)
+void BM_PintaWidgetMapa(benchmark::State& estado)
 {
     WidgetMapa widget;
     if (!Abre(widget.Mapa(), static_cast<int>(estado.range(0)), estado))
@@ -224,7 +224,7 @@ void BM_PintaTMap(benchmark::State& estado)
         widget.render(&alvo);
     Rotula(estado);
 }
-BENCHMARK(BM_PintaTMap)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PintaWidgetMapa)->Arg(SinteticaCamada)->Arg(Real)->Unit(benchmark::kMicrosecond);
 #endif
 
 } // namespace

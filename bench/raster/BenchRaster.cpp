@@ -6,10 +6,10 @@
 // The inside test is either an ellipse (no cost) or the shipped outline through the map's
 // test, as pluviar-cli will use it.
 
-#include "GeoTiffErosividade.h"
-#include "GradeRaster.h"
-#include "MapaEstado.h"
-#include "TransformacaoMapa.h"
+#include "map/MapaEstado.h"
+#include "map/TransformacaoMapa.h"
+#include "raster/GeoTiffErosividade.h"
+#include "raster/GradeRaster.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "RelatorioErros.h"
+#include "common/erros/RelatorioErros.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

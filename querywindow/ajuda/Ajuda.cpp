@@ -1,6 +1,6 @@
-#include "Ajuda.h"
+#include "querywindow/ajuda/Ajuda.h"
 
-#include "JanelaAjuda.h"
+#include "querywindow/ajuda/JanelaAjuda.h"
 
 #include <QDir>
 #include <QWidget>

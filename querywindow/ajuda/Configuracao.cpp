@@ -1,6 +1,6 @@
-#include "Configuracao.h"
+#include "querywindow/ajuda/Configuracao.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QDesktopServices>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "IconeGota.h"
+#include "querywindow/ajuda/IconeGota.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "JanelaAjuda.h"
+#include "querywindow/ajuda/JanelaAjuda.h"
 
 #include <QAction>
 #include <QDesktopServices>

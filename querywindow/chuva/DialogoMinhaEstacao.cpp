@@ -1,7 +1,7 @@
-#include "DialogoMinhaEstacao.h"
+#include "querywindow/chuva/DialogoMinhaEstacao.h"
 
-#include "ConsultaLocal.h"
-#include "Localizacao.h"
+#include "location/ConsultaLocal.h"
+#include "location/Localizacao.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 // position, R and its interval and the source as the record gives them, with the name and
 // the altitude for the user to check or change. OK needs both.
 
-#include "MinhasEstacoes.h"
+#include "location/MinhasEstacoes.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "JanelaChuva.h"
+#include "querywindow/chuva/JanelaChuva.h"
 
-#include "DialogoMinhaEstacao.h"
-#include "Localizacao.h"
-#include "RelatorioErros.h"
+#include "common/erros/RelatorioErros.h"
+#include "location/Localizacao.h"
+#include "querywindow/chuva/DialogoMinhaEstacao.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -6,9 +6,9 @@
 // record's R kept as one of the user's own stations ("Usar como estação"). The window
 // only shows what the chuva library computes.
 
-#include "ComparacaoChuva.h"
-#include "ErosividadeChuva.h"
-#include "MinhasEstacoes.h"
+#include "chuva/ComparacaoChuva.h"
+#include "chuva/ErosividadeChuva.h"
+#include "location/MinhasEstacoes.h"
 
 #include <QFutureWatcher>
 #include <QWidget>

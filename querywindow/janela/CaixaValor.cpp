@@ -1,9 +1,9 @@
-#include "CaixaValor.h"
+#include "querywindow/janela/CaixaValor.h"
 
-#include "Configuracao.h"
-#include "ConsultaLocal.h"
-#include "Controles.h"
-#include "Localizacao.h"
+#include "location/ConsultaLocal.h"
+#include "location/Localizacao.h"
+#include "querywindow/ajuda/Configuracao.h"
+#include "querywindow/janela/Controles.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

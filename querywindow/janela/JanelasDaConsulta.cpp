@@ -1,12 +1,12 @@
-#include "JanelasDaConsulta.h"
+#include "querywindow/janela/JanelasDaConsulta.h"
 
-#include "Configuracao.h"
-#include "ConsultaLocal.h"
-#include "Controles.h"
-#include "FRelatorioErosividade.h"
-#include "JanelaMensal.h"
-#include "PlanoPerda.h"
-#include "Sobre.h"
+#include "location/ConsultaLocal.h"
+#include "querywindow/ajuda/Configuracao.h"
+#include "querywindow/ajuda/JanelaSobre.h"
+#include "querywindow/janela/Controles.h"
+#include "querywindow/mensal/JanelaMensal.h"
+#include "querywindow/perda/PlanoPerda.h"
+#include "report/JanelaRelatorio.h"
 
 #include <QHash>
 #include <QMessageBox>

@@ -3,8 +3,8 @@
 // monthly distribution. An empty function opens the real window; tests put their own in,
 // so that nothing waits on a window.
 
-#include "ConsultaLocal.h" // ValoresMensais, through the place layer
-#include "URelatErosiv.h"
+#include "location/ConsultaLocal.h" // ValoresMensais, through the place layer
+#include "report/ArquivoRelatorio.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "MarcaMapa.h"
+#include "querywindow/janela/MarcaMapa.h"
 
-#include "TMap.h"
+#include "map/WidgetMapa.h"
 
 #include <QEvent>
 #include <QFontMetrics>

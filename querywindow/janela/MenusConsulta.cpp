@@ -1,7 +1,7 @@
-#include "MenusConsulta.h"
+#include "querywindow/janela/MenusConsulta.h"
 
-#include "Configuracao.h"
-#include "RelatorioErros.h"
+#include "common/erros/RelatorioErros.h"
+#include "querywindow/ajuda/Configuracao.h"
 
 #include <QAction>
 #include <QMenu>

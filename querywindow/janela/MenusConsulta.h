@@ -2,7 +2,7 @@
 // The query window's menu bar: "Ar&quivo", the report standing on the bar by itself,
 // "E&xibir" and "&Ajuda". The menus only announce the commands; the window runs them.
 
-#include "Configuracao.h"
+#include "querywindow/ajuda/Configuracao.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "PainelEntrada.h"
+#include "querywindow/janela/PainelEntrada.h"
 
-#include "ConsultaLocal.h"
-#include "Controles.h"
-#include "Localizacao.h"
+#include "location/ConsultaLocal.h"
+#include "location/Localizacao.h"
+#include "querywindow/janela/Controles.h"
 
 #include <QApplication>
 #include <QClipboard>

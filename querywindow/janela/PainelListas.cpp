@@ -1,6 +1,6 @@
-#include "PainelListas.h"
+#include "querywindow/janela/PainelListas.h"
 
-#include "BuscaNomes.h"
+#include "location/BuscaNomes.h"
 
 #include <QCollator>
 #include <QFontMetrics>

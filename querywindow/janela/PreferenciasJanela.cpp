@@ -1,4 +1,4 @@
-#include "PreferenciasJanela.h"
+#include "querywindow/janela/PreferenciasJanela.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "VistaErosividade.h"
+#include "querywindow/janela/VistaErosividade.h"
 
-#include "Localizacao.h"
-#include "MarcaMapa.h"
-#include "RelatorioErros.h"
-#include "TMap.h"
+#include "common/erros/RelatorioErros.h"
+#include "location/Localizacao.h"
+#include "map/WidgetMapa.h"
+#include "querywindow/janela/MarcaMapa.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

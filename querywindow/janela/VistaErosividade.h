@@ -5,7 +5,7 @@
 // shown or not as the user chooses; and the status bar learns the value and the station
 // under the pointer.
 
-#include "SuperficieMapa.h"
+#include "map/SuperficieMapa.h"
 
 #include <QFutureWatcher>
 #include <QPointF>

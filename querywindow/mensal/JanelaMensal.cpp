@@ -1,9 +1,9 @@
-#include "JanelaMensal.h"
+#include "querywindow/mensal/JanelaMensal.h"
 
-#include "GraficoMensal.h"
-#include "PainelEstagios.h"
-#include "PainelPeriodo.h"
-#include "RelatorioErros.h"
+#include "common/erros/RelatorioErros.h"
+#include "querywindow/perda/PainelEstagios.h"
+#include "querywindow/perda/PainelPeriodo.h"
+#include "report/GraficoMensal.h"
 
 #include <QAction>
 #include <QClipboard>

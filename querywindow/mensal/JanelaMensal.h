@@ -6,7 +6,7 @@
 // text; "Salvar CSV…" writes it to a file. The window takes plain values and reads no file
 // or database, so whoever opens it decides where they come from.
 
-#include "TabelaMensal.h"
+#include "querywindow/mensal/TabelaMensal.h"
 
 #include <QDialog>
 #include <QString>

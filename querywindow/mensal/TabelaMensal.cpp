@@ -1,6 +1,6 @@
-#include "TabelaMensal.h"
+#include "querywindow/mensal/TabelaMensal.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -4,7 +4,7 @@
 // for a CSV file (';'-separated). Numbers in the texts carry a decimal comma and no
 // thousands separator, which is how spreadsheets set to Portuguese (Brazil) read them.
 
-#include "DistribuicaoMensal.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "JanelaPerda.h"
+#include "querywindow/perda/JanelaPerda.h"
 
-#include "Excecoes.h"
-#include "PainelPeriodo.h"
-#include "PlanoPerda.h"
-#include "RelatorioErros.h"
+#include "common/Excecoes.h"
+#include "common/erros/RelatorioErros.h"
+#include "querywindow/perda/PainelPeriodo.h"
+#include "querywindow/perda/PlanoPerda.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

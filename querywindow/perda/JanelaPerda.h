@@ -5,7 +5,7 @@
 // the crop's stages. LS follows Bertoni & Lombardi Neto's equation. The interval shown is
 // R's alone. The window takes plain values and the shared PlanoPerda, and reads no file.
 
-#include "PerdaSolo.h"
+#include "estimation/PerdaSolo.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "PainelEstagios.h"
+#include "querywindow/perda/PainelEstagios.h"
 
-#include "Excecoes.h"
-#include "PlanoPerda.h"
-#include "RelatorioErros.h"
+#include "common/Excecoes.h"
+#include "common/erros/RelatorioErros.h"
+#include "querywindow/perda/PlanoPerda.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

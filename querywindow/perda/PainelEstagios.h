@@ -4,7 +4,7 @@
 // they give, from the twelve monthly values the monthly window shows. The table is saved
 // and read as a CSV file (PerdaSolo.h). Stages that give a C go to the PlanoPerda given.
 
-#include "PerdaSolo.h"
+#include "estimation/PerdaSolo.h"
 
 #include <QGroupBox>
 

@@ -1,7 +1,7 @@
-#include "PainelPeriodo.h"
+#include "querywindow/perda/PainelPeriodo.h"
 
-#include "Excecoes.h"
-#include "PlanoPerda.h"
+#include "common/Excecoes.h"
+#include "querywindow/perda/PlanoPerda.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

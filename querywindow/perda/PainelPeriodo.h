@@ -4,7 +4,7 @@
 // chosen period goes to the PlanoPerda given, so that the soil-loss window and the report
 // use it; unticking the box, or an end before the start, leaves no period chosen.
 
-#include "PerdaSolo.h"
+#include "estimation/PerdaSolo.h"
 
 #include <QGroupBox>
 

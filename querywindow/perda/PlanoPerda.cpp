@@ -1,4 +1,4 @@
-#include "PlanoPerda.h"
+#include "querywindow/perda/PlanoPerda.h"
 
 #include <QSettings>
 

@@ -3,7 +3,7 @@
 // wanted and the crop's stages. The monthly window edits it, the soil-loss window and the
 // report read it; each hears of a change through its signals.
 
-#include "PerdaSolo.h"
+#include "estimation/PerdaSolo.h"
 
 #include <QDate>
 #include <QObject>

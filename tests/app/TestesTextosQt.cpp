@@ -1,7 +1,7 @@
 // Qt's own texts come out in Portuguese once the program's catalogues are installed: the
 // translations package is present, its folder is the one Qt reports, the names are right.
 
-#include "TextosQt.h"
+#include "app/TextosQt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Rain records: the layouts read, what cannot be read and why, storms computed by hand,
 // their separation, where they fall in the calendar, gaps, and R with its interval.
 
-#include "ErosividadeChuva.h"
-#include "RegistroChuva.h"
+#include "chuva/ErosividadeChuva.h"
+#include "chuva/RegistroChuva.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Where the programs look for "Dados" and the help: beside themselves in a build tree, in
 // the share folder once installed, beside themselves again when neither is there.
 
-#include "PastasPrograma.h"
+#include "common/PastasPrograma.h"
 
 #include <gtest/gtest.h>
 

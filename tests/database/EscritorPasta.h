@@ -3,8 +3,8 @@
 // altitude grid and the state's outline. The network and the grid default to the small
 // ones most tests use; a test that needs its own passes them.
 
-#include "CamadaTeste.h"
-#include "EscritorERSP.h"
+#include "tests/database/EscritorERSP.h"
+#include "tests/map/CamadaTeste.h"
 
 #include <QDir>
 #include <QString>

@@ -1,7 +1,7 @@
 // The database file reader: layout, counts, refusals and the copies handed out.
 
-#include "EscritorERSP.h"
-#include "uBD.h"
+#include "database/BDErosividade.h"
+#include "tests/database/EscritorERSP.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The erosivity query: station match, the network's input convention and pipeline,
 // and the failures that must leave the previous result in place.
 
-#include "EscritorERSP.h"
-#include "ParametrosRede.h"
-#include "uConsulta.h"
+#include "estimation/ParametrosRede.h"
+#include "estimation/RedeErosividade.h"
+#include "tests/database/EscritorERSP.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // before, whatever the processor, for station counts around the lanes' widths and the
 // model's, at distances from nought to beyond the exponential's clamp.
 
-#include "CorrelacoesMatern.h"
+#include "estimation/CorrelacoesMatern.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The distance to the sea that sets the interval's factor: exact on the grid's own nodes,
 // continuous between them, and the coast's weight falling from 1 to 0 without a step.
 
-#include "DistanciaAoMar.h"
+#include "estimation/DistanciaAoMar.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <gtest/gtest.h>
 

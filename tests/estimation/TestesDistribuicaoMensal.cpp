@@ -1,7 +1,7 @@
 // The monthly distribution: reading the station file and the shares anywhere.
 
-#include "DistribuicaoMensal.h"
-#include "Excecoes.h"
+#include "common/Excecoes.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <QDir>
 #include <QFile>

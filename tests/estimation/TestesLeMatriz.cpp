@@ -1,9 +1,9 @@
 // The text matrix reader, the loader of the network's parameter files and of the
 // altitude grid.
 
-#include "Excecoes.h"
-#include "ParametrosRede.h"
-#include "UnMatriz.h"
+#include "common/Excecoes.h"
+#include "estimation/Matriz.h"
+#include "estimation/ParametrosRede.h"
 
 #include <QDir>
 #include <QFile>

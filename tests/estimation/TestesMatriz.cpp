@@ -1,9 +1,9 @@
 // Matriz and the network's element-wise functions: shapes, the extended-precision
 // arithmetic with its double rounding, and the floating-point errors.
 
-#include "Excecoes.h"
-#include "UnMatlab.h"
-#include "UnMatriz.h"
+#include "common/Excecoes.h"
+#include "estimation/FuncoesMatriz.h"
+#include "estimation/Matriz.h"
 
 #include <gtest/gtest.h>
 

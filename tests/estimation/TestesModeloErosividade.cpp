@@ -5,11 +5,11 @@
 // altitude hardly answers to the point's altitude; a faulty model file is refused with a
 // message naming it.
 
-#include "Excecoes.h"
-#include "Localizacao.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
-#include "uConsulta.h"
+#include "common/Excecoes.h"
+#include "estimation/ModeloErosividade.h"
+#include "estimation/ParametrosRede.h"
+#include "estimation/RedeErosividade.h"
+#include "location/Localizacao.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The erosivity of a period, the C factor of a crop and the soil loss, against sums worked
 // by hand.
 
-#include "Excecoes.h"
-#include "PerdaSolo.h"
+#include "common/Excecoes.h"
+#include "estimation/PerdaSolo.h"
 
 #include <QDir>
 #include <QFile>

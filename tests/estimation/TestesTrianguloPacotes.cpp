@@ -2,7 +2,7 @@
 // at orders around the panel and group widths and at the model's size, reading only the
 // lower triangle.
 
-#include "TrianguloPacotes.h"
+#include "estimation/TrianguloPacotes.h"
 
 #include <Eigen/Core>
 #include <gtest/gtest.h>

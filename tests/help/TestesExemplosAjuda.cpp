@@ -4,11 +4,11 @@
 // model. When the model or the data change, this test names the figures the pages must
 // now show.
 
-#include "ConsultaLocal.h"
-#include "ErosividadeChuva.h"
-#include "PastaDados.h"
-#include "PerdaSolo.h"
-#include "uBD.h"
+#include "chuva/ErosividadeChuva.h"
+#include "database/BDErosividade.h"
+#include "estimation/PerdaSolo.h"
+#include "location/ConsultaLocal.h"
+#include "location/PastaDados.h"
 
 #include <QFile>
 #include <QLocale>

@@ -2,7 +2,7 @@
 // then names with a word that starts with it, then the rest, each group collated as the
 // lists are.
 
-#include "BuscaNomes.h"
+#include "location/BuscaNomes.h"
 
 #include <QStringList>
 

@@ -4,9 +4,9 @@
 // naming the files, and no number comes out of the part at fault. A change only the
 // manifest can see (a value inside every documented range) is a case of its own.
 
-#include "ManifestoPasta.h"
-#include "PastaDados.h"
-#include "uConsulta.h"
+#include "estimation/RedeErosividade.h"
+#include "location/ManifestoPasta.h"
+#include "location/PastaDados.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // data folder written by the test: two stations, one locality, a tiny network, a 600 x 970
 // altitude grid and a square "state" (map pixels 100 to 400 both ways).
 
-#include "ConsultaLocal.h"
+#include "location/ConsultaLocal.h"
 
-#include "EscritorPasta.h"
-#include "PastaDados.h"
-#include "uConsulta.h"
+#include "estimation/RedeErosividade.h"
+#include "location/PastaDados.h"
+#include "tests/database/EscritorPasta.h"
 
 #include <QDir>
 #include <QFile>

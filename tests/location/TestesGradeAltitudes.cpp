@@ -2,11 +2,11 @@
 // refusal of the general text matrix reader: whole metres go into 16 bits, anything else
 // keeps its exact value.
 
-#include "GradeAltitudes.h"
+#include "location/GradeAltitudes.h"
 
-#include "Excecoes.h"
-#include "Localizacao.h"
-#include "ParametrosRede.h"
+#include "common/Excecoes.h"
+#include "estimation/ParametrosRede.h"
+#include "location/Localizacao.h"
 
 #include <gtest/gtest.h>
 

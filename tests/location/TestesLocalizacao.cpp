@@ -1,8 +1,8 @@
 // Coordinate texts, pasted places, the map's grid calibration, grid look-ups and formats.
 
-#include "Localizacao.h"
-#include "TabelaCoordenadas.h"
-#include "UnMatriz.h"
+#include "estimation/Matriz.h"
+#include "location/Localizacao.h"
+#include "tests/database/TabelaCoordenadas.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // all) and the kriging that conditions on them without changing the shipped surface when
 // there are none.
 
-#include "MinhasEstacoes.h"
+#include "location/MinhasEstacoes.h"
 
-#include "ConsultaLocal.h"
-#include "EscritorPasta.h"
-#include "Excecoes.h"
-#include "PastaDados.h"
+#include "common/Excecoes.h"
+#include "location/ConsultaLocal.h"
+#include "location/PastaDados.h"
+#include "tests/database/EscritorPasta.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // why nothing can be estimated, and the estimate at a place in degrees that the raster and
 // the map's erosivity view share with the place query.
 
-#include "PastaDados.h"
+#include "location/PastaDados.h"
 
-#include "EscritorPasta.h"
-#include "uConsulta.h"
+#include "estimation/RedeErosividade.h"
+#include "tests/database/EscritorPasta.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // given in map pixels of the state map and stored in signed geographic degrees, as a real
 // layer stores them.
 
-#include "TransformacaoMapa.h"
+#include "map/TransformacaoMapa.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The erosivity view of the map: the plain map stays as it was, the state takes the ramp's
 // colours by value, the stations and the legend.
 
-#include "CamadaTeste.h"
-#include "MapaEstado.h"
-#include "RampaViridis.h"
-#include "SomaImagem.h"
+#include "map/MapaEstado.h"
+#include "map/RampaViridis.h"
+#include "tests/map/CamadaTeste.h"
+#include "tests/map/SomaImagem.h"
 
 #include <QImageReader>
 #include <QLocale>

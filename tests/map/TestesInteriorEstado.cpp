@@ -1,8 +1,8 @@
 // The inside test's mask against the exact test of each pixel's map point.
 
-#include "CamadaTeste.h"
-#include "InteriorEstado.h"
-#include "MapaEstado.h"
+#include "map/InteriorEstado.h"
+#include "map/MapaEstado.h"
+#include "tests/map/CamadaTeste.h"
 
 #include <QPolygonF>
 #include <QTemporaryDir>

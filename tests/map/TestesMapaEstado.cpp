@@ -1,10 +1,10 @@
 // The map core: reading the outline layer, the inside test, the picture.
 
-#include "CamadaTeste.h"
-#include "Excecoes.h"
-#include "LeituraArquivo.h"
-#include "MapaEstado.h"
-#include "SomaImagem.h"
+#include "common/Excecoes.h"
+#include "common/LeituraArquivo.h"
+#include "map/MapaEstado.h"
+#include "tests/map/CamadaTeste.h"
+#include "tests/map/SomaImagem.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The erosivity view's colour ramp.
 
-#include "RampaViridis.h"
+#include "map/RampaViridis.h"
 
 #include <gtest/gtest.h>
 

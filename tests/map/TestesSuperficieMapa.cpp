@@ -1,8 +1,8 @@
 // The erosivity surface over the map: which pixels are estimated, where, and its range.
 
-#include "CamadaTeste.h"
-#include "MapaEstado.h"
-#include "SuperficieMapa.h"
+#include "map/MapaEstado.h"
+#include "map/SuperficieMapa.h"
+#include "tests/map/CamadaTeste.h"
 
 #include <QTemporaryDir>
 

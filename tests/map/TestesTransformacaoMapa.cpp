@@ -1,7 +1,7 @@
 // The pixel <-> degree transform of the state map.
 
-#include "MapaEstado.h"
-#include "TransformacaoMapa.h"
+#include "map/MapaEstado.h"
+#include "map/TransformacaoMapa.h"
 
 #include <gtest/gtest.h>
 

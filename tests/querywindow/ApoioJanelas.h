@@ -2,8 +2,8 @@
 // What the window tests share: Campinas's monthly values, the capture of the general error
 // report (so that no message box blocks) and the look-up of a window's named widget.
 
-#include "DistribuicaoMensal.h"
-#include "RelatorioErros.h"
+#include "common/erros/RelatorioErros.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <QObject>
 #include <QString>

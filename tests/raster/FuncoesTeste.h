@@ -4,7 +4,7 @@
 // of the disc and no monthly values in its western half, so that every kind of "no data"
 // shows up in one grid.
 
-#include "GradeRaster.h"
+#include "raster/GradeRaster.h"
 
 #include <cmath>
 #include <limits>

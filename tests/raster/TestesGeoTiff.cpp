@@ -1,10 +1,10 @@
 // The GeoTIFF read back through GDAL, as a GIS would read it; the failures that must leave
 // no file behind; the terminal progress bar.
 
-#include "FuncoesTeste.h"
-#include "GeoTiffErosividade.h"
+#include "raster/GeoTiffErosividade.h"
+#include "tests/raster/FuncoesTeste.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The grid over the state and the computation of its cells on several threads.
 
-#include "FuncoesTeste.h"
-#include "GradeRaster.h"
+#include "raster/GradeRaster.h"
+#include "tests/raster/FuncoesTeste.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <gtest/gtest.h>
 

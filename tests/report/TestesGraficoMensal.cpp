@@ -2,8 +2,8 @@
 // text by their colour (blue well above red), so each month's bar is found, measured and
 // compared with its value, without knowing where the layout puts it.
 
-#include "Excecoes.h"
-#include "GraficoMensal.h"
+#include "common/Excecoes.h"
+#include "report/GraficoMensal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The report writer: the file byte for byte against hand-written pages, the map picture
 // with its dot, and the failures.
 
-#include "Excecoes.h"
-#include "MapaEstado.h"
-#include "URelatErosiv.h"
+#include "common/Excecoes.h"
+#include "map/MapaEstado.h"
+#include "report/ArquivoRelatorio.h"
 
 #include <gtest/gtest.h>
 

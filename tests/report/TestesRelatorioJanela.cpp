@@ -2,10 +2,10 @@
 // leaves nothing of, printing and saving as PDF read back as text, and the error road.
 // Offscreen; nothing modal is ever shown.
 
-#include "ApoioJanelas.h"
-#include "Excecoes.h"
-#include "FRelatorioErosividade.h"
-#include "RelatorioErros.h"
+#include "common/Excecoes.h"
+#include "common/erros/RelatorioErros.h"
+#include "report/JanelaRelatorio.h"
+#include "tests/querywindow/ApoioJanelas.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // " ou:" lines make the synopsis, "Nome:" lines followed by an indented one make
 // subsections, and "  --opção  texto" lines make the options.
 
-#include "Comandos.h"
+#include "tools/cli/Comandos.h"
 
 #include <QStringList>
 

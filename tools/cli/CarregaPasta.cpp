@@ -1,10 +1,10 @@
 // The data folder as the commands that answer places, list the folder or write the grid
 // load it, and the run of a command that writes to standard output.
 
-#include "Cli.h"
-#include "Excecoes.h"
-#include "Fluxos.h"
-#include "MinhasEstacoes.h"
+#include "common/Excecoes.h"
+#include "location/MinhasEstacoes.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Fluxos.h"
 
 namespace cli {
 

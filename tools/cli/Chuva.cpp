@@ -2,11 +2,11 @@
 // 90 % interval, and, where the record's place is known, the map's estimate there. The
 // summary goes out as "name: value" lines; --eventos writes every storm to a CSV.
 
-#include "Cli.h"
-#include "ComparacaoChuva.h"
-#include "ErosividadeChuva.h"
-#include "Excecoes.h"
-#include "Fluxos.h"
+#include "chuva/ComparacaoChuva.h"
+#include "chuva/ErosividadeChuva.h"
+#include "common/Excecoes.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Fluxos.h"
 
 #include <QDir>
 #include <QSaveFile>

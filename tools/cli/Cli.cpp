@@ -1,8 +1,8 @@
-#include "Cli.h"
+#include "tools/cli/Cli.h"
 
-#include "Fluxos.h"
+#include "tools/cli/Fluxos.h"
 
-#include "Localizacao.h"
+#include "location/Localizacao.h"
 
 #include <charconv>
 #include <cmath>

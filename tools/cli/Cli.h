@@ -3,12 +3,12 @@
 
 #pragma once
 
-#include "ConsultaLocal.h"
-#include "DistribuicaoMensal.h"
-#include "ErosividadeChuva.h"
-#include "GradeRaster.h"
-#include "PastaDados.h"
-#include "PerdaSolo.h"
+#include "chuva/ErosividadeChuva.h"
+#include "estimation/DistribuicaoMensal.h"
+#include "estimation/PerdaSolo.h"
+#include "location/ConsultaLocal.h"
+#include "location/PastaDados.h"
+#include "raster/GradeRaster.h"
 
 #include <QString>
 #include <QStringList>

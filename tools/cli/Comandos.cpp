@@ -1,8 +1,8 @@
 // The table of pluviar-cli's commands. Each description documents the command's columns;
 // the options' own help is in Opcoes.cpp.
 
-#include "Comandos.h"
-#include "OpcoesCli.h"
+#include "tools/cli/Comandos.h"
+#include "tools/cli/OpcoesCli.h"
 
 namespace cli {
 

@@ -5,7 +5,7 @@
 
 #pragma once
 
-#include "Cli.h"
+#include "tools/cli/Cli.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,10 +1,10 @@
 // estacoes: one line per station, in the order of ERSP.bin.
 
-#include "Cli.h"
-#include "ConsultaLocal.h"
-#include "Excecoes.h"
-#include "Fluxos.h"
-#include "uBD.h"
+#include "common/Excecoes.h"
+#include "database/BDErosividade.h"
+#include "location/ConsultaLocal.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Fluxos.h"
 
 #include <cstdint>
 #include <optional>

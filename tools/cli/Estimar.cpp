@@ -1,10 +1,10 @@
 // estimar: the erosivity of each place read from standard input, one answer per line.
 
-#include "Cli.h"
-#include "ConsultaLocal.h"
-#include "Excecoes.h"
-#include "Fluxos.h"
-#include "Localizacao.h"
+#include "common/Excecoes.h"
+#include "location/ConsultaLocal.h"
+#include "location/Localizacao.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Fluxos.h"
 
 #include <QList>
 #include <QStringView>

@@ -2,9 +2,9 @@
 // standard input: each stage's soil-loss ratio weighted by the share of the place's
 // yearly erosivity that falls in it.
 
-#include "Cli.h"
-#include "Excecoes.h"
-#include "Fluxos.h"
+#include "common/Excecoes.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Fluxos.h"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
-#include "Fluxos.h"
+#include "tools/cli/Fluxos.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <cerrno>
 #include <cstdio>

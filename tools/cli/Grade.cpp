@@ -1,11 +1,11 @@
 // grade: the erosivity of the whole state as a GeoTIFF.
 
-#include "Cli.h"
-#include "ConsultaLocal.h"
-#include "Excecoes.h"
-#include "Localizacao.h"
-#include "ModuloGeoTiff.h"
-#include "uConsulta.h"
+#include "common/Excecoes.h"
+#include "estimation/RedeErosividade.h"
+#include "location/ConsultaLocal.h"
+#include "location/Localizacao.h"
+#include "raster/ModuloGeoTiff.h"
+#include "tools/cli/Cli.h"
 
 #include <QCoreApplication>
 #include <QDir>

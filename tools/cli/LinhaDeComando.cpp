@@ -1,7 +1,7 @@
-#include "LinhaDeComando.h"
+#include "tools/cli/LinhaDeComando.h"
 
-#include "Excecoes.h"
-#include "PastasPrograma.h"
+#include "common/Excecoes.h"
+#include "common/PastasPrograma.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

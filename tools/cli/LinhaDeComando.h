@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "Cli.h"
-#include "Comandos.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Comandos.h"
 
 #include <QString>
 #include <QStringList>

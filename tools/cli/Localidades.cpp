@@ -2,9 +2,9 @@
 // seat has (or the grid's, without the seats' table), the estimate there and where the
 // altitude came from.
 
-#include "Cli.h"
-#include "Fluxos.h"
-#include "uBD.h"
+#include "database/BDErosividade.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Fluxos.h"
 
 namespace cli {
 

@@ -1,10 +1,10 @@
 // minhas-estacoes: the user's own stations, kept in the user's data folder.
 
-#include "MinhasEstacoes.h"
-#include "Cli.h"
-#include "Excecoes.h"
-#include "Fluxos.h"
-#include "TextoCoordenada.h"
+#include "location/MinhasEstacoes.h"
+#include "common/Excecoes.h"
+#include "estimation/TextoCoordenada.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Fluxos.h"
 
 namespace cli {
 

@@ -1,10 +1,10 @@
 // Every option of pluviar-cli: its name, its value, its help and what it sets. A command's
 // entry in the table (Comandos.cpp) lists the ones it takes.
 
-#include "Cli.h"
-#include "Comandos.h"
-#include "Excecoes.h"
-#include "OpcoesCli.h"
+#include "common/Excecoes.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Comandos.h"
+#include "tools/cli/OpcoesCli.h"
 
 #include <QRegularExpression>
 

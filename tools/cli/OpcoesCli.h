@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "Comandos.h"
+#include "tools/cli/Comandos.h"
 
 namespace cli {
 

@@ -2,9 +2,9 @@
 // place's yearly erosivity or, with --periodo, the period's; C typed or from the stages of
 // a file. LS by Bertoni & Lombardi Neto's equation; the interval is R's alone.
 
-#include "Cli.h"
-#include "Excecoes.h"
-#include "Localizacao.h"
+#include "common/Excecoes.h"
+#include "location/Localizacao.h"
+#include "tools/cli/Cli.h"
 
 namespace cli {
 

@@ -3,10 +3,10 @@
 // are one table (Comandos.cpp); this file reads the command line against it and runs the
 // command asked for.
 
-#include "Cli.h"
-#include "Comandos.h"
-#include "LinhaDeComando.h"
-#include "PastaDados.h"
+#include "location/PastaDados.h"
+#include "tools/cli/Cli.h"
+#include "tools/cli/Comandos.h"
+#include "tools/cli/LinhaDeComando.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
-#include "FontesDados.h"
+#include "tools/dados/FontesDados.h"
 
-#include "Estacoes.h"
-#include "Excecoes.h"
-#include "Localizacao.h"
+#include "common/Excecoes.h"
+#include "location/Localizacao.h"
+#include "tools/treina/Estacoes.h"
 
 #include <QCollator>
 #include <QFile>

@@ -7,7 +7,7 @@
 //
 // Degrees here are signed decimal degrees, negative south and west.
 
-#include "DistribuicaoMensal.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <QByteArray>
 #include <QString>

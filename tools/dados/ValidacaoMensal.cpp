@@ -1,6 +1,6 @@
-#include "ValidacaoMensal.h"
+#include "tools/dados/ValidacaoMensal.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <algorithm>
 #include <cmath>

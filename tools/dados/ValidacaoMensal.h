@@ -3,7 +3,7 @@
 // predicted from all the other stations of the file, by the program's interpolation and by
 // two baselines, and compared with its own shares.
 
-#include "DistribuicaoMensal.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <QString>
 

@@ -15,15 +15,15 @@
 //   pluviar-dados manifesto PASTA              every file of PASTA -> PASTA/manifesto.txt
 //                                              (the rebuild's last step)
 
-#include "FontesDados.h"
-#include "ValidacaoMensal.h"
+#include "tools/dados/FontesDados.h"
+#include "tools/dados/ValidacaoMensal.h"
 
-#include "Estacoes.h"
-#include "Excecoes.h"
-#include "Localizacao.h"
-#include "ManifestoPasta.h"
-#include "MapaEstado.h"
-#include "TransformacaoMapa.h"
+#include "common/Excecoes.h"
+#include "location/Localizacao.h"
+#include "location/ManifestoPasta.h"
+#include "map/MapaEstado.h"
+#include "map/TransformacaoMapa.h"
+#include "tools/treina/Estacoes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "ArquivosRede.h"
+#include "tools/treina/ArquivosRede.h"
 
-#include "Excecoes.h"
-#include "Rede.h"
+#include "common/Excecoes.h"
+#include "tools/treina/Rede.h"
 
 #include <charconv>
 #include <cmath>

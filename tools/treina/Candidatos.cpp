@@ -1,8 +1,8 @@
-#include "Candidatos.h"
+#include "tools/treina/Candidatos.h"
 
-#include "Estacoes.h"
-#include "Excecoes.h"
-#include "Modelo.h"
+#include "common/Excecoes.h"
+#include "tools/treina/Estacoes.h"
+#include "tools/treina/Modelo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 // in turn. Each method is judged at the stations' true altitudes and at the altitude the
 // program uses there when none is typed (the relief grid's).
 
-#include "ArquivoModelo.h"
-#include "CorrecaoResiduos.h"
-#include "KrigagemDeriva.h"
-#include "Rede.h"
+#include "estimation/ArquivoModelo.h"
+#include "estimation/CorrecaoResiduos.h"
+#include "estimation/KrigagemDeriva.h"
+#include "tools/treina/Rede.h"
 
 #include <QString>
 

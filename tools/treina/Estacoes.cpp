@@ -1,8 +1,8 @@
-#include "Estacoes.h"
+#include "tools/treina/Estacoes.h"
 
-#include "Excecoes.h"
-#include "TextoCoordenada.h"
-#include "uConsulta.h"
+#include "common/Excecoes.h"
+#include "estimation/RedeErosividade.h"
+#include "estimation/TextoCoordenada.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // with the erosivity query to the last bit: a station's position as the query sees it
 // (coordinate texts and their values) and its R factor from the monthly normals.
 
-#include "ArquivoModelo.h"
-#include "DistribuicaoMensal.h"
+#include "estimation/ArquivoModelo.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <array>
 #include <cstdint>

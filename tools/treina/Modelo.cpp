@@ -1,7 +1,7 @@
-#include "Modelo.h"
+#include "tools/treina/Modelo.h"
 
-#include "Estacoes.h"
-#include "Excecoes.h"
+#include "common/Excecoes.h"
+#include "tools/treina/Estacoes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // calibrated by leaving stations out; and the leave-one-station-out estimates of the
 // whole (network + correction) that the calibration and the validation share.
 
-#include "ArquivoModelo.h"
-#include "Rede.h"
+#include "estimation/ArquivoModelo.h"
+#include "tools/treina/Rede.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "Rede.h"
+#include "tools/treina/Rede.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <algorithm>
 #include <cmath>

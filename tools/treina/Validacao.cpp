@@ -1,8 +1,8 @@
-#include "Validacao.h"
+#include "tools/treina/Validacao.h"
 
 #include <random>
 
-#include "Estacoes.h"
+#include "tools/treina/Estacoes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // stations of the table, by the network and by two baselines, so that the three are
 // compared on the same footing.
 
-#include "Rede.h"
+#include "tools/treina/Rede.h"
 
 #include <vector>
 

@@ -13,22 +13,22 @@
 // coordinates as -DD + MM/60 + SS/3600), to reproduce or study them; treinar then writes
 // the network alone.
 
-#include "AltitudeRegional.h"
-#include "ArquivoModelo.h"
-#include "ArquivosRede.h"
-#include "Candidatos.h"
-#include "DistanciaAoMar.h"
-#include "Estacoes.h"
-#include "Excecoes.h"
-#include "Localizacao.h"
-#include "ManifestoPasta.h"
-#include "Modelo.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
-#include "Rede.h"
-#include "UnMatriz.h"
-#include "Validacao.h"
-#include "uConsulta.h"
+#include "common/Excecoes.h"
+#include "estimation/AltitudeRegional.h"
+#include "estimation/ArquivoModelo.h"
+#include "estimation/DistanciaAoMar.h"
+#include "estimation/Matriz.h"
+#include "estimation/ModeloErosividade.h"
+#include "estimation/ParametrosRede.h"
+#include "estimation/RedeErosividade.h"
+#include "location/Localizacao.h"
+#include "location/ManifestoPasta.h"
+#include "tools/treina/ArquivosRede.h"
+#include "tools/treina/Candidatos.h"
+#include "tools/treina/Estacoes.h"
+#include "tools/treina/Modelo.h"
+#include "tools/treina/Rede.h"
+#include "tools/treina/Validacao.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // values from 0 to the maximum, and every text accessor must stay inside its record
 // (the sanitizers watch the reads).
 
-#include "Excecoes.h"
-#include "uBD.h"
+#include "common/Excecoes.h"
+#include "database/BDErosividade.h"
 
 #include <cstdint>
 #include <cstdlib>

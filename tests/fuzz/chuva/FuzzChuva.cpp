@@ -3,8 +3,8 @@
 // must give storms in time order with finite, non-negative figures, EI30 = E x I30 (times
 // the hourly conversion), and years whose sums and missing shares are in range.
 
-#include "ErosividadeChuva.h"
-#include "Excecoes.h"
+#include "chuva/ErosividadeChuva.h"
+#include "common/Excecoes.h"
 
 #include <cmath>
 #include <cstdint>

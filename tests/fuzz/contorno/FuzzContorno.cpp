@@ -4,11 +4,11 @@
 // or is refused with the reader's error, and the inside test built from what loads answers
 // for every pixel of the map.
 
-#include "InteriorEstado.h"
-#include "LeitorContorno.h"
-#include "TransformacaoMapa.h"
+#include "map/InteriorEstado.h"
+#include "map/LeitorContorno.h"
+#include "map/TransformacaoMapa.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // whatever is accepted must come back as the same place once written and read again, so
 // that a refused text can never turn into a different place on its way through the program.
 
-#include "Localizacao.h"
+#include "location/Localizacao.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // whatever is read must come back the same once written and read again, and stages that
 // give a C factor must give one between 0 and 1.
 
-#include "Excecoes.h"
-#include "PerdaSolo.h"
+#include "common/Excecoes.h"
+#include "estimation/PerdaSolo.h"
 
 #include <QByteArray>
 #include <QString>

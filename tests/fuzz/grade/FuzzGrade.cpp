@@ -5,11 +5,11 @@
 // that cell's value rounded, or a range error when the value is no 32-bit altitude. The
 // grid as the programs hold it (GradeAltitudes) refuses and answers exactly alike.
 
-#include "Excecoes.h"
-#include "GradeAltitudes.h"
-#include "Localizacao.h"
-#include "ParametrosRede.h"
-#include "UnMatriz.h"
+#include "common/Excecoes.h"
+#include "estimation/Matriz.h"
+#include "estimation/ParametrosRede.h"
+#include "location/GradeAltitudes.h"
+#include "location/Localizacao.h"
 
 #include <cmath>
 #include <cstdint>

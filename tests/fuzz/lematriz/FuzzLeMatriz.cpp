@@ -3,9 +3,9 @@
 // whatever it accepts must be a well-formed matrix of finite numbers that the text's
 // length could hold.
 
-#include "Excecoes.h"
-#include "ParametrosRede.h"
-#include "UnMatriz.h"
+#include "common/Excecoes.h"
+#include "estimation/Matriz.h"
+#include "estimation/ParametrosRede.h"
 
 #include <cmath>
 #include <cstdint>

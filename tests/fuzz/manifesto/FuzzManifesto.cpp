@@ -3,9 +3,9 @@
 // written back to the same text it was read from, once its comments are left out, so that
 // no two texts the reader takes can mean different lists.
 
-#include "ManifestoPasta.h"
+#include "location/ManifestoPasta.h"
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // add up to 1, inside their band, and at a station of its own position that station's
 // shares.
 
-#include "DistribuicaoMensal.h"
-#include "Excecoes.h"
+#include "common/Excecoes.h"
+#include "estimation/DistribuicaoMensal.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 // station's R and a finite interval, and anywhere else either a finite value or the
 // model's own error: never a number that is not one.
 
-#include "ArquivoModelo.h"
-#include "Excecoes.h"
-#include "ModeloErosividade.h"
-#include "ParametrosRede.h"
-#include "uConsulta.h"
+#include "common/Excecoes.h"
+#include "estimation/ArquivoModelo.h"
+#include "estimation/ModeloErosividade.h"
+#include "estimation/ParametrosRede.h"
+#include "estimation/RedeErosividade.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The about box (what closes it and what does not) and the help window (contents, index,
 // context page, missing files). Offscreen; modal windows are opened without blocking.
 
-#include "Ajuda.h"
-#include "JanelaAjuda.h"
-#include "Sobre.h"
+#include "querywindow/ajuda/Ajuda.h"
+#include "querywindow/ajuda/JanelaAjuda.h"
+#include "querywindow/ajuda/JanelaSobre.h"
 
 #include <QDir>
 #include <QFile>

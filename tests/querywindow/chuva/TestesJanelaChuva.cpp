@@ -2,10 +2,10 @@
 // charts, the summary and the comparison with the map; it can be cancelled; the storms are
 // saved as the CLI writes them; an unreadable record is reported once.
 
-#include "ApoioJanelas.h"
-#include "DialogoMinhaEstacao.h"
-#include "JanelaChuva.h"
-#include "PastaDados.h"
+#include "location/PastaDados.h"
+#include "querywindow/chuva/DialogoMinhaEstacao.h"
+#include "querywindow/chuva/JanelaChuva.h"
+#include "tests/querywindow/ApoioJanelas.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -5,21 +5,21 @@
 // with the mouse and the keyboard; the window's own state is read only through what it
 // shows.
 
-#include "Consulta.h"
-#include "JanelaChuva.h"
-#include "JanelaPerda.h"
-#include "PlanoPerda.h"
-#include "PreferenciasJanela.h"
+#include "querywindow/chuva/JanelaChuva.h"
+#include "querywindow/janela/JanelaConsulta.h"
+#include "querywindow/janela/PreferenciasJanela.h"
+#include "querywindow/perda/JanelaPerda.h"
+#include "querywindow/perda/PlanoPerda.h"
 
-#include "Ajuda.h"
-#include "EscritorPasta.h"
-#include "JanelaAjuda.h"
-#include "Localizacao.h"
-#include "RelatorioErros.h"
-#include "Sobre.h"
-#include "TMap.h"
-#include "TabelaCoordenadas.h"
-#include "TransformacaoMapa.h"
+#include "common/erros/RelatorioErros.h"
+#include "location/Localizacao.h"
+#include "map/TransformacaoMapa.h"
+#include "map/WidgetMapa.h"
+#include "querywindow/ajuda/Ajuda.h"
+#include "querywindow/ajuda/JanelaAjuda.h"
+#include "querywindow/ajuda/JanelaSobre.h"
+#include "tests/database/EscritorPasta.h"
+#include "tests/database/TabelaCoordenadas.h"
 
 #include <QAction>
 #include <QClipboard>

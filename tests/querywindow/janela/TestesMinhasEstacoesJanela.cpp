@@ -5,15 +5,15 @@
 // The user's data and settings folders are temporary (XDG_DATA_HOME, XDG_CONFIG_HOME), set
 // before anything reads them.
 
-#include "ApoioJanelas.h"
-#include "Consulta.h"
-#include "DialogoMinhaEstacao.h"
-#include "JanelaChuva.h"
-#include "MarcaMapa.h"
-#include "MinhasEstacoes.h"
-#include "PastaDados.h"
-#include "TMap.h"
-#include "VistaErosividade.h"
+#include "location/MinhasEstacoes.h"
+#include "location/PastaDados.h"
+#include "map/WidgetMapa.h"
+#include "querywindow/chuva/DialogoMinhaEstacao.h"
+#include "querywindow/chuva/JanelaChuva.h"
+#include "querywindow/janela/JanelaConsulta.h"
+#include "querywindow/janela/MarcaMapa.h"
+#include "querywindow/janela/VistaErosividade.h"
+#include "tests/querywindow/ApoioJanelas.h"
 
 #include <QAction>
 #include <QDateTime>

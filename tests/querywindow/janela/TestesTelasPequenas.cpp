@@ -4,9 +4,9 @@
 // opened as a user opens it; it must lie inside the screen's available area, and every
 // button of it inside the window, where a click (or the scroll area it lies in) reaches it.
 
-#include "Consulta.h"
+#include "querywindow/janela/JanelaConsulta.h"
 
-#include "RelatorioErros.h"
+#include "common/erros/RelatorioErros.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -2,11 +2,11 @@
 // driven offscreen through its named widgets, the file dialog and the error box replaced
 // so that nothing blocks.
 
-#include "JanelaMensal.h"
+#include "querywindow/mensal/JanelaMensal.h"
 
-#include "ApoioJanelas.h"
-#include "Excecoes.h"
-#include "RelatorioErros.h"
+#include "common/Excecoes.h"
+#include "common/erros/RelatorioErros.h"
+#include "tests/querywindow/ApoioJanelas.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,12 +2,12 @@
 // through their named widgets, with the file dialogs and the error box replaced so that
 // nothing blocks.
 
-#include "ApoioJanelas.h"
-#include "JanelaMensal.h"
-#include "JanelaPerda.h"
-#include "PainelEstagios.h"
-#include "PlanoPerda.h"
-#include "RelatorioErros.h"
+#include "common/erros/RelatorioErros.h"
+#include "querywindow/mensal/JanelaMensal.h"
+#include "querywindow/perda/JanelaPerda.h"
+#include "querywindow/perda/PainelEstagios.h"
+#include "querywindow/perda/PlanoPerda.h"
+#include "tests/querywindow/ApoioJanelas.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

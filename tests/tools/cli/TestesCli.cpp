@@ -1,7 +1,7 @@
 // pluviar-cli end to end, on a small data folder written by the test.
 
-#include "EscritorPasta.h"
-#include "TabelaCoordenadas.h"
+#include "tests/database/EscritorPasta.h"
+#include "tests/database/TabelaCoordenadas.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,19 +1,19 @@
 // The shipped data folder, read through the program's own readers, and the conversion
 // steps that rebuild it.
 
-#include "DistribuicaoMensal.h"
-#include "Estacoes.h"
-#include "Excecoes.h"
-#include "FontesDados.h"
-#include "Localizacao.h"
-#include "MapaEstado.h"
-#include "ParametrosRede.h"
-#include "TransformacaoMapa.h"
-#include "UnMatriz.h"
-#include "ValidacaoMensal.h"
-#include "Vizinhanca.h"
-#include "uBD.h"
-#include "uConsulta.h"
+#include "common/Excecoes.h"
+#include "database/BDErosividade.h"
+#include "estimation/DistribuicaoMensal.h"
+#include "estimation/Matriz.h"
+#include "estimation/ParametrosRede.h"
+#include "estimation/RedeErosividade.h"
+#include "location/Localizacao.h"
+#include "location/Vizinhanca.h"
+#include "map/MapaEstado.h"
+#include "map/TransformacaoMapa.h"
+#include "tools/dados/FontesDados.h"
+#include "tools/dados/ValidacaoMensal.h"
+#include "tools/treina/Estacoes.h"
 
 #include <QCollator>
 #include <QDir>

@@ -4,7 +4,7 @@
 // memory, removes the folder and then shows, prints and saves the document as PDF. Opened
 // modally and maximised by the query window.
 
-#include "URelatErosiv.h"
+#include "report/ArquivoRelatorio.h"
 
 #include <QDialog>
 #include <QString>

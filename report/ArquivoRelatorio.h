@@ -9,7 +9,7 @@
 // failure is an exception (EInOutError naming the file, ERangeError for values that
 // cannot be shown, or the map component's own error); nothing is caught here.
 
-#include "PerdaSolo.h"
+#include "estimation/PerdaSolo.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "uBD.h"
+#include "database/BDErosividade.h"
 
-#include "LeituraArquivo.h"
+#include "common/LeituraArquivo.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "URelatErosiv.h"
+#include "report/ArquivoRelatorio.h"
 
-#include "DistribuicaoMensal.h"
-#include "Excecoes.h"
-#include "GraficoMensal.h"
-#include "Localizacao.h"
-#include "MapaEstado.h"
+#include "common/Excecoes.h"
+#include "estimation/DistribuicaoMensal.h"
+#include "location/Localizacao.h"
+#include "map/MapaEstado.h"
+#include "report/GraficoMensal.h"
 
 #include <QDir>
 #include <QFile>

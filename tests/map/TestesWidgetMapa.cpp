@@ -1,14 +1,14 @@
 // The map widget: size, painting the map's picture, pointer events and Enabled.
 
-#include "CamadaTeste.h"
-#include "TMap.h"
+#include "map/WidgetMapa.h"
+#include "tests/map/CamadaTeste.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-class TesteTMap : public QObject {
+class TesteWidgetMapa : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -28,7 +28,7 @@ private:
     WidgetMapa* mapa_ = nullptr;
 };
 
-void TesteTMap::init()
+void TesteWidgetMapa::init()
 {
     QVERIFY(dir_.isValid());
     camada_teste::Escreve(dir_.path(),
@@ -43,19 +43,19 @@ void TesteTMap::init()
     QCoreApplication::processEvents();
 }
 
-void TesteTMap::cleanup()
+void TesteWidgetMapa::cleanup()
 {
     delete mapa_;
     mapa_ = nullptr;
 }
 
-void TesteTMap::tamanho()
+void TesteWidgetMapa::tamanho()
 {
     QCOMPARE(mapa_->size(), QSize(448, 448));
     QVERIFY(mapa_->hasMouseTracking());
 }
 
-void TesteTMap::pintaAImagemDoMapa()
+void TesteWidgetMapa::pintaAImagemDoMapa()
 {
     // A widget pixel and a picture pixel show the same spot.
     const QImage tela = mapa_->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -63,7 +63,7 @@ void TesteTMap::pintaAImagemDoMapa()
     QCOMPARE(tela.pixelColor(120, 120), MapaEstado::CorCamada);
 }
 
-void TesteTMap::movimentoSemBotao_data()
+void TesteWidgetMapa::movimentoSemBotao_data()
 {
     QTest::addColumn<QPoint>("ponto");
     QTest::newRow("inside") << QPoint(120, 120);
@@ -73,7 +73,7 @@ void TesteTMap::movimentoSemBotao_data()
     QTest::newRow("bottom right") << QPoint(447, 447);
 }
 
-void TesteTMap::movimentoSemBotao()
+void TesteWidgetMapa::movimentoSemBotao()
 {
     QFETCH(QPoint, ponto);
     QSignalSpy movimentos(mapa_, &WidgetMapa::PonteiroMoveu);
@@ -83,7 +83,7 @@ void TesteTMap::movimentoSemBotao()
     QCOMPARE(movimentos.last().at(1).toInt(), ponto.y());
 }
 
-void TesteTMap::soltarQualquerBotao_data()
+void TesteWidgetMapa::soltarQualquerBotao_data()
 {
     QTest::addColumn<Qt::MouseButton>("botao");
     QTest::newRow("left") << Qt::LeftButton;
@@ -91,7 +91,7 @@ void TesteTMap::soltarQualquerBotao_data()
     QTest::newRow("middle") << Qt::MiddleButton;
 }
 
-void TesteTMap::soltarQualquerBotao()
+void TesteWidgetMapa::soltarQualquerBotao()
 {
     QFETCH(Qt::MouseButton, botao);
     QSignalSpy solturas(mapa_, &WidgetMapa::BotaoSoltou);
@@ -104,7 +104,7 @@ void TesteTMap::soltarQualquerBotao()
     QCOMPARE(solturas.at(0).at(2).toInt(), ponto.y());
 }
 
-void TesteTMap::desabilitadoNaoEntregaEventos()
+void TesteWidgetMapa::desabilitadoNaoEntregaEventos()
 {
     mapa_->setEnabled(false);
     QSignalSpy movimentos(mapa_, &WidgetMapa::PonteiroMoveu);
@@ -123,7 +123,7 @@ void TesteTMap::desabilitadoNaoEntregaEventos()
 
 // Half the size: the picture is drawn at half scale in the largest square that fits, and
 // the pointer reaches the same map pixels; beside the square nothing is reported.
-void TesteTMap::escalaLevaAoMesmoPixelDoMapa()
+void TesteWidgetMapa::escalaLevaAoMesmoPixelDoMapa()
 {
     mapa_->resize(224, 300);
     QCOMPARE(mapa_->Escala(), 0.5);
@@ -156,7 +156,7 @@ protected:
 QImage Tela(WidgetMapa* mapa) { return mapa->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 } // namespace
 
-void TesteTMap::vistaDeErosividadeRepinta()
+void TesteWidgetMapa::vistaDeErosividadeRepinta()
 {
     const SuperficieMapa superficie = CalculaSuperficie(mapa_->Mapa().Interior(), mapa_->Mapa().Transformacao(),
                                                         [](double, double lonOeste) { return -lonOeste; });
@@ -187,8 +187,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TesteTMap teste;
+    TesteWidgetMapa teste;
     return QTest::qExec(&teste, argc, argv);
 }
 
-#include "TestesTMap.moc"
+#include "TestesWidgetMapa.moc"

@@ -7,12 +7,12 @@
 // Each handler runs under RelatorioErros::Protege: an error ends it and is shown once, and
 // a failed action changes nothing that the window shows about the current place.
 
-#include "ConsultaLocal.h"
-#include "JanelasDaConsulta.h"
-#include "MinhasEstacoes.h"
-#include "PastaDados.h"
-#include "PreferenciasJanela.h"
-#include "URelatErosiv.h"
+#include "location/ConsultaLocal.h"
+#include "location/MinhasEstacoes.h"
+#include "location/PastaDados.h"
+#include "querywindow/janela/JanelasDaConsulta.h"
+#include "querywindow/janela/PreferenciasJanela.h"
+#include "report/ArquivoRelatorio.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -9,7 +9,7 @@
 // the pointer is mapped back through the same factor. Outside that square nothing is
 // reported.
 
-#include "MapaEstado.h"
+#include "map/MapaEstado.h"
 
 #include <QPoint>
 #include <QWidget>

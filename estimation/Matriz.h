@@ -1,7 +1,7 @@
 #pragma once
 // A dense, rectangular matrix of doubles, element (row, column) counted from 0.
 //
-// Arithmetic contract (shared with UnMatlab): every element formula is evaluated in
+// Arithmetic contract (shared with FuncoesMatriz): every element formula is evaluated in
 // 80-bit extended precision and stored rounded to double; floating-point division by
 // zero, invalid operations and overflow raise EZeroDivide / EInvalidOp / EOverflow,
 // underflow and inexact results pass silently.

@@ -1,7 +1,7 @@
-#include "UnMatriz.h"
+#include "estimation/Matriz.h"
 
-#include "AritmeticaEstendida.h"
-#include "Excecoes.h"
+#include "common/Excecoes.h"
+#include "estimation/AritmeticaEstendida.h"
 
 #include <algorithm>
 #include <new>

@@ -1,4 +1,4 @@
-#include "TMap.h"
+#include "map/WidgetMapa.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -12,7 +12,7 @@
 // Texts are length-prefixed (first byte = length) in fields of fixed capacity and are
 // encoded in Windows-1252; they are decoded only when a caller asks for them.
 
-#include "Excecoes.h"
+#include "common/Excecoes.h"
 
 #include <QByteArrayView>
 #include <QString>

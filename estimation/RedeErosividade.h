@@ -2,9 +2,9 @@
 // The erosivity query: the stored value of the station whose coordinate texts equal the
 // place asked for, or else the estimate of the neural network.
 
-#include "Excecoes.h"
-#include "UnMatriz.h"
-#include "uBD.h"
+#include "common/Excecoes.h"
+#include "database/BDErosividade.h"
+#include "estimation/Matriz.h"
 
 #include <QString>
 #include <QStringView>

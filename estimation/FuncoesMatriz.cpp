@@ -1,8 +1,8 @@
-#include "UnMatlab.h"
+#include "estimation/FuncoesMatriz.h"
 
-#include "AritmeticaEstendida.h"
-#include "Excecoes.h"
-#include "UnMatriz.h"
+#include "common/Excecoes.h"
+#include "estimation/AritmeticaEstendida.h"
+#include "estimation/Matriz.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "uConsulta.h"
+#include "estimation/RedeErosividade.h"
 
-#include "ParametrosRede.h"
-#include "UnMatlab.h"
+#include "estimation/FuncoesMatriz.h"
+#include "estimation/ParametrosRede.h"
 
 #include <QStringEncoder>
 

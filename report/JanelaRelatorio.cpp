@@ -1,8 +1,8 @@
-#include "FRelatorioErosividade.h"
+#include "report/JanelaRelatorio.h"
 
-#include "ConsultaLocal.h"
-#include "Excecoes.h"
-#include "RelatorioErros.h"
+#include "common/Excecoes.h"
+#include "common/erros/RelatorioErros.h"
+#include "location/ConsultaLocal.h"
 
 #include <QDir>
 #include <QEvent>

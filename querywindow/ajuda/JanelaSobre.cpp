@@ -1,6 +1,6 @@
-#include "Sobre.h"
+#include "querywindow/ajuda/JanelaSobre.h"
 
-#include "IconeGota.h"
+#include "querywindow/ajuda/IconeGota.h"
 
 #include <QFont>
 #include <QFontMetrics>
