@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,8 @@ const Caso kCasos[] = {
      },
      false},
 };
+
+void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
 
 class DerivadoQueNaoServe : public ::testing::TestWithParam<Caso> {};
 
