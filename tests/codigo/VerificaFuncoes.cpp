@@ -38,7 +38,6 @@ const std::set<std::string> kPendentes = {
     "querywindow/janela/JanelaConsulta.cpp:JanelaConsulta::Ativa",
     "querywindow/janela/JanelasDaConsulta.cpp:DadosDoLugar",
     "querywindow/mensal/JanelaMensal.cpp:JanelaMensal::JanelaMensal",
-    "querywindow/perda/JanelaPerda.cpp:JanelaPerda::JanelaPerda",
     "raster/GradeRaster.cpp:CalculaBloco",
 };
 
