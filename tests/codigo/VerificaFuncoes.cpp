@@ -37,7 +37,6 @@ const std::set<std::string> kPendentes = {
     "querywindow/ajuda/JanelaSobre.cpp:JanelaSobre::Figura",
     "querywindow/janela/JanelaConsulta.cpp:JanelaConsulta::Ativa",
     "querywindow/janela/JanelasDaConsulta.cpp:DadosDoLugar",
-    "querywindow/mensal/JanelaMensal.cpp:JanelaMensal::JanelaMensal",
     "raster/GradeRaster.cpp:CalculaBloco",
 };
 
