@@ -33,7 +33,6 @@ const std::set<std::string> kPendentes = {
     "map/DesenhoErosividade.cpp:DesenhaLegenda",
     "map/InteriorEstado.cpp:InteriorEstado::PreparaMascara",
     "map/LeitorContorno.cpp:LeContorno",
-    "querywindow/ajuda/JanelaSobre.cpp:JanelaSobre::Figura",
     "querywindow/janela/JanelaConsulta.cpp:JanelaConsulta::Ativa",
     "querywindow/janela/JanelasDaConsulta.cpp:DadosDoLugar",
     "raster/GradeRaster.cpp:CalculaBloco",
