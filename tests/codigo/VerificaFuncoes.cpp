@@ -21,7 +21,6 @@ constexpr std::size_t kLimite = 60;
 // Left to do: functions still longer than the limit, as "folder/file.cpp:Name". Each one
 // split comes off this list; the check says so when one here has become short.
 const std::set<std::string> kPendentes = {
-    "chuva/ErosividadeChuva.cpp:AnaliseChuva::Conclui",
     "database/BDErosividade.cpp:BDErosividade::CarregaConteudo",
     "estimation/DistribuicaoMensal.cpp:DistribuicaoMensal::Carrega",
     "estimation/KrigagemDeriva.cpp:KrigagemDeriva::Prepara",
