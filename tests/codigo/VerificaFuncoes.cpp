@@ -28,7 +28,6 @@ const std::set<std::string> kPendentes = {
     "estimation/ModeloErosividade.cpp:ModeloErosividade::Estima",
     "estimation/TokenizadorMatriz.cpp:TokenizadorMatriz::Numero",
     "location/PastaDados.cpp:PastaDados::Carrega",
-    "map/DesenhoErosividade.cpp:DesenhaLegenda",
     "map/InteriorEstado.cpp:InteriorEstado::PreparaMascara",
     "map/LeitorContorno.cpp:LeContorno",
     "querywindow/janela/JanelaConsulta.cpp:JanelaConsulta::Ativa",
