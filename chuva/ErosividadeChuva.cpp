@@ -331,6 +331,51 @@ void AnaliseChuva::Fecha(std::size_t ultimo)
     falhaNaTempestade_ = false;
 }
 
+namespace {
+
+// R, the mean of the complete years' sums, with its 90 % interval, and each month's mean
+// and share of R.
+void Media(ResultadoChuva& r, const std::vector<double>& somas, const std::array<double, 12>& somaMes)
+{
+    const double n = double(somas.size());
+    if (!somas.empty()) {
+        double media = 0.0;
+        for (const double s : somas)
+            media += s;
+        media /= n;
+        r.r = media;
+        for (std::size_t m = 0; m < 12; ++m) {
+            r.ei30MedioMes[m] = somaMes[m] / n;
+            r.fracaoMes[m] = media > 0.0 ? r.ei30MedioMes[m] / media : 0.0;
+        }
+        if (somas.size() >= 2) {
+            double q = 0.0;
+            for (const double s : somas)
+                q += (s - media) * (s - media);
+            const double desvio = std::sqrt(q / (n - 1.0));
+            r.meiaLargura90 = QuantilT(0.95, static_cast<int>(somas.size()) - 1) * desvio / std::sqrt(n);
+        }
+    }
+}
+
+// What the result's reader must know: approximate values, too few years, gaps in storms.
+void Avisos(ResultadoChuva& r, std::size_t completos)
+{
+    if (r.aproximado)
+        r.avisos << QStringLiteral("Dados horários não resolvem o I30: a EI30 de cada tempestade foi multiplicada por "
+                                   "1,730 (Yin et al., 2007). Todos os valores são aproximados.");
+    if (completos == 0)
+        r.avisos << QStringLiteral("Nenhum ano completo: não há fator R.");
+    else if (completos < 10)
+        r.avisos << QStringLiteral("Só %1 ano(s) completo(s): o fator R precisa de uns 20 anos para se firmar.")
+                        .arg(completos);
+    if (r.tempestadesComFalha > 0)
+        r.avisos << QStringLiteral("%1 tempestade(s) com falha nos dados: os seus valores podem estar subestimados.")
+                        .arg(r.tempestadesComFalha);
+}
+
+} // namespace
+
 ResultadoChuva AnaliseChuva::Conclui()
 {
     Decide(std::numeric_limits<std::int64_t>::max());
@@ -365,36 +410,8 @@ ResultadoChuva AnaliseChuva::Conclui()
         r_.anos.push_back(a);
     }
     r_.anosCompletos = static_cast<int>(somas.size());
-    const double n = double(somas.size());
-    if (!somas.empty()) {
-        double media = 0.0;
-        for (const double s : somas)
-            media += s;
-        media /= n;
-        r_.r = media;
-        for (std::size_t m = 0; m < 12; ++m) {
-            r_.ei30MedioMes[m] = somaMes[m] / n;
-            r_.fracaoMes[m] = media > 0.0 ? r_.ei30MedioMes[m] / media : 0.0;
-        }
-        if (somas.size() >= 2) {
-            double q = 0.0;
-            for (const double s : somas)
-                q += (s - media) * (s - media);
-            const double desvio = std::sqrt(q / (n - 1.0));
-            r_.meiaLargura90 = QuantilT(0.95, static_cast<int>(somas.size()) - 1) * desvio / std::sqrt(n);
-        }
-    }
-    if (r_.aproximado)
-        r_.avisos << QStringLiteral("Dados horários não resolvem o I30: a EI30 de cada tempestade foi multiplicada por "
-                                    "1,730 (Yin et al., 2007). Todos os valores são aproximados.");
-    if (somas.empty())
-        r_.avisos << QStringLiteral("Nenhum ano completo: não há fator R.");
-    else if (somas.size() < 10)
-        r_.avisos << QStringLiteral("Só %1 ano(s) completo(s): o fator R precisa de uns 20 anos para se firmar.")
-                         .arg(somas.size());
-    if (r_.tempestadesComFalha > 0)
-        r_.avisos << QStringLiteral("%1 tempestade(s) com falha nos dados: os seus valores podem estar subestimados.")
-                         .arg(r_.tempestadesComFalha);
+    Media(r_, somas, somaMes);
+    Avisos(r_, somas.size());
     return r_;
 }
 

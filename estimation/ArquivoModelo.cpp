@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -119,14 +120,23 @@ double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos)
     return static_cast<double>(graus + (minutos + resto / 60.0L) / 60.0L);
 }
 
-DadosModelo LeArquivoModelo(const QString& arquivo)
-{
-    const Leitor leitor(arquivo);
-    const ConteudoArquivo conteudo = LeArquivoRegular(arquivo, LimiteArquivoModelo);
-    if (!conteudo.falha.isEmpty())
-        leitor.Erro(conteudo.falha);
-    const QByteArray& bytes = conteudo.bytes;
+namespace {
 
+// The file's lines by key: the single keys, and the lines of the keys that repeat.
+struct LinhasModelo {
+    std::map<QString, Valor> valores;
+    std::vector<Valor> estacoes, fora, regional;
+
+    const QString& Texto(const char* chave) const { return valores.at(QLatin1String(chave)).texto; }
+    const Valor* Opcional(const char* chave) const
+    {
+        const auto it = valores.find(QLatin1String(chave));
+        return it == valores.end() ? nullptr : &it->second;
+    }
+};
+
+LinhasModelo SeparaLinhas(const Leitor& leitor, const QByteArray& bytes)
+{
     static const QStringList kChaves = {QStringLiteral("formato"),
                                         QStringLiteral("data_treino"),
                                         QStringLiteral("convencao"),
@@ -144,8 +154,9 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                                            QStringLiteral("grade_relevo"),
                                            QStringLiteral("costa_km"),
                                            QStringLiteral("fator_incerteza_costa")};
-    std::map<QString, Valor> valores;
-    std::vector<Valor> linhasEstacao, linhasFora, linhasRegional;
+    LinhasModelo m;
+    const std::pair<const char*, std::vector<Valor>*> repetidas[] = {
+        {"estacao", &m.estacoes}, {"altitude_regional", &m.regional}, {"fora", &m.fora}};
     const QStringList linhas = QString::fromUtf8(bytes).split(u'\n');
     for (int n = 0; n < linhas.size(); ++n) {
         const QString linha = linhas[n].trimmed();
@@ -156,78 +167,80 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
             leitor.Erro(QStringLiteral("linha %1 sem \"chave = valor\": \"%2\"").arg(n + 1).arg(linha));
         const QString chave = linha.left(igual).trimmed();
         const Valor valor{linha.mid(igual + 1).trimmed(), n + 1};
-        if (chave == QLatin1String("estacao")) {
-            if (linhasEstacao.size() >= std::size_t(MaximoEstacoesModelo))
-                leitor.Erro(
-                    QStringLiteral("mais de %1 linhas \"estacao\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
-            linhasEstacao.push_back(valor);
-        } else if (chave == QLatin1String("altitude_regional")) {
-            if (linhasRegional.size() >= std::size_t(MaximoEstacoesModelo))
-                leitor.Erro(QStringLiteral("mais de %1 linhas \"altitude_regional\" (linha %2)")
+        const auto repetida = std::find_if(std::begin(repetidas), std::end(repetidas),
+                                           [&](const auto& r) { return chave == QLatin1String(r.first); });
+        if (repetida != std::end(repetidas)) {
+            if (repetida->second->size() >= std::size_t(MaximoEstacoesModelo))
+                leitor.Erro(QStringLiteral("mais de %1 linhas \"%2\" (linha %3)")
                                 .arg(MaximoEstacoesModelo)
+                                .arg(QLatin1String(repetida->first))
                                 .arg(n + 1));
-            linhasRegional.push_back(valor);
-        } else if (chave == QLatin1String("fora")) {
-            if (linhasFora.size() >= std::size_t(MaximoEstacoesModelo))
-                leitor.Erro(
-                    QStringLiteral("mais de %1 linhas \"fora\" (linha %2)").arg(MaximoEstacoesModelo).arg(n + 1));
-            linhasFora.push_back(valor);
+            repetida->second->push_back(valor);
         } else if (!kChaves.contains(chave) && !kOpcionais.contains(chave))
             leitor.Erro(QStringLiteral("chave desconhecida \"%1\" (linha %2)").arg(chave).arg(n + 1));
-        else if (!valores.emplace(chave, valor).second)
+        else if (!m.valores.emplace(chave, valor).second)
             leitor.Erro(QStringLiteral("chave \"%1\" repetida (linha %2)").arg(chave).arg(n + 1));
     }
     for (const QString& chave : kChaves)
-        if (!valores.contains(chave))
+        if (!m.valores.contains(chave))
             leitor.Erro(QStringLiteral("falta a chave \"%1\"").arg(chave));
-    const auto real = [&](const char* chave) {
-        const Valor& v = valores.at(QLatin1String(chave));
-        return leitor.Real(QLatin1String(chave), v.linha, v.texto);
-    };
-    const auto texto = [&](const char* chave) { return valores.at(QLatin1String(chave)).texto; };
+    return m;
+}
 
-    if (const Valor& formato = valores.at(QStringLiteral("formato")); formato.texto != QLatin1String("1"))
-        leitor.Erro(QStringLiteral("formato \"%1\" desconhecido na chave \"formato\" (esperado 1)").arg(formato.texto));
-    DadosModelo d;
-    d.dataTreino = texto("data_treino");
-    if (const auto mensal = valores.find(QStringLiteral("mensal")); mensal != valores.end()) {
+MetodoModelo LeMetodo(const Leitor& leitor, const Valor& metodo)
+{
+    for (MetodoModelo m : {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemPepita,
+                           MetodoModelo::KrigagemOrdinaria, MetodoModelo::KrigagemDerivaAltitude,
+                           MetodoModelo::KrigagemAltitudeRegional, MetodoModelo::KrigagemDerivaRegional})
+        if (metodo.texto == QLatin1String(NomeMetodo(m)))
+            return m;
+    leitor.Erro(QStringLiteral("método desconhecido \"%1\" na chave \"metodo\" (linha %2; esperado "
+                               "rede-krigagem, rede-krigagem-pepita, krigagem-ordinaria, "
+                               "krigagem-deriva-altitude, krigagem-altitude-regional ou "
+                               "krigagem-deriva-altitude-regional)")
+                    .arg(metodo.texto)
+                    .arg(metodo.linha));
+}
+
+// The format, the training date, the monthly file, the convention, the method and the
+// correction.
+void LeCabecalho(const Leitor& leitor, const LinhasModelo& m, DadosModelo& d)
+{
+    if (const QString& formato = m.Texto("formato"); formato != QLatin1String("1"))
+        leitor.Erro(QStringLiteral("formato \"%1\" desconhecido na chave \"formato\" (esperado 1)").arg(formato));
+    d.dataTreino = m.Texto("data_treino");
+    if (const Valor* mensal = m.Opcional("mensal")) {
         // A bare file name: the model describes its own folder and nothing outside it.
-        if (mensal->second.texto.isEmpty() || mensal->second.texto.contains(u'/') ||
-            mensal->second.texto.contains(u'\\') || mensal->second.texto.startsWith(u'.'))
+        if (mensal->texto.isEmpty() || mensal->texto.contains(u'/') || mensal->texto.contains(u'\\') ||
+            mensal->texto.startsWith(u'.'))
             leitor.Erro(QStringLiteral("a chave \"mensal\" deve ser o nome de um arquivo da mesma pasta (linha %1)")
-                            .arg(mensal->second.linha));
-        d.arquivoMensal = mensal->second.texto;
+                            .arg(mensal->linha));
+        d.arquivoMensal = mensal->texto;
     }
-    if (texto("convencao") == QLatin1String("assinada"))
+    if (m.Texto("convencao") == QLatin1String("assinada"))
         d.convencao = ConvencaoEntrada::Assinada;
-    else if (texto("convencao") == QLatin1String("dobrada"))
+    else if (m.Texto("convencao") == QLatin1String("dobrada"))
         d.convencao = ConvencaoEntrada::Dobrada;
     else
         leitor.Erro(
             QStringLiteral("convenção desconhecida \"%1\" na chave \"convencao\" (esperada assinada ou dobrada)")
-                .arg(texto("convencao")));
-    if (const auto metodo = valores.find(QStringLiteral("metodo")); metodo != valores.end()) {
-        bool conhecido = false;
-        for (MetodoModelo m : {MetodoModelo::RedeKrigagem, MetodoModelo::RedeKrigagemPepita,
-                               MetodoModelo::KrigagemOrdinaria, MetodoModelo::KrigagemDerivaAltitude,
-                               MetodoModelo::KrigagemAltitudeRegional, MetodoModelo::KrigagemDerivaRegional})
-            if (metodo->second.texto == QLatin1String(NomeMetodo(m))) {
-                d.metodo = m;
-                conhecido = true;
-            }
-        if (!conhecido)
-            leitor.Erro(QStringLiteral("método desconhecido \"%1\" na chave \"metodo\" (linha %2; esperado "
-                                       "rede-krigagem, rede-krigagem-pepita, krigagem-ordinaria, "
-                                       "krigagem-deriva-altitude, krigagem-altitude-regional ou "
-                                       "krigagem-deriva-altitude-regional)")
-                            .arg(metodo->second.texto)
-                            .arg(metodo->second.linha));
-    }
-    if (texto("correcao") != QLatin1String(kCorrecao))
+                .arg(m.Texto("convencao")));
+    if (const Valor* metodo = m.Opcional("metodo"))
+        d.metodo = LeMetodo(leitor, *metodo);
+    if (m.Texto("correcao") != QLatin1String(kCorrecao))
         leitor.Erro(QStringLiteral("correção desconhecida \"%1\" na chave \"correcao\" (esperada %2)")
-                        .arg(texto("correcao"), QLatin1String(kCorrecao)));
+                        .arg(m.Texto("correcao"), QLatin1String(kCorrecao)));
+}
+
+// The covariance's parameters, the uncertainty factor and the nugget.
+void LeParametros(const Leitor& leitor, const LinhasModelo& m, DadosModelo& d)
+{
+    const auto real = [&](const char* chave) {
+        const Valor& v = m.valores.at(QLatin1String(chave));
+        return leitor.Real(QLatin1String(chave), v.linha, v.texto);
+    };
     for (const FaixaParametro& faixa : FaixasParametros()) {
-        const Valor& v = valores.at(QLatin1String(faixa.chave));
+        const Valor& v = m.valores.at(QLatin1String(faixa.chave));
         const double x = real(faixa.chave);
         // Only the old method needs an altitude range; the others may do without one (0).
         const bool semAltitude = QLatin1String(faixa.chave) == QLatin1String("alcance_altitude_m") &&
@@ -243,111 +256,128 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
     d.correcao.alcanceKm = real("alcance_km");
     d.correcao.alcanceAltitudeM = real("alcance_altitude_m");
     d.fatorIncerteza = real("fator_incerteza");
-    if (const auto pepita = valores.find(QStringLiteral("pepita")); pepita != valores.end()) {
-        d.pepita = leitor.Real(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
+    if (const Valor* pepita = m.Opcional("pepita")) {
+        d.pepita = leitor.Real(QStringLiteral("pepita"), pepita->linha, pepita->texto);
         if (!(d.pepita >= 0.0) || (d.metodo == MetodoModelo::RedeKrigagem && d.pepita != 0.0))
-            leitor.ValorInvalido(QStringLiteral("pepita"), pepita->second.linha, pepita->second.texto);
+            leitor.ValorInvalido(QStringLiteral("pepita"), pepita->linha, pepita->texto);
     } else if (d.metodo != MetodoModelo::RedeKrigagem) {
         // A nugget deleted would silently become none: every method that has one states it.
         leitor.Erro(QStringLiteral("falta a chave \"pepita\" (método %1)").arg(QLatin1String(NomeMetodo(d.metodo))));
     }
-    // The regional altitude's keys belong to its method alone, which needs the radius.
+}
+
+// A number key of the regional methods alone, within [minimo, maximo] (`faixa` in words).
+// Its value, or nullopt when the key is absent.
+std::optional<double> RealRegional(const Leitor& leitor, const LinhasModelo& m, bool regional, const char* chave,
+                                   double minimo, double maximo, const char* faixa)
+{
+    const Valor* v = m.Opcional(chave);
+    if (!v)
+        return std::nullopt;
+    const double x = leitor.Real(QLatin1String(chave), v->linha, v->texto);
+    if (!regional || !(x >= minimo && x <= maximo))
+        leitor.Erro(
+            QStringLiteral("valor %1 não aceito na chave \"%2\" (linha %3): %4, só com os métodos da altitude regional")
+                .arg(v->texto, QLatin1String(chave))
+                .arg(v->linha)
+                .arg(QString::fromUtf8(faixa)));
+    return x;
+}
+
+void LeGradeRelevo(const Leitor& leitor, const Valor& relevo, bool regional, DadosModelo& d)
+{
+    const QStringList campos = relevo.texto.split(u';');
+    bool linhasOk = false, colunasOk = false;
+    const bool hexadecimal = campos.size() == 3 && campos[0].size() == 64 &&
+                             std::all_of(campos[0].begin(), campos[0].end(),
+                                         [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+    if (campos.size() == 3) {
+        d.relevoLinhas = campos[1].toInt(&linhasOk);
+        d.relevoColunas = campos[2].toInt(&colunasOk);
+    }
+    if (!regional || !hexadecimal || !linhasOk || !colunasOk || d.relevoLinhas < 2 || d.relevoColunas < 2)
+        leitor.Erro(QStringLiteral("valor não aceito na chave \"grade_relevo\" (linha %1): sha256;linhas;colunas "
+                                   "da grade de relevo, só com os métodos da altitude regional")
+                        .arg(relevo.linha));
+    d.relevoSha256 = campos[0];
+}
+
+// The regional altitude's radius, weight and relief grid, which its methods need, and the
+// coast's factor: both keys or neither, with a regional method alone (the distance to the
+// sea is read from its relief grid).
+void LeChavesRegionais(const Leitor& leitor, const LinhasModelo& m, DadosModelo& d)
+{
     const bool regional = MetodoRegional(d.metodo);
-    if (const auto raio = valores.find(QStringLiteral("raio_regional_km")); raio != valores.end()) {
-        d.raioRegionalKm = leitor.Real(QStringLiteral("raio_regional_km"), raio->second.linha, raio->second.texto);
-        if (!regional || !(d.raioRegionalKm >= 1.0 && d.raioRegionalKm <= 500.0))
-            leitor.Erro(QStringLiteral("valor %1 não aceito na chave \"raio_regional_km\" (linha %2): de 1 a 500 km, "
-                                       "só com os métodos da altitude regional")
-                            .arg(raio->second.texto)
-                            .arg(raio->second.linha));
-    } else if (regional) {
+    if (const auto raio = RealRegional(leitor, m, regional, "raio_regional_km", 1.0, 500.0, "de 1 a 500 km"))
+        d.raioRegionalKm = *raio;
+    else if (regional)
         leitor.Erro(QStringLiteral("falta a chave \"raio_regional_km\" (métodos da altitude regional)"));
-    }
-    if (const auto peso = valores.find(QStringLiteral("peso_altitude_local")); peso != valores.end()) {
-        d.pesoAltitudeLocal =
-            leitor.Real(QStringLiteral("peso_altitude_local"), peso->second.linha, peso->second.texto);
-        if (!regional || !(d.pesoAltitudeLocal >= 0.0 && d.pesoAltitudeLocal <= 1.0))
-            leitor.Erro(QStringLiteral("valor %1 não aceito na chave \"peso_altitude_local\" (linha %2): de 0 a 1, "
-                                       "só com os métodos da altitude regional")
-                            .arg(peso->second.texto)
-                            .arg(peso->second.linha));
-    } else if (regional) {
+    if (const auto peso = RealRegional(leitor, m, regional, "peso_altitude_local", 0.0, 1.0, "de 0 a 1"))
+        d.pesoAltitudeLocal = *peso;
+    else if (regional)
         leitor.Erro(QStringLiteral("falta a chave \"peso_altitude_local\" (métodos da altitude regional)"));
-    }
-    if (const auto relevo = valores.find(QStringLiteral("grade_relevo")); relevo != valores.end()) {
-        const QStringList campos = relevo->second.texto.split(u';');
-        bool linhasOk = false, colunasOk = false;
-        const bool hexadecimal = campos.size() == 3 && campos[0].size() == 64 &&
-                                 std::all_of(campos[0].begin(), campos[0].end(), [](QChar c) {
-                                     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-                                 });
-        if (campos.size() == 3) {
-            d.relevoLinhas = campos[1].toInt(&linhasOk);
-            d.relevoColunas = campos[2].toInt(&colunasOk);
-        }
-        if (!regional || !hexadecimal || !linhasOk || !colunasOk || d.relevoLinhas < 2 || d.relevoColunas < 2)
-            leitor.Erro(QStringLiteral("valor não aceito na chave \"grade_relevo\" (linha %1): sha256;linhas;colunas "
-                                       "da grade de relevo, só com os métodos da altitude regional")
-                            .arg(relevo->second.linha));
-        d.relevoSha256 = campos[0];
-    } else if (regional) {
+    if (const Valor* relevo = m.Opcional("grade_relevo"))
+        LeGradeRelevo(leitor, *relevo, regional, d);
+    else if (regional)
         leitor.Erro(QStringLiteral("falta a chave \"grade_relevo\" (métodos da altitude regional: a grade de "
                                    "relevo do treino)"));
-    }
-    // The coast's factor: both keys or neither, with a regional method alone (the distance
-    // to the sea is read from its relief grid).
-    const auto costa = valores.find(QStringLiteral("costa_km"));
-    const auto fatorCosta = valores.find(QStringLiteral("fator_incerteza_costa"));
-    if ((costa == valores.end()) != (fatorCosta == valores.end()))
+
+    const Valor* fatorCosta = m.Opcional("fator_incerteza_costa");
+    if (!m.Opcional("costa_km") != !fatorCosta)
         leitor.Erro(QStringLiteral("as chaves \"costa_km\" e \"fator_incerteza_costa\" vêm juntas"));
-    if (costa != valores.end()) {
-        d.costaKm = leitor.Real(QStringLiteral("costa_km"), costa->second.linha, costa->second.texto);
-        if (!regional || !(d.costaKm >= 1.0 && d.costaKm <= 200.0))
-            leitor.Erro(QStringLiteral("valor %1 não aceito na chave \"costa_km\" (linha %2): de 1 a 200 km, só com "
-                                       "os métodos da altitude regional")
-                            .arg(costa->second.texto)
-                            .arg(costa->second.linha));
+    if (const auto costa = RealRegional(leitor, m, regional, "costa_km", 1.0, 200.0, "de 1 a 200 km")) {
+        d.costaKm = *costa;
         d.fatorIncertezaCosta =
-            leitor.Real(QStringLiteral("fator_incerteza_costa"), fatorCosta->second.linha, fatorCosta->second.texto);
+            leitor.Real(QStringLiteral("fator_incerteza_costa"), fatorCosta->linha, fatorCosta->texto);
         if (!(d.fatorIncertezaCosta >= 0.1 && d.fatorIncertezaCosta <= 10.0))
             leitor.Erro(QStringLiteral("valor %1 fora da faixa aceita na chave \"fator_incerteza_costa\" (linha %2): "
                                        "de 0.1 a 10")
-                            .arg(fatorCosta->second.texto)
-                            .arg(fatorCosta->second.linha));
+                            .arg(fatorCosta->texto)
+                            .arg(fatorCosta->linha));
     }
+}
 
-    const Valor& contagem = valores.at(QStringLiteral("estacoes"));
+EstacaoModelo LeEstacao(const Leitor& leitor, const Valor& v)
+{
+    const QString chave = QStringLiteral("estacao");
+    const QStringList campos = v.texto.split(u';');
+    if (campos.size() < 7)
+        leitor.ValorInvalido(chave, v.linha, v.texto);
+    EstacaoModelo e;
+    e.codigo = campos[0].trimmed();
+    e.latitudeSegundos = leitor.Inteiro(chave, v.linha, campos[1]);
+    e.longitudeSegundos = leitor.Inteiro(chave, v.linha, campos[2]);
+    e.altitude = leitor.Inteiro(chave, v.linha, campos[3]);
+    e.erosividade = leitor.Real(chave, v.linha, campos[4]);
+    e.rede = leitor.Real(chave, v.linha, campos[5]);
+    e.nome = campos.mid(6).join(u';').trimmed();
+    if (e.latitudeSegundos < 0 || e.latitudeSegundos >= 90 * 3600 || e.longitudeSegundos < 0 ||
+        e.longitudeSegundos >= 180 * 3600 || e.altitude < AltitudeMinimaEstacao || e.altitude > AltitudeMaximaEstacao ||
+        e.codigo.isEmpty())
+        leitor.ValorInvalido(chave, v.linha, v.texto);
+    if (!(e.erosividade >= 0.0 && e.erosividade <= ErosividadeMaximaModelo))
+        leitor.Erro(QStringLiteral("erosividade %1 fora da faixa de 0 a %2 na estação %3 (chave \"estacao\", "
+                                   "linha %4)")
+                        .arg(campos[4].trimmed())
+                        .arg(ErosividadeMaximaModelo)
+                        .arg(e.codigo)
+                        .arg(v.linha));
+    return e;
+}
+
+// The training stations, as many as the key "estacoes" says, no code nor position twice;
+// `linhaDoCodigo` gets each code's line.
+void LeEstacoes(const Leitor& leitor, const LinhasModelo& m, std::map<QString, int>& linhaDoCodigo, DadosModelo& d)
+{
+    const Valor& contagem = m.valores.at(QStringLiteral("estacoes"));
     const std::int32_t esperadas = leitor.Inteiro(QStringLiteral("estacoes"), contagem.linha, contagem.texto);
-    if (esperadas < 2 || static_cast<std::size_t>(esperadas) != linhasEstacao.size())
+    if (esperadas < 2 || static_cast<std::size_t>(esperadas) != m.estacoes.size())
         leitor.Erro(QStringLiteral("a chave \"estacoes\" diz %1, mas há %2 linhas \"estacao\" (ao menos 2)")
                         .arg(contagem.texto)
-                        .arg(linhasEstacao.size()));
-    const QString chaveEstacao = QStringLiteral("estacao");
-    std::map<QString, int> linhaDoCodigo;
+                        .arg(m.estacoes.size()));
     std::map<std::pair<std::int32_t, std::int32_t>, int> linhaDaPosicao;
-    for (const Valor& v : linhasEstacao) {
-        const QStringList campos = v.texto.split(u';');
-        if (campos.size() < 7)
-            leitor.ValorInvalido(chaveEstacao, v.linha, v.texto);
-        EstacaoModelo e;
-        e.codigo = campos[0].trimmed();
-        e.latitudeSegundos = leitor.Inteiro(chaveEstacao, v.linha, campos[1]);
-        e.longitudeSegundos = leitor.Inteiro(chaveEstacao, v.linha, campos[2]);
-        e.altitude = leitor.Inteiro(chaveEstacao, v.linha, campos[3]);
-        e.erosividade = leitor.Real(chaveEstacao, v.linha, campos[4]);
-        e.rede = leitor.Real(chaveEstacao, v.linha, campos[5]);
-        e.nome = campos.mid(6).join(u';').trimmed();
-        if (e.latitudeSegundos < 0 || e.latitudeSegundos >= 90 * 3600 || e.longitudeSegundos < 0 ||
-            e.longitudeSegundos >= 180 * 3600 || e.altitude < AltitudeMinimaEstacao ||
-            e.altitude > AltitudeMaximaEstacao || e.codigo.isEmpty())
-            leitor.ValorInvalido(chaveEstacao, v.linha, v.texto);
-        if (!(e.erosividade >= 0.0 && e.erosividade <= ErosividadeMaximaModelo))
-            leitor.Erro(QStringLiteral("erosividade %1 fora da faixa de 0 a %2 na estação %3 (chave \"estacao\", "
-                                       "linha %4)")
-                            .arg(campos[4].trimmed())
-                            .arg(ErosividadeMaximaModelo)
-                            .arg(e.codigo)
-                            .arg(v.linha));
+    for (const Valor& v : m.estacoes) {
+        EstacaoModelo e = LeEstacao(leitor, v);
         if (const auto [it, nova] = linhaDoCodigo.emplace(e.codigo, v.linha); !nova)
             leitor.Erro(QStringLiteral("a estação %1 aparece duas vezes (chave \"estacao\", linhas %2 e %3)")
                             .arg(e.codigo)
@@ -360,35 +390,43 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                             .arg(v.linha));
         d.estacoes.push_back(std::move(e));
     }
-    // The stations' own regional altitudes: all of them or none, with a regional method alone.
-    if (!linhasRegional.empty()) {
-        const QString chaveRegional = QStringLiteral("altitude_regional");
-        if (!regional || linhasRegional.size() != d.estacoes.size())
-            leitor.Erro(QStringLiteral("as linhas \"altitude_regional\" são %1 para %2 estações (uma por estação, só "
-                                       "com os métodos da altitude regional)")
-                            .arg(linhasRegional.size())
-                            .arg(d.estacoes.size()));
-        std::map<QString, std::size_t> indice;
-        for (std::size_t i = 0; i < d.estacoes.size(); ++i)
-            indice.emplace(d.estacoes[i].codigo, i);
-        for (const Valor& v : linhasRegional) {
-            const QStringList campos = v.texto.split(u';');
-            if (campos.size() != 2)
-                leitor.ValorInvalido(chaveRegional, v.linha, v.texto);
-            const auto i = indice.find(campos[0].trimmed());
-            const double metros = leitor.Real(chaveRegional, v.linha, campos[1]);
-            if (i == indice.end() || !std::isnan(d.estacoes[i->second].altitudeRegional) ||
-                !(metros >= AltitudeMinimaEstacao && metros <= AltitudeMaximaEstacao))
-                leitor.Erro(QStringLiteral("linha %1 da chave \"altitude_regional\" não aceita: \"%2\" (o código de "
-                                           "uma estação do modelo, uma vez só, e metros de %3 a %4)")
-                                .arg(v.linha)
-                                .arg(v.texto)
-                                .arg(AltitudeMinimaEstacao)
-                                .arg(AltitudeMaximaEstacao));
-            d.estacoes[i->second].altitudeRegional = metros;
-        }
+}
+
+// The stations' own regional altitudes: all of them or none, with a regional method alone.
+void LeAltitudesRegionais(const Leitor& leitor, const LinhasModelo& m, DadosModelo& d)
+{
+    if (m.regional.empty())
+        return;
+    const QString chaveRegional = QStringLiteral("altitude_regional");
+    if (!MetodoRegional(d.metodo) || m.regional.size() != d.estacoes.size())
+        leitor.Erro(QStringLiteral("as linhas \"altitude_regional\" são %1 para %2 estações (uma por estação, só "
+                                   "com os métodos da altitude regional)")
+                        .arg(m.regional.size())
+                        .arg(d.estacoes.size()));
+    std::map<QString, std::size_t> indice;
+    for (std::size_t i = 0; i < d.estacoes.size(); ++i)
+        indice.emplace(d.estacoes[i].codigo, i);
+    for (const Valor& v : m.regional) {
+        const QStringList campos = v.texto.split(u';');
+        if (campos.size() != 2)
+            leitor.ValorInvalido(chaveRegional, v.linha, v.texto);
+        const auto i = indice.find(campos[0].trimmed());
+        const double metros = leitor.Real(chaveRegional, v.linha, campos[1]);
+        if (i == indice.end() || !std::isnan(d.estacoes[i->second].altitudeRegional) ||
+            !(metros >= AltitudeMinimaEstacao && metros <= AltitudeMaximaEstacao))
+            leitor.Erro(QStringLiteral("linha %1 da chave \"altitude_regional\" não aceita: \"%2\" (o código de "
+                                       "uma estação do modelo, uma vez só, e metros de %3 a %4)")
+                            .arg(v.linha)
+                            .arg(v.texto)
+                            .arg(AltitudeMinimaEstacao)
+                            .arg(AltitudeMaximaEstacao));
+        d.estacoes[i->second].altitudeRegional = metros;
     }
-    for (const Valor& v : linhasFora) {
+}
+
+void LeEstacoesFora(const Leitor& leitor, const LinhasModelo& m, std::map<QString, int>& linhaDoCodigo, DadosModelo& d)
+{
+    for (const Valor& v : m.fora) {
         const qsizetype separador = v.texto.indexOf(u';');
         EstacaoFora e{v.texto.left(separador).trimmed(), v.texto.mid(separador + 1).trimmed()};
         if (separador <= 0 || e.codigo.isEmpty())
@@ -401,6 +439,25 @@ DadosModelo LeArquivoModelo(const QString& arquivo)
                     .arg(v.linha));
         d.fora.push_back(std::move(e));
     }
+}
+
+} // namespace
+
+DadosModelo LeArquivoModelo(const QString& arquivo)
+{
+    const Leitor leitor(arquivo);
+    const ConteudoArquivo conteudo = LeArquivoRegular(arquivo, LimiteArquivoModelo);
+    if (!conteudo.falha.isEmpty())
+        leitor.Erro(conteudo.falha);
+    const LinhasModelo linhas = SeparaLinhas(leitor, conteudo.bytes);
+    DadosModelo d;
+    LeCabecalho(leitor, linhas, d);
+    LeParametros(leitor, linhas, d);
+    LeChavesRegionais(leitor, linhas, d);
+    std::map<QString, int> linhaDoCodigo;
+    LeEstacoes(leitor, linhas, linhaDoCodigo, d);
+    LeAltitudesRegionais(leitor, linhas, d);
+    LeEstacoesFora(leitor, linhas, linhaDoCodigo, d);
     return d;
 }
 

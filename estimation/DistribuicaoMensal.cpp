@@ -53,6 +53,44 @@ double EstacaoMensal::Erosividade() const
 
 ValoresMensais EstacaoMensal::Fracoes() const { return Normaliza(ei30); }
 
+namespace {
+
+// The station of a line split into its fields, checked; `naLinha` makes the line's error.
+template <typename ErroNaLinha>
+EstacaoMensal LeEstacaoMensal(const QStringList& campos, const ErroNaLinha& naLinha)
+{
+    const auto numero = [&](int indice) {
+        bool ok = false;
+        const double valor = campos[indice].trimmed().toDouble(&ok); // "." as decimal point
+        if (!ok || !std::isfinite(valor))
+            throw naLinha(QStringLiteral("\"%1\" não é um número válido.").arg(campos[indice]));
+        return valor;
+    };
+    EstacaoMensal e;
+    e.codigo = campos[0].trimmed();
+    e.nome = campos[1].trimmed();
+    e.uf = campos[2].trimmed();
+    e.latitude = numero(3);
+    e.longitude = numero(4);
+    e.altitude = numero(5);
+    if (!(std::abs(e.latitude) < 90.0 && std::abs(e.longitude) <= 180.0))
+        throw naLinha(QStringLiteral("posição fora do globo."));
+    for (int m = 0; m < MesesDoAno; ++m) {
+        e.ei30[m] = numero(6 + m);
+        if (e.ei30[m] < 0.0)
+            throw naLinha(QStringLiteral("erosividade mensal negativa (%1).").arg(campos[6 + m]));
+    }
+    if (!(e.Erosividade() > 0.0))
+        throw naLinha(QStringLiteral("a estação não tem erosividade no ano."));
+    if (!(e.Erosividade() <= ErosividadeAnualMaxima))
+        throw naLinha(QStringLiteral("os doze meses somam mais que %1, o maior R aceito.").arg(ErosividadeAnualMaxima));
+    if (e.codigo.isEmpty())
+        throw naLinha(QStringLiteral("falta o código da estação."));
+    return e;
+}
+
+} // namespace
+
 void DistribuicaoMensal::Carrega(const QString& arquivo)
 {
     auto erro = [&](const QString& detalhe) {
@@ -84,34 +122,7 @@ void DistribuicaoMensal::Carrega(const QString& arquivo)
         const QStringList campos = linha.split(u';');
         if (campos.size() != CamposPorLinha)
             throw naLinha(QStringLiteral("%1 campos, %2 esperados.").arg(campos.size()).arg(CamposPorLinha));
-        const auto numero = [&](int indice) {
-            bool ok = false;
-            const double valor = campos[indice].trimmed().toDouble(&ok); // "." as decimal point
-            if (!ok || !std::isfinite(valor))
-                throw naLinha(QStringLiteral("\"%1\" não é um número válido.").arg(campos[indice]));
-            return valor;
-        };
-        EstacaoMensal e;
-        e.codigo = campos[0].trimmed();
-        e.nome = campos[1].trimmed();
-        e.uf = campos[2].trimmed();
-        e.latitude = numero(3);
-        e.longitude = numero(4);
-        e.altitude = numero(5);
-        if (!(std::abs(e.latitude) < 90.0 && std::abs(e.longitude) <= 180.0))
-            throw naLinha(QStringLiteral("posição fora do globo."));
-        for (int m = 0; m < MesesDoAno; ++m) {
-            e.ei30[m] = numero(6 + m);
-            if (e.ei30[m] < 0.0)
-                throw naLinha(QStringLiteral("erosividade mensal negativa (%1).").arg(campos[6 + m]));
-        }
-        if (!(e.Erosividade() > 0.0))
-            throw naLinha(QStringLiteral("a estação não tem erosividade no ano."));
-        if (!(e.Erosividade() <= ErosividadeAnualMaxima))
-            throw naLinha(
-                QStringLiteral("os doze meses somam mais que %1, o maior R aceito.").arg(ErosividadeAnualMaxima));
-        if (e.codigo.isEmpty())
-            throw naLinha(QStringLiteral("falta o código da estação."));
+        EstacaoMensal e = LeEstacaoMensal(campos, naLinha);
         if (const auto [it, nova] = linhaDoCodigo.emplace(e.codigo, n + 1); !nova)
             throw naLinha(QStringLiteral("a estação %1 já aparece na linha %2.").arg(e.codigo).arg(it->second));
         estacoes.push_back(std::move(e));

@@ -130,6 +130,27 @@ int PixelNaBarra(const LegendaErosividade& legenda, double valor)
     return legenda.barra.left() + static_cast<int>(std::lround(posicao * (legenda.barra.width() - 1)));
 }
 
+namespace {
+
+// Each round value under its tick, kept inside the bar's width, on `linha`.
+void EscreveMarcas(QPainter& pintor, const LegendaErosividade& legenda, const QRect& linha, const QFont& fonte)
+{
+    const QFontMetrics medidas(fonte);
+    int fimAnterior = linha.left() - 1000;
+    for (const auto& [valor, texto] : legenda.marcas) {
+        const int x = PixelNaBarra(legenda, valor);
+        const int largura = medidas.horizontalAdvance(texto);
+        const int esquerda = std::clamp(x - largura / 2, linha.left(), linha.right() + 1 - largura);
+        // A text that would touch the one before stays unwritten; its tick remains.
+        if (esquerda < fimAnterior + 4)
+            continue;
+        pintor.drawText(QRect(esquerda, linha.top(), largura, linha.height()), Qt::AlignCenter, texto);
+        fimAnterior = esquerda + largura;
+    }
+}
+
+} // namespace
+
 void DesenhaLegenda(QPainter& pintor, const LegendaErosividade& legenda)
 {
     pintor.save();
@@ -175,20 +196,7 @@ void DesenhaLegenda(QPainter& pintor, const LegendaErosividade& legenda)
         escreve(linhas.titulo, Qt::AlignLeft, QStringLiteral("Erosividade (fator R)"));
         pintor.setFont(fonte);
         if (!legenda.barra.isEmpty()) {
-            // Each round value under its tick, kept inside the bar's width.
-            const QFontMetrics medidas(fonte);
-            const QRect linha = linhas.extremos.translated(origem);
-            int fimAnterior = linha.left() - 1000;
-            for (const auto& [valor, texto] : legenda.marcas) {
-                const int x = PixelNaBarra(legenda, valor);
-                const int largura = medidas.horizontalAdvance(texto);
-                const int esquerda = std::clamp(x - largura / 2, linha.left(), linha.right() + 1 - largura);
-                // A text that would touch the one before stays unwritten; its tick remains.
-                if (esquerda < fimAnterior + 4)
-                    continue;
-                pintor.drawText(QRect(esquerda, linha.top(), largura, linha.height()), Qt::AlignCenter, texto);
-                fimAnterior = esquerda + largura;
-            }
+            EscreveMarcas(pintor, legenda, linhas.extremos.translated(origem), fonte);
             escreve(linhas.unidade, Qt::AlignLeft, UnidadeErosividade);
         }
         if (legenda.semEstimativa)

@@ -420,16 +420,11 @@ void FechaRelatorio(ArquivoRelatorio& relatorio)
     relatorio.Fecha();
 }
 
-void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QString& pasta)
-{
-    GeraRelatorio(dados, ExportacaoDo(mapa), pasta);
-}
+namespace {
 
-void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pasta)
+// The place: its name, kind, reference, coordinates and altitude.
+void LocalizacaoRelatorio(ArquivoRelatorio& r, const DadosRelatorio& dados)
 {
-    ConfereDados(dados);
-    ArquivoRelatorio r(pasta);
-    AbreRelatorio(r, TituloRelatorio());
     r.Linha(QStringLiteral("<FONT SIZE=3><B>LOCALIZAÇÃO:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
@@ -458,8 +453,11 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
         QStringLiteral("</TD>"));
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
-    Paragrafo(r);
-    Paragrafo(r);
+}
+
+// The erosivity with its details, and the soil loss when there is one.
+void ValorRelatorio(ArquivoRelatorio& r, const DadosRelatorio& dados)
+{
     r.Linha(QStringLiteral("<FONT SIZE=3><B>VALOR DA EROSIVIDADE:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
@@ -470,8 +468,10 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("</TABLE>"));
     if (dados.perda)
         PerdaRelatorioSecao(r, *dados.perda);
-    Paragrafo(r);
-    Paragrafo(r);
+}
+
+void MapaLocalizacaoRelatorio(ArquivoRelatorio& r, const DadosRelatorio& dados, const ExportaMapa& exporta)
+{
     r.Linha(QStringLiteral("<FONT SIZE=3><B>MAPA DE LOCALIZAÇÃO:</B></FONT>"));
     r.Linha(QStringLiteral("<TABLE CELLPADDING=3>"));
     r.Linha(QStringLiteral("<TR>"));
@@ -482,6 +482,27 @@ void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, cons
     r.Linha(QStringLiteral("</TR>"));
     r.Linha(QStringLiteral("</TABLE>"));
     r.Linha(FimCelula);
+}
+
+} // namespace
+
+void GeraRelatorio(const DadosRelatorio& dados, const MapaEstado& mapa, const QString& pasta)
+{
+    GeraRelatorio(dados, ExportacaoDo(mapa), pasta);
+}
+
+void GeraRelatorio(const DadosRelatorio& dados, const ExportaMapa& exporta, const QString& pasta)
+{
+    ConfereDados(dados);
+    ArquivoRelatorio r(pasta);
+    AbreRelatorio(r, TituloRelatorio());
+    LocalizacaoRelatorio(r, dados);
+    Paragrafo(r);
+    Paragrafo(r);
+    ValorRelatorio(r, dados);
+    Paragrafo(r);
+    Paragrafo(r);
+    MapaLocalizacaoRelatorio(r, dados, exporta);
     if (dados.mensal)
         DistribuicaoMensalRelatorio(r, *dados.mensal, dados.nomeLocal);
     if (!dados.registroChuva.isEmpty())

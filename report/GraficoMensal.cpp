@@ -80,6 +80,129 @@ QFont FontePixels(const QFont& base, double pixels, bool negrito = false)
     return fonte;
 }
 
+// The fonts of the chart and their measures, all from one unit.
+struct Letras {
+    double unidade = 0.0;
+    double margem = 0.0;
+    QFont titulo, eixo, marcas, valores;
+    QFontMetricsF medidasTitulo, medidasEixo, medidasMarcas, medidasValores;
+};
+
+// One unit sets every font and margin, from the area's width and height alike, so that a
+// wide strip and a near-square picture both keep readable text.
+Letras LetrasPara(const QPainter& pintor, const QRectF& area)
+{
+    const double unidade = std::clamp(std::min(area.width() / 48.0, area.height() / 24.0), 5.0, 400.0);
+    const QFont base = pintor.font();
+    const QFont titulo = FontePixels(base, 1.15 * unidade, true);
+    const QFont eixo = FontePixels(base, 0.9 * unidade);
+    const QFont marcas = FontePixels(base, 0.85 * unidade);
+    const QFont valores = FontePixels(base, 0.75 * unidade);
+    return {unidade,
+            0.6 * unidade,
+            titulo,
+            eixo,
+            marcas,
+            valores,
+            QFontMetricsF(titulo, pintor.device()),
+            QFontMetricsF(eixo, pintor.device()),
+            QFontMetricsF(marcas, pintor.device()),
+            QFontMetricsF(valores, pintor.device())};
+}
+
+// The plot's box within the area, and its vertical scale.
+struct Plano {
+    double topo, fundo, esquerda, direita;
+    EscalaVertical escala;
+
+    double Altura() const { return fundo - topo; }
+    double Largura() const { return direita - esquerda; }
+    double Y(double valor) const { return fundo - valor / escala.topo * Altura(); }
+};
+
+// The title across the top; the bottom of its box.
+double DesenhaTitulo(QPainter& pintor, const QRectF& area, const Letras& l, const QString& titulo)
+{
+    pintor.setPen(CorTexto);
+    pintor.setFont(l.titulo);
+    const QRectF caixa(area.left() + l.margem, area.top() + l.margem, area.width() - 2 * l.margem,
+                       l.medidasTitulo.height());
+    pintor.drawText(caixa, Qt::AlignHCenter | Qt::AlignTop,
+                    l.medidasTitulo.elidedText(titulo, Qt::ElideRight, caixa.width()));
+    return caixa.bottom();
+}
+
+// The horizontal grid lines and their values at the left of the plot.
+void DesenhaMarcas(QPainter& pintor, const Letras& l, const Plano& p, const QStringList& marcas, double larguraMarcas)
+{
+    const double espessura = std::max(1.0, l.unidade / 14.0);
+    pintor.setFont(l.marcas);
+    for (int i = 0; i <= p.escala.divisoes; ++i) {
+        const double y = p.Y(i * p.escala.passo);
+        if (i > 0) {
+            pintor.setPen(QPen(CorGrade, espessura));
+            pintor.drawLine(QPointF(p.esquerda, y), QPointF(p.direita, y));
+        }
+        pintor.setPen(CorTexto);
+        const QRectF caixa(p.esquerda - 0.3 * l.unidade - larguraMarcas, y - l.medidasMarcas.height() / 2.0,
+                           larguraMarcas, l.medidasMarcas.height());
+        pintor.drawText(caixa, Qt::AlignRight | Qt::AlignVCenter, marcas[i]);
+    }
+}
+
+// The axis title reads upwards along the left edge: turned a quarter to the left, the
+// painter's y runs rightwards and its x upwards, centred on the plot.
+void DesenhaRotuloEixo(QPainter& pintor, const QRectF& area, const Letras& l, const Plano& p)
+{
+    pintor.save();
+    pintor.translate(area.left() + l.margem, (p.topo + p.fundo) / 2.0);
+    pintor.rotate(-90.0);
+    pintor.setFont(l.eixo);
+    pintor.setPen(CorTexto);
+    const QString rotuloEixo = QStringLiteral("EI30 (MJ mm h⁻¹ ha⁻¹)");
+    const double altura = p.Altura();
+    pintor.drawText(QRectF(-altura / 2.0, 0.0, altura, l.medidasEixo.height()), Qt::AlignHCenter | Qt::AlignTop,
+                    l.medidasEixo.elidedText(rotuloEixo, Qt::ElideRight, altura));
+    pintor.restore();
+}
+
+// A bar per month, its value above it when every value fits its month's slot (crowded
+// labels help nobody), and the month's name below.
+void DesenhaBarras(QPainter& pintor, const Letras& l, const Plano& p, const EI30DoAno& ei30, double maior,
+                   const QLocale& brasil)
+{
+    const double faixa = p.Largura() / static_cast<double>(ei30.size());
+    const double larguraBarra = 0.7 * faixa;
+    QStringList valores;
+    double larguraValores = 0.0;
+    for (double valor : ei30) {
+        valores << (Desenhavel(valor) ? brasil.toString(valor, 'f', 0) : QString());
+        larguraValores = std::max(larguraValores, l.medidasValores.horizontalAdvance(valores.last()));
+    }
+    const bool mostraValores = larguraValores <= 0.96 * faixa;
+
+    for (std::size_t mes = 0; mes < ei30.size(); ++mes) {
+        const double centro = p.esquerda + (static_cast<double>(mes) + 0.5) * faixa;
+        const double valor = ei30[mes];
+        if (Desenhavel(valor)) {
+            const double y = p.Y(valor);
+            pintor.fillRect(QRectF(centro - larguraBarra / 2.0, y, larguraBarra, p.fundo - y),
+                            CorDaBarra(valor / maior));
+            if (mostraValores) {
+                pintor.setFont(l.valores);
+                pintor.setPen(CorTexto);
+                pintor.drawText(QRectF(centro - faixa / 2.0, y - l.medidasValores.height() - 0.15 * l.unidade, faixa,
+                                       l.medidasValores.height()),
+                                Qt::AlignHCenter | Qt::AlignBottom, valores[static_cast<int>(mes)]);
+            }
+        }
+        pintor.setFont(l.marcas);
+        pintor.setPen(CorTexto);
+        pintor.drawText(QRectF(centro - faixa / 2.0, p.fundo + 0.3 * l.unidade, faixa, l.medidasMarcas.height()),
+                        Qt::AlignHCenter | Qt::AlignTop, AbreviaturaMes(static_cast<int>(mes)));
+    }
+}
+
 } // namespace
 
 QString AbreviaturaMes(int mes)
@@ -107,108 +230,32 @@ void DesenhaGraficoMensal(QPainter& pintor, const QRectF& area, const EI30DoAno&
             maior = std::max(maior, valor);
     }
     const EscalaVertical escala = EscalaPara(maior);
-
-    // One unit sets every font and margin, from the area's width and height alike, so that
-    // a wide strip and a near-square picture both keep readable text.
-    const double unidade = std::clamp(std::min(area.width() / 48.0, area.height() / 24.0), 5.0, 400.0);
-    const double margem = 0.6 * unidade;
-    const QFont base = pintor.font();
-    const QFont fonteTitulo = FontePixels(base, 1.15 * unidade, true);
-    const QFont fonteEixo = FontePixels(base, 0.9 * unidade);
-    const QFont fonteMarcas = FontePixels(base, 0.85 * unidade);
-    const QFont fonteValores = FontePixels(base, 0.75 * unidade);
-    const QFontMetricsF medidasTitulo(fonteTitulo, pintor.device());
-    const QFontMetricsF medidasEixo(fonteEixo, pintor.device());
-    const QFontMetricsF medidasMarcas(fonteMarcas, pintor.device());
-    const QFontMetricsF medidasValores(fonteValores, pintor.device());
-
-    pintor.setPen(CorTexto);
-    pintor.setFont(fonteTitulo);
-    const QRectF caixaTitulo(area.left() + margem, area.top() + margem, area.width() - 2 * margem,
-                             medidasTitulo.height());
-    pintor.drawText(caixaTitulo, Qt::AlignHCenter | Qt::AlignTop,
-                    medidasTitulo.elidedText(titulo, Qt::ElideRight, caixaTitulo.width()));
+    const Letras l = LetrasPara(pintor, area);
+    const double baseTitulo = DesenhaTitulo(pintor, area, l, titulo);
 
     QStringList marcas;
     double larguraMarcas = 0.0;
     for (int i = 0; i <= escala.divisoes; ++i) {
         marcas << brasil.toString(i * escala.passo, 'f', escala.decimais);
-        larguraMarcas = std::max(larguraMarcas, medidasMarcas.horizontalAdvance(marcas.last()));
+        larguraMarcas = std::max(larguraMarcas, l.medidasMarcas.horizontalAdvance(marcas.last()));
     }
-
     // Room above the plot for the tallest bar's value, below it for the month names.
-    const double topo = caixaTitulo.bottom() + 0.5 * unidade + medidasValores.height() + 0.2 * unidade;
-    const double fundo = area.bottom() - margem - medidasMarcas.height() - 0.3 * unidade;
-    const double esquerda = area.left() + margem + medidasEixo.height() + 0.4 * unidade + larguraMarcas + 0.3 * unidade;
-    const double direita = area.right() - margem;
-    const double altura = fundo - topo;
-    const double largura = direita - esquerda;
-    if (altura <= 1.0 || largura <= 1.0) {
+    const Plano p{baseTitulo + 0.5 * l.unidade + l.medidasValores.height() + 0.2 * l.unidade,
+                  area.bottom() - l.margem - l.medidasMarcas.height() - 0.3 * l.unidade,
+                  area.left() + l.margem + l.medidasEixo.height() + 0.4 * l.unidade + larguraMarcas + 0.3 * l.unidade,
+                  area.right() - l.margem, escala};
+    if (p.Altura() <= 1.0 || p.Largura() <= 1.0) {
         pintor.restore();
         return;
     }
-    const auto yDe = [&](double valor) { return fundo - valor / escala.topo * altura; };
+    DesenhaMarcas(pintor, l, p, marcas, larguraMarcas);
+    DesenhaRotuloEixo(pintor, area, l, p);
+    DesenhaBarras(pintor, l, p, ei30, maior, brasil);
 
-    const double espessura = std::max(1.0, unidade / 14.0);
-    pintor.setFont(fonteMarcas);
-    for (int i = 0; i <= escala.divisoes; ++i) {
-        const double y = yDe(i * escala.passo);
-        if (i > 0) {
-            pintor.setPen(QPen(CorGrade, espessura));
-            pintor.drawLine(QPointF(esquerda, y), QPointF(direita, y));
-        }
-        pintor.setPen(CorTexto);
-        const QRectF caixa(esquerda - 0.3 * unidade - larguraMarcas, y - medidasMarcas.height() / 2.0, larguraMarcas,
-                           medidasMarcas.height());
-        pintor.drawText(caixa, Qt::AlignRight | Qt::AlignVCenter, marcas[i]);
-    }
-
-    // The axis title reads upwards along the left edge: turned a quarter to the left, the
-    // painter's y runs rightwards and its x upwards, centred on the plot.
-    pintor.save();
-    pintor.translate(area.left() + margem, (topo + fundo) / 2.0);
-    pintor.rotate(-90.0);
-    pintor.setFont(fonteEixo);
-    pintor.setPen(CorTexto);
-    const QString rotuloEixo = QStringLiteral("EI30 (MJ mm h⁻¹ ha⁻¹)");
-    pintor.drawText(QRectF(-altura / 2.0, 0.0, altura, medidasEixo.height()), Qt::AlignHCenter | Qt::AlignTop,
-                    medidasEixo.elidedText(rotuloEixo, Qt::ElideRight, altura));
-    pintor.restore();
-
-    const double faixa = largura / static_cast<double>(ei30.size());
-    const double larguraBarra = 0.7 * faixa;
-    QStringList valores;
-    double larguraValores = 0.0;
-    for (double valor : ei30) {
-        valores << (Desenhavel(valor) ? brasil.toString(valor, 'f', 0) : QString());
-        larguraValores = std::max(larguraValores, medidasValores.horizontalAdvance(valores.last()));
-    }
-    // Values only when every one fits its month's slot; crowded labels help nobody.
-    const bool mostraValores = larguraValores <= 0.96 * faixa;
-
-    for (std::size_t mes = 0; mes < ei30.size(); ++mes) {
-        const double centro = esquerda + (static_cast<double>(mes) + 0.5) * faixa;
-        const double valor = ei30[mes];
-        if (Desenhavel(valor)) {
-            const double y = yDe(valor);
-            pintor.fillRect(QRectF(centro - larguraBarra / 2.0, y, larguraBarra, fundo - y), CorDaBarra(valor / maior));
-            if (mostraValores) {
-                pintor.setFont(fonteValores);
-                pintor.setPen(CorTexto);
-                pintor.drawText(QRectF(centro - faixa / 2.0, y - medidasValores.height() - 0.15 * unidade, faixa,
-                                       medidasValores.height()),
-                                Qt::AlignHCenter | Qt::AlignBottom, valores[static_cast<int>(mes)]);
-            }
-        }
-        pintor.setFont(fonteMarcas);
-        pintor.setPen(CorTexto);
-        pintor.drawText(QRectF(centro - faixa / 2.0, fundo + 0.3 * unidade, faixa, medidasMarcas.height()),
-                        Qt::AlignHCenter | Qt::AlignTop, AbreviaturaMes(static_cast<int>(mes)));
-    }
-
+    const double espessura = std::max(1.0, l.unidade / 14.0);
     pintor.setPen(QPen(CorEixo, espessura));
-    pintor.drawLine(QPointF(esquerda, fundo), QPointF(direita, fundo));
-    pintor.drawLine(QPointF(esquerda, topo - 0.2 * unidade), QPointF(esquerda, fundo));
+    pintor.drawLine(QPointF(p.esquerda, p.fundo), QPointF(p.direita, p.fundo));
+    pintor.drawLine(QPointF(p.esquerda, p.topo - 0.2 * l.unidade), QPointF(p.esquerda, p.fundo));
     pintor.restore();
 }
 

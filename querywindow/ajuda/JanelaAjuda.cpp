@@ -72,63 +72,15 @@ JanelaAjuda::JanelaAjuda(const QString& arquivoColecao, QWidget* parent)
     fecha->setContext(Qt::WindowShortcut);
     connect(fecha, &QShortcut::activated, this, &QWidget::close);
 
-    // QHelpEngine creates a missing collection file; check first so that a missing help
-    // file is reported instead of replaced by an empty one.
-    if (QFileInfo(arquivo_).isFile()) {
-        motor_ = new QHelpEngine(arquivo_, this);
-        motor_->setReadOnly(true);
-        disponivel_ = motor_->setupData() && !motor_->registeredDocumentations().isEmpty();
-        if (disponivel_) {
-            // Every registered help file must still be there.
-            for (const QString& ns : motor_->registeredDocumentations()) {
-                if (!QFileInfo(motor_->documentationFileName(ns)).isFile())
-                    disponivel_ = false;
-            }
-        }
-    }
+    AbreColecao();
 
     auto* divisor = new QSplitter(Qt::Horizontal, this);
     abas_ = new QTabWidget(divisor);
     pagina_ = new NavegadorAjuda(disponivel_ ? motor_ : nullptr, divisor);
 
     if (disponivel_) {
-        QHelpContentWidget* conteudo = motor_->contentWidget();
-        conteudo->setHeaderHidden(true);
-        abas_->addTab(conteudo, AbaConteudo);
-        connect(conteudo, &QHelpContentWidget::linkActivated, this, &JanelaAjuda::AbrePagina);
-        // One click opens a page, as in any help viewer; a double click still does.
-        connect(conteudo, &QTreeView::clicked, this, [this](const QModelIndex& indice) {
-            if (QHelpContentItem* item = motor_->contentModel()->contentItemAt(indice); item && item->url().isValid())
-                AbrePagina(item->url());
-        });
-        connect(motor_->contentModel(), &QHelpContentModel::contentsCreated, this, &JanelaAjuda::MarcaNoConteudo);
-
-        auto* painelIndice = new QWidget;
-        auto* colunaIndice = new QVBoxLayout(painelIndice);
-        colunaIndice->setContentsMargins(4, 4, 4, 4);
-        auto* rotulo = new QLabel(QStringLiteral("&Procurar:"), painelIndice);
-        busca_ = new QLineEdit(painelIndice);
-        busca_->setClearButtonEnabled(true);
-        rotulo->setBuddy(busca_);
-        QHelpIndexWidget* indice = motor_->indexWidget();
-        colunaIndice->addWidget(rotulo);
-        colunaIndice->addWidget(busca_);
-        colunaIndice->addWidget(indice);
-        abas_->addTab(painelIndice, AbaIndice);
-        connect(busca_, &QLineEdit::textChanged, indice,
-                [indice](const QString& texto) { indice->filterIndices(texto); });
-        connect(busca_, &QLineEdit::returnPressed, indice, &QHelpIndexWidget::activateCurrentItem);
-        connect(indice, &QHelpIndexWidget::documentActivated, this,
-                [this](const QHelpLink& doc, const QString&) { AbrePagina(doc.url); });
-        connect(indice, &QHelpIndexWidget::documentsActivated, this,
-                [this](const QList<QHelpLink>& docs, const QString&) {
-                    if (!docs.isEmpty())
-                        AbrePagina(docs.first().url);
-                });
-        // Build the lists now rather than on first show, so the window is complete at once.
-        const QString filtro = motor_->filterEngine()->activeFilter();
-        motor_->contentModel()->createContents(filtro);
-        motor_->indexModel()->createIndex(filtro);
+        CriaAbaConteudo();
+        CriaAbaIndice();
     } else {
         abas_->addTab(new QWidget, AbaConteudo);
         abas_->addTab(new QWidget, AbaIndice);
@@ -148,6 +100,69 @@ JanelaAjuda::JanelaAjuda(const QString& arquivoColecao, QWidget* parent)
     auto* leiaute = new QHBoxLayout(this);
     leiaute->setContentsMargins(0, 0, 0, 0);
     leiaute->addWidget(divisor);
+}
+
+// The help engine on the collection file, and whether every file it registers is there.
+void JanelaAjuda::AbreColecao()
+{
+    // QHelpEngine creates a missing collection file; check first so that a missing help
+    // file is reported instead of replaced by an empty one.
+    if (QFileInfo(arquivo_).isFile()) {
+        motor_ = new QHelpEngine(arquivo_, this);
+        motor_->setReadOnly(true);
+        disponivel_ = motor_->setupData() && !motor_->registeredDocumentations().isEmpty();
+        if (disponivel_) {
+            // Every registered help file must still be there.
+            for (const QString& ns : motor_->registeredDocumentations()) {
+                if (!QFileInfo(motor_->documentationFileName(ns)).isFile())
+                    disponivel_ = false;
+            }
+        }
+    }
+}
+
+// The table of contents: a click opens a page.
+void JanelaAjuda::CriaAbaConteudo()
+{
+    QHelpContentWidget* conteudo = motor_->contentWidget();
+    conteudo->setHeaderHidden(true);
+    abas_->addTab(conteudo, AbaConteudo);
+    connect(conteudo, &QHelpContentWidget::linkActivated, this, &JanelaAjuda::AbrePagina);
+    // One click opens a page, as in any help viewer; a double click still does.
+    connect(conteudo, &QTreeView::clicked, this, [this](const QModelIndex& indice) {
+        if (QHelpContentItem* item = motor_->contentModel()->contentItemAt(indice); item && item->url().isValid())
+            AbrePagina(item->url());
+    });
+    connect(motor_->contentModel(), &QHelpContentModel::contentsCreated, this, &JanelaAjuda::MarcaNoConteudo);
+}
+
+// The index, filtered by what is typed above it.
+void JanelaAjuda::CriaAbaIndice()
+{
+    auto* painelIndice = new QWidget;
+    auto* colunaIndice = new QVBoxLayout(painelIndice);
+    colunaIndice->setContentsMargins(4, 4, 4, 4);
+    auto* rotulo = new QLabel(QStringLiteral("&Procurar:"), painelIndice);
+    busca_ = new QLineEdit(painelIndice);
+    busca_->setClearButtonEnabled(true);
+    rotulo->setBuddy(busca_);
+    QHelpIndexWidget* indice = motor_->indexWidget();
+    colunaIndice->addWidget(rotulo);
+    colunaIndice->addWidget(busca_);
+    colunaIndice->addWidget(indice);
+    abas_->addTab(painelIndice, AbaIndice);
+    connect(busca_, &QLineEdit::textChanged, indice, [indice](const QString& texto) { indice->filterIndices(texto); });
+    connect(busca_, &QLineEdit::returnPressed, indice, &QHelpIndexWidget::activateCurrentItem);
+    connect(indice, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink& doc, const QString&) { AbrePagina(doc.url); });
+    connect(indice, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink>& docs, const QString&) {
+        if (!docs.isEmpty())
+            AbrePagina(docs.first().url);
+    });
+    // Build the lists now rather than on first show, so the window is complete at once.
+    const QString filtro = motor_->filterEngine()->activeFilter();
+    motor_->contentModel()->createContents(filtro);
+    motor_->indexModel()->createIndex(filtro);
 }
 
 JanelaAjuda::~JanelaAjuda() = default;

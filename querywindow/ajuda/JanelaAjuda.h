@@ -37,6 +37,9 @@ public:
     QLineEdit* BuscaIndice() const { return busca_; }
 
 private:
+    void AbreColecao();
+    void CriaAbaConteudo();
+    void CriaAbaIndice();
     // The page with its Back and Forward buttons.
     QWidget* LadoDaPagina();
     void AbrePagina(const QUrl& url);

@@ -188,22 +188,22 @@ void DesenhaEmblema(QPainter& p, const QRectF& area, const QString& sigla, const
 
 } // namespace
 
-QImage JanelaSobre::Figura()
-{
-    QImage img(LarguraFigura, AlturaFigura, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+namespace {
 
-    // Background: a light page with a band of the flag's red along the top.
+// Background: a light page with a band of the flag's red along the top.
+void DesenhaFundo(QPainter& p)
+{
     QLinearGradient fundo(0, 0, 0, AlturaFigura);
     fundo.setColorAt(0.0, Branco);
     fundo.setColorAt(1.0, Fundo);
-    p.fillRect(img.rect(), fundo);
+    p.fillRect(QRect(0, 0, LarguraFigura, AlturaFigura), fundo);
     p.fillRect(QRectF(0, 0, LarguraFigura, 6), Vermelho);
     p.fillRect(QRectF(0, 6, LarguraFigura, 3), Preto);
+}
 
-    // Left: the state in the flag's colours with a raindrop over it.
+// Left: the state in the flag's colours with a raindrop over it.
+void DesenhaEstado(QPainter& p)
+{
     const QRectF areaMapa(22, 52, 236, 180);
     QRadialGradient halo(areaMapa.center(), 150);
     halo.setColorAt(0.0, QColor(0xdd, 0xec, 0xf7));
@@ -213,8 +213,11 @@ QImage JanelaSobre::Figura()
     p.drawEllipse(areaMapa.center(), 150, 120);
     DesenhaBandeiraNoEstado(p, areaMapa);
     DesenhaGota(p, areaMapa.center() + QPointF(22, 4), 34);
+}
 
-    // Right: name, description, what it gives.
+// Right: name, description, what it gives.
+void DesenhaTextos(QPainter& p)
+{
     const double xTexto = 272;
     const double largTexto = LarguraFigura - xTexto - 18;
     const QFont fonteNome = Fonte(46, QFont::Bold);
@@ -245,8 +248,11 @@ QImage JanelaSobre::Figura()
     p.setFont(Fonte(11));
     p.drawText(QRectF(xTexto, 226, largTexto, 18), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Versão %1").arg(QStringLiteral(PLUVIAR_VERSAO)));
+}
 
-    // Bottom: who made it and who provided the data.
+// Bottom: who made it and who provided the data.
+void DesenhaRodape(QPainter& p)
+{
     p.fillRect(QRectF(0, 262, LarguraFigura, AlturaFigura - 262), QColor(0xee, 0xf0, 0xf2));
     p.setPen(QPen(QColor(0xd5, 0xd9, 0xdd), 1));
     p.drawLine(QPointF(0, 262.5), QPointF(LarguraFigura, 262.5));
@@ -254,6 +260,20 @@ QImage JanelaSobre::Figura()
                    QColor(0x23, 0x5a, 0x8c), true);
     DesenhaEmblema(p, QRectF(282, 280, 250, 40), QStringLiteral("QOR"), QStringLiteral("instituto agronômico"),
                    QColor(0x3c, 0x8a, 0x3e), false);
+}
+
+} // namespace
+
+QImage JanelaSobre::Figura()
+{
+    QImage img(LarguraFigura, AlturaFigura, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    DesenhaFundo(p);
+    DesenhaEstado(p);
+    DesenhaTextos(p);
+    DesenhaRodape(p);
     p.end();
     return img;
 }

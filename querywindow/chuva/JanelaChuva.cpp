@@ -93,7 +93,15 @@ JanelaChuva::~JanelaChuva()
 void JanelaChuva::CriaControles()
 {
     auto* geral = new QVBoxLayout(this);
+    CriaLinhaArquivo(geral);
+    CriaCriterios(geral);
+    CriaAcoes(geral);
+    CriaAbas(geral);
+}
 
+// The record's file, typed or chosen.
+void JanelaChuva::CriaLinhaArquivo(QVBoxLayout* geral)
+{
     auto* linhaArquivo = new QHBoxLayout;
     arquivo_ = new QLineEdit;
     arquivo_->setObjectName(QStringLiteral("ArquivoRegistro"));
@@ -112,7 +120,11 @@ void JanelaChuva::CriaControles()
     linhaArquivo->addWidget(arquivo_, 1);
     linhaArquivo->addWidget(abrir);
     geral->addLayout(linhaArquivo);
+}
 
+// The format, the storm criteria and the energy equation, and the place of an INMET file.
+void JanelaChuva::CriaCriterios(QVBoxLayout* geral)
+{
     auto* criterios = new QGroupBox(QStringLiteral("Critérios"));
     auto* grade = new QGridLayout(criterios);
     formato_ = new QComboBox;
@@ -170,7 +182,11 @@ void JanelaChuva::CriaControles()
     geral->addWidget(criterios);
     connect(criterio_, &QComboBox::currentIndexChanged, this, &JanelaChuva::PresetMudou);
     PresetMudou();
+}
 
+// Calculate, cancel, the progress, saving the events and taking the record as a station.
+void JanelaChuva::CriaAcoes(QVBoxLayout* geral)
+{
     auto* acoes = new QHBoxLayout;
     calcular_ = new QPushButton(QStringLiteral("&Calcular"));
     calcular_->setObjectName(QStringLiteral("Calcular"));
@@ -204,7 +220,11 @@ void JanelaChuva::CriaControles()
     connect(calcular_, &QPushButton::clicked, this, [this] { RelatorioErros::Protege(this, [&] { Calcula(); }); });
     connect(cancelar_, &QPushButton::clicked, this, &JanelaChuva::Cancela);
     connect(salvar_, &QPushButton::clicked, this, [this] { RelatorioErros::Protege(this, [&] { SalvaEventos(); }); });
+}
 
+// The summary, the storms' table and the charts.
+void JanelaChuva::CriaAbas(QVBoxLayout* geral)
+{
     auto* abas = new QTabWidget;
     abas->setObjectName(QStringLiteral("Abas"));
     resumo_ = new QTextBrowser;
@@ -322,6 +342,45 @@ void JanelaChuva::Cancela()
         cancelar_pedido_->store(true);
 }
 
+// The record's R against the map's value at its place, or why there is no comparison.
+QString JanelaChuva::TextoComparacao(const ResultadoChuva& resultado)
+{
+    QString textoComparacao;
+    if (!lugar_) {
+        textoComparacao = QStringLiteral("Lugar do registro desconhecido: informe a latitude e a longitude para "
+                                         "comparar com o mapa.");
+    } else if (!consulta_) {
+        textoComparacao = QStringLiteral("Sem a pasta de dados não há comparação com o mapa.");
+    } else if (!resultado.r) {
+        textoComparacao = QStringLiteral("O registro não tem fator R para comparar com o mapa.");
+    } else {
+        try {
+            comparado_ = ComparaComMapa(*consulta_, *lugar_, *resultado.r);
+            const ComparacaoMapa& c = *comparado_;
+            textoComparacao =
+                QStringLiteral("<b>Mapa em %1, %2:</b> %3%4 MJ mm h⁻¹ ha⁻¹ ano⁻¹. O R do registro fica "
+                               "%5 % %6 do mapa%7.")
+                    .arg(c.local.txtLatitude, c.local.txtLongitude, FormataRelatorio(c.local.valor),
+                         c.local.meiaLargura90 ? QStringLiteral(" ± ") + FormataRelatorio(*c.local.meiaLargura90)
+                                               : QString(),
+                         Num(std::abs(c.diferencaPorcento), 1),
+                         c.diferencaPorcento >= 0 ? QStringLiteral("acima") : QStringLiteral("abaixo"),
+                         c.dentro ? (*c.dentro ? QStringLiteral(", dentro do intervalo de 90 % do mapa")
+                                               : QStringLiteral(", fora do intervalo de 90 % do mapa"))
+                                  : QString());
+            // Unlike pluviar-cli chuva, the window compares with the map it shows.
+            if (c.local.comEstacoesUsuario)
+                textoComparacao += QStringLiteral(" O mapa considerou as suas estações; para comparar com o modelo "
+                                                  "entregue, desmarque Exibir &gt; Usar minhas estações na janela "
+                                                  "principal e calcule de novo.");
+            emit LugarComparado(c.local);
+        } catch (const std::exception& e) {
+            textoComparacao = QString::fromUtf8(e.what());
+        }
+    }
+    return textoComparacao;
+}
+
 void JanelaChuva::Recebe()
 {
     calcular_->setEnabled(true);
@@ -356,40 +415,7 @@ void JanelaChuva::Recebe()
     else if (t->resultado.info.estacao.latitude && t->resultado.info.estacao.longitude)
         lugar = LugarRegistro{*t->resultado.info.estacao.latitude, *t->resultado.info.estacao.longitude,
                               t->resultado.info.estacao.altitude};
-    QString textoComparacao;
-    if (!lugar) {
-        textoComparacao = QStringLiteral("Lugar do registro desconhecido: informe a latitude e a longitude para "
-                                         "comparar com o mapa.");
-    } else if (!consulta_) {
-        textoComparacao = QStringLiteral("Sem a pasta de dados não há comparação com o mapa.");
-    } else if (!t->resultado.r) {
-        textoComparacao = QStringLiteral("O registro não tem fator R para comparar com o mapa.");
-    } else {
-        try {
-            comparado_ = ComparaComMapa(*consulta_, *lugar, *t->resultado.r);
-            const ComparacaoMapa& c = *comparado_;
-            textoComparacao =
-                QStringLiteral("<b>Mapa em %1, %2:</b> %3%4 MJ mm h⁻¹ ha⁻¹ ano⁻¹. O R do registro fica "
-                               "%5 % %6 do mapa%7.")
-                    .arg(c.local.txtLatitude, c.local.txtLongitude, FormataRelatorio(c.local.valor),
-                         c.local.meiaLargura90 ? QStringLiteral(" ± ") + FormataRelatorio(*c.local.meiaLargura90)
-                                               : QString(),
-                         Num(std::abs(c.diferencaPorcento), 1),
-                         c.diferencaPorcento >= 0 ? QStringLiteral("acima") : QStringLiteral("abaixo"),
-                         c.dentro ? (*c.dentro ? QStringLiteral(", dentro do intervalo de 90 % do mapa")
-                                               : QStringLiteral(", fora do intervalo de 90 % do mapa"))
-                                  : QString());
-            // Unlike pluviar-cli chuva, the window compares with the map it shows.
-            if (c.local.comEstacoesUsuario)
-                textoComparacao += QStringLiteral(" O mapa considerou as suas estações; para comparar com o modelo "
-                                                  "entregue, desmarque Exibir &gt; Usar minhas estações na janela "
-                                                  "principal e calcule de novo.");
-            emit LugarComparado(c.local);
-        } catch (const std::exception& e) {
-            textoComparacao = QString::fromUtf8(e.what());
-        }
-    }
-    comparacao_->setText(textoComparacao);
+    comparacao_->setText(TextoComparacao(t->resultado));
     MostraTabela();
     MostraGraficos();
     MostraResumo();
@@ -418,11 +444,11 @@ void JanelaChuva::MostraTabela()
     tabela_->setSortingEnabled(true);
 }
 
-void JanelaChuva::MostraGraficos()
-{
-    const ResultadoChuva& r = atual_->resultado;
-    const QString aprox = r.aproximado ? QStringLiteral(" (aproximado)") : QString();
+namespace {
 
+// The mean EI30 of each month over the complete years.
+QChart* GraficoDosMeses(const ResultadoChuva& r, const QString& aprox)
+{
     auto* mensal = new QChart;
     mensal->setTitle(QStringLiteral("EI30 médio de cada mês nos anos completos") + aprox);
     auto* barrasMes = new QBarSet(QStringLiteral("EI30 (MJ mm h⁻¹ ha⁻¹)"));
@@ -440,11 +466,47 @@ void JanelaChuva::MostraGraficos()
     mensal->addAxis(eixoMesY, Qt::AlignLeft);
     serieMes->attachAxis(eixoMesY);
     mensal->legend()->hide();
-    // The view gives up the old chart when it takes the new one.
-    QChart* antigoMensal = mensal_->chart();
-    mensal_->setChart(mensal);
-    delete antigoMensal;
+    return mensal;
+}
 
+// R and its interval as level lines across the years, on a value axis of the category
+// indices; the value axis raised to show them.
+void LinhasDoR(QChart* anual, QValueAxis* eixoAnoY, const ResultadoChuva& r)
+{
+    auto* eixoX = new QValueAxis;
+    eixoX->setRange(-0.5, double(r.anos.size()) - 0.5);
+    eixoX->hide();
+    anual->addAxis(eixoX, Qt::AlignTop);
+    const auto linha = [&](double y, const QString& nome, Qt::PenStyle estilo) {
+        auto* s = new QLineSeries;
+        s->setName(nome);
+        s->append(-0.5, y);
+        s->append(double(r.anos.size()) - 0.5, y);
+        QPen caneta(Qt::darkRed);
+        caneta.setWidth(2);
+        caneta.setStyle(estilo);
+        s->setPen(caneta);
+        anual->addSeries(s);
+        s->attachAxis(eixoX);
+        s->attachAxis(eixoAnoY);
+    };
+    linha(*r.r, QStringLiteral("R"), Qt::SolidLine);
+    if (r.meiaLargura90) {
+        linha(*r.r - *r.meiaLargura90, QStringLiteral("intervalo de 90 %"), Qt::DashLine);
+        linha(*r.r + *r.meiaLargura90, QString(), Qt::DashLine);
+        // One legend entry for both ends.
+        for (QLegendMarker* marcador : anual->legend()->markers(anual->series().last()))
+            marcador->setVisible(false);
+    }
+    double maior = *r.r + r.meiaLargura90.value_or(0.0);
+    for (const AnoChuva& a : r.anos)
+        maior = std::max(maior, a.ei30);
+    eixoAnoY->setRange(0.0, maior * 1.08);
+}
+
+// Each year's EI30 sum, the years left out of R apart, with R across them.
+QChart* GraficoDosAnos(const ResultadoChuva& r, const QString& aprox)
+{
     auto* anual = new QChart;
     anual->setTitle((r.r ? QStringLiteral("Soma anual de EI30; R = %1").arg(FormataRelatorio(*r.r)) +
                                (r.meiaLargura90 ? QStringLiteral(" ± %1 (90 %)").arg(FormataRelatorio(*r.meiaLargura90))
@@ -471,42 +533,23 @@ void JanelaChuva::MostraGraficos()
     eixoAnoY->setLabelFormat(QStringLiteral("%.0f"));
     anual->addAxis(eixoAnoY, Qt::AlignLeft);
     serieAno->attachAxis(eixoAnoY);
-    if (r.r && !r.anos.empty()) {
-        // R and its interval as level lines across the years, on a value axis of the
-        // category indices.
-        auto* eixoX = new QValueAxis;
-        eixoX->setRange(-0.5, double(r.anos.size()) - 0.5);
-        eixoX->hide();
-        anual->addAxis(eixoX, Qt::AlignTop);
-        const auto linha = [&](double y, const QString& nome, Qt::PenStyle estilo) {
-            auto* s = new QLineSeries;
-            s->setName(nome);
-            s->append(-0.5, y);
-            s->append(double(r.anos.size()) - 0.5, y);
-            QPen caneta(Qt::darkRed);
-            caneta.setWidth(2);
-            caneta.setStyle(estilo);
-            s->setPen(caneta);
-            anual->addSeries(s);
-            s->attachAxis(eixoX);
-            s->attachAxis(eixoAnoY);
-        };
-        linha(*r.r, QStringLiteral("R"), Qt::SolidLine);
-        if (r.meiaLargura90) {
-            linha(*r.r - *r.meiaLargura90, QStringLiteral("intervalo de 90 %"), Qt::DashLine);
-            linha(*r.r + *r.meiaLargura90, QString(), Qt::DashLine);
-            // One legend entry for both ends.
-            for (QLegendMarker* marcador : anual->legend()->markers(anual->series().last()))
-                marcador->setVisible(false);
-        }
-        double maior = *r.r + r.meiaLargura90.value_or(0.0);
-        for (const AnoChuva& a : r.anos)
-            maior = std::max(maior, a.ei30);
-        eixoAnoY->setRange(0.0, maior * 1.08);
-    }
+    if (r.r && !r.anos.empty())
+        LinhasDoR(anual, eixoAnoY, r);
+    return anual;
+}
+
+} // namespace
+
+void JanelaChuva::MostraGraficos()
+{
+    const ResultadoChuva& r = atual_->resultado;
+    const QString aprox = r.aproximado ? QStringLiteral(" (aproximado)") : QString();
     // The view gives up the old chart when it takes the new one.
+    QChart* antigoMensal = mensal_->chart();
+    mensal_->setChart(GraficoDosMeses(r, aprox));
+    delete antigoMensal;
     QChart* antigoAnual = anual_->chart();
-    anual_->setChart(anual);
+    anual_->setChart(GraficoDosAnos(r, aprox));
     delete antigoAnual;
 }
 

@@ -27,6 +27,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTextBrowser;
+class QVBoxLayout;
 class QChartView;
 
 class JanelaChuva : public QWidget {
@@ -64,9 +65,14 @@ private:
         bool cancelado = false;
     };
     void CriaControles();
+    void CriaLinhaArquivo(QVBoxLayout* geral);
+    void CriaCriterios(QVBoxLayout* geral);
+    void CriaAcoes(QVBoxLayout* geral);
+    void CriaAbas(QVBoxLayout* geral);
     void Calcula();
     void Cancela();
     void Recebe();
+    QString TextoComparacao(const ResultadoChuva& resultado);
     void MostraTabela();
     void MostraGraficos();
     void MostraResumo();

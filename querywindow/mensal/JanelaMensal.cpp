@@ -47,6 +47,18 @@ QPushButton* Botao(const QString& texto, const QString& nome, QWidget* pai)
     return botao;
 }
 
+// The file the table is saved to, asked in a dialog; empty when cancelled.
+QString PerguntaCsv(QWidget* pai, const QString& sugestao)
+{
+    QFileDialog dialogo(pai, QStringLiteral("Salvar tabela mensal"), sugestao,
+                        QStringLiteral("Texto separado por ponto e vírgula (*.csv)"));
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return QString();
+    return dialogo.selectedFiles().constFirst();
+}
+
 } // namespace
 
 GraficoMensalWidget::GraficoMensalWidget(const ValoresMensais& ei30, QString titulo, QWidget* parent)
@@ -85,27 +97,7 @@ JanelaMensal::JanelaMensal(QString lugar, double erosividadeAnual, const Valores
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     PreencheTabela();
 
-    copiar_ = Botao(QStringLiteral("&Copiar"), QStringLiteral("copiar"), this);
-    salvar_ = Botao(QStringLiteral("&Salvar CSV…"), QStringLiteral("salvarCsv"), this);
-    auto* fechar = Botao(QStringLiteral("&Fechar"), QStringLiteral("fechar"), this);
-    connect(copiar_, &QPushButton::clicked, this, &JanelaMensal::Copia);
-    connect(salvar_, &QPushButton::clicked, this, &JanelaMensal::SalvaCsv);
-    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
-
-    // The whole table goes out, whatever cell has the focus: a single figure copied alone
-    // would lose its month and its unit.
-    auto* acaoCopiar = new QAction(QStringLiteral("Copiar"), this);
-    acaoCopiar->setObjectName(QStringLiteral("acaoCopiar"));
-    acaoCopiar->setShortcut(QKeySequence::Copy);
-    acaoCopiar->setShortcutContext(Qt::WindowShortcut);
-    connect(acaoCopiar, &QAction::triggered, this, &JanelaMensal::Copia);
-    addAction(acaoCopiar);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(copiar_);
-    botoes->addWidget(salvar_);
-    botoes->addStretch(1);
-    botoes->addWidget(fechar);
+    QHBoxLayout* botoes = CriaBotoes();
 
     periodo_ = new PainelPeriodo(ei30, std::nullopt, this);
     estagios_ = new PainelEstagios(ei30, this);
@@ -135,16 +127,34 @@ JanelaMensal::JanelaMensal(QString lugar, double erosividadeAnual, const Valores
     if (const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
         tamanho = tamanho.boundedTo(tela->availableGeometry().size() * 0.95);
     resize(tamanho);
+    pergunta_ = PerguntaCsv;
+}
 
-    pergunta_ = [](QWidget* pai, const QString& sugestao) {
-        QFileDialog dialogo(pai, QStringLiteral("Salvar tabela mensal"), sugestao,
-                            QStringLiteral("Texto separado por ponto e vírgula (*.csv)"));
-        dialogo.setAcceptMode(QFileDialog::AcceptSave);
-        dialogo.setDefaultSuffix(QStringLiteral("csv"));
-        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-            return QString();
-        return dialogo.selectedFiles().constFirst();
-    };
+// Copy, save and close, and the window-wide copy shortcut.
+QHBoxLayout* JanelaMensal::CriaBotoes()
+{
+    copiar_ = Botao(QStringLiteral("&Copiar"), QStringLiteral("copiar"), this);
+    salvar_ = Botao(QStringLiteral("&Salvar CSV…"), QStringLiteral("salvarCsv"), this);
+    auto* fechar = Botao(QStringLiteral("&Fechar"), QStringLiteral("fechar"), this);
+    connect(copiar_, &QPushButton::clicked, this, &JanelaMensal::Copia);
+    connect(salvar_, &QPushButton::clicked, this, &JanelaMensal::SalvaCsv);
+    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The whole table goes out, whatever cell has the focus: a single figure copied alone
+    // would lose its month and its unit.
+    auto* acaoCopiar = new QAction(QStringLiteral("Copiar"), this);
+    acaoCopiar->setObjectName(QStringLiteral("acaoCopiar"));
+    acaoCopiar->setShortcut(QKeySequence::Copy);
+    acaoCopiar->setShortcutContext(Qt::WindowShortcut);
+    connect(acaoCopiar, &QAction::triggered, this, &JanelaMensal::Copia);
+    addAction(acaoCopiar);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(copiar_);
+    botoes->addWidget(salvar_);
+    botoes->addStretch(1);
+    botoes->addWidget(fechar);
+    return botoes;
 }
 
 void JanelaMensal::PreencheTabela()

@@ -18,6 +18,7 @@
 class PainelEstagios;
 class PainelPeriodo;
 class PlanoPerda;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -73,6 +74,7 @@ public slots:
     void SalvaCsv();
 
 private:
+    QHBoxLayout* CriaBotoes();
     void PreencheTabela();
 
     QString lugar_;

@@ -64,6 +64,36 @@ JanelaPerda::JanelaPerda(QString lugar, double erosividadeAnual, std::optional<d
     setWindowTitle(QStringLiteral("Perda de solo (EUPS) - %1").arg(lugar_));
 
     auto* titulo = new QLabel(QStringLiteral("<b>A = R · K · LS · C · P</b>"), this);
+    // The inputs of the last session come back as they were typed.
+    const EntradasPerda entradas = plano_.Entradas();
+    QFormLayout* formulario = CriaFormulario(entradas);
+    auto* referencia = new QLabel(QStringLiteral("LS = 0,00984 · L<sup>0,63</sup> · S<sup>1,18</sup> "
+                                                 "(Bertoni e Lombardi Neto, <i>Conservação do solo</i>, 1990)"),
+                                  this);
+    referencia->setObjectName(QStringLiteral("referenciaLS"));
+    referencia->setWordWrap(true);
+    resultado_ = new QLabel(this);
+    resultado_->setObjectName(QStringLiteral("resultado"));
+    resultado_->setWordWrap(true);
+    resultado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    resultado_->setMinimumHeight(resultado_->fontMetrics().height() * 4);
+
+    QHBoxLayout* botoes = CriaBotoes();
+    Dispoe(titulo, formulario, referencia, botoes, parent);
+
+    // The year's R unless the user chose the period's here; a period set in the monthly
+    // window alone never changes which R is used.
+    anual_->setChecked(true);
+    cDosEstagios_->setChecked(entradas.cDosEstagios);
+    AtualizaEscolhas();
+    if (entradas.rDoPeriodo && plano_.PeriodoEscolhido())
+        periodo_->setChecked(true);
+    Recalcula();
+}
+
+// The choice of R, the five factors' fields with their units, and C from the stages.
+QFormLayout* JanelaPerda::CriaFormulario(const EntradasPerda& entradas)
+{
     anual_ = new QRadioButton(this);
     anual_->setObjectName(QStringLiteral("rAnual"));
     periodo_ = new QRadioButton(this);
@@ -72,8 +102,6 @@ JanelaPerda::JanelaPerda(QString lugar, double erosividadeAnual, std::optional<d
     grupo->addButton(anual_);
     grupo->addButton(periodo_);
 
-    // The inputs of the last session come back as they were typed.
-    const EntradasPerda entradas = plano_.Entradas();
     k_ = Campo(QStringLiteral("k"), entradas.k, this);
     l_ = Campo(QStringLiteral("l"), entradas.l, this);
     s_ = Campo(QStringLiteral("s"), entradas.s, this);
@@ -93,18 +121,11 @@ JanelaPerda::JanelaPerda(QString lugar, double erosividadeAnual, std::optional<d
     formulario->addRow(QString(), cDosEstagios_);
     formulario->addRow(QStringLiteral("&P:"),
                        ComUnidade(p_, QStringLiteral("práticas conservacionistas (de 0 a 1)"), this));
+    return formulario;
+}
 
-    auto* referencia = new QLabel(QStringLiteral("LS = 0,00984 · L<sup>0,63</sup> · S<sup>1,18</sup> "
-                                                 "(Bertoni e Lombardi Neto, <i>Conservação do solo</i>, 1990)"),
-                                  this);
-    referencia->setObjectName(QStringLiteral("referenciaLS"));
-    referencia->setWordWrap(true);
-    resultado_ = new QLabel(this);
-    resultado_->setObjectName(QStringLiteral("resultado"));
-    resultado_->setWordWrap(true);
-    resultado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    resultado_->setMinimumHeight(resultado_->fontMetrics().height() * 4);
-
+QHBoxLayout* JanelaPerda::CriaBotoes()
+{
     auto* calcular = new QPushButton(QStringLiteral("C&alcular"), this);
     calcular->setObjectName(QStringLiteral("calcular"));
     calcular->setDefault(true);
@@ -125,6 +146,12 @@ JanelaPerda::JanelaPerda(QString lugar, double erosividadeAnual, std::optional<d
     botoes->addStretch(1);
     botoes->addWidget(calcular);
     botoes->addWidget(fechar);
+    return botoes;
+}
+
+void JanelaPerda::Dispoe(QLabel* titulo, QFormLayout* formulario, QLabel* referencia, QHBoxLayout* botoes,
+                         const QWidget* pai)
+{
     // The factors and the result scroll, the buttons stay: on a short screen with large
     // fonts the window still fits.
     auto* conteudo = new QWidget(this);
@@ -143,19 +170,10 @@ JanelaPerda::JanelaPerda(QString lugar, double erosividadeAnual, std::optional<d
     auto* leiaute = new QVBoxLayout(this);
     leiaute->addWidget(rolagem, 1);
     leiaute->addLayout(botoes);
-    if (const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    if (const QScreen* tela = pai ? pai->screen() : QGuiApplication::primaryScreen())
         resize(sizeHint()
                    .expandedTo(conteudo->sizeHint() + QSize(30, 60))
                    .boundedTo(tela->availableGeometry().size() * 0.95));
-
-    // The year's R unless the user chose the period's here; a period set in the monthly
-    // window alone never changes which R is used.
-    anual_->setChecked(true);
-    cDosEstagios_->setChecked(entradas.cDosEstagios);
-    AtualizaEscolhas();
-    if (entradas.rDoPeriodo && plano_.PeriodoEscolhido())
-        periodo_->setChecked(true);
-    Recalcula();
 }
 
 void JanelaPerda::Recalcula()

@@ -12,7 +12,10 @@
 #include <optional>
 
 class PlanoPerda;
+struct EntradasPerda;
 class QCheckBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -32,6 +35,9 @@ public slots:
     void Calcula();
 
 private:
+    QFormLayout* CriaFormulario(const EntradasPerda& entradas);
+    QHBoxLayout* CriaBotoes();
+    void Dispoe(QLabel* titulo, QFormLayout* formulario, QLabel* referencia, QHBoxLayout* botoes, const QWidget* pai);
     // Computes A again after any input changed; what keeps it from a value is said in its
     // place, without a message box.
     void Recalcula();

@@ -4,6 +4,7 @@
 #include "estimation/RedeErosividade.h"
 #include "estimation/TextoCoordenada.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -25,15 +26,18 @@ double Numero(const QString& campo, const QString& arquivo, int linha)
     return v;
 }
 
-} // namespace
+// Where each field is in the table's lines, by the header's names; -1 for an optional
+// column absent.
+struct Colunas {
+    int codigo, nome, uf, latitude, longitude, altitude;
+    std::array<int, 12> mes{};
+    int rMedido, fonteRMedido;
+    // The last column a line must reach.
+    int maior;
+};
 
-std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo)
+Colunas ColunasDoCabecalho(const QStringList& linhas, const QString& arquivo)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EInOutError(Utf8(QStringLiteral("%1: %2").arg(arquivo, f.errorString())));
-    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
-
     static const char* const meses[12] = {"jan", "fev", "mar", "abr", "mai", "jun",
                                           "jul", "ago", "set", "out", "nov", "dez"};
     std::map<QString, int> coluna;
@@ -48,55 +52,69 @@ std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo)
             throw EConvertError(Utf8(QStringLiteral("%1: column '%2' is missing").arg(arquivo, nome)));
         return it->second;
     };
-    const int iCodigo = indice(QStringLiteral("codigo"));
-    const int iNome = indice(QStringLiteral("nome"));
-    const int iUf = indice(QStringLiteral("uf"));
-    const int iLat = indice(QStringLiteral("latitude"));
-    const int iLon = indice(QStringLiteral("longitude"));
-    const int iAlt = indice(QStringLiteral("altitude"));
-    std::array<int, 12> iMes{};
+    Colunas c;
+    c.codigo = indice(QStringLiteral("codigo"));
+    c.nome = indice(QStringLiteral("nome"));
+    c.uf = indice(QStringLiteral("uf"));
+    c.latitude = indice(QStringLiteral("latitude"));
+    c.longitude = indice(QStringLiteral("longitude"));
+    c.altitude = indice(QStringLiteral("altitude"));
     for (int m = 0; m < 12; ++m)
-        iMes[m] = indice(QString::fromLatin1(meses[m]));
+        c.mes[m] = indice(QString::fromLatin1(meses[m]));
     const auto opcional = [&](const char* nome) {
         const auto it = coluna.find(QLatin1String(nome));
         return it == coluna.end() ? -1 : it->second;
     };
-    const int iRMedido = opcional("r_medido");
-    const int iFonteRMedido = opcional("fonte_r_medido");
-    if ((iRMedido < 0) != (iFonteRMedido < 0))
+    c.rMedido = opcional("r_medido");
+    c.fonteRMedido = opcional("fonte_r_medido");
+    if ((c.rMedido < 0) != (c.fonteRMedido < 0))
         throw EConvertError(
             Utf8(QStringLiteral("%1: columns 'r_medido' and 'fonte_r_medido' go together").arg(arquivo)));
-    int maior = std::max({iCodigo, iNome, iUf, iLat, iLon, iAlt, iRMedido, iFonteRMedido});
-    for (int i : iMes)
-        maior = std::max(maior, i);
+    c.maior = std::max({c.codigo, c.nome, c.uf, c.latitude, c.longitude, c.altitude, c.rMedido, c.fonteRMedido});
+    for (int i : c.mes)
+        c.maior = std::max(c.maior, i);
+    return c;
+}
 
+// The station of line `n` (from 1) of the table, split into its fields `c`.
+Estacao LeEstacao(const QStringList& c, const Colunas& col, const QString& arquivo, int n)
+{
+    if (c.size() <= col.maior)
+        throw EConvertError(
+            Utf8(QStringLiteral("%1:%2: %3 fields, %4 expected").arg(arquivo).arg(n).arg(c.size()).arg(col.maior + 1)));
+    Estacao e;
+    e.codigo = c[col.codigo].trimmed();
+    e.nome = c[col.nome].trimmed();
+    e.uf = c[col.uf].trimmed();
+    e.latitude = Numero(c[col.latitude], arquivo, n);
+    e.longitude = Numero(c[col.longitude], arquivo, n);
+    e.altitude = Numero(c[col.altitude], arquivo, n);
+    for (int m = 0; m < 12; ++m)
+        e.chuva[m] = Numero(c[col.mes[m]], arquivo, n);
+    if (col.rMedido >= 0 && !(c[col.rMedido].trimmed().isEmpty() && c[col.fonteRMedido].trimmed().isEmpty())) {
+        e.rMedido = Numero(c[col.rMedido], arquivo, n);
+        e.fonteRMedido = c[col.fonteRMedido].trimmed();
+        if (!(*e.rMedido > 0.0) || e.fonteRMedido.isEmpty())
+            throw EConvertError(
+                Utf8(QStringLiteral("%1:%2: a measured R must be positive and name its source").arg(arquivo).arg(n)));
+    }
+    return e;
+}
+
+} // namespace
+
+std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EInOutError(Utf8(QStringLiteral("%1: %2").arg(arquivo, f.errorString())));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+    const Colunas colunas = ColunasDoCabecalho(linhas, arquivo);
     std::vector<Estacao> estacoes;
     for (int n = 1; n < linhas.size(); ++n) {
         const QString linha = linhas[n].trimmed();
-        if (linha.isEmpty())
-            continue;
-        const QStringList c = linha.split(u';');
-        if (c.size() <= maior)
-            throw EConvertError(Utf8(
-                QStringLiteral("%1:%2: %3 fields, %4 expected").arg(arquivo).arg(n + 1).arg(c.size()).arg(maior + 1)));
-        Estacao e;
-        e.codigo = c[iCodigo].trimmed();
-        e.nome = c[iNome].trimmed();
-        e.uf = c[iUf].trimmed();
-        e.latitude = Numero(c[iLat], arquivo, n + 1);
-        e.longitude = Numero(c[iLon], arquivo, n + 1);
-        e.altitude = Numero(c[iAlt], arquivo, n + 1);
-        for (int m = 0; m < 12; ++m)
-            e.chuva[m] = Numero(c[iMes[m]], arquivo, n + 1);
-        if (iRMedido >= 0 && !(c[iRMedido].trimmed().isEmpty() && c[iFonteRMedido].trimmed().isEmpty())) {
-            e.rMedido = Numero(c[iRMedido], arquivo, n + 1);
-            e.fonteRMedido = c[iFonteRMedido].trimmed();
-            if (!(*e.rMedido > 0.0) || e.fonteRMedido.isEmpty())
-                throw EConvertError(Utf8(QStringLiteral("%1:%2: a measured R must be positive and name its source")
-                                             .arg(arquivo)
-                                             .arg(n + 1)));
-        }
-        estacoes.push_back(std::move(e));
+        if (!linha.isEmpty())
+            estacoes.push_back(LeEstacao(linha.split(u';'), colunas, arquivo, n + 1));
     }
     return estacoes;
 }

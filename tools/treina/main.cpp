@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <variant>
 #include <vector>
 
 #include <QCommandLineParser>
@@ -150,6 +151,42 @@ void DeixaIncompletasDeFora(Dados& d)
     d = std::move(r);
 }
 
+// The extended grid, checked to be the state's widened by whole rows and columns on every
+// side, and said on a line with how far it departs from the state's inside its bounds.
+GradeRelevo LeGradeEstendida(Dados& d, const QString& arquivoEstendida)
+{
+    const Matriz& grade = d.grade;
+    LeMatriz(d.gradeEstendida, arquivoEstendida);
+    const Matriz& e = d.gradeEstendida;
+    const std::int32_t extraLinhas = (e.Linhas() - grade.Linhas()) / 2;
+    const std::int32_t extraColunas = (e.Colunas() - grade.Colunas()) / 2;
+    if (extraLinhas <= 0 || extraColunas <= 0 || e.Linhas() != grade.Linhas() + 2 * extraLinhas ||
+        e.Colunas() != grade.Colunas() + 2 * extraColunas)
+        throw ERangeError(("the extended grid must be the state's grid widened by as many rows (columns) on "
+                           "each side: " +
+                           arquivoEstendida)
+                              .toStdString());
+    const LimitesRelevo l = d.Relevo().limites;
+    const double passoLat = (l.latMax - l.latMin) / (grade.Linhas() - 1);
+    const double passoLon = (l.lonMax - l.lonMin) / (grade.Colunas() - 1);
+    d.limitesEstendida = {l.lonMin - extraColunas * passoLon, l.lonMax + extraColunas * passoLon,
+                          l.latMin - extraLinhas * passoLat, l.latMax + extraLinhas * passoLat};
+    // The same source resampled the same way: inside the state's bounds both grids
+    // should agree, but for the rounding of a node's position.
+    int diferentes = 0;
+    double maior = 0.0;
+    for (std::int32_t i = 0; i < grade.Linhas(); ++i)
+        for (std::int32_t j = 0; j < grade.Colunas(); ++j) {
+            const double diferenca = std::abs(e(i + extraLinhas, j + extraColunas) - grade(i, j));
+            diferentes += diferenca > 0.0;
+            maior = std::max(maior, diferenca);
+        }
+    std::printf("grade estendida: %d x %d, %d linhas e %d colunas além da do estado de cada lado; dentro do "
+                "estado, %d nós diferem (até %.0f m)\n",
+                e.Linhas(), e.Colunas(), extraLinhas, extraColunas, diferentes, maior);
+    return {&d.gradeEstendida, d.limitesEstendida};
+}
+
 // The grid's altitude at each station's position, as a place typed there without an
 // altitude gets it.
 // With `arquivoEstendida` (the same relief at the same spacing, widened by whole rows and
@@ -165,38 +202,7 @@ void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade, const QString& arq
     if (!arquivo.open(QIODevice::ReadOnly))
         throw EInOutError((arquivoGrade + QStringLiteral(": ") + arquivo.errorString()).toUtf8().toStdString());
     d.gradeSha256 = QString::fromLatin1(Sha256Hex(arquivo.readAll()));
-    GradeRelevo relevoEstacoes = d.Relevo();
-    if (!arquivoEstendida.isEmpty()) {
-        LeMatriz(d.gradeEstendida, arquivoEstendida);
-        const Matriz& e = d.gradeEstendida;
-        const std::int32_t extraLinhas = (e.Linhas() - grade.Linhas()) / 2;
-        const std::int32_t extraColunas = (e.Colunas() - grade.Colunas()) / 2;
-        if (extraLinhas <= 0 || extraColunas <= 0 || e.Linhas() != grade.Linhas() + 2 * extraLinhas ||
-            e.Colunas() != grade.Colunas() + 2 * extraColunas)
-            throw ERangeError(("the extended grid must be the state's grid widened by as many rows (columns) on "
-                               "each side: " +
-                               arquivoEstendida)
-                                  .toStdString());
-        const LimitesRelevo l = d.Relevo().limites;
-        const double passoLat = (l.latMax - l.latMin) / (grade.Linhas() - 1);
-        const double passoLon = (l.lonMax - l.lonMin) / (grade.Colunas() - 1);
-        d.limitesEstendida = {l.lonMin - extraColunas * passoLon, l.lonMax + extraColunas * passoLon,
-                              l.latMin - extraLinhas * passoLat, l.latMax + extraLinhas * passoLat};
-        // The same source resampled the same way: inside the state's bounds both grids
-        // should agree, but for the rounding of a node's position.
-        int diferentes = 0;
-        double maior = 0.0;
-        for (std::int32_t i = 0; i < grade.Linhas(); ++i)
-            for (std::int32_t j = 0; j < grade.Colunas(); ++j) {
-                const double diferenca = std::abs(e(i + extraLinhas, j + extraColunas) - grade(i, j));
-                diferentes += diferenca > 0.0;
-                maior = std::max(maior, diferenca);
-            }
-        std::printf("grade estendida: %d x %d, %d linhas e %d colunas além da do estado de cada lado; dentro do "
-                    "estado, %d nós diferem (até %.0f m)\n",
-                    e.Linhas(), e.Colunas(), extraLinhas, extraColunas, diferentes, maior);
-        relevoEstacoes = {&d.gradeEstendida, d.limitesEstendida};
-    }
+    const GradeRelevo relevoEstacoes = arquivoEstendida.isEmpty() ? d.Relevo() : LeGradeEstendida(d, arquivoEstendida);
     d.altitudesPadrao.clear();
     d.regionais.clear();
     d.regionaisLugares.clear();
@@ -250,6 +256,31 @@ void Linha(const QString& nome, const Medidas& m, double cobertura = -1.0)
     std::printf("\n");
 }
 
+// The network's size and penalty over the grid, by leave-one-out of the evaluated stations,
+// each setting's figures on a line.
+Hiperparametros BuscaNaGrade(const Dados& d, const std::vector<int>& avaliadas, const std::vector<double>& observado,
+                             const OpcoesTreino& opcoes)
+{
+    std::printf("%-4s %-4s %-10s %8s %8s %8s %8s %8s\n", "H1", "H2", "penalidade", "RMSE", "MAPE%", "R2", "RMSE rede",
+                "MAPE rede");
+    std::vector<ResultadoLoo> resultados;
+    for (int h1 : kH1)
+        for (int h2 : kH2)
+            for (double lambda : kPenalidades) {
+                const Hiperparametros h{h1, h2, lambda};
+                const LooModelo loo = DeixaUmaDeFora(d.estacoes, d.entradas, d.alvos, avaliadas, h, opcoes);
+                const Medidas m = Mede(observado, loo.modelo);
+                const Medidas mRede = Mede(observado, loo.rede);
+                std::printf("%-4d %-4d %-10g %8.1f %8.1f %8.3f %8.1f %8.1f\n", h1, h2, lambda, m.rmse, m.mape, m.r2,
+                            mRede.rmse, mRede.mape);
+                std::fflush(stdout);
+                resultados.push_back({h, m});
+            }
+    std::printf("\nescolha, pelo RMSE da rede com a correção: a penalidade de menor RMSE mediano entre os\n"
+                "tamanhos, e nela o tamanho de menor RMSE\n");
+    return resultados[Escolhe(resultados)].h;
+}
+
 int Validar(const Dados& d, const QString& uf, const OpcoesTreino& opcoes, const Hiperparametros* fixo)
 {
     const std::vector<int> avaliadas = Avaliadas(d, uf);
@@ -263,30 +294,7 @@ int Validar(const Dados& d, const QString& uf, const OpcoesTreino& opcoes, const
     std::printf("%zu estações na tabela, %zu avaliadas (uf %s), cada uma estimada pelas demais\n\n", d.estacoes.size(),
                 avaliadas.size(), qPrintable(uf));
 
-    Hiperparametros melhor;
-    if (fixo) {
-        melhor = *fixo;
-    } else {
-        std::printf("%-4s %-4s %-10s %8s %8s %8s %8s %8s\n", "H1", "H2", "penalidade", "RMSE", "MAPE%", "R2",
-                    "RMSE rede", "MAPE rede");
-        std::vector<ResultadoLoo> resultados;
-        for (int h1 : kH1)
-            for (int h2 : kH2)
-                for (double lambda : kPenalidades) {
-                    const Hiperparametros h{h1, h2, lambda};
-                    const LooModelo loo = DeixaUmaDeFora(d.estacoes, d.entradas, d.alvos, avaliadas, h, opcoes);
-                    const Medidas m = Mede(observado, loo.modelo);
-                    const Medidas mRede = Mede(observado, loo.rede);
-                    std::printf("%-4d %-4d %-10g %8.1f %8.1f %8.3f %8.1f %8.1f\n", h1, h2, lambda, m.rmse, m.mape, m.r2,
-                                mRede.rmse, mRede.mape);
-                    std::fflush(stdout);
-                    resultados.push_back({h, m});
-                }
-        melhor = resultados[Escolhe(resultados)].h;
-        std::printf("\nescolha, pelo RMSE da rede com a correção: a penalidade de menor RMSE mediano entre os\n"
-                    "tamanhos, e nela o tamanho de menor RMSE\n");
-    }
-
+    const Hiperparametros melhor = fixo ? *fixo : BuscaNaGrade(d, avaliadas, observado, opcoes);
     const LooModelo loo = DeixaUmaDeFora(d.estacoes, d.entradas, d.alvos, avaliadas, melhor, opcoes);
     const std::vector<double> erros = Erros(loo.modelo, observado);
     const double fator = FatorIncerteza(erros, loo.desvio);
@@ -411,6 +419,150 @@ double PesoCostaEstacao(const Dados& d, int k)
 }
 double FatorMisto(const FatoresRegiao& f, double peso) { return f.interior + peso * (f.costa - f.interior); }
 
+// The outer estimates of the nested validation. Per candidate: at both altitudes, their
+// half-widths, and the half-widths with the interval's factor by setting (FatoresPorRegiao)
+// at the true altitude; the same of the procedure, which takes each fold's chosen one.
+struct Aninhados {
+    std::vector<std::vector<double>> verdadeira, padrao, mlVerdadeira, mlPadrao, mlRegiao;
+    std::vector<double> aninhadaV, aninhadaP, aninhadaMlV, aninhadaMlP, aninhadaMlRegiao;
+    std::vector<int> escolhas;
+
+    explicit Aninhados(std::size_t nc) : verdadeira(nc), padrao(nc), mlVerdadeira(nc), mlPadrao(nc), mlRegiao(nc) {}
+};
+
+// A fold's training: every station but `k` (and, with `semIncompletas`, those that look
+// incomplete without it: the homogeneity check is a choice too, made inside the fold,
+// without the station judged, whose own record takes part in no decision about it).
+struct DobraAninhada {
+    std::vector<int> treino, fora, internas;
+    std::vector<double> observadoInterno;
+    std::vector<bool> costaInterna;
+};
+
+DobraAninhada MontaDobra(const Dados& d, const std::vector<int>& avaliadas, int k, bool semIncompletas)
+{
+    DobraAninhada r;
+    for (std::size_t i = 0; i < d.estacoes.size(); ++i)
+        if (static_cast<int>(i) != k)
+            r.treino.push_back(static_cast<int>(i));
+    if (semIncompletas) {
+        r.fora = Incompletas(d.estacoes, r.treino, false);
+        std::erase_if(r.treino, [&](int i) { return std::find(r.fora.begin(), r.fora.end(), i) != r.fora.end(); });
+    }
+    for (int j : avaliadas)
+        if (j != k && std::find(r.fora.begin(), r.fora.end(), j) == r.fora.end()) {
+            r.internas.push_back(j);
+            r.observadoInterno.push_back(d.alvos[static_cast<std::size_t>(j)]);
+            r.costaInterna.push_back(NaCosta(d, j));
+        }
+    return r;
+}
+
+constexpr double kZ90 = 1.6448536269514722;
+
+// One fold: every candidate's parameters and factors by the inner leave-one-out, its
+// estimate at station `k`, and the choice among the first `nEscolha`, said on a line.
+void ValidaDobra(const Dados& d, const std::vector<int>& avaliadas, std::size_t f, const OpcoesTreino& opcoes,
+                 const std::vector<Candidato>& candidatos, std::size_t nEscolha, bool semIncompletas, Aninhados& r)
+{
+    const BaseTreino base = d.Base();
+    const std::size_t nc = candidatos.size();
+    const int k = avaliadas[f];
+    const DobraAninhada dobra = MontaDobra(d, avaliadas, k, semIncompletas);
+    std::size_t melhor = 0;
+    double menor = std::numeric_limits<double>::infinity();
+    std::vector<double> fatores(nc);
+    std::vector<FatoresRegiao> fatoresRegiao(nc);
+    for (std::size_t c = 0; c < nc; ++c) {
+        const PrevisoesLoo interna =
+            DeixaUmaDeForaCandidato(candidatos[c], base, dobra.treino, dobra.internas, d.altitudesPadrao, opcoes);
+        const double criterio = Criterio(interna, dobra.observadoInterno);
+        fatores[c] = FatorDasPrevisoes(interna, dobra.observadoInterno);
+        fatoresRegiao[c] = FatoresPorRegiao(interna, dobra.observadoInterno, dobra.costaInterna);
+        if (c < nEscolha && criterio < menor) {
+            menor = criterio;
+            melhor = c;
+        }
+        const AjusteCandidato ajuste(candidatos[c], base, dobra.treino, opcoes);
+        double desvio = 0.0;
+        r.verdadeira[c].push_back(ajuste.Estima(base, k, d.entradas[static_cast<std::size_t>(k)][2], &desvio));
+        r.mlVerdadeira[c].push_back(kZ90 * fatores[c] * desvio);
+        r.mlRegiao[c].push_back(kZ90 * FatorMisto(fatoresRegiao[c], PesoCostaEstacao(d, k)) * desvio);
+        r.padrao[c].push_back(ajuste.Estima(base, k, d.altitudesPadrao[static_cast<std::size_t>(k)], &desvio));
+        r.mlPadrao[c].push_back(kZ90 * fatores[c] * desvio);
+    }
+    r.escolhas.push_back(static_cast<int>(melhor));
+    r.aninhadaV.push_back(r.verdadeira[melhor].back());
+    r.aninhadaP.push_back(r.padrao[melhor].back());
+    r.aninhadaMlV.push_back(r.mlVerdadeira[melhor].back());
+    r.aninhadaMlP.push_back(r.mlPadrao[melhor].back());
+    r.aninhadaMlRegiao.push_back(r.mlRegiao[melhor].back());
+    QString semEstas;
+    for (int i : dobra.fora)
+        semEstas += QStringLiteral(", sem ") + d.estacoes[static_cast<std::size_t>(i)].nome;
+    std::printf("dobra %2zu %s escolhe %s (fator %.2f; por região %.2f interior, %.2f costa)%s\n", f + 1,
+                Coluna(d.estacoes[static_cast<std::size_t>(k)].nome, 28).constData(),
+                qPrintable(candidatos[melhor].nome), fatores[melhor], fatoresRegiao[melhor].interior,
+                fatoresRegiao[melhor].costa, qPrintable(semEstas));
+    std::fflush(stdout);
+}
+
+// The figures of the procedure, of each candidate and of the two baselines, at the true
+// altitude and then at the default one; `dominante` is the procedure's largest error.
+void TabelasAninhadas(const Dados& d, const std::vector<int>& avaliadas, const std::vector<double>& observado,
+                      const std::vector<Candidato>& candidatos, const Aninhados& r, std::size_t dominante)
+{
+    const std::vector<double> media = LooMedia(d.alvos, avaliadas);
+    const std::vector<double> idw = LooIdw(d.estacoes, d.alvos, avaliadas);
+    for (int altitudeVerdadeira = 1; altitudeVerdadeira >= 0; --altitudeVerdadeira) {
+        std::printf("\n%s %7s %11s %6s %7s %6s %7s %7s %7s %7s %7s\n",
+                    Coluna(altitudeVerdadeira ? QStringLiteral("na altitude verdadeira")
+                                              : QStringLiteral("na altitude padrão (grade de relevo)"),
+                           44)
+                        .constData(),
+                    "RMSE", "IC90% boot.", "MAE", "sem*", "MAPE%", "R2", "viés", "cob90%", "|e|/ml", "ml med.");
+        LinhaAninhada(QStringLiteral("escolha aninhada (o procedimento entregue)"), observado,
+                      altitudeVerdadeira ? r.aninhadaV : r.aninhadaP,
+                      altitudeVerdadeira ? r.aninhadaMlV : r.aninhadaMlP, dominante);
+        if (altitudeVerdadeira)
+            LinhaAninhada(QStringLiteral("a mesma, fator do intervalo por região"), observado, r.aninhadaV,
+                          r.aninhadaMlRegiao, dominante);
+        for (std::size_t c = 0; c < candidatos.size(); ++c)
+            LinhaAninhada(candidatos[c].nome, observado, altitudeVerdadeira ? r.verdadeira[c] : r.padrao[c],
+                          altitudeVerdadeira ? r.mlVerdadeira[c] : r.mlPadrao[c], dominante);
+        LinhaAninhada(QStringLiteral("média das demais estações"), observado, media, {}, dominante);
+        LinhaAninhada(QStringLiteral("inverso da distância ao quadrado"), observado, idw, {}, dominante);
+    }
+    std::printf("\n* sem = RMSE sem %s, a estação de maior erro do procedimento; IC90%% boot. = intervalo de\n"
+                "90 %% do RMSE por reamostragem das estações (2.000 vezes)\n",
+                qPrintable(d.estacoes[static_cast<std::size_t>(avaliadas[dominante])].nome));
+}
+
+// The interval by setting, at the true altitude: the coast and escarpment against the interior.
+void TabelaRegioesAninhada(const Dados& d, const std::vector<int>& avaliadas, const std::vector<double>& observado,
+                           const std::vector<Candidato>& candidatos, const Aninhados& r)
+{
+    std::vector<bool> costa;
+    QStringList nomesCosta;
+    for (int k : avaliadas) {
+        costa.push_back(NaCosta(d, k));
+        if (costa.back())
+            nomesCosta << d.estacoes[static_cast<std::size_t>(k)].nome;
+    }
+    std::printf("\no intervalo por região, na altitude verdadeira: costa e escarpa (até %g km do mar: %s) e\n"
+                "interior; ml/R = meia largura mediana relativa à estimativa\n%s %7s %7s %7s %7s %7s %7s %7s %7s\n",
+                kCostaKm, qPrintable(nomesCosta.join(QStringLiteral(", "))), Coluna(QString(), 44).constData(), "cob.c",
+                "|e|/ml c", "RMSE c", "ml/R c", "cob.i", "|e|/ml i", "RMSE i", "ml/R i");
+    LinhaGrupo(QStringLiteral("escolha aninhada, um fator"), observado, r.aninhadaV, r.aninhadaMlV, costa);
+    LinhaGrupo(QStringLiteral("escolha aninhada, fator por região"), observado, r.aninhadaV, r.aninhadaMlRegiao, costa);
+    for (std::size_t c = 0; c < candidatos.size(); ++c) {
+        LinhaGrupo(candidatos[c].nome + QStringLiteral(", um fator"), observado, r.verdadeira[c], r.mlVerdadeira[c],
+                   costa);
+        LinhaGrupo(candidatos[c].nome + QStringLiteral(", por região"), observado, r.verdadeira[c], r.mlRegiao[c],
+                   costa);
+    }
+}
+
 // Nested leave-one-station-out over the evaluated stations (see Candidatos.h): every
 // candidate with its own parameters and interval factor chosen inside each fold, and the
 // shipped procedure, which also chooses the candidate inside each fold.
@@ -426,141 +578,195 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
         if (!std::isfinite(d.altitudesPadrao[static_cast<std::size_t>(k)]))
             throw ERangeError(
                 ("station outside the altitude grid: " + d.estacoes[static_cast<std::size_t>(k)].nome).toStdString());
-    const BaseTreino base = d.Base();
     std::vector<double> observado;
     for (int k : avaliadas)
         observado.push_back(d.alvos[static_cast<std::size_t>(k)]);
-    const std::size_t n = avaliadas.size(), nc = candidatos.size();
-    constexpr double kZ90 = 1.6448536269514722;
-
-    // Per candidate: the outer estimates at both altitudes and their half-widths.
-    std::vector<std::vector<double>> verdadeira(nc), padrao(nc), mlVerdadeira(nc), mlPadrao(nc);
-    // The same with the interval's factor by setting (FatoresPorRegiao), at the true altitude.
-    std::vector<std::vector<double>> mlRegiao(nc);
-    std::vector<double> aninhadaV, aninhadaP, aninhadaMlV, aninhadaMlP, aninhadaMlRegiao;
-    std::vector<int> escolhas;
+    const std::size_t n = avaliadas.size();
+    Aninhados r(candidatos.size());
     std::printf("validação aninhada: %zu estações na tabela, %zu avaliadas (uf %s); em cada dobra, tudo é\n"
                 "escolhido com as demais estações, deixando cada uma das avaliadas de fora por sua vez\n\n",
                 d.estacoes.size(), n, qPrintable(uf));
-    for (std::size_t f = 0; f < n; ++f) {
-        const int k = avaliadas[f];
-        std::vector<int> treino, internas;
-        std::vector<double> observadoInterno;
-        std::vector<bool> costaInterna;
-        for (std::size_t i = 0; i < d.estacoes.size(); ++i)
-            if (static_cast<int>(i) != k)
-                treino.push_back(static_cast<int>(i));
-        // The homogeneity check is a choice too: made inside the fold, without the station
-        // judged, whose own record takes part in no decision about it.
-        std::vector<int> fora;
-        if (semIncompletas) {
-            fora = Incompletas(d.estacoes, treino, false);
-            std::erase_if(treino, [&](int i) { return std::find(fora.begin(), fora.end(), i) != fora.end(); });
-        }
-        for (int j : avaliadas)
-            if (j != k && std::find(fora.begin(), fora.end(), j) == fora.end()) {
-                internas.push_back(j);
-                observadoInterno.push_back(d.alvos[static_cast<std::size_t>(j)]);
-                costaInterna.push_back(NaCosta(d, j));
-            }
-        std::size_t melhor = 0;
-        double menor = std::numeric_limits<double>::infinity();
-        std::vector<double> fatores(nc);
-        std::vector<FatoresRegiao> fatoresRegiao(nc);
-        for (std::size_t c = 0; c < nc; ++c) {
-            const PrevisoesLoo interna =
-                DeixaUmaDeForaCandidato(candidatos[c], base, treino, internas, d.altitudesPadrao, opcoes);
-            const double criterio = Criterio(interna, observadoInterno);
-            fatores[c] = FatorDasPrevisoes(interna, observadoInterno);
-            fatoresRegiao[c] = FatoresPorRegiao(interna, observadoInterno, costaInterna);
-            if (c < nEscolha && criterio < menor) {
-                menor = criterio;
-                melhor = c;
-            }
-            const AjusteCandidato ajuste(candidatos[c], base, treino, opcoes);
-            double desvio = 0.0;
-            verdadeira[c].push_back(ajuste.Estima(base, k, d.entradas[static_cast<std::size_t>(k)][2], &desvio));
-            mlVerdadeira[c].push_back(kZ90 * fatores[c] * desvio);
-            mlRegiao[c].push_back(kZ90 * FatorMisto(fatoresRegiao[c], PesoCostaEstacao(d, k)) * desvio);
-            padrao[c].push_back(ajuste.Estima(base, k, d.altitudesPadrao[static_cast<std::size_t>(k)], &desvio));
-            mlPadrao[c].push_back(kZ90 * fatores[c] * desvio);
-        }
-        escolhas.push_back(static_cast<int>(melhor));
-        aninhadaV.push_back(verdadeira[melhor].back());
-        aninhadaP.push_back(padrao[melhor].back());
-        aninhadaMlV.push_back(mlVerdadeira[melhor].back());
-        aninhadaMlP.push_back(mlPadrao[melhor].back());
-        aninhadaMlRegiao.push_back(mlRegiao[melhor].back());
-        QString semEstas;
-        for (int i : fora)
-            semEstas += QStringLiteral(", sem ") + d.estacoes[static_cast<std::size_t>(i)].nome;
-        std::printf("dobra %2zu %s escolhe %s (fator %.2f; por região %.2f interior, %.2f costa)%s\n", f + 1,
-                    Coluna(d.estacoes[static_cast<std::size_t>(k)].nome, 28).constData(),
-                    qPrintable(candidatos[melhor].nome), fatores[melhor], fatoresRegiao[melhor].interior,
-                    fatoresRegiao[melhor].costa, qPrintable(semEstas));
-        std::fflush(stdout);
-    }
+    for (std::size_t f = 0; f < n; ++f)
+        ValidaDobra(d, avaliadas, f, opcoes, candidatos, nEscolha, semIncompletas, r);
 
-    const std::vector<double> media = LooMedia(d.alvos, avaliadas);
-    const std::vector<double> idw = LooIdw(d.estacoes, d.alvos, avaliadas);
     // The station that dominates the procedure's squared error, for the RMSE without it.
     std::size_t dominante = 0;
     for (std::size_t f = 1; f < n; ++f)
-        if (std::abs(aninhadaV[f] - observado[f]) > std::abs(aninhadaV[dominante] - observado[dominante]))
+        if (std::abs(r.aninhadaV[f] - observado[f]) > std::abs(r.aninhadaV[dominante] - observado[dominante]))
             dominante = f;
-    const QString nomeDominante = d.estacoes[static_cast<std::size_t>(avaliadas[dominante])].nome;
-    for (int altitudeVerdadeira = 1; altitudeVerdadeira >= 0; --altitudeVerdadeira) {
-        std::printf("\n%s %7s %11s %6s %7s %6s %7s %7s %7s %7s %7s\n",
-                    Coluna(altitudeVerdadeira ? QStringLiteral("na altitude verdadeira")
-                                              : QStringLiteral("na altitude padrão (grade de relevo)"),
-                           44)
-                        .constData(),
-                    "RMSE", "IC90% boot.", "MAE", "sem*", "MAPE%", "R2", "viés", "cob90%", "|e|/ml", "ml med.");
-        LinhaAninhada(QStringLiteral("escolha aninhada (o procedimento entregue)"), observado,
-                      altitudeVerdadeira ? aninhadaV : aninhadaP, altitudeVerdadeira ? aninhadaMlV : aninhadaMlP,
-                      dominante);
-        if (altitudeVerdadeira)
-            LinhaAninhada(QStringLiteral("a mesma, fator do intervalo por região"), observado, aninhadaV,
-                          aninhadaMlRegiao, dominante);
-        for (std::size_t c = 0; c < nc; ++c)
-            LinhaAninhada(candidatos[c].nome, observado, altitudeVerdadeira ? verdadeira[c] : padrao[c],
-                          altitudeVerdadeira ? mlVerdadeira[c] : mlPadrao[c], dominante);
-        LinhaAninhada(QStringLiteral("média das demais estações"), observado, media, {}, dominante);
-        LinhaAninhada(QStringLiteral("inverso da distância ao quadrado"), observado, idw, {}, dominante);
-    }
-    std::printf("\n* sem = RMSE sem %s, a estação de maior erro do procedimento; IC90%% boot. = intervalo de\n"
-                "90 %% do RMSE por reamostragem das estações (2.000 vezes)\n",
-                qPrintable(nomeDominante));
-
-    std::vector<bool> costa;
-    QStringList nomesCosta;
-    for (int k : avaliadas) {
-        costa.push_back(NaCosta(d, k));
-        if (costa.back())
-            nomesCosta << d.estacoes[static_cast<std::size_t>(k)].nome;
-    }
-    std::printf("\no intervalo por região, na altitude verdadeira: costa e escarpa (até %g km do mar: %s) e\n"
-                "interior; ml/R = meia largura mediana relativa à estimativa\n%s %7s %7s %7s %7s %7s %7s %7s %7s\n",
-                kCostaKm, qPrintable(nomesCosta.join(QStringLiteral(", "))), Coluna(QString(), 44).constData(), "cob.c",
-                "|e|/ml c", "RMSE c", "ml/R c", "cob.i", "|e|/ml i", "RMSE i", "ml/R i");
-    LinhaGrupo(QStringLiteral("escolha aninhada, um fator"), observado, aninhadaV, aninhadaMlV, costa);
-    LinhaGrupo(QStringLiteral("escolha aninhada, fator por região"), observado, aninhadaV, aninhadaMlRegiao, costa);
-    for (std::size_t c = 0; c < nc; ++c) {
-        LinhaGrupo(candidatos[c].nome + QStringLiteral(", um fator"), observado, verdadeira[c], mlVerdadeira[c], costa);
-        LinhaGrupo(candidatos[c].nome + QStringLiteral(", por região"), observado, verdadeira[c], mlRegiao[c], costa);
-    }
+    TabelasAninhadas(d, avaliadas, observado, candidatos, r, dominante);
+    TabelaRegioesAninhada(d, avaliadas, observado, candidatos, r);
 
     std::printf("\n%s %7s %7s %7s %7s %7s %7s %6s %6s  %s\n", Coluna(QStringLiteral("estação"), 28).constData(), "R",
                 "alt.", "previsto", "±90%", "±reg.", "alt.pad", "prev.", "mar km", "escolha");
     for (std::size_t f = 0; f < n; ++f) {
         const auto u = static_cast<std::size_t>(avaliadas[f]);
         std::printf("%s %7.0f %7.0f %7.0f %7.0f %7.0f %7.0f %6.0f %6.0f  %s\n",
-                    Coluna(d.estacoes[u].nome, 28).constData(), observado[f], d.entradas[u][2], aninhadaV[f],
-                    aninhadaMlV[f], aninhadaMlRegiao[f], d.altitudesPadrao[u], aninhadaP[f],
+                    Coluna(d.estacoes[u].nome, 28).constData(), observado[f], d.entradas[u][2], r.aninhadaV[f],
+                    r.aninhadaMlV[f], r.aninhadaMlRegiao[f], d.altitudesPadrao[u], r.aninhadaP[f],
                     d.distanciasMar.empty() ? -1.0 : d.distanciasMar[u],
-                    qPrintable(candidatos[static_cast<std::size_t>(escolhas[f])].nome));
+                    qPrintable(candidatos[static_cast<std::size_t>(r.escolhas[f])].nome));
     }
     return 0;
+}
+
+// The estimates of the block validation at each judged station: per method, then the mean
+// and the inverse distance, and each method's half-widths (one factor, and by setting).
+struct PrevisoesBlocos {
+    std::vector<std::vector<double>> previsto, ml1, mlR;
+    std::vector<int> julgadas;
+
+    explicit PrevisoesBlocos(std::size_t nm) : previsto(nm + 2), ml1(nm), mlR(nm) {}
+};
+
+// The square block of side `ladoKm` (on the kriging's plane) of each station.
+std::vector<std::pair<long, long>> BlocoDeCada(const Dados& d, double ladoKm)
+{
+    const double escalaLon = 111.195 * std::cos(22.5 * 3.14159265358979323846 / 180.0);
+    std::vector<std::pair<long, long>> bloco(d.estacoes.size());
+    for (std::size_t i = 0; i < bloco.size(); ++i)
+        bloco[i] = {std::lround(std::floor(-d.estacoes[i].longitude * escalaLon / ladoKm)),
+                    std::lround(std::floor(-d.estacoes[i].latitude * 111.195 / ladoKm))};
+    return bloco;
+}
+
+// The mean of the other blocks' stations, and their inverse-distance weighting (power 2,
+// decimal degrees, as LooIdw), at each station left out.
+void BasesDoBloco(const Dados& d, const std::vector<int>& treino, const std::vector<int>& deixadas, std::size_t nm,
+                  PrevisoesBlocos& r)
+{
+    double soma = 0.0;
+    for (int j : treino)
+        soma += d.alvos[static_cast<std::size_t>(j)];
+    for (int k : deixadas) {
+        r.previsto[nm].push_back(soma / static_cast<double>(treino.size()));
+        double pesos = 0.0, ponderada = 0.0;
+        for (int j : treino) {
+            const Estacao& a = d.estacoes[static_cast<std::size_t>(k)];
+            const Estacao& e = d.estacoes[static_cast<std::size_t>(j)];
+            const double d2 = (a.latitude - e.latitude) * (a.latitude - e.latitude) +
+                              (a.longitude - e.longitude) * (a.longitude - e.longitude);
+            pesos += 1.0 / d2;
+            ponderada += d.alvos[static_cast<std::size_t>(j)] / d2;
+        }
+        r.previsto[nm + 1].push_back(ponderada / pesos);
+    }
+}
+
+// Block `b` left out: the incomplete records decided without it, each method fitted on the
+// other blocks with its factors calibrated on their evaluated stations, and its estimate at
+// each of the block's stations.
+void ValidaBloco(const Dados& d, const QString& uf, const OpcoesTreino& opcoes, const std::vector<Candidato>& metodos,
+                 const std::vector<std::pair<long, long>>& bloco, const std::pair<long, long>& b,
+                 const std::vector<int>& incompletas, bool semIncompletas, PrevisoesBlocos& r)
+{
+    const BaseTreino base = d.Base();
+    std::vector<int> treino, fora;
+    for (std::size_t i = 0; i < bloco.size(); ++i)
+        if (bloco[i] != b)
+            treino.push_back(static_cast<int>(i));
+    if (semIncompletas) {
+        fora = Incompletas(d.estacoes, treino, false);
+        std::erase_if(treino, [&](int i) { return std::find(fora.begin(), fora.end(), i) != fora.end(); });
+    }
+    std::vector<int> internas, deixadas;
+    std::vector<double> observadoInterno;
+    std::vector<bool> costaInterna;
+    for (int j : treino)
+        if (d.estacoes[static_cast<std::size_t>(j)].uf == uf) {
+            internas.push_back(j);
+            observadoInterno.push_back(d.alvos[static_cast<std::size_t>(j)]);
+            costaInterna.push_back(NaCosta(d, j));
+        }
+    for (std::size_t i = 0; i < bloco.size(); ++i)
+        if (bloco[i] == b &&
+            std::find(incompletas.begin(), incompletas.end(), static_cast<int>(i)) == incompletas.end())
+            deixadas.push_back(static_cast<int>(i));
+    if (deixadas.empty())
+        return;
+    QStringList nomes;
+    for (int k : deixadas) {
+        r.julgadas.push_back(k);
+        nomes << d.estacoes[static_cast<std::size_t>(k)].nome;
+    }
+    for (std::size_t c = 0; c < metodos.size(); ++c) {
+        const PrevisoesLoo interna =
+            DeixaUmaDeForaCandidato(metodos[c], base, treino, internas, d.altitudesPadrao, opcoes);
+        const double fator = FatorDasPrevisoes(interna, observadoInterno);
+        const FatoresRegiao regiao = FatoresPorRegiao(interna, observadoInterno, costaInterna);
+        const AjusteCandidato ajuste(metodos[c], base, treino, opcoes);
+        for (int k : deixadas) {
+            double desvio = 0.0;
+            r.previsto[c].push_back(ajuste.Estima(base, k, d.entradas[static_cast<std::size_t>(k)][2], &desvio));
+            r.ml1[c].push_back(kZ90 * fator * desvio);
+            r.mlR[c].push_back(kZ90 * FatorMisto(regiao, PesoCostaEstacao(d, k)) * desvio);
+        }
+    }
+    BasesDoBloco(d, treino, deixadas, metodos.size(), r);
+    std::printf("bloco (%ld, %ld): %s\n", b.first, b.second, qPrintable(nomes.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+}
+
+// The judged stations by group: all, the state's, the coast and escarpment's, the
+// interior's and those beyond the grid.
+std::vector<std::pair<QString, std::vector<bool>>> GruposBlocos(const Dados& d, const QString& uf,
+                                                                const std::vector<int>& julgadas)
+{
+    std::vector<bool> todasJulgadas(julgadas.size(), true), doEstado, costa, interior, alem;
+    for (int k : julgadas) {
+        const double dist = d.distanciasMar.empty() ? std::nan("") : d.distanciasMar[static_cast<std::size_t>(k)];
+        doEstado.push_back(d.estacoes[static_cast<std::size_t>(k)].uf == uf);
+        costa.push_back(NaCosta(d, k));
+        alem.push_back(!std::isfinite(dist));
+        interior.push_back(std::isfinite(dist) && !NaCosta(d, k));
+    }
+    return {{QStringLiteral("todas"), todasJulgadas},
+            {QStringLiteral("uf ") + uf, doEstado},
+            {QStringLiteral("costa e escarpa (grade)"), costa},
+            {QStringLiteral("interior (grade)"), interior},
+            {QStringLiteral("além da grade"), alem}};
+}
+
+std::vector<double> Subconjunto(const std::vector<double>& v, const std::vector<bool>& em)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (em[i])
+            r.push_back(v[i]);
+    return r;
+}
+
+// One row of a group's table: method `c` (or, past the methods, the two baselines) over
+// the group's stations `em`, its RMSE also without the station `dominante`.
+void LinhaBlocos(const std::vector<Candidato>& metodos, const PrevisoesBlocos& r, std::size_t c,
+                 const std::vector<double>& o, const std::vector<bool>& em, std::size_t dominante)
+{
+    const std::size_t nm = metodos.size();
+    const std::vector<double> p = Subconjunto(r.previsto[c], em);
+    const Medidas m = Mede(o, p);
+    const std::vector<double> erros = Erros(p, o);
+    const IntervaloRmse b = BootstrapRmse(erros);
+    double soma = 0.0;
+    std::size_t quantas = 0;
+    for (std::size_t i = 0, j = 0; i < em.size(); ++i)
+        if (em[i]) {
+            if (i != dominante) {
+                soma += erros[j] * erros[j];
+                ++quantas;
+            }
+            ++j;
+        }
+    const QString nome = c < nm    ? metodos[c].nome
+                         : c == nm ? QStringLiteral("média das demais estações")
+                                   : QStringLiteral("inverso da distância ao quadrado");
+    std::printf("%s %7.1f %5.0f-%-5.0f %6.1f %7.1f %6.1f %7.1f", Coluna(nome, 44).constData(), m.rmse, b.inferior,
+                b.superior, m.mae, quantas ? std::sqrt(soma / quantas) : 0.0, m.mape, m.vies);
+    if (c < nm) {
+        const FigurasIntervalo f1 = MedeIntervalo(erros, Subconjunto(r.ml1[c], em));
+        const FigurasIntervalo fr = MedeIntervalo(erros, Subconjunto(r.mlR[c], em));
+        std::printf(" %7.1f %7.2f %7.1f %7.2f", f1.cobertura, f1.razaoMediana, fr.cobertura, fr.razaoMediana);
+    }
+    std::printf("\n");
 }
 
 // Spatial-block cross-validation: the stations of the whole table, neighbouring states
@@ -574,167 +780,46 @@ int ValidarAninhada(const Dados& d, const QString& uf, const OpcoesTreino& opcoe
 int ValidarBlocos(const Dados& d, const QString& uf, const OpcoesTreino& opcoes, const std::vector<Candidato>& metodos,
                   double ladoKm, bool semIncompletas)
 {
-    constexpr double kZ90 = 1.6448536269514722;
-    const std::size_t n = d.estacoes.size();
-    std::vector<int> todas(n);
-    for (std::size_t i = 0; i < n; ++i)
+    std::vector<int> todas(d.estacoes.size());
+    for (std::size_t i = 0; i < todas.size(); ++i)
         todas[i] = static_cast<int>(i);
     const std::vector<int> incompletas = semIncompletas ? Incompletas(d.estacoes, todas, false) : std::vector<int>{};
-    const auto incompleta = [&](int i) {
-        return std::find(incompletas.begin(), incompletas.end(), i) != incompletas.end();
-    };
-    const double escalaLon = 111.195 * std::cos(22.5 * 3.14159265358979323846 / 180.0);
-    std::vector<std::pair<long, long>> bloco(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bloco[i] = {std::lround(std::floor(-d.estacoes[i].longitude * escalaLon / ladoKm)),
-                    std::lround(std::floor(-d.estacoes[i].latitude * 111.195 / ladoKm))};
+    const std::vector<std::pair<long, long>> bloco = BlocoDeCada(d, ladoKm);
     std::vector<std::pair<long, long>> blocos = bloco;
     std::sort(blocos.begin(), blocos.end());
     blocos.erase(std::unique(blocos.begin(), blocos.end()), blocos.end());
     std::printf("validação por blocos de %g km: %zu blocos com estações, cada um deixado de fora inteiro\n\n", ladoKm,
                 blocos.size());
-
-    const BaseTreino base = d.Base();
-    const std::size_t nm = metodos.size();
-    // Per method (then the mean and inverse distance): estimate and half-widths of each judged station.
-    std::vector<std::vector<double>> previsto(nm + 2), ml1(nm), mlR(nm);
-    std::vector<int> julgadas;
-    for (const auto& b : blocos) {
-        std::vector<int> treino, fora;
-        for (std::size_t i = 0; i < n; ++i)
-            if (bloco[i] != b)
-                treino.push_back(static_cast<int>(i));
-        if (semIncompletas) {
-            fora = Incompletas(d.estacoes, treino, false);
-            std::erase_if(treino, [&](int i) { return std::find(fora.begin(), fora.end(), i) != fora.end(); });
-        }
-        std::vector<int> internas, deixadas;
-        std::vector<double> observadoInterno;
-        std::vector<bool> costaInterna;
-        for (int j : treino)
-            if (d.estacoes[static_cast<std::size_t>(j)].uf == uf) {
-                internas.push_back(j);
-                observadoInterno.push_back(d.alvos[static_cast<std::size_t>(j)]);
-                costaInterna.push_back(NaCosta(d, j));
-            }
-        for (std::size_t i = 0; i < n; ++i)
-            if (bloco[i] == b && !incompleta(static_cast<int>(i)))
-                deixadas.push_back(static_cast<int>(i));
-        if (deixadas.empty())
-            continue;
-        QStringList nomes;
-        for (int k : deixadas) {
-            julgadas.push_back(k);
-            nomes << d.estacoes[static_cast<std::size_t>(k)].nome;
-        }
-        for (std::size_t c = 0; c < nm; ++c) {
-            const PrevisoesLoo interna =
-                DeixaUmaDeForaCandidato(metodos[c], base, treino, internas, d.altitudesPadrao, opcoes);
-            const double fator = FatorDasPrevisoes(interna, observadoInterno);
-            const FatoresRegiao regiao = FatoresPorRegiao(interna, observadoInterno, costaInterna);
-            const AjusteCandidato ajuste(metodos[c], base, treino, opcoes);
-            for (int k : deixadas) {
-                double desvio = 0.0;
-                previsto[c].push_back(ajuste.Estima(base, k, d.entradas[static_cast<std::size_t>(k)][2], &desvio));
-                ml1[c].push_back(kZ90 * fator * desvio);
-                mlR[c].push_back(kZ90 * FatorMisto(regiao, PesoCostaEstacao(d, k)) * desvio);
-            }
-        }
-        // The mean of the other blocks' stations, and their inverse-distance weighting (power 2,
-        // decimal degrees, as LooIdw).
-        double soma = 0.0;
-        for (int j : treino)
-            soma += d.alvos[static_cast<std::size_t>(j)];
-        for (int k : deixadas) {
-            previsto[nm].push_back(soma / static_cast<double>(treino.size()));
-            double pesos = 0.0, ponderada = 0.0;
-            for (int j : treino) {
-                const Estacao& a = d.estacoes[static_cast<std::size_t>(k)];
-                const Estacao& e = d.estacoes[static_cast<std::size_t>(j)];
-                const double d2 = (a.latitude - e.latitude) * (a.latitude - e.latitude) +
-                                  (a.longitude - e.longitude) * (a.longitude - e.longitude);
-                pesos += 1.0 / d2;
-                ponderada += d.alvos[static_cast<std::size_t>(j)] / d2;
-            }
-            previsto[nm + 1].push_back(ponderada / pesos);
-        }
-        std::printf("bloco (%ld, %ld): %s\n", b.first, b.second, qPrintable(nomes.join(QStringLiteral(", "))));
-        std::fflush(stdout);
-    }
+    PrevisoesBlocos r(metodos.size());
+    for (const auto& b : blocos)
+        ValidaBloco(d, uf, opcoes, metodos, bloco, b, incompletas, semIncompletas, r);
 
     std::vector<double> observado;
-    for (int k : julgadas)
+    for (int k : r.julgadas)
         observado.push_back(d.alvos[static_cast<std::size_t>(k)]);
     std::size_t dominante = 0;
     for (std::size_t f = 1; f < observado.size(); ++f)
-        if (std::abs(previsto[0][f] - observado[f]) > std::abs(previsto[0][dominante] - observado[dominante]))
+        if (std::abs(r.previsto[0][f] - observado[f]) > std::abs(r.previsto[0][dominante] - observado[dominante]))
             dominante = f;
-    // The figures over a subset of the judged stations.
-    const auto subconjunto = [](const std::vector<double>& v, const std::vector<bool>& em) {
-        std::vector<double> r;
-        for (std::size_t i = 0; i < v.size(); ++i)
-            if (em[i])
-                r.push_back(v[i]);
-        return r;
-    };
-    std::vector<bool> todasJulgadas(julgadas.size(), true), doEstado, costa, interior, alem;
-    for (int k : julgadas) {
-        const double dist = d.distanciasMar.empty() ? std::nan("") : d.distanciasMar[static_cast<std::size_t>(k)];
-        doEstado.push_back(d.estacoes[static_cast<std::size_t>(k)].uf == uf);
-        costa.push_back(NaCosta(d, k));
-        alem.push_back(!std::isfinite(dist));
-        interior.push_back(std::isfinite(dist) && !NaCosta(d, k));
-    }
-    const std::vector<std::pair<QString, std::vector<bool>>> grupos = {
-        {QStringLiteral("todas"), todasJulgadas},
-        {QStringLiteral("uf ") + uf, doEstado},
-        {QStringLiteral("costa e escarpa (grade)"), costa},
-        {QStringLiteral("interior (grade)"), interior},
-        {QStringLiteral("além da grade"), alem}};
-    for (const auto& [nomeGrupo, em] : grupos) {
-        const std::vector<double> o = subconjunto(observado, em);
+    for (const auto& [nomeGrupo, em] : GruposBlocos(d, uf, r.julgadas)) {
+        const std::vector<double> o = Subconjunto(observado, em);
         if (o.empty())
             continue;
         std::printf("\n%s (%zu estações) %7s %11s %6s %7s %6s %7s %7s %7s %7s %7s\n", Coluna(nomeGrupo, 30).constData(),
                     o.size(), "RMSE", "IC90% boot.", "MAE", "sem*", "MAPE%", "viés", "cob1", "|e|/ml1", "cobR",
                     "|e|/mlR");
-        for (std::size_t c = 0; c < nm + 2; ++c) {
-            const std::vector<double> p = subconjunto(previsto[c], em);
-            const Medidas m = Mede(o, p);
-            const std::vector<double> erros = Erros(p, o);
-            const IntervaloRmse b = BootstrapRmse(erros);
-            double soma = 0.0;
-            std::size_t quantas = 0;
-            for (std::size_t i = 0, j = 0; i < em.size(); ++i)
-                if (em[i]) {
-                    if (i != dominante) {
-                        soma += erros[j] * erros[j];
-                        ++quantas;
-                    }
-                    ++j;
-                }
-            const QString nome = c < nm    ? metodos[c].nome
-                                 : c == nm ? QStringLiteral("média das demais estações")
-                                           : QStringLiteral("inverso da distância ao quadrado");
-            std::printf("%s %7.1f %5.0f-%-5.0f %6.1f %7.1f %6.1f %7.1f", Coluna(nome, 44).constData(), m.rmse,
-                        b.inferior, b.superior, m.mae, quantas ? std::sqrt(soma / quantas) : 0.0, m.mape, m.vies);
-            if (c < nm) {
-                const FigurasIntervalo f1 = MedeIntervalo(erros, subconjunto(ml1[c], em));
-                const FigurasIntervalo fr = MedeIntervalo(erros, subconjunto(mlR[c], em));
-                std::printf(" %7.1f %7.2f %7.1f %7.2f", f1.cobertura, f1.razaoMediana, fr.cobertura, fr.razaoMediana);
-            }
-            std::printf("\n");
-        }
+        for (std::size_t c = 0; c < metodos.size() + 2; ++c)
+            LinhaBlocos(metodos, r, c, o, em, dominante);
     }
     std::printf("\n* sem = RMSE sem %s, a estação de maior erro do primeiro método; cob1 e |e|/ml1: um fator do\n"
                 "intervalo; cobR e |e|/mlR: o fator por região\n",
-                qPrintable(d.estacoes[static_cast<std::size_t>(julgadas[dominante])].nome));
+                qPrintable(d.estacoes[static_cast<std::size_t>(r.julgadas[dominante])].nome));
     std::printf("\n%s %3s %7s %7s %7s %7s %6s\n", Coluna(QStringLiteral("estação"), 28).constData(), "uf", "R",
                 "previsto", "±90%", "±reg.", "mar km");
-    for (std::size_t f = 0; f < julgadas.size(); ++f) {
-        const auto u = static_cast<std::size_t>(julgadas[f]);
+    for (std::size_t f = 0; f < r.julgadas.size(); ++f) {
+        const auto u = static_cast<std::size_t>(r.julgadas[f]);
         std::printf("%s %3s %7.0f %7.0f %7.0f %7.0f %6.0f\n", Coluna(d.estacoes[u].nome, 28).constData(),
-                    qPrintable(d.estacoes[u].uf), observado[f], previsto[0][f], ml1[0][f], mlR[0][f],
+                    qPrintable(d.estacoes[u].uf), observado[f], r.previsto[0][f], r.ml1[0][f], r.mlR[0][f],
                     d.distanciasMar.empty() ? -1.0 : d.distanciasMar[u]);
     }
     return 0;
@@ -845,48 +930,52 @@ double ConfereComOAjuste(const Dados& d, const AjusteCandidato& ajuste, const QS
     return maior;
 }
 
-int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const OpcoesTreino& opcoes, const QString& saida,
-            const QString& uf, const QString& dataTreino)
+// The folded convention: the network alone, as the folders without a model file hold it.
+int TreinarDobrada(const Dados& d, const Hiperparametros& h, const OpcoesTreino& opcoes, const QString& saida,
+                   const QString& arquivoModelo)
 {
-    if (!QDir().mkpath(saida))
-        throw EInOutError(("cannot create " + saida).toUtf8().toStdString());
-    const QString arquivoModelo = QDir(saida).filePath(QLatin1String(kArquivoModelo));
-    if (d.convencao == ConvencaoEntrada::Dobrada) {
-        const Hiperparametros h = candidatos.front().rede;
-        const Rede r = Treina(d.entradas, d.alvos, h, opcoes);
-        EscreveRede(r, d.alvos, saida);
-        std::printf("rede 3-%d-%d-1, penalidade %g, %zu estações\n", h.h1, h.h2, h.penalidade, d.alvos.size());
-        // A model file left from an earlier run would not fit this network.
-        if (QFile::exists(arquivoModelo) && !QFile::remove(arquivoModelo))
-            throw EInOutError(("cannot remove " + arquivoModelo).toUtf8().toStdString());
-        const double diferenca = ConfereComAConsulta(d, r, saida);
-        if (!(diferenca < 1e-9)) {
-            std::fprintf(stderr, "pluviar-treina: os arquivos gravados, lidos pelo programa, diferem do treino (%g)\n",
-                         diferenca);
-            return 1;
-        }
-        GravaManifesto(saida);
-        return 0;
+    const Rede r = Treina(d.entradas, d.alvos, h, opcoes);
+    EscreveRede(r, d.alvos, saida);
+    std::printf("rede 3-%d-%d-1, penalidade %g, %zu estações\n", h.h1, h.h2, h.penalidade, d.alvos.size());
+    // A model file left from an earlier run would not fit this network.
+    if (QFile::exists(arquivoModelo) && !QFile::remove(arquivoModelo))
+        throw EInOutError(("cannot remove " + arquivoModelo).toUtf8().toStdString());
+    const double diferenca = ConfereComAConsulta(d, r, saida);
+    if (!(diferenca < 1e-9)) {
+        std::fprintf(stderr, "pluviar-treina: os arquivos gravados, lidos pelo programa, diferem do treino (%g)\n",
+                     diferenca);
+        return 1;
     }
+    GravaManifesto(saida);
+    return 0;
+}
 
-    const std::vector<int> avaliadas = Avaliadas(d, uf);
-    if (avaliadas.size() < 3)
-        throw ERangeError(("fewer than three stations with uf " + uf).toUtf8().toStdString());
+// The candidate chosen by leave-one-out over the evaluated stations, and the interval
+// factors its predictions give.
+struct Escolha {
+    std::size_t melhor = 0;
+    double fator = 1.0;
+    FatoresRegiao fatoresRegiao;
+    // Whether each evaluated station is the coast and escarpment's.
+    std::vector<bool> costa;
+};
+
+// Each candidate estimates every evaluated station by a fit on all the others, at both
+// altitudes; ties go to the earlier candidate.
+Escolha EscolheCandidato(const Dados& d, const std::vector<Candidato>& candidatos, const OpcoesTreino& opcoes,
+                         const std::vector<int>& avaliadas)
+{
     std::vector<int> todas;
     std::vector<double> observado;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i)
         todas.push_back(static_cast<int>(i));
     for (int k : avaliadas)
         observado.push_back(d.alvos[static_cast<std::size_t>(k)]);
-    // The method by leave-one-out over the evaluated stations, each estimated by a fit on all
-    // the others, at both altitudes; ties go to the earlier candidate.
     const BaseTreino base = d.Base();
-    std::size_t melhor = 0;
-    double menor = std::numeric_limits<double>::infinity(), fator = 1.0;
-    FatoresRegiao fatoresRegiao;
-    std::vector<bool> costa;
+    Escolha e;
+    double menor = std::numeric_limits<double>::infinity();
     for (int k : avaliadas)
-        costa.push_back(NaCosta(d, k));
+        e.costa.push_back(NaCosta(d, k));
     for (std::size_t c = 0; c < candidatos.size(); ++c) {
         const PrevisoesLoo loo =
             DeixaUmaDeForaCandidato(candidatos[c], base, todas, avaliadas, d.altitudesPadrao, opcoes);
@@ -895,46 +984,19 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
                     std::sqrt(criterio));
         if (criterio < menor) {
             menor = criterio;
-            melhor = c;
-            fator = FatorDasPrevisoes(loo, observado);
-            fatoresRegiao = FatoresPorRegiao(loo, observado, costa);
+            e.melhor = c;
+            e.fator = FatorDasPrevisoes(loo, observado);
+            e.fatoresRegiao = FatoresPorRegiao(loo, observado, e.costa);
         }
     }
-    const AjusteCandidato ajuste(candidatos[melhor], base, todas, opcoes);
-    // The network files: the chosen method's network, or, for a method without one, the
-    // default network, kept for the folders and programs that read it.
-    const Rede rede = ajuste.RedeAjustada() ? *ajuste.RedeAjustada() : Treina(d.entradas, d.alvos, kRedePadrao, opcoes);
-    EscreveRede(rede, d.alvos, saida);
+    return e;
+}
 
-    DadosModelo modelo;
-    modelo.dataTreino = dataTreino;
-    // Written beside the model by the data rebuild, from the same station table.
-    modelo.arquivoMensal = QStringLiteral("mensal.txt");
-    modelo.convencao = ConvencaoEntrada::Assinada;
-    modelo.metodo = candidatos[melhor].metodo;
-    // Out of Eigen's vectorised arithmetic, whose last bits may change with the
-    // instruction set; rounded to far finer than they are known, the file stays the same.
-    modelo.fatorIncerteza = std::round(fator * 1e4) / 1e4;
-    modelo.correcao = ajuste.Correcao();
-    modelo.correcao.variancia = std::round(modelo.correcao.variancia);
-    modelo.pepita = std::round(ajuste.Pepita());
-    modelo.raioRegionalKm = candidatos[melhor].raioRegionalKm;
-    modelo.pesoAltitudeLocal = candidatos[melhor].pesoLocal;
-    modelo.fora = d.fora;
-    if (MetodoRegional(modelo.metodo)) {
-        if (d.gradeSha256.isEmpty())
-            throw EInOutError("the regional altitude's methods need the relief grid (--grade)");
-        modelo.relevoSha256 = d.gradeSha256;
-        modelo.relevoLinhas = static_cast<std::int32_t>(d.grade.Linhas());
-        modelo.relevoColunas = static_cast<std::int32_t>(d.grade.Colunas());
-        // The interval by setting: the interior's factor and the coast's, read at a place
-        // by its distance to the sea in the same grid.
-        if (std::find(costa.begin(), costa.end(), true) != costa.end()) {
-            modelo.fatorIncerteza = std::round(fatoresRegiao.interior * 1e4) / 1e4;
-            modelo.fatorIncertezaCosta = std::round(fatoresRegiao.costa * 1e4) / 1e4;
-            modelo.costaKm = kCostaKm;
-        }
-    }
+// The model file's training stations: each with the network's value there and, when the
+// fit took it from the grid beyond the state, its regional altitude.
+std::vector<EstacaoModelo> EstacoesDoModelo(const Dados& d, const Rede& rede, const DadosModelo& modelo)
+{
+    std::vector<EstacaoModelo> estacoes;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
         EstacaoModelo m;
@@ -945,18 +1007,81 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
         m.altitude = static_cast<std::int32_t>(d.entradas[i][2]);
         m.erosividade = d.alvos[i];
         m.rede = rede.Preve(d.entradas[i]);
-        // The regional altitude the fit used, when it came from the grid beyond the state.
         if (!d.gradeEstendida.Vazia() && MetodoRegional(modelo.metodo))
             for (const AltitudesRegionais& r : d.regionais)
                 if (r.raioKm == modelo.raioRegionalKm)
                     m.altitudeRegional = r.altitudes[i];
-        modelo.estacoes.push_back(m);
+        estacoes.push_back(m);
     }
+    return estacoes;
+}
+
+// The model of the chosen candidate fitted on every station.
+DadosModelo MontaModelo(const Dados& d, const Candidato& candidato, const AjusteCandidato& ajuste,
+                        const Escolha& escolha, const Rede& rede, const QString& dataTreino)
+{
+    DadosModelo modelo;
+    modelo.dataTreino = dataTreino;
+    // Written beside the model by the data rebuild, from the same station table.
+    modelo.arquivoMensal = QStringLiteral("mensal.txt");
+    modelo.convencao = ConvencaoEntrada::Assinada;
+    modelo.metodo = candidato.metodo;
+    // Out of Eigen's vectorised arithmetic, whose last bits may change with the
+    // instruction set; rounded to far finer than they are known, the file stays the same.
+    modelo.fatorIncerteza = std::round(escolha.fator * 1e4) / 1e4;
+    modelo.correcao = ajuste.Correcao();
+    modelo.correcao.variancia = std::round(modelo.correcao.variancia);
+    modelo.pepita = std::round(ajuste.Pepita());
+    modelo.raioRegionalKm = candidato.raioRegionalKm;
+    modelo.pesoAltitudeLocal = candidato.pesoLocal;
+    modelo.fora = d.fora;
+    if (MetodoRegional(modelo.metodo)) {
+        if (d.gradeSha256.isEmpty())
+            throw EInOutError("the regional altitude's methods need the relief grid (--grade)");
+        modelo.relevoSha256 = d.gradeSha256;
+        modelo.relevoLinhas = static_cast<std::int32_t>(d.grade.Linhas());
+        modelo.relevoColunas = static_cast<std::int32_t>(d.grade.Colunas());
+        // The interval by setting: the interior's factor and the coast's, read at a place
+        // by its distance to the sea in the same grid.
+        if (std::find(escolha.costa.begin(), escolha.costa.end(), true) != escolha.costa.end()) {
+            modelo.fatorIncerteza = std::round(escolha.fatoresRegiao.interior * 1e4) / 1e4;
+            modelo.fatorIncertezaCosta = std::round(escolha.fatoresRegiao.costa * 1e4) / 1e4;
+            modelo.costaKm = kCostaKm;
+        }
+    }
+    modelo.estacoes = EstacoesDoModelo(d, rede, modelo);
+    return modelo;
+}
+
+int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const OpcoesTreino& opcoes, const QString& saida,
+            const QString& uf, const QString& dataTreino)
+{
+    if (!QDir().mkpath(saida))
+        throw EInOutError(("cannot create " + saida).toUtf8().toStdString());
+    const QString arquivoModelo = QDir(saida).filePath(QLatin1String(kArquivoModelo));
+    if (d.convencao == ConvencaoEntrada::Dobrada)
+        return TreinarDobrada(d, candidatos.front().rede, opcoes, saida, arquivoModelo);
+
+    const std::vector<int> avaliadas = Avaliadas(d, uf);
+    if (avaliadas.size() < 3)
+        throw ERangeError(("fewer than three stations with uf " + uf).toUtf8().toStdString());
+    const Escolha escolha = EscolheCandidato(d, candidatos, opcoes, avaliadas);
+    const Candidato& candidato = candidatos[escolha.melhor];
+    std::vector<int> todas;
+    for (std::size_t i = 0; i < d.estacoes.size(); ++i)
+        todas.push_back(static_cast<int>(i));
+    const AjusteCandidato ajuste(candidato, d.Base(), todas, opcoes);
+    // The network files: the chosen method's network, or, for a method without one, the
+    // default network, kept for the folders and programs that read it.
+    const Rede rede = ajuste.RedeAjustada() ? *ajuste.RedeAjustada() : Treina(d.entradas, d.alvos, kRedePadrao, opcoes);
+    EscreveRede(rede, d.alvos, saida);
+
+    const DadosModelo modelo = MontaModelo(d, candidato, ajuste, escolha, rede, dataTreino);
     GravaTexto(arquivoModelo, TextoArquivoModelo(modelo));
     std::printf("método %s (%s): patamar %.0f, pepita %.0f, alcance %g km, alcance em altitude %g m; fator de "
                 "incerteza %.3f\n",
-                NomeMetodo(modelo.metodo), qPrintable(candidatos[melhor].nome), modelo.correcao.variancia,
-                modelo.pepita, modelo.correcao.alcanceKm, modelo.correcao.alcanceAltitudeM, fator);
+                NomeMetodo(modelo.metodo), qPrintable(candidato.nome), modelo.correcao.variancia, modelo.pepita,
+                modelo.correcao.alcanceKm, modelo.correcao.alcanceAltitudeM, escolha.fator);
     if (modelo.costaKm > 0.0)
         std::printf("intervalo por região: fator %.4f no interior, %.4f na costa e escarpa (até %g km do mar)\n",
                     modelo.fatorIncerteza, modelo.fatorIncertezaCosta, modelo.costaKm);
@@ -970,6 +1095,221 @@ int Treinar(const Dados& d, const std::vector<Candidato>& candidatos, const Opco
     // The folder now holds a new model: its manifest lists what is there now.
     GravaManifesto(saida);
     return 0;
+}
+
+// The program's options, in the order its help lists them.
+struct OpcoesLinha {
+    QCommandLineOption estacoes{QStringLiteral("estacoes"), QStringLiteral("Tabela de estações (CSV com ';')."),
+                                QStringLiteral("arquivo")};
+    QCommandLineOption saida{QStringLiteral("saida"), QStringLiteral("Pasta onde gravar os arquivos da rede."),
+                             QStringLiteral("pasta")};
+    QCommandLineOption uf{QStringLiteral("uf"), QStringLiteral("Estações avaliadas na validação (padrão SP)."),
+                          QStringLiteral("uf"), QStringLiteral("SP")};
+    QCommandLineOption h1{QStringLiteral("h1"),
+                          QStringLiteral("Neurônios da 1ª camada oculta (padrão %1).").arg(kRedePadrao.h1),
+                          QStringLiteral("n"), QString::number(kRedePadrao.h1)};
+    QCommandLineOption h2{QStringLiteral("h2"),
+                          QStringLiteral("Neurônios da 2ª camada oculta (padrão %1).").arg(kRedePadrao.h2),
+                          QStringLiteral("n"), QString::number(kRedePadrao.h2)};
+    QCommandLineOption pen{QStringLiteral("penalidade"),
+                           QStringLiteral("Penalidade L2 sobre os pesos (padrão %1).").arg(kRedePadrao.penalidade),
+                           QStringLiteral("valor"), QString::number(kRedePadrao.penalidade)};
+    QCommandLineOption semente{QStringLiteral("semente"),
+                               QStringLiteral("Semente dos pesos iniciais (padrão %1).").arg(OpcoesTreino{}.semente),
+                               QStringLiteral("n"), QString::number(OpcoesTreino{}.semente)};
+    QCommandLineOption reinicios{
+        QStringLiteral("reinicios"),
+        QStringLiteral("Pontos de partida por treino (padrão %1).").arg(OpcoesTreino{}.reinicios), QStringLiteral("n"),
+        QString::number(OpcoesTreino{}.reinicios)};
+    QCommandLineOption convencao{
+        QStringLiteral("convencao"),
+        QStringLiteral("Entrada das coordenadas na rede: assinada (padrão; com o arquivo de modelo) ou dobrada "
+                       "(a das pastas sem arquivo de modelo; grava só a rede)."),
+        QStringLiteral("convencao"), QStringLiteral("assinada")};
+    QCommandLineOption data{QStringLiteral("data"),
+                            QStringLiteral("Data de treino gravada no modelo, AAAA-MM-DD (padrão: hoje)."),
+                            QStringLiteral("data"), QDate::currentDate().toString(Qt::ISODate)};
+    QCommandLineOption grade{
+        QStringLiteral("grade"),
+        QStringLiteral("Grade de altitudes (sp_alt.txt) que dá a altitude padrão de cada lugar; obrigatória para "
+                       "validar e treinar."),
+        QStringLiteral("arquivo")};
+    QCommandLineOption exclui{QStringLiteral("exclui"),
+                              QStringLiteral("Códigos de estações a deixar de fora, separados por vírgula."),
+                              QStringLiteral("codigos")};
+    QCommandLineOption metodo{QStringLiteral("metodo"),
+                              QStringLiteral("Usa este método em vez de escolher: rede-krigagem, "
+                                             "rede-krigagem-pepita, krigagem-ordinaria, "
+                                             "krigagem-deriva-altitude ou krigagem-altitude-regional."),
+                              QStringLiteral("metodo")};
+    QCommandLineOption mantem{
+        QStringLiteral("mantem-incompletas"),
+        QStringLiteral("Em validar e treinar, mantém as estações cujo registro parece incompleto (todos os meses "
+                       "abaixo das vizinhas e o ano muito abaixo; veja conferir), que por padrão ficam de fora.")};
+    QCommandLineOption comRede{
+        QStringLiteral("com-rede"),
+        QStringLiteral("Em validar, mostra também os candidatos com a rede neural (demora bem mais).")};
+    QCommandLineOption blocos{
+        QStringLiteral("blocos"),
+        QStringLiteral("Em validar, a validação por blocos: quadrados deste lado, em km, cada um deixado de fora "
+                       "inteiro com todas as suas estações (as dos estados vizinhos também)."),
+        QStringLiteral("km")};
+    QCommandLineOption gradeEstendida{
+        QStringLiteral("grade-estendida"),
+        QStringLiteral("O mesmo relevo de --grade, no mesmo espaçamento, com linhas e colunas a mais de cada lado: "
+                       "dá a altitude regional e a distância ao mar de todas as estações (as dos estados vizinhos "
+                       "também) pela mesma regra dos lugares; o modelo gravado guarda a de cada estação."),
+        QStringLiteral("arquivo")};
+
+    QList<QCommandLineOption> Todas() const
+    {
+        return {estacoes, saida, uf,     h1,     h2,     pen,     semente, reinicios,     convencao,
+                data,     grade, exclui, metodo, mantem, comRede, blocos,  gradeEstendida};
+    }
+};
+
+// What the command line asks for, its numbers read.
+struct Pedido {
+    bool validar = false, treinar = false, conferir = false;
+    Hiperparametros h;
+    OpcoesTreino opcoes;
+    // Whether --h1, --h2 or --penalidade chose the network.
+    bool escolhido = false;
+    bool assinada = true;
+};
+
+// The request, or the exit status of a command line that makes none (its message said).
+std::variant<Pedido, int> LePedido(const QCommandLineParser& p, const OpcoesLinha& o)
+{
+    Pedido r;
+    const QStringList modo = p.positionalArguments();
+    r.validar = modo == QStringList{QStringLiteral("validar")};
+    r.treinar = modo == QStringList{QStringLiteral("treinar")};
+    r.conferir = modo == QStringList{QStringLiteral("conferir")};
+    if ((!r.validar && !r.treinar && !r.conferir) || !p.isSet(o.estacoes) || (r.treinar && !p.isSet(o.saida))) {
+        std::fputs(qPrintable(p.helpText()), stderr);
+        return 2;
+    }
+
+    bool ok[5];
+    r.h = {p.value(o.h1).toInt(&ok[0]), p.value(o.h2).toInt(&ok[1]), p.value(o.pen).toDouble(&ok[2])};
+    r.opcoes.semente = p.value(o.semente).toULongLong(&ok[3]);
+    r.opcoes.reinicios = p.value(o.reinicios).toInt(&ok[4]);
+    for (bool b : ok)
+        if (!b) {
+            std::fputs("pluviar-treina: valor numérico inválido\n", stderr);
+            return 2;
+        }
+
+    const QString textoConvencao = p.value(o.convencao);
+    if (textoConvencao != QLatin1String("assinada") && textoConvencao != QLatin1String("dobrada")) {
+        std::fputs("pluviar-treina: --convencao deve ser assinada ou dobrada\n", stderr);
+        return 2;
+    }
+    if (!QDate::fromString(p.value(o.data), Qt::ISODate).isValid()) {
+        std::fputs("pluviar-treina: --data deve ser AAAA-MM-DD\n", stderr);
+        return 2;
+    }
+    r.escolhido = p.isSet(o.h1) || p.isSet(o.h2) || p.isSet(o.pen);
+    r.assinada = textoConvencao == QLatin1String("assinada");
+    if (!r.conferir && !r.escolhido && r.assinada && !p.isSet(o.grade)) {
+        std::fputs("pluviar-treina: falta --grade (a grade de altitudes que dá a altitude padrão)\n", stderr);
+        return 2;
+    }
+    return r;
+}
+
+// The candidates that validar and treinar choose among: the regional ones, or the method
+// named by --metodo (the network's size given by --h1, --h2 and --penalidade), or, with the
+// folded convention, the network alone. Empty, with the message said, for an unknown method.
+std::vector<Candidato> CandidatosDoPedido(const QCommandLineParser& p, const OpcoesLinha& o, const Pedido& pedido,
+                                          const std::vector<Candidato>& regionais, const std::vector<Candidato>& todos)
+{
+    if (p.isSet(o.metodo) || pedido.escolhido) {
+        const QString nome = p.isSet(o.metodo) ? p.value(o.metodo) : QStringLiteral("rede-krigagem");
+        std::vector<Candidato> escolha;
+        for (const Candidato& c : todos)
+            if (QLatin1String(NomeMetodo(c.metodo)) == nome && (escolha.empty() || MetodoRegional(c.metodo)))
+                escolha.push_back(c);
+        if (escolha.empty()) {
+            std::fprintf(stderr, "pluviar-treina: método desconhecido: %s\n", qPrintable(nome));
+            return {};
+        }
+        if (pedido.escolhido || MetodoUsaRede(escolha.front().metodo))
+            escolha.front().rede = pedido.h;
+        return escolha;
+    }
+    if (!pedido.assinada)
+        return {Candidato{QStringLiteral("rede"), MetodoModelo::RedeKrigagem, pedido.h}};
+    return regionais;
+}
+
+// The stations of the table, without those left out, with the altitude each place gets by
+// default: the relief grid's, or without a grid its own (the figures at the default
+// altitude are then those at the true one).
+Dados CarregaDoPedido(const QCommandLineParser& p, const OpcoesLinha& o, const Pedido& pedido)
+{
+    Dados d = Carrega(p.value(o.estacoes), pedido.assinada ? ConvencaoEntrada::Assinada : ConvencaoEntrada::Dobrada,
+                      p.value(o.exclui).split(u',', Qt::SkipEmptyParts));
+    // treinar leaves the incomplete records out of everything; validar decides it inside
+    // each fold, and conferir shows every station.
+    if (pedido.treinar && !p.isSet(o.mantem))
+        DeixaIncompletasDeFora(d);
+    if (p.isSet(o.grade)) {
+        LeAltitudesPadrao(d, p.value(o.grade), p.value(o.gradeEstendida));
+    } else {
+        d.altitudesPadrao.clear();
+        for (const Estacao& e : d.estacoes)
+            d.altitudesPadrao.push_back(e.altitude);
+    }
+    return d;
+}
+
+// validar --blocos: the shipped candidate, and ordinary kriging on distance alone as the
+// baseline.
+int ValidarPorBlocos(const QCommandLineParser& p, const OpcoesLinha& o, const Pedido& pedido, const Dados& d,
+                     const std::vector<Candidato>& todos)
+{
+    bool lado = false;
+    const double km = p.value(o.blocos).toDouble(&lado);
+    if (!lado || !(km >= 10.0 && km <= 2000.0)) {
+        std::fputs("pluviar-treina: --blocos deve ser um lado de 10 a 2000 km\n", stderr);
+        return 2;
+    }
+    std::vector<Candidato> metodos;
+    for (const Candidato& c : todos)
+        if ((c.metodo == MetodoModelo::KrigagemDerivaRegional && c.raioRegionalKm == 50.0 && c.pesoLocal == 0.1) ||
+            (c.metodo == MetodoModelo::KrigagemOrdinaria && !c.usaAltitude))
+            metodos.push_back(c);
+    return ValidarBlocos(d, p.value(o.uf), pedido.opcoes, metodos, km, !p.isSet(o.mantem));
+}
+
+// Runs the mode asked for; the data's errors end it with their message and status 1.
+int Executa(const QCommandLineParser& p, const OpcoesLinha& o, const Pedido& pedido,
+            const std::vector<Candidato>& candidatos, const std::vector<Candidato>& todos)
+{
+    // validar: the candidates chosen among, then the others as comparison rows (those with
+    // the network only with --com-rede: they take most of the time).
+    std::vector<Candidato> validados = candidatos;
+    for (const Candidato& c : todos)
+        if (std::none_of(candidatos.begin(), candidatos.end(), [&](const Candidato& k) { return k.nome == c.nome; }) &&
+            (p.isSet(o.comRede) || !MetodoUsaRede(c.metodo)))
+            validados.push_back(c);
+    try {
+        const Dados d = CarregaDoPedido(p, o, pedido);
+        if (pedido.conferir)
+            return Conferir(d);
+        if (pedido.validar && p.isSet(o.blocos))
+            return ValidarPorBlocos(p, o, pedido, d, todos);
+        if (pedido.validar)
+            return pedido.escolhido ? Validar(d, p.value(o.uf), pedido.opcoes, &pedido.h)
+                                    : ValidarAninhada(d, p.value(o.uf), pedido.opcoes, validados, candidatos.size(),
+                                                      !p.isSet(o.mantem));
+        return Treinar(d, candidatos, pedido.opcoes, p.value(o.saida), p.value(o.uf), p.value(o.data));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "pluviar-treina: %s\n", e.what());
+        return 1;
+    }
 }
 
 } // namespace
@@ -991,109 +1331,13 @@ int main(int argc, char* argv[])
                        "           cada mês da estação com o mês das vizinhas (homogeneidade)"));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("modo"), QStringLiteral("validar, treinar ou conferir"));
-    const QCommandLineOption estacoes(QStringLiteral("estacoes"), QStringLiteral("Tabela de estações (CSV com ';')."),
-                                      QStringLiteral("arquivo"));
-    const QCommandLineOption saida(QStringLiteral("saida"), QStringLiteral("Pasta onde gravar os arquivos da rede."),
-                                   QStringLiteral("pasta"));
-    const QCommandLineOption uf(QStringLiteral("uf"), QStringLiteral("Estações avaliadas na validação (padrão SP)."),
-                                QStringLiteral("uf"), QStringLiteral("SP"));
-    const QCommandLineOption h1(QStringLiteral("h1"),
-                                QStringLiteral("Neurônios da 1ª camada oculta (padrão %1).").arg(kRedePadrao.h1),
-                                QStringLiteral("n"), QString::number(kRedePadrao.h1));
-    const QCommandLineOption h2(QStringLiteral("h2"),
-                                QStringLiteral("Neurônios da 2ª camada oculta (padrão %1).").arg(kRedePadrao.h2),
-                                QStringLiteral("n"), QString::number(kRedePadrao.h2));
-    const QCommandLineOption pen(
-        QStringLiteral("penalidade"),
-        QStringLiteral("Penalidade L2 sobre os pesos (padrão %1).").arg(kRedePadrao.penalidade),
-        QStringLiteral("valor"), QString::number(kRedePadrao.penalidade));
-    const QCommandLineOption semente(
-        QStringLiteral("semente"),
-        QStringLiteral("Semente dos pesos iniciais (padrão %1).").arg(OpcoesTreino{}.semente), QStringLiteral("n"),
-        QString::number(OpcoesTreino{}.semente));
-    const QCommandLineOption reinicios(
-        QStringLiteral("reinicios"),
-        QStringLiteral("Pontos de partida por treino (padrão %1).").arg(OpcoesTreino{}.reinicios), QStringLiteral("n"),
-        QString::number(OpcoesTreino{}.reinicios));
-    const QCommandLineOption convencao(
-        QStringLiteral("convencao"),
-        QStringLiteral("Entrada das coordenadas na rede: assinada (padrão; com o arquivo de modelo) ou dobrada "
-                       "(a das pastas sem arquivo de modelo; grava só a rede)."),
-        QStringLiteral("convencao"), QStringLiteral("assinada"));
-    const QCommandLineOption data(QStringLiteral("data"),
-                                  QStringLiteral("Data de treino gravada no modelo, AAAA-MM-DD (padrão: hoje)."),
-                                  QStringLiteral("data"), QDate::currentDate().toString(Qt::ISODate));
-    const QCommandLineOption grade(
-        QStringLiteral("grade"),
-        QStringLiteral("Grade de altitudes (sp_alt.txt) que dá a altitude padrão de cada lugar; obrigatória para "
-                       "validar e treinar."),
-        QStringLiteral("arquivo"));
-    const QCommandLineOption exclui(QStringLiteral("exclui"),
-                                    QStringLiteral("Códigos de estações a deixar de fora, separados por vírgula."),
-                                    QStringLiteral("codigos"));
-    const QCommandLineOption metodo(QStringLiteral("metodo"),
-                                    QStringLiteral("Usa este método em vez de escolher: rede-krigagem, "
-                                                   "rede-krigagem-pepita, krigagem-ordinaria, "
-                                                   "krigagem-deriva-altitude ou krigagem-altitude-regional."),
-                                    QStringLiteral("metodo"));
-    const QCommandLineOption mantem(
-        QStringLiteral("mantem-incompletas"),
-        QStringLiteral("Em validar e treinar, mantém as estações cujo registro parece incompleto (todos os meses "
-                       "abaixo das vizinhas e o ano muito abaixo; veja conferir), que por padrão ficam de fora."));
-    const QCommandLineOption comRede(
-        QStringLiteral("com-rede"),
-        QStringLiteral("Em validar, mostra também os candidatos com a rede neural (demora bem mais)."));
-    const QCommandLineOption gradeEstendida(
-        QStringLiteral("grade-estendida"),
-        QStringLiteral("O mesmo relevo de --grade, no mesmo espaçamento, com linhas e colunas a mais de cada lado: "
-                       "dá a altitude regional e a distância ao mar de todas as estações (as dos estados vizinhos "
-                       "também) pela mesma regra dos lugares; o modelo gravado guarda a de cada estação."),
-        QStringLiteral("arquivo"));
-    const QCommandLineOption blocos(
-        QStringLiteral("blocos"),
-        QStringLiteral("Em validar, a validação por blocos: quadrados deste lado, em km, cada um deixado de fora "
-                       "inteiro com todas as suas estações (as dos estados vizinhos também)."),
-        QStringLiteral("km"));
-    p.addOptions({estacoes, saida, uf, h1, h2, pen, semente, reinicios, convencao, data, grade, exclui, metodo, mantem,
-                  comRede, blocos, gradeEstendida});
+    const OpcoesLinha o;
+    p.addOptions(o.Todas());
     p.process(app);
 
-    const QStringList modo = p.positionalArguments();
-    const bool validar = modo == QStringList{QStringLiteral("validar")};
-    const bool treinar = modo == QStringList{QStringLiteral("treinar")};
-    const bool conferir = modo == QStringList{QStringLiteral("conferir")};
-    if ((!validar && !treinar && !conferir) || !p.isSet(estacoes) || (treinar && !p.isSet(saida))) {
-        std::fputs(qPrintable(p.helpText()), stderr);
-        return 2;
-    }
-
-    bool ok[5];
-    const Hiperparametros h{p.value(h1).toInt(&ok[0]), p.value(h2).toInt(&ok[1]), p.value(pen).toDouble(&ok[2])};
-    OpcoesTreino opcoes;
-    opcoes.semente = p.value(semente).toULongLong(&ok[3]);
-    opcoes.reinicios = p.value(reinicios).toInt(&ok[4]);
-    for (bool b : ok)
-        if (!b) {
-            std::fputs("pluviar-treina: valor numérico inválido\n", stderr);
-            return 2;
-        }
-
-    const QString textoConvencao = p.value(convencao);
-    if (textoConvencao != QLatin1String("assinada") && textoConvencao != QLatin1String("dobrada")) {
-        std::fputs("pluviar-treina: --convencao deve ser assinada ou dobrada\n", stderr);
-        return 2;
-    }
-    if (!QDate::fromString(p.value(data), Qt::ISODate).isValid()) {
-        std::fputs("pluviar-treina: --data deve ser AAAA-MM-DD\n", stderr);
-        return 2;
-    }
-    const bool escolhido = p.isSet(h1) || p.isSet(h2) || p.isSet(pen);
-
-    const bool assinada = textoConvencao == QLatin1String("assinada");
-    if (!conferir && !escolhido && assinada && !p.isSet(grade)) {
-        std::fputs("pluviar-treina: falta --grade (a grade de altitudes que dá a altitude padrão)\n", stderr);
-        return 2;
-    }
+    const auto pedido = LePedido(p, o);
+    if (const int* status = std::get_if<int>(&pedido))
+        return *status;
     // The choice is among the regional candidates: the methods that feed the point's
     // altitude to the kriging or the network answer to it far beyond what the stations
     // support (see the README). The older candidates stay available by --metodo, and
@@ -1104,72 +1348,8 @@ int main(int argc, char* argv[])
     std::vector<Candidato> todos = regionais;
     for (const Candidato& c : CandidatosPadrao())
         todos.push_back(c);
-    std::vector<Candidato> candidatos = regionais;
-    if (p.isSet(metodo) || escolhido) {
-        const QString nome = p.isSet(metodo) ? p.value(metodo) : QStringLiteral("rede-krigagem");
-        std::vector<Candidato> escolha;
-        for (const Candidato& c : todos)
-            if (QLatin1String(NomeMetodo(c.metodo)) == nome && (escolha.empty() || MetodoRegional(c.metodo)))
-                escolha.push_back(c);
-        if (escolha.empty()) {
-            std::fprintf(stderr, "pluviar-treina: método desconhecido: %s\n", qPrintable(nome));
-            return 2;
-        }
-        if (escolhido || MetodoUsaRede(escolha.front().metodo))
-            escolha.front().rede = h;
-        candidatos = escolha;
-    } else if (!assinada) {
-        candidatos = {Candidato{QStringLiteral("rede"), MetodoModelo::RedeKrigagem, h}};
-    }
-    // validar: the candidates chosen among, then the others as comparison rows (those with
-    // the network only with --com-rede: they take most of the time).
-    std::vector<Candidato> validados = candidatos;
-    for (const Candidato& c : todos)
-        if (std::none_of(candidatos.begin(), candidatos.end(), [&](const Candidato& k) { return k.nome == c.nome; }) &&
-            (p.isSet(comRede) || !MetodoUsaRede(c.metodo)))
-            validados.push_back(c);
-
-    try {
-        Dados d = Carrega(p.value(estacoes), assinada ? ConvencaoEntrada::Assinada : ConvencaoEntrada::Dobrada,
-                          p.value(exclui).split(u',', Qt::SkipEmptyParts));
-        // treinar leaves the incomplete records out of everything; validar decides it inside
-        // each fold, and conferir shows every station.
-        const bool semIncompletas = !p.isSet(mantem);
-        if (treinar && semIncompletas)
-            DeixaIncompletasDeFora(d);
-        if (p.isSet(grade)) {
-            LeAltitudesPadrao(d, p.value(grade), p.value(gradeEstendida));
-        } else {
-            // Without a grid a place has no default altitude but its own: the figures at the
-            // default altitude are then those at the true one.
-            d.altitudesPadrao.clear();
-            for (const Estacao& e : d.estacoes)
-                d.altitudesPadrao.push_back(e.altitude);
-        }
-        if (conferir)
-            return Conferir(d);
-        if (validar && p.isSet(blocos)) {
-            bool lado = false;
-            const double km = p.value(blocos).toDouble(&lado);
-            if (!lado || !(km >= 10.0 && km <= 2000.0)) {
-                std::fputs("pluviar-treina: --blocos deve ser um lado de 10 a 2000 km\n", stderr);
-                return 2;
-            }
-            // The shipped candidate, ordinary kriging on distance alone as the baseline.
-            std::vector<Candidato> metodos;
-            for (const Candidato& c : todos)
-                if ((c.metodo == MetodoModelo::KrigagemDerivaRegional && c.raioRegionalKm == 50.0 &&
-                     c.pesoLocal == 0.1) ||
-                    (c.metodo == MetodoModelo::KrigagemOrdinaria && !c.usaAltitude))
-                    metodos.push_back(c);
-            return ValidarBlocos(d, p.value(uf), opcoes, metodos, km, semIncompletas);
-        }
-        if (validar)
-            return escolhido ? Validar(d, p.value(uf), opcoes, &h)
-                             : ValidarAninhada(d, p.value(uf), opcoes, validados, candidatos.size(), semIncompletas);
-        return Treinar(d, candidatos, opcoes, p.value(saida), p.value(uf), p.value(data));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "pluviar-treina: %s\n", e.what());
-        return 1;
-    }
+    const std::vector<Candidato> candidatos = CandidatosDoPedido(p, o, std::get<Pedido>(pedido), regionais, todos);
+    if (candidatos.empty())
+        return 2;
+    return Executa(p, o, std::get<Pedido>(pedido), candidatos, todos);
 }
