@@ -2,7 +2,7 @@
 
 #include "database/BDErosividade.h"
 #include "estimation/ArquivoModelo.h"
-#include "estimation/RedeErosividade.h"
+#include "estimation/RedeNeural.h"
 #include "location/AltitudesSedes.h"
 #include "location/PastaDados.h"
 
