@@ -25,10 +25,6 @@ std::vector<double> Pesos(double passoKm, double raioKm)
     return w;
 }
 
-// Where a pass keeps its nodes: every `passo`-th node of the n along it, the last kept one
-// at or beyond the grid's last node.
-std::int32_t NosMantidos(std::int32_t n, std::int32_t passo) { return (n - 1 + passo - 1) / passo + 1; }
-
 // The window of kept node c along a pass of n nodes: its offsets kMin..kMax inside the grid
 // and the sum of their weights (the normaliser).
 struct Janela {
@@ -89,8 +85,32 @@ std::vector<Valor> Transposta(std::int32_t linhas, std::int32_t colunas, const F
 
 } // namespace
 
-AltitudeRegional::AltitudeRegional(const GradeRelevo& grade, double raioKm) : raioKm_(raioKm), limites_(grade.limites)
+// Every `passo`-th node of the n along an axis, the last kept one at or beyond the grid's last.
+std::int32_t NosMantidos(std::int32_t n, std::int32_t passo) { return (n - 1 + passo - 1) / passo + 1; }
+
+std::shared_ptr<const double[]> ValoresCompartilhados(std::vector<double> valores)
 {
+    auto dono = std::make_shared<const std::vector<double>>(std::move(valores));
+    return {dono, dono->data()};
+}
+
+AltitudeRegional AltitudeRegional::DoCampo(const CampoRelevo& campo, double raioKm)
+{
+    if (campo.linhas < 2 || campo.colunas < 2 || campo.linhasNos != NosMantidos(campo.linhas, kPassoAmostra) ||
+        campo.colunasNos != NosMantidos(campo.colunas, kPassoAmostra) || !campo.valores)
+        throw ERangeError("a altitude regional guardada não corresponde à grade de relevo");
+    AltitudeRegional a;
+    a.raioKm_ = raioKm;
+    a.campo_ = campo;
+    return a;
+}
+
+AltitudeRegional::AltitudeRegional(const GradeRelevo& grade, double raioKm) : raioKm_(raioKm)
+{
+    LimitesRelevo& limites_ = campo_.limites;
+    limites_ = grade.limites;
+    std::int32_t& linhas_ = campo_.linhas;
+    std::int32_t& colunas_ = campo_.colunas;
     if (grade.Linhas() < 2 || grade.Colunas() < 2)
         throw ERangeError("a altitude regional precisa da grade de relevo (sp_alt.txt) com ao menos duas linhas e "
                           "duas colunas");
@@ -123,21 +143,26 @@ AltitudeRegional::AltitudeRegional(const GradeRelevo& grade, double raioKm) : ra
         aoLongoDasLinhas = SuavizaColunas(Transposta<std::int16_t>(linhas_, colunas_, valor), colunas_, linhas_,
                                           pesosColuna, kPassoAmostra);
     }
-    colunasSuave_ = NosMantidos(colunas_, kPassoAmostra);
+    const std::int32_t colunasSuave_ = campo_.colunasNos = NosMantidos(colunas_, kPassoAmostra);
     // Back to rows of the grid (linhas_ x colunasSuave_), then down its columns.
-    const auto suavizado = [&aoLongoDasLinhas, this](std::int32_t c, std::int32_t i) {
+    const auto suavizado = [&aoLongoDasLinhas, linhas_](std::int32_t c, std::int32_t i) {
         return aoLongoDasLinhas[static_cast<std::size_t>(c) * static_cast<std::size_t>(linhas_) +
                                 static_cast<std::size_t>(i)];
     };
-    suave_ = SuavizaColunas(Transposta<double>(colunasSuave_, linhas_, suavizado), linhas_, colunasSuave_,
-                            Pesos(passoLinhaKm, raioKm), kPassoAmostra);
-    linhasSuave_ = NosMantidos(linhas_, kPassoAmostra);
+    campo_.valores =
+        ValoresCompartilhados(SuavizaColunas(Transposta<double>(colunasSuave_, linhas_, suavizado), linhas_,
+                                             colunasSuave_, Pesos(passoLinhaKm, raioKm), kPassoAmostra));
+    campo_.linhasNos = NosMantidos(linhas_, kPassoAmostra);
 }
 
 double AltitudeRegional::Em(double latitudeGraus, double longitudeGraus) const
 {
-    if (suave_.empty())
+    if (!campo_.valores)
         return std::nan("");
+    const LimitesRelevo& limites_ = campo_.limites;
+    const std::int32_t linhas_ = campo_.linhas, colunas_ = campo_.colunas;
+    const std::int32_t linhasSuave_ = campo_.linhasNos, colunasSuave_ = campo_.colunasNos;
+    const double* suave_ = campo_.valores.get();
     const double linha = (linhas_ - 1) * (latitudeGraus - limites_.latMin) / (limites_.latMax - limites_.latMin);
     const double coluna = (colunas_ - 1) * (limites_.lonMax - longitudeGraus) / (limites_.lonMax - limites_.lonMin);
     if (!(linha >= 0.0 && linha <= linhas_ - 1 && coluna >= 0.0 && coluna <= colunas_ - 1))

@@ -14,12 +14,26 @@
 #include "estimation/Matriz.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The bounds the relief grid spans, in positive degrees south and west: row 0 at latMin
 // (the northern edge), column 0 at lonMax (the western edge), as the altitude grid.
 struct LimitesRelevo {
     double lonMin = 0.0, lonMax = 0.0, latMin = 0.0, latMax = 0.0;
+};
+
+// A field made from the relief grid (the regional altitude, the distance to the sea) as it
+// is kept: its nodes row by row, so that the data build can store it beside the grid and a
+// program take it back without making it again. The values may live in a mapped file,
+// which the pointer keeps open.
+struct CampoRelevo {
+    LimitesRelevo limites;
+    std::int32_t linhas = 0, colunas = 0;       // of the relief grid
+    std::int32_t linhasNos = 0, colunasNos = 0; // of the nodes kept
+    std::shared_ptr<const double[]> valores;    // linhasNos x colunasNos, row by row
+
+    std::size_t NumeroNos() const { return static_cast<std::size_t>(linhasNos) * static_cast<std::size_t>(colunasNos); }
 };
 
 // The relief grid as a model needs it; the grid itself is read by the data folder's
@@ -31,10 +45,21 @@ struct GradeRelevo {
     LimitesRelevo limites;
     const std::int16_t* metros = nullptr;
     std::int32_t linhasMetros = 0, colunasMetros = 0;
+    // The fields the data build made from this very grid (location/RelevoDerivado.h), when
+    // given: a model of that radius takes them instead of making them again.
+    const CampoRelevo* regionalFeita = nullptr;
+    double raioRegionalFeitaKm = 0.0;
+    const CampoRelevo* marFeita = nullptr;
 
     std::int32_t Linhas() const { return altitudes ? altitudes->Linhas() : (metros ? linhasMetros : 0); }
     std::int32_t Colunas() const { return altitudes ? altitudes->Colunas() : (metros ? colunasMetros : 0); }
 };
+
+// The values of a vector as a field's, without copying them.
+std::shared_ptr<const double[]> ValoresCompartilhados(std::vector<double> valores);
+
+// The nodes a field of a linhas x colunas grid keeps every `passo` nodes along each axis.
+std::int32_t NosMantidos(std::int32_t n, std::int32_t passo);
 
 class AltitudeRegional {
 public:
@@ -48,10 +73,12 @@ public:
 
     double RaioKm() const { return raioKm_; }
 
+    // The smoothed grid as made, and the same regional altitude from it. DoCampo throws
+    // ERangeError when the field's nodes are not those a grid of its size keeps.
+    const CampoRelevo& Campo() const { return campo_; }
+    static AltitudeRegional DoCampo(const CampoRelevo& campo, double raioKm);
+
 private:
     double raioKm_ = 0.0;
-    LimitesRelevo limites_;
-    std::int32_t linhas_ = 0, colunas_ = 0;           // of the relief grid
-    std::int32_t linhasSuave_ = 0, colunasSuave_ = 0; // of the smoothed one
-    std::vector<double> suave_;                       // row by row
+    CampoRelevo campo_; // the smoothed grid
 };

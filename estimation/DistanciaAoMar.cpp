@@ -55,8 +55,22 @@ void Transforma(const double* f, double* d, std::int32_t n, double passoKm, std:
 
 } // namespace
 
-DistanciaAoMar::DistanciaAoMar(const GradeRelevo& grade) : limites_(grade.limites)
+DistanciaAoMar DistanciaAoMar::DoCampo(const CampoRelevo& campo)
 {
+    if (campo.linhas < 2 || campo.colunas < 2 || campo.linhasNos != NosMantidos(campo.linhas, kPasso) ||
+        campo.colunasNos != NosMantidos(campo.colunas, kPasso) || !campo.valores)
+        throw ERangeError("a distância ao mar guardada não corresponde à grade de relevo");
+    DistanciaAoMar d;
+    d.campo_ = campo;
+    return d;
+}
+
+DistanciaAoMar::DistanciaAoMar(const GradeRelevo& grade)
+{
+    LimitesRelevo& limites_ = campo_.limites;
+    limites_ = grade.limites;
+    std::int32_t &linhas_ = campo_.linhas, &colunas_ = campo_.colunas;
+    std::int32_t &linhasNos_ = campo_.linhasNos, &colunasNos_ = campo_.colunasNos;
     if (grade.Linhas() < 2 || grade.Colunas() < 2)
         throw ERangeError("a distância ao mar precisa da grade de relevo (sp_alt.txt) com ao menos duas linhas e "
                           "duas colunas");
@@ -93,17 +107,22 @@ DistanciaAoMar::DistanciaAoMar(const GradeRelevo& grade) : limites_(grade.limite
         for (std::size_t i = 0; i < nl; ++i)
             f[i * nc + j] = saida[i];
     }
-    km_.resize(nl * nc);
+    std::vector<double> km(nl * nc);
     for (std::size_t i = 0; i < nl; ++i)
-        Transforma(f.data() + i * nc, km_.data() + i * nc, colunasNos_, passoColunaKm, v, z);
-    for (double& d : km_)
+        Transforma(f.data() + i * nc, km.data() + i * nc, colunasNos_, passoColunaKm, v, z);
+    for (double& d : km)
         d = std::sqrt(d);
+    campo_.valores = ValoresCompartilhados(std::move(km));
 }
 
 double DistanciaAoMar::Em(double latitudeGraus, double longitudeGraus) const
 {
-    if (km_.empty())
+    if (!campo_.valores)
         return std::nan("");
+    const LimitesRelevo& limites_ = campo_.limites;
+    const std::int32_t linhas_ = campo_.linhas, colunas_ = campo_.colunas;
+    const std::int32_t linhasNos_ = campo_.linhasNos, colunasNos_ = campo_.colunasNos;
+    const double* km_ = campo_.valores.get();
     const double linha = (linhas_ - 1) * (latitudeGraus - limites_.latMin) / (limites_.latMax - limites_.latMin);
     const double coluna = (colunas_ - 1) * (limites_.lonMax - longitudeGraus) / (limites_.lonMax - limites_.lonMin);
     if (!(linha >= 0.0 && linha <= linhas_ - 1 && coluna >= 0.0 && coluna <= colunas_ - 1))

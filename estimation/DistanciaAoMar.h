@@ -31,9 +31,11 @@ public:
     // number (no sea in the grid) is possible.
     double Em(double latitudeGraus, double longitudeGraus) const;
 
+    // The distances at the nodes as made, and the same distance from them. DoCampo throws
+    // ERangeError when the field's nodes are not those a grid of its size keeps.
+    const CampoRelevo& Campo() const { return campo_; }
+    static DistanciaAoMar DoCampo(const CampoRelevo& campo);
+
 private:
-    LimitesRelevo limites_;
-    std::int32_t linhas_ = 0, colunas_ = 0;       // of the relief grid
-    std::int32_t linhasNos_ = 0, colunasNos_ = 0; // of the nodes kept
-    std::vector<double> km_;                      // row by row
+    CampoRelevo campo_; // km at the nodes kept
 };

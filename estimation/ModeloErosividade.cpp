@@ -162,8 +162,13 @@ void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros,
                                   .arg(QDir::toNativeSeparators(arquivo), QLatin1String(NomeMetodo(m.dados.metodo)))
                                   .toStdString());
         try {
-            m.regional.emplace(*relevo, m.dados.raioRegionalKm);
-            if (m.dados.costaKm > 0.0)
+            if (relevo->regionalFeita && relevo->raioRegionalFeitaKm == m.dados.raioRegionalKm)
+                m.regional = AltitudeRegional::DoCampo(*relevo->regionalFeita, m.dados.raioRegionalKm);
+            else
+                m.regional.emplace(*relevo, m.dados.raioRegionalKm);
+            if (m.dados.costaKm > 0.0 && relevo->marFeita)
+                m.mar = DistanciaAoMar::DoCampo(*relevo->marFeita);
+            else if (m.dados.costaKm > 0.0)
                 m.mar.emplace(*relevo);
         } catch (const ERangeError& e) {
             throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")

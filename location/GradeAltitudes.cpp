@@ -90,3 +90,13 @@ GradeAltitudes GradeAltitudes::Carrega(const QString& pastaDados)
     grade.colunas_ = grade.exatos_.Colunas();
     return grade;
 }
+
+GradeAltitudes GradeAltitudes::DeMetros(std::int32_t linhas, std::int32_t colunas,
+                                        std::shared_ptr<const std::int16_t[]> metros)
+{
+    GradeAltitudes grade;
+    grade.linhas_ = linhas;
+    grade.colunas_ = colunas;
+    grade.metros_ = std::move(metros);
+    return grade;
+}

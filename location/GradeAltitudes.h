@@ -21,6 +21,10 @@ public:
     static GradeAltitudes DeTexto(std::string_view texto);
     // The grid sp_alt.txt of `pastaDados`, as CarregaGradeAltitudes reads and refuses it.
     static GradeAltitudes Carrega(const QString& pastaDados);
+    // A grid of whole metres already held row by row (a mapped file's, which `metros`
+    // keeps open).
+    static GradeAltitudes DeMetros(std::int32_t linhas, std::int32_t colunas,
+                                   std::shared_ptr<const std::int16_t[]> metros);
 
     std::int32_t Linhas() const { return linhas_; }
     std::int32_t Colunas() const { return colunas_; }

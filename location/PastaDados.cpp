@@ -7,6 +7,7 @@
 #include "estimation/RedeNeural.h"
 #include "location/Localizacao.h"
 #include "location/ManifestoPasta.h"
+#include "location/RelevoDerivado.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +90,38 @@ std::optional<GradeRelevo> RelevoDaGrade(const GradeAltitudes& grade)
     return relevo;
 }
 
+// The derived relief file of a folder (RelevoDerivado.h), when the manifest vouches for it
+// and for the very sp_alt.txt it was made from, and it was made for a model of radius
+// `raioKm`; empty otherwise, and the text grid is read as before. A derived file that
+// cannot be read is not said here: the manifest's check names it.
+std::optional<RelevoDerivado> DerivadoQueServe(const QString& pasta, const std::optional<Manifesto>& manifesto,
+                                               double raioKm)
+{
+    if (!manifesto)
+        return std::nullopt;
+    const ArquivoManifesto* fonte = nullptr;
+    bool listado = false;
+    for (const ArquivoManifesto& a : manifesto->arquivos) {
+        if (a.nome == u"sp_alt.txt")
+            fonte = &a;
+        listado = listado || a.nome == QLatin1String(kArquivoRelevoDerivado);
+    }
+    if (!fonte || !listado)
+        return std::nullopt;
+    std::optional<RelevoDerivado> r;
+    try {
+        r = LeRelevoDerivado(pasta);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const LimitesRelevo l = r ? r->regional.limites : LimitesRelevo{};
+    if (!r || r->sha256Fonte != fonte->sha256 || r->tamanhoFonte != fonte->tamanho || r->raioKm != raioKm ||
+        l.lonMin != LimitesSaoPaulo.lonMin || l.lonMax != LimitesSaoPaulo.lonMax ||
+        l.latMin != LimitesSaoPaulo.latMin || l.latMax != LimitesSaoPaulo.latMax)
+        return std::nullopt;
+    return r;
+}
+
 } // namespace
 
 void PastaDados::ReusaMemoriaLiberada()
@@ -103,7 +136,8 @@ void PastaDados::ReusaMemoriaLiberada()
 #endif
 }
 
-PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSobDemanda* grade)
+PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSobDemanda* grade,
+                                                  const std::optional<Manifesto>& manifesto)
 {
     // A network that failed is not fatal: stations still answer, and every estimate says
     // why it cannot run. Neither is a model file that cannot be read, but then the network
@@ -117,7 +151,16 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
         // now rather than on demand (and the model fails without it).
         std::optional<GradeRelevo> relevo;
         const QString arquivoModelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
-        if (grade && !NadaNoCaminho(arquivoModelo) && MetodoRegional(LeArquivoModelo(arquivoModelo).metodo)) {
+        std::optional<RelevoDerivado> derivado;
+        const std::optional<DadosModelo> dados =
+            grade && !NadaNoCaminho(arquivoModelo) ? std::optional(LeArquivoModelo(arquivoModelo)) : std::nullopt;
+        if (dados && MetodoRegional(dados->metodo)) {
+            derivado = DerivadoQueServe(pasta, manifesto, dados->raioRegionalKm);
+            if (derivado)
+                std::call_once(grade->lida, [grade, &derivado] {
+                    grade->grade = derivado->grade;
+                    grade->feita = true;
+                });
             const GradeSobDemanda& lida = LeGrade(*grade);
             // The grid's own reason, not only that the model lacks it.
             if (!lida.falha.isEmpty())
@@ -125,6 +168,11 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
                                    " precisa da grade de relevo, que não pôde ser lida: " + lida.falha)
                                       .toStdString());
             relevo = RelevoDaGrade(lida.grade);
+            if (relevo && derivado) {
+                relevo->regionalFeita = &derivado->regional;
+                relevo->raioRegionalFeitaKm = derivado->raioKm;
+                relevo->marFeita = &derivado->mar;
+            }
         }
         parte.modelo.Carrega(pasta, std::move(rede), relevo ? &*relevo : nullptr);
     } catch (const std::exception& e) {
@@ -170,7 +218,8 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
         grade->pasta = pasta_;
     std::future<ParteModelo> modelo;
     if (partes.rede)
-        modelo = std::async(std::launch::async, CarregaModelo, pasta_, partes.grade ? grade.get() : nullptr);
+        modelo = std::async(std::launch::async, CarregaModelo, pasta_, partes.grade ? grade.get() : nullptr,
+                            std::cref(manifesto));
 
     // An outline that cannot be read is said after the manifest's verdict: a file altered
     // since the folder was built is named as such, not by its symptom.

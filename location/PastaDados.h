@@ -23,6 +23,7 @@
 #include "location/AltitudesSedes.h"
 #include "location/ConsultaLocal.h"
 #include "location/GradeAltitudes.h"
+#include "location/ManifestoPasta.h"
 #include "location/MinhasEstacoes.h"
 #include "map/ContornoMapa.h"
 
@@ -191,7 +192,9 @@ private:
     };
     // The network and the model of a folder; the grid (null when not asked for) is read
     // when the model needs it.
-    static ParteModelo CarregaModelo(const QString& pasta, GradeSobDemanda* grade);
+    // The relief's derived file is used when the folder's manifest vouches for it.
+    static ParteModelo CarregaModelo(const QString& pasta, GradeSobDemanda* grade,
+                                     const std::optional<Manifesto>& manifesto);
     std::unique_ptr<GradeSobDemanda> grade_;
     std::optional<AltitudesSedes> sedes_;
     QString falhaSedes_;

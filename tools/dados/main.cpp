@@ -9,6 +9,8 @@
 //   pluviar-dados mensal ESTACOES SAIDA        stations' monthly EI30 -> SAIDA (mensal.txt)
 //   pluviar-dados validar-mensal MENSAL [UF]   leave-one-station-out error of the monthly
 //                                              shares of the stations of UF (default SP)
+//   pluviar-dados relevo PASTA                 PASTA/sp_alt.txt and the radius of PASTA's model
+//                                              -> PASTA/sp_alt.bin (location/RelevoDerivado.h)
 //   pluviar-dados manifesto PASTA              every file of PASTA -> PASTA/manifesto.txt
 //                                              (the rebuild's last step)
 
@@ -16,8 +18,10 @@
 #include "tools/dados/ValidacaoMensal.h"
 
 #include "common/Excecoes.h"
+#include "estimation/ArquivoModelo.h"
 #include "location/Localizacao.h"
 #include "location/ManifestoPasta.h"
+#include "location/RelevoDerivado.h"
 #include "map/MapaEstado.h"
 #include "map/TransformacaoMapa.h"
 #include "tools/treina/Estacoes.h"
@@ -193,6 +197,20 @@ int ValidarMensal(const QString& arquivo, const QString& uf)
     return 0;
 }
 
+// The relief's derived file, for the radius of the folder's model (which must work on the
+// regional altitude: no other model reads the file).
+int Relevo(const QString& pasta)
+{
+    const DadosModelo modelo = LeArquivoModelo(QDir(pasta).filePath(QLatin1String(kArquivoModelo)));
+    if (!MetodoRegional(modelo.metodo))
+        throw EInOutError("o modelo da pasta não usa a altitude regional: nenhum arquivo derivado é preciso.");
+    GravaRelevoDerivado(pasta, modelo.raioRegionalKm);
+    Diz(QStringLiteral("relevo: %1 (raio de %2 km)")
+            .arg(QLatin1String(kArquivoRelevoDerivado))
+            .arg(modelo.raioRegionalKm));
+    return 0;
+}
+
 int EscreveManifesto(const QString& pasta)
 {
     GravaManifesto(pasta);
@@ -220,6 +238,8 @@ int main(int argc, char** argv)
             return Mensal(a[2], a[3]);
         if ((a.size() == 3 || a.size() == 4) && a[1] == u"validar-mensal")
             return ValidarMensal(a[2], a.size() == 4 ? a[3] : QStringLiteral("SP"));
+        if (a.size() == 3 && a[1] == u"relevo")
+            return Relevo(a[2]);
         if (a.size() == 3 && a[1] == u"manifesto")
             return EscreveManifesto(a[2]);
     } catch (const Exception& e) {
@@ -232,6 +252,7 @@ int main(int argc, char** argv)
                          "     pluviar-dados ersp ESTACOES MUNICIPIOS PASTA\n"
                          "     pluviar-dados mensal ESTACOES SAIDA\n"
                          "     pluviar-dados validar-mensal MENSAL [UF]\n"
+                         "     pluviar-dados relevo PASTA\n"
                          "     pluviar-dados manifesto PASTA\n");
     return 2;
 }

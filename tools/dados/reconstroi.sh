@@ -11,6 +11,8 @@
 #   W1.txt ... maxt.txt, tn.txt  the network, by pluviar-treina from the same station table
 #   modelo.ini            the model, by pluviar-treina from the station table and sp_alt.txt
 #                         (stations whose record looks incomplete left out: see the README)
+#   sp_alt.bin            sp_alt.txt as 16-bit metres with the model's regional altitude
+#                         and distance to the sea, by pluviar-dados relevo
 #   manifesto.txt         every file above with its size and SHA-256, written last: the
 #                         programs refuse a folder whose files no longer match it
 # Installs the packages it needs (through sudo when not root). The same sources give the
@@ -107,6 +109,15 @@ fi
 if [ $rede -eq 1 ]; then
   "$treina" treinar --estacoes "$tabela" --grade "$destino/sp_alt.txt" --saida "$destino" \
     --data "${PLUVIAR_DATA_TREINO:-$(date -u +%F)}"
+fi
+
+# The relief's derived file (sp_alt.bin), made from sp_alt.txt for the model's radius, so
+# that a start need not parse and smooth the text grid; a model without the regional
+# altitude reads no such file, and a stale one goes.
+if grep -q '^metodo = .*altitude-regional$' "$destino/modelo.ini" 2>/dev/null; then
+  "$dados" relevo "$destino"
+else
+  rm -f "$destino/sp_alt.bin"
 fi
 
 # Last: the manifest of whatever the folder now holds.
