@@ -2,8 +2,6 @@
 
 #include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
-#include "estimation/RedeErosividade.h"
-#include "estimation/TextoCoordenada.h"
 
 #include <QDir>
 #include <QLocale>
@@ -37,18 +35,18 @@ constexpr double kKmPorGrau = 111.195;
 constexpr double kRadianosPorGrau = 3.14159265358979323846 / 180.0;
 constexpr std::int32_t kLimiteSegundos = 100 * 3600; // a coordinate text has two digits of degrees
 
-// Why the network cannot be used by the model, in the query's words where it has them.
-QString ProblemaDaRede(const ParametrosRede& rede)
+// Why the network cannot be used by the model, in the network's own words where it has
+// them: a trial estimate also catches an arithmetic that fails (minp equal to maxp).
+QString ProblemaDaRede(const RedeNeural& rede)
 {
     try {
-        RedeErosividade consulta;
-        consulta.Calcula({}, QStringLiteral("22°00'00\""), QStringLiteral("47°00'00\""), 500, rede);
+        rede.Estima(22 * 3600, 47 * 3600, 500);
     } catch (const Exception& e) {
         return QString::fromUtf8(e.what());
     }
-    if (rede.W3.Linhas() != 1)
-        return SemEstimativa(
-            QStringLiteral("o modelo pede uma rede de uma só saída (W3 tem %1 linhas)").arg(rede.W3.Linhas()));
+    if (rede.Parametros().W3.Linhas() != 1)
+        return SemEstimativa(QStringLiteral("o modelo pede uma rede de uma só saída (W3 tem %1 linhas)")
+                                 .arg(rede.Parametros().W3.Linhas()));
     return {};
 }
 
@@ -95,8 +93,8 @@ double ModeloErosividade::AltitudeKrigagem(const Modelo& m, std::int32_t latSegu
     return regional + m.dados.pesoAltitudeLocal * (altitude - regional);
 }
 
-double ModeloErosividade::Superficie(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
-                                     std::int32_t altitude, double& meiaLargura90)
+double ModeloErosividade::Superficie(const Modelo& m, const RedeNeural& rede, std::int32_t latSegundos,
+                                     std::int32_t lonSegundos, std::int32_t altitude, double& meiaLargura90)
 {
     const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0,
                               AltitudeKrigagem(m, latSegundos, lonSegundos, altitude)};
@@ -105,9 +103,9 @@ double ModeloErosividade::Superficie(const Modelo& m, std::int32_t latSegundos, 
     if (MetodoUsaRede(m.dados.metodo)) {
         const double entrada[3] = {ValorCoordenada(m.dados.convencao, latSegundos),
                                    ValorCoordenada(m.dados.convencao, lonSegundos), static_cast<double>(altitude)};
-        valor = m.rede.Avalia(entrada) + (m.dados.metodo == MetodoModelo::RedeKrigagem
-                                              ? m.correcao.Estima(lugar, &variancia)
-                                              : m.krigagem.Estima(lugar, &variancia));
+        valor = rede.Avalia(entrada) + (m.dados.metodo == MetodoModelo::RedeKrigagem
+                                            ? m.correcao.Estima(lugar, &variancia)
+                                            : m.krigagem.Estima(lugar, &variancia));
     } else {
         valor = (m.krigagemUsuario ? *m.krigagemUsuario : m.krigagem).Estima(lugar, &variancia);
     }
@@ -123,11 +121,11 @@ double ModeloErosividade::FatorNoLugar(const Modelo& m, std::int32_t latSegundos
     return m.dados.fatorIncerteza + peso * (m.dados.fatorIncertezaCosta - m.dados.fatorIncerteza);
 }
 
-void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const QString& arquivo)
+void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const RedeNeural& rede, const QString& arquivo)
 {
     for (const EstacaoModelo& e : m.dados.estacoes) {
         double meiaLargura = 0.0;
-        const double valor = Superficie(m, e.latitudeSegundos, e.longitudeSegundos, e.altitude, meiaLargura);
+        const double valor = Superficie(m, rede, e.latitudeSegundos, e.longitudeSegundos, e.altitude, meiaLargura);
         // With a nugget the surface is smoothed and need not pass through a station.
         if (std::isfinite(valor) && std::isfinite(meiaLargura) &&
             (m.dados.pepita > 0.0 || std::abs(valor - e.erosividade) <= ToleranciaNasEstacoes))
@@ -142,40 +140,15 @@ void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const QString& arqui
     }
 }
 
-double ModeloErosividade::RedeDupla::Avalia(const double entrada[3]) const
+void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros, const GradeRelevo* relevo)
 {
-    double p[3];
-    for (int i = 0; i < 3; ++i)
-        p[i] = 2.0 * (entrada[i] - minp[i]) / (maxp[i] - minp[i]) - 1.0;
-    double a1[16], a2[16];
-    for (int j = 0; j < h1; ++j) {
-        double z = b1[j];
-        for (int i = 0; i < 3; ++i)
-            z += W1[3 * j + i] * p[i];
-        a1[j] = std::tanh(z);
-    }
-    for (int k = 0; k < h2; ++k) {
-        double z = b2[k];
-        for (int j = 0; j < h1; ++j)
-            z += W2[h1 * k + j] * a1[j];
-        a2[k] = std::tanh(z);
-    }
-    double y = b3;
-    for (int k = 0; k < h2; ++k)
-        y += W3[k] * a2[k];
-    return (y + 1.0) * 0.5 * (maxt - mint) + mint;
-}
-
-void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede, const GradeRelevo* relevo)
-{
-    ParametrosRede copia = rede;
-    copia.tn = Matriz();
+    RedeNeural rede(std::move(parametros));
 
     const QString arquivo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
     // Only true absence means an older folder: a broken link, a FIFO or an unreadable file
     // under the name is a model that failed, never a reason to read the network the old way.
     if (NadaNoCaminho(arquivo)) {
-        rede_ = std::move(copia);
+        rede_ = std::move(rede);
         modelo_.reset();
         return;
     }
@@ -207,30 +180,11 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
     // A method without the network neither needs nor checks it.
     if (usaRede)
         m.problemaRede = ProblemaDaRede(rede);
-    constexpr int kMaxNeuronios = 16;
-    if (m.problemaRede.isEmpty() && (rede.W1.Linhas() > kMaxNeuronios || rede.W2.Linhas() > kMaxNeuronios))
-        m.problemaRede =
-            SemEstimativa(QStringLiteral("o modelo aceita no máximo %1 neurônios por camada").arg(kMaxNeuronios));
-    if (usaRede && m.problemaRede.isEmpty()) {
-        RedeDupla& r = m.rede;
-        r.h1 = rede.W1.Linhas();
-        r.h2 = rede.W2.Linhas();
-        const auto copiaMatriz = [](const Matriz& t) {
-            return std::vector<double>(t.Dados(), t.Dados() + std::size_t(t.Linhas()) * std::size_t(t.Colunas()));
-        };
-        r.W1 = copiaMatriz(rede.W1);
-        r.b1 = copiaMatriz(rede.b1);
-        r.W2 = copiaMatriz(rede.W2);
-        r.b2 = copiaMatriz(rede.b2);
-        r.W3 = copiaMatriz(rede.W3);
-        r.b3 = rede.b3(0, 0);
-        for (int i = 0; i < 3; ++i) {
-            r.minp[i] = rede.minp(i, 0);
-            r.maxp[i] = rede.maxp(i, 0);
-        }
-        r.mint = rede.mint(0, 0);
-        r.maxt = rede.maxt(0, 0);
-    }
+    const ParametrosRede& p = rede.Parametros();
+    if (m.problemaRede.isEmpty() &&
+        (p.W1.Linhas() > RedeNeural::MaximoNeuronios || p.W2.Linhas() > RedeNeural::MaximoNeuronios))
+        m.problemaRede = SemEstimativa(
+            QStringLiteral("o modelo aceita no máximo %1 neurônios por camada").arg(RedeNeural::MaximoNeuronios));
 
     std::vector<PontoCorrecao> pontos;
     std::vector<double> residuos;
@@ -241,7 +195,7 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
             const double entrada[3] = {ValorCoordenada(m.dados.convencao, e.latitudeSegundos),
                                        ValorCoordenada(m.dados.convencao, e.longitudeSegundos),
                                        static_cast<double>(e.altitude)};
-            const double valor = m.rede.Avalia(entrada);
+            const double valor = rede.Avalia(entrada);
             if (!(std::abs(valor - e.rede) <= 1e-6 * std::max(1.0, std::abs(e.rede))))
                 throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": não corresponde aos arquivos da rede "
                                                  "(na estação %2 a rede dá %3, o modelo registra %4)")
@@ -282,8 +236,8 @@ void ModeloErosividade::Carrega(const QString& pasta, const ParametrosRede& rede
                               .toStdString());
     }
     if (m.problemaRede.isEmpty())
-        ConfereNasEstacoes(m, arquivo);
-    rede_ = std::move(copia);
+        ConfereNasEstacoes(m, rede, arquivo);
+    rede_ = std::move(rede);
     m.descricaoMetodo = m.descricaoCarregada = DescreveMetodo(m.dados);
     m.pontos = std::move(pontos);
     m.valores = std::move(residuos);
@@ -298,10 +252,8 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
 
     Estimativa r;
     if (!modelo_) {
-        // Exactly the query's own estimate of the same place written as texts.
-        RedeErosividade consulta;
-        consulta.Calcula({}, TextoDeSegundos(latSegundos), TextoDeSegundos(lonSegundos), altitude, rede_);
-        r.valor = consulta.erosividade;
+        // The network alone, as folders without a model file always gave it.
+        r.valor = rede_.Estima(latSegundos, lonSegundos, altitude);
         if (!std::isfinite(r.valor))
             throw ERedeInvalida("Não é possível estimar a erosividade: a rede deu um valor que não é um número "
                                 "finito neste lugar.");
@@ -312,7 +264,7 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
     if (!m.problemaRede.isEmpty())
         throw ERedeInvalida(m.problemaRede.toStdString());
     const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
-    r.valor = Superficie(m, latSegundos, lonSegundos, altitude, r.meiaLargura90.emplace());
+    r.valor = Superficie(m, rede_, latSegundos, lonSegundos, altitude, r.meiaLargura90.emplace());
     if (!std::isfinite(r.valor) || !std::isfinite(*r.meiaLargura90))
         throw ERedeInvalida("Não é possível estimar a erosividade: o modelo deu um valor que não é um número "
                             "finito neste lugar.");

@@ -14,6 +14,7 @@
 #include "estimation/DistanciaAoMar.h"
 #include "estimation/KrigagemDeriva.h"
 #include "estimation/ParametrosRede.h"
+#include "estimation/RedeNeural.h"
 
 #include <Eigen/Core>
 
@@ -59,7 +60,10 @@ public:
     // station fails. On an error the previous state is kept. A model of the regional
     // altitude (krigagem-altitude-regional) needs the relief grid, loaded by the caller;
     // without it that model fails (EInOutError) and every other ignores it.
-    void Carrega(const QString& pasta, const ParametrosRede& rede, const GradeRelevo* relevo = nullptr);
+    void Carrega(const QString& pasta, ParametrosRede rede, const GradeRelevo* relevo = nullptr);
+
+    // The network, the one copy every estimate reads.
+    const RedeNeural& Rede() const { return rede_; }
 
     bool TemModelo() const { return modelo_.has_value(); }
 
@@ -97,17 +101,8 @@ public:
     QString DescricaoMetodo() const;
 
 private:
-    struct RedeDupla {
-        int h1 = 0, h2 = 0;
-        std::vector<double> W1, b1, W2, b2, W3; // row by row
-        double b3 = 0.0;
-        double minp[3] = {}, maxp[3] = {};
-        double mint = 0.0, maxt = 0.0;
-        double Avalia(const double entrada[3]) const;
-    };
     struct Modelo {
         DadosModelo dados;
-        RedeDupla rede;
         CorrecaoResiduos correcao; // rede-krigagem
         KrigagemDeriva krigagem;   // every other method
         // The same kriging with the user's stations after the network's; empty without them.
@@ -126,18 +121,18 @@ private:
     };
 
     // The value and the interval's half-width of a loaded model at a place.
-    static double Superficie(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude,
-                             double& meiaLargura90);
+    static double Superficie(const Modelo& m, const RedeNeural& rede, std::int32_t latSegundos,
+                             std::int32_t lonSegundos, std::int32_t altitude, double& meiaLargura90);
     // The interval's factor at a place: the model's one, or, with the coast's own, the
     // blend of the two by the place's distance to the sea.
     static double FatorNoLugar(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos);
-    static void ConfereNasEstacoes(const Modelo& m, const QString& arquivo);
+    static void ConfereNasEstacoes(const Modelo& m, const RedeNeural& rede, const QString& arquivo);
     // The altitude the kriging sees at a place: the point's own, or, for the regional
     // method, the regional altitude plus the point's weighted difference from it (the
     // point's own beyond the relief grid).
     static double AltitudeKrigagem(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
                                    double altitude);
 
-    ParametrosRede rede_; // the network's matrices only, for the query without a model
+    RedeNeural rede_;
     std::optional<Modelo> modelo_;
 };

@@ -2,7 +2,7 @@
 
 #include "database/BDErosividade.h"
 #include "estimation/ArquivoModelo.h"
-#include "estimation/RedeErosividade.h"
+#include "estimation/RedeNeural.h"
 #include "location/AltitudesSedes.h"
 #include "location/PastaDados.h"
 
@@ -311,10 +311,10 @@ std::optional<ResultadoLocal> ConsultaLocal::DoPixel(PontoPixel pixel) const
     const PontoGraus& graus = *lugar;
     ResultadoLocal r;
     r.nome = NomeSemLocal;
-    r.txtLatitude = TextoDeGraus(graus.latitude);
-    r.txtLongitude = TextoDeGraus(graus.longitude);
-    r.latitudeSegundos = SegundosDoTexto(r.txtLatitude, Eixo::Latitude);
-    r.longitudeSegundos = SegundosDoTexto(r.txtLongitude, Eixo::Longitude);
+    r.latitudeSegundos = SegundosTruncadosDeGraus(graus.latitude);
+    r.longitudeSegundos = SegundosTruncadosDeGraus(graus.longitude);
+    r.txtLatitude = TextoDeSegundos(r.latitudeSegundos);
+    r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     // The cell typed coordinates take, so that a click and the same texts typed agree.
     AltitudePadrao(r, QString());
     Estima(r);
@@ -329,12 +329,13 @@ std::optional<PontoSobPonteiro> ConsultaLocal::SobPonteiro(PontoPixel pixel) con
         return std::nullopt;
     const PontoGraus& graus = *lugar;
     PontoSobPonteiro p;
-    p.txtLatitude = TextoDeGraus(graus.latitude);
-    p.txtLongitude = TextoDeGraus(graus.longitude);
+    const std::int32_t latitude = SegundosTruncadosDeGraus(graus.latitude);
+    const std::int32_t longitude = SegundosTruncadosDeGraus(graus.longitude);
+    p.txtLatitude = TextoDeSegundos(latitude);
+    p.txtLongitude = TextoDeSegundos(longitude);
     // The cell a click here would take (that of the texts shown), not the map's own.
     const Celula celula =
-        CelulaDaLocalidade(dados_.Grade(), GrausDeSegundos(SegundosDoTexto(p.txtLatitude, Eixo::Latitude)),
-                           GrausDeSegundos(SegundosDoTexto(p.txtLongitude, Eixo::Longitude)), limites_);
+        CelulaDaLocalidade(dados_.Grade(), GrausDeSegundos(latitude), GrausDeSegundos(longitude), limites_);
     // Beyond the loaded grid there is no altitude to show; a move is no place to complain.
     if (CelulaNaGrade(dados_.Grade(), celula))
         p.altitude = AltitudeDaGrade(celula);

@@ -335,14 +335,15 @@ void ConfereGraus(double graus)
 
 } // namespace
 
-QString TextoDeGraus(double graus)
+std::int32_t SegundosTruncadosDeGraus(double graus)
 {
     ConfereGraus(graus);
     // A microsecond of arc is far below the map's resolution and far above the error of
     // the degrees of any text, so a text read and written again never loses a second.
-    const long double segundos = std::floor(static_cast<long double>(graus) * 3600.0L + 1e-6L);
-    return TextoDeSegundos(static_cast<std::int32_t>(segundos));
+    return static_cast<std::int32_t>(std::floor(static_cast<long double>(graus) * 3600.0L + 1e-6L));
 }
+
+QString TextoDeGraus(double graus) { return TextoDeSegundos(SegundosTruncadosDeGraus(graus)); }
 
 std::int32_t SegundosDeGraus(double graus)
 {

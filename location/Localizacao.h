@@ -59,6 +59,8 @@ double GrausDoTexto(QStringView texto);
 // microsecond of arc under a whole second counts as that second, so that the degrees of a
 // text give that text back. ERangeError for a value that is not finite or not in 0–180.
 QString TextoDeGraus(double graus);
+// The whole seconds of that text, without the text.
+std::int32_t SegundosTruncadosDeGraus(double graus);
 
 // Whole seconds of degrees, rounded to the nearest second; ERangeError as TextoDeGraus.
 std::int32_t SegundosDeGraus(double graus);

@@ -4,7 +4,7 @@
 #include "database/BDErosividade.h"
 #include "estimation/ArquivoModelo.h"
 #include "estimation/ConferenciaDados.h"
-#include "estimation/RedeErosividade.h"
+#include "estimation/RedeNeural.h"
 #include "location/Localizacao.h"
 #include "location/ManifestoPasta.h"
 #include "location/RelevoDerivado.h"
@@ -143,7 +143,9 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
     // why it cannot run. Neither is a model file that cannot be read, but then the network
     // is not used without the model it was trained for.
     ParteModelo parte;
-    CarregaRede(parte.rede, pasta);
+    ParametrosRede rede;
+    CarregaRede(rede, pasta);
+    parte.falhaRede = rede.falha;
     try {
         // A model of the regional altitude is made from the relief grid, which is then read
         // now rather than on demand (and the model fails without it).
@@ -172,7 +174,7 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
                 relevo->marFeita = &derivado->mar;
             }
         }
-        parte.modelo.Carrega(pasta, parte.rede, relevo ? &*relevo : nullptr);
+        parte.modelo.Carrega(pasta, std::move(rede), relevo ? &*relevo : nullptr);
     } catch (const std::exception& e) {
         parte.falha = Mensagem(e);
     }
@@ -274,9 +276,10 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     }
 
     falhaModelo_.clear();
+    falhaRede_.clear();
     if (modelo.valid()) {
         ParteModelo feito = modelo.get();
-        rede_ = std::move(feito.rede);
+        falhaRede_ = std::move(feito.falhaRede);
         modelo_ = std::move(feito.modelo);
         falhaModelo_ = feito.falha;
     }
@@ -341,7 +344,7 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
                               .arg(QLatin1String(kArquivoAltitudesSedes)));
     }
     if (partes.rede)
-        causaSemEstimativa_ = !rede_.falha.isEmpty() ? rede_.falha : falhaModelo_;
+        causaSemEstimativa_ = !falhaRede_.isEmpty() ? falhaRede_ : falhaModelo_;
     else
         causaSemEstimativa_ = QStringLiteral("a rede neural não foi carregada.");
     if ((partes.mensal || partes.rede) && falhaMensal_.isEmpty()) {

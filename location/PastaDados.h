@@ -111,7 +111,10 @@ public:
     // vouches for.
     const QStringList& Avisos() const { return avisos_; }
     const BDErosividade& Banco() const { return *bd_; }
-    const ParametrosRede& Rede() const { return rede_; }
+    // The network, held once by the model; FalhaRede says why its files could not be
+    // loaded (empty when they were, or were not asked for).
+    const RedeNeural& Rede() const { return modelo_.Rede(); }
+    const QString& FalhaRede() const { return falhaRede_; }
     const ModeloErosividade& Modelo() const { return modelo_; }
     // The altitude grid, read the first time a place needs it (thread-safe): a batch of
     // places with typed altitudes, or of stations, never reads it. Empty when it could not
@@ -171,7 +174,7 @@ private:
     QString pasta_;
     QStringList avisos_;
     std::unique_ptr<BDErosividade> bd_;
-    ParametrosRede rede_;
+    QString falhaRede_;
     ModeloErosividade modelo_;
     QString falhaModelo_;
     QString causaSemEstimativa_;
@@ -188,7 +191,7 @@ private:
     // Reads the grid the first time (once, from any thread).
     static GradeSobDemanda& LeGrade(GradeSobDemanda& grade);
     struct ParteModelo {
-        ParametrosRede rede;
+        QString falhaRede;
         ModeloErosividade modelo;
         QString falha;
     };

@@ -1,11 +1,9 @@
-// The erosivity query on a 3-10-10-1 network: estimates per second, and the heap
-// allocations of one estimate (the counter "alocacoes"; the matrix operations return ten
-// matrices per estimate, and the query itself should add none).
+// The network's estimate from whole seconds on a 3-10-10-1 network: estimates per second,
+// and the heap allocations of one estimate (the counter "alocacoes"; the matrix operations
+// return ten matrices per estimate, and the input one more).
 
 #include "estimation/ParametrosRede.h"
-#include "estimation/RedeErosividade.h"
-
-#include <QString>
+#include "estimation/RedeNeural.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,65 +65,22 @@ ParametrosRede Rede3x10x10x1()
     return r;
 }
 
-// A station table of `n` records whose texts match none of the places asked for.
-BDErosividade::ListaEstacoes Estacoes(int n)
-{
-    BDErosividade::ListaEstacoes lista;
-    for (int i = 0; i < n; ++i) {
-        auto e = std::make_unique<RegEstacao>();
-        const QByteArray lat = QStringLiteral("2%1°%2'00\"").arg(i % 6).arg(i % 60, 2, 10, QLatin1Char('0')).toLatin1();
-        e->Bytes[RegEstacao::PosLatitude] = static_cast<std::uint8_t>(lat.size());
-        std::copy(lat.begin(), lat.end(), e->Bytes.begin() + RegEstacao::PosLatitude + 1);
-        e->Bytes[RegEstacao::PosLongitude] = static_cast<std::uint8_t>(lat.size());
-        std::copy(lat.begin(), lat.end(), e->Bytes.begin() + RegEstacao::PosLongitude + 1);
-        lista.push_back(std::move(e));
-    }
-    return lista;
-}
-
 void BM_Estimativa(benchmark::State& estado)
 {
-    const ParametrosRede rede = Rede3x10x10x1();
-    const auto estacoes = Estacoes(static_cast<int>(estado.range(0)));
-    const QString latitude = QStringLiteral("22°30'10\"");
-    const QString longitude = QStringLiteral("47°45'36\"");
-    RedeErosividade consulta;
-    consulta.Calcula(estacoes, latitude, longitude, 600, rede); // sizes the kept input once
+    const RedeNeural rede(Rede3x10x10x1());
+    const std::int32_t latitude = 22 * 3600 + 30 * 60 + 10;
+    const std::int32_t longitude = 47 * 3600 + 45 * 60 + 36;
     const long long antes = alocacoes;
     std::int32_t altitude = 0;
     for (auto _ : estado) {
-        consulta.Calcula(estacoes, latitude, longitude, altitude, rede);
-        benchmark::DoNotOptimize(consulta.erosividade);
+        benchmark::DoNotOptimize(rede.Estima(latitude, longitude, altitude));
         altitude = (altitude + 7) % 1500;
     }
     estado.counters["alocacoes"] =
         benchmark::Counter(static_cast<double>(alocacoes - antes), benchmark::Counter::kAvgIterations);
     estado.SetItemsProcessed(estado.iterations());
 }
-BENCHMARK(BM_Estimativa)->Arg(0)->Arg(200)->ArgName("estacoes");
-
-void BM_EstacaoNoFimDaTabela(benchmark::State& estado)
-{
-    const ParametrosRede rede = Rede3x10x10x1();
-    auto estacoes = Estacoes(200);
-    const QString latitude = QStringLiteral("22°30'10\"");
-    const QByteArray bytes = QByteArray("22\xB0"
-                                        "30'10\"");
-    auto& ultima = estacoes.back()->Bytes;
-    ultima[RegEstacao::PosLatitude] = static_cast<std::uint8_t>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), ultima.begin() + RegEstacao::PosLatitude + 1);
-    ultima[RegEstacao::PosLongitude] = static_cast<std::uint8_t>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), ultima.begin() + RegEstacao::PosLongitude + 1);
-    RedeErosividade consulta;
-    for (auto _ : estado) {
-        consulta.Calcula(estacoes, latitude, latitude, 0, rede);
-        benchmark::DoNotOptimize(consulta.erosividade);
-    }
-    if (consulta.Fonte() != RedeErosividade::OrigemValor::Estacao)
-        estado.SkipWithError("a estação não foi encontrada");
-    estado.SetItemsProcessed(estado.iterations());
-}
-BENCHMARK(BM_EstacaoNoFimDaTabela);
+BENCHMARK(BM_Estimativa);
 
 } // namespace
 

@@ -598,7 +598,7 @@ void JanelaConsulta::Ativa()
     // Said once, here: every estimate would otherwise fail with the same words.
     const QString falha = dados_.CausaSemEstimativa();
     if (!falha.isEmpty() && dados_.NumeroDeEstacoes() > 0)
-        RelatorioErros::Mostra(this, (dados_.Rede().falha.isEmpty()
+        RelatorioErros::Mostra(this, (dados_.FalhaRede().isEmpty()
                                           ? QStringLiteral("O modelo de erosividade não pôde ser usado: %1")
                                           : QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1"))
                                              .arg(falha) +

@@ -1,9 +1,10 @@
-// The erosivity query: station match, the network's input convention and pipeline,
-// and the failures that must leave the previous result in place.
+// The network from whole seconds (RedeNeural): its input convention, pipeline and
+// failures; and the query of coordinate texts the tests hold the program's numbers to:
+// its station match, its conversion, and the failures that leave its previous result.
 
 #include "estimation/ParametrosRede.h"
-#include "estimation/RedeErosividade.h"
 #include "tests/database/EscritorERSP.h"
+#include "tests/estimation/RedeErosividade.h"
 
 #include <QTemporaryDir>
 
@@ -166,6 +167,8 @@ TEST_F(Consulta, RedeUsaAConvencaoDeEntrada)
     const double primeira = c.erosividade;
     Calcula("22°30'00\"", "47°00'00\"", 500);
     EXPECT_EQ(c.erosividade, primeira);
+    // The program's own path, from the seconds, gives the texts' number to the bit.
+    EXPECT_EQ(RedeNeural(rede).Estima(22 * 3600 + 30 * 60, 47 * 3600, 500), primeira);
 }
 
 // ---- failures keep the previous result ---------------------------------------------
@@ -194,36 +197,56 @@ TEST_P(Falha, MantemOValorAnterior)
     EXPECT_EQ(c.Fonte(), RedeErosividade::OrigemValor::Estacao);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Falha,
-    ::testing::Values(CasoFalha{"textoNaoNumerico", [](ParametrosRede&) {}, "22°3x'00\"",
-                                "'3x' is not a valid floating point value"},
-                      CasoFalha{"redeNaoCarregada",
-                                [](ParametrosRede& r) {
-                                    r = ParametrosRede();
-                                    r.falha = "O arquivo /dados/W1.txt não existe";
-                                },
-                                "22°30'00\"", "/dados/W1.txt"},
-                      CasoFalha{"W1SemTresColunas",
-                                [](ParametrosRede& r) {
-                                    r.W1 = M(1, 2, {1, 1});
-                                },
-                                "22°30'00\"", "W1"},
-                      CasoFalha{"b1Incompativel", [](ParametrosRede& r) { r.b1 = M(2, 1, {}); }, "22°30'00\"", "b1"},
-                      CasoFalha{"W2Incompativel", [](ParametrosRede& r) { r.W2 = M(1, 2, {}); }, "22°30'00\"", "W2"},
-                      CasoFalha{"W3Incompativel", [](ParametrosRede& r) { r.W3 = M(1, 3, {}); }, "22°30'00\"", "W3"},
-                      CasoFalha{"b3Incompativel", [](ParametrosRede& r) { r.b3 = M(1, 2, {}); }, "22°30'00\"", "b3"},
-                      CasoFalha{"minpCurta", [](ParametrosRede& r) { r.minp = M(2, 1, {}); }, "22°30'00\"", "minp"},
-                      CasoFalha{"maxtVazia", [](ParametrosRede& r) { r.maxt = Matriz(); }, "22°30'00\"", "maxt"},
-                      CasoFalha{"mintCurtaParaDuasSaidas",
-                                [](ParametrosRede& r) {
-                                    r.W3 = M(2, 1, {1, 1});
-                                    r.b3 = M(2, 1, {});
-                                    r.maxt = M(2, 1, {1, 1});
-                                },
-                                "22°30'00\"", "mint"},
-                      CasoFalha{"faixaDeEntradaNula", [](ParametrosRede& r) { r.maxp = r.minp; }, "22°30'00\"", ""}),
-    [](const auto& info) { return std::string(info.param.nome); });
+const std::vector<CasoFalha> kCasosFalha{
+    CasoFalha{"textoNaoNumerico", [](ParametrosRede&) {}, "22°3x'00\"", "'3x' is not a valid floating point value"},
+    CasoFalha{"redeNaoCarregada",
+              [](ParametrosRede& r) {
+                  r = ParametrosRede();
+                  r.falha = "O arquivo /dados/W1.txt não existe";
+              },
+              "22°30'00\"", "/dados/W1.txt"},
+    CasoFalha{"W1SemTresColunas",
+              [](ParametrosRede& r) {
+                  r.W1 = M(1, 2, {1, 1});
+              },
+              "22°30'00\"", "W1"},
+    CasoFalha{"b1Incompativel", [](ParametrosRede& r) { r.b1 = M(2, 1, {}); }, "22°30'00\"", "b1"},
+    CasoFalha{"W2Incompativel", [](ParametrosRede& r) { r.W2 = M(1, 2, {}); }, "22°30'00\"", "W2"},
+    CasoFalha{"W3Incompativel", [](ParametrosRede& r) { r.W3 = M(1, 3, {}); }, "22°30'00\"", "W3"},
+    CasoFalha{"b3Incompativel", [](ParametrosRede& r) { r.b3 = M(1, 2, {}); }, "22°30'00\"", "b3"},
+    CasoFalha{"minpCurta", [](ParametrosRede& r) { r.minp = M(2, 1, {}); }, "22°30'00\"", "minp"},
+    CasoFalha{"maxtVazia", [](ParametrosRede& r) { r.maxt = Matriz(); }, "22°30'00\"", "maxt"},
+    CasoFalha{"mintCurtaParaDuasSaidas",
+              [](ParametrosRede& r) {
+                  r.W3 = M(2, 1, {1, 1});
+                  r.b3 = M(2, 1, {});
+                  r.maxt = M(2, 1, {1, 1});
+              },
+              "22°30'00\"", "mint"},
+    CasoFalha{"faixaDeEntradaNula", [](ParametrosRede& r) { r.maxp = r.minp; }, "22°30'00\"", ""}};
+
+INSTANTIATE_TEST_SUITE_P(Casos, Falha, ::testing::ValuesIn(kCasosFalha),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// The program's network refuses the same parameters with the same words, whatever the
+// place.
+TEST(RedeNeuralFalha, DizPorqueNaoEstima)
+{
+    for (const CasoFalha& caso : kCasosFalha) {
+        if (caso.latitude != QStringLiteral("22°30'00\""))
+            continue; // a text that is not a number has no seconds
+        SCOPED_TRACE(caso.nome);
+        ParametrosRede rede = Rede();
+        caso.estraga(rede);
+        const RedeNeural neural(rede);
+        try {
+            neural.Estima(22 * 3600 + 30 * 60, 47 * 3600, 500);
+            ADD_FAILURE() << "sem erro";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(caso.trecho))) << e.what();
+        }
+    }
+}
 
 TEST_F(Consulta, MensagemDaRedeEmPortuguesComBrancos)
 {
@@ -235,6 +258,7 @@ TEST_F(Consulta, MensagemDaRedeEmPortuguesComBrancos)
     } catch (const ERedeInvalida& e) {
         EXPECT_EQ(std::string(e.what()), "Não é possível estimar a erosividade: a matriz W2 está vazia.");
     }
+    EXPECT_EQ(RedeNeural(rede).Problema(), "Não é possível estimar a erosividade: a matriz W2 está vazia.");
 }
 
 TEST_F(Consulta, DuasSaidasUsaAPrimeira)
@@ -245,6 +269,7 @@ TEST_F(Consulta, DuasSaidasUsaAPrimeira)
     rede.maxt = M(2, 1, {14000.0, 1.0});
     Calcula("22°30'00\"", "47°00'00\"", 500);
     EXPECT_NEAR(c.erosividade, Esperado(-21.5, -47.0, 500), 1e-9);
+    EXPECT_EQ(RedeNeural(rede).Estima(22 * 3600 + 30 * 60, 47 * 3600, 500), c.erosividade);
 }
 
 // ---- damaged data folders: a message naming the file, never a number ---------------
@@ -270,9 +295,9 @@ std::map<QString, QByteArray> PastaBoa()
     };
 }
 
-// Loads the folder as the window and pluviar-cli do and estimates a place that is not a
-// station; the value, or the first message met.
-std::string CarregaEEstima(const QString& pasta, RedeErosividade& c)
+// Loads the folder's files as the program does and estimates a place that is not a
+// station (22°30'00", 47°00'00"); the value, or the first message met.
+std::string CarregaEEstima(const QString& pasta)
 {
     try {
         BDErosividade bd;
@@ -280,8 +305,9 @@ std::string CarregaEEstima(const QString& pasta, RedeErosividade& c)
         const Matriz grade = CarregaGradeAltitudes(pasta);
         ParametrosRede rede;
         CarregaRede(rede, pasta);
-        c.Calcula(bd.Estacoes(), "22°30'00\"", "47°00'00\"", static_cast<std::int32_t>(grade(1, 0)), rede);
-        return std::to_string(c.erosividade);
+        const double valor =
+            RedeNeural(std::move(rede)).Estima(22 * 3600 + 30 * 60, 47 * 3600, static_cast<std::int32_t>(grade(1, 0)));
+        return std::to_string(valor);
     } catch (const Exception& e) {
         return e.what();
     }
@@ -303,9 +329,7 @@ TEST(PastaIntacta, EstimaComOsArquivos)
     QTemporaryDir dir;
     for (const auto& [nome, conteudo] : PastaBoa())
         ersp::Grava(dir.filePath(nome), conteudo);
-    RedeErosividade c;
-    EXPECT_EQ(CarregaEEstima(dir.path(), c), std::to_string(Esperado(-21.5, -47.0, 700)));
-    EXPECT_NEAR(c.erosividade, Esperado(-21.5, -47.0, 700), 1e-9);
+    EXPECT_EQ(CarregaEEstima(dir.path()), std::to_string(Esperado(-21.5, -47.0, 700)));
 }
 
 TEST_P(PastaDanificada, TerminaNaMensagemSemValor)
@@ -314,13 +338,10 @@ TEST_P(PastaDanificada, TerminaNaMensagemSemValor)
     QTemporaryDir dir;
     for (const auto& [nome, conteudo] : PastaBoa())
         ersp::Grava(dir.filePath(nome), nome == k.arquivo ? k.conteudo : conteudo);
-    RedeErosividade c;
     std::string esperada = k.mensagem;
     if (const auto onde = esperada.find("PASTA"); onde != std::string::npos)
         esperada.replace(onde, 5, dir.path().toStdString());
-    EXPECT_EQ(CarregaEEstima(dir.path(), c), esperada);
-    EXPECT_EQ(c.erosividade, 0.0);
-    EXPECT_EQ(c.Fonte(), RedeErosividade::OrigemValor::Nenhuma);
+    EXPECT_EQ(CarregaEEstima(dir.path()), esperada);
 }
 
 QByteArray ErspComValor(double valor)

@@ -8,7 +8,7 @@
 #include "common/Excecoes.h"
 #include "estimation/ModeloErosividade.h"
 #include "estimation/ParametrosRede.h"
-#include "estimation/RedeErosividade.h"
+#include "tests/estimation/RedeErosividade.h"
 #include "location/Localizacao.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // naming the files, and no number comes out of the part at fault. A change only the
 // manifest can see (a value inside every documented range) is a case of its own.
 
-#include "estimation/RedeErosividade.h"
+#include "estimation/RedeNeural.h"
 #include "location/ManifestoPasta.h"
 #include "location/PastaDados.h"
 

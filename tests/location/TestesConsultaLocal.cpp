@@ -4,9 +4,9 @@
 
 #include "location/ConsultaLocal.h"
 
-#include "estimation/RedeErosividade.h"
 #include "location/PastaDados.h"
 #include "tests/database/EscritorPasta.h"
+#include "tests/estimation/RedeErosividade.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ public:
     double Rede(const QString& lat, const QString& lon, int altitude)
     {
         RedeErosividade consulta;
-        consulta.Calcula({}, lat, lon, altitude, dados.Rede());
+        consulta.Calcula({}, lat, lon, altitude, dados.Rede().Parametros());
         return consulta.erosividade;
     }
 

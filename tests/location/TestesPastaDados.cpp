@@ -4,7 +4,7 @@
 
 #include "location/PastaDados.h"
 
-#include "estimation/RedeErosividade.h"
+#include "estimation/RedeNeural.h"
 #include "tests/database/EscritorPasta.h"
 
 #include <QDir>

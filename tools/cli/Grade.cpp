@@ -1,7 +1,7 @@
 // grade: the erosivity of the whole state as a GeoTIFF.
 
 #include "common/Excecoes.h"
-#include "estimation/RedeErosividade.h"
+#include "estimation/RedeNeural.h"
 #include "location/ConsultaLocal.h"
 #include "location/Localizacao.h"
 #include "raster/ModuloGeoTiff.h"

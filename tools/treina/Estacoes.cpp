@@ -1,7 +1,6 @@
 #include "tools/treina/Estacoes.h"
 
 #include "common/Excecoes.h"
-#include "estimation/RedeErosividade.h"
 #include "estimation/TextoCoordenada.h"
 
 #include <algorithm>
@@ -135,9 +134,6 @@ QString TextoCoordenada(double graus) { return TextoDeSegundos(SegundosDeArco(gr
 
 std::array<double, 3> EntradaRede(const Estacao& e, ConvencaoEntrada convencao)
 {
-    if (convencao == ConvencaoEntrada::Assinada)
-        return {ValorCoordenada(convencao, SegundosDeArco(-e.latitude)),
-                ValorCoordenada(convencao, SegundosDeArco(-e.longitude)), std::nearbyint(e.altitude)};
-    return {ValorDeEntrada(TextoCoordenada(-e.latitude)), ValorDeEntrada(TextoCoordenada(-e.longitude)),
-            std::nearbyint(e.altitude)};
+    return {ValorCoordenada(convencao, SegundosDeArco(-e.latitude)),
+            ValorCoordenada(convencao, SegundosDeArco(-e.longitude)), std::nearbyint(e.altitude)};
 }

@@ -50,8 +50,7 @@ std::int32_t SegundosDeArco(double graus);
 
 // The network input of a station at the position the program gives it (its coordinates
 // rounded to the second): [latitude; longitude; altitude rounded to whole metres, halves
-// to even]. Dobrada: the query's own conversion of the station's texts (ValorDeEntrada,
-// -DD + MM/60 + SS/3600, the minus on the degrees alone), the convention of the folders
-// without a model file. Assinada: -(DD + MM/60 + SS/3600), as the model takes it
+// to even]. Dobrada: -DD + MM/60 + SS/3600, the minus on the degrees alone, the
+// convention of the folders without a model file. Assinada: -(DD + MM/60 + SS/3600), as the model takes it
 // (ValorCoordenada).
 std::array<double, 3> EntradaRede(const Estacao& e, ConvencaoEntrada convencao = ConvencaoEntrada::Dobrada);

@@ -20,7 +20,7 @@
 #include "estimation/Matriz.h"
 #include "estimation/ModeloErosividade.h"
 #include "estimation/ParametrosRede.h"
-#include "estimation/RedeErosividade.h"
+#include "estimation/RedeNeural.h"
 #include "location/Localizacao.h"
 #include "location/ManifestoPasta.h"
 #include "tools/treina/ArquivosRede.h"
@@ -885,17 +885,14 @@ ParametrosRede LeRede(const QString& pasta)
 // predictions.
 double ConfereComAConsulta(const Dados& d, const Rede& r, const QString& pasta)
 {
-    const ParametrosRede p = LeRede(pasta);
-    const BDErosividade::ListaEstacoes nenhuma; // so that every place is estimated
-    RedeErosividade consulta;
+    const RedeNeural rede(LeRede(pasta));
     double maior = 0.0;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
-        consulta.Calcula(nenhuma, TextoCoordenada(-e.latitude), TextoCoordenada(-e.longitude),
-                         static_cast<std::int32_t>(d.entradas[i][2]), p.W1, p.W2, p.W3, p.b1, p.b2, p.b3, p.minp,
-                         p.maxp, p.mint, p.maxt);
+        const double valor = rede.Estima(SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude),
+                                         static_cast<std::int32_t>(d.entradas[i][2]));
         const double proprio = r.Preve(d.entradas[i]);
-        maior = std::max(maior, std::abs(consulta.erosividade - proprio) / std::abs(proprio));
+        maior = std::max(maior, std::abs(valor - proprio) / std::abs(proprio));
     }
     return maior;
 }

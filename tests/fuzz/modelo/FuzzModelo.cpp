@@ -8,7 +8,7 @@
 #include "estimation/ArquivoModelo.h"
 #include "estimation/ModeloErosividade.h"
 #include "estimation/ParametrosRede.h"
-#include "estimation/RedeErosividade.h"
+#include "estimation/RedeNeural.h"
 
 #include <QDir>
 #include <QFile>

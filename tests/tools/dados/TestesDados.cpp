@@ -6,7 +6,7 @@
 #include "estimation/DistribuicaoMensal.h"
 #include "estimation/Matriz.h"
 #include "estimation/ParametrosRede.h"
-#include "estimation/RedeErosividade.h"
+#include "tests/estimation/RedeErosividade.h"
 #include "location/Localizacao.h"
 #include "location/Vizinhanca.h"
 #include "map/MapaEstado.h"

@@ -1,7 +1,7 @@
 #include "common/Excecoes.h"
 #include "estimation/ArquivoModelo.h"
 #include "estimation/ParametrosRede.h"
-#include "estimation/RedeErosividade.h"
+#include "tests/estimation/RedeErosividade.h"
 #include "location/ManifestoPasta.h"
 #include "tools/treina/ArquivosRede.h"
 #include "tools/treina/Candidatos.h"

@@ -1,4 +1,4 @@
-#include "estimation/RedeErosividade.h"
+#include "tests/estimation/RedeErosividade.h"
 
 #include "estimation/FuncoesMatriz.h"
 #include "estimation/ParametrosRede.h"
@@ -113,12 +113,6 @@ Matriz Exige(std::optional<Matriz>&& m)
 }
 
 } // namespace
-
-QString SemEstimativa(const QString& causa)
-{
-    const QString frase = QStringLiteral("Não é possível estimar a erosividade: ") + causa;
-    return frase.endsWith(u'.') ? frase : frase + u'.';
-}
 
 QStringView ParteDaCoordenada(QStringView texto, int n)
 {

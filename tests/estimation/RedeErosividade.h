@@ -1,10 +1,12 @@
 #pragma once
-// The erosivity query: the stored value of the station whose coordinate texts equal the
-// place asked for, or else the estimate of the neural network.
+// The erosivity query of the coordinate texts, kept for the tests as the reference the
+// program's numbers are held to: the stored value of the station whose coordinate texts
+// equal the place asked for, or else the estimate of the neural network from the texts.
 
 #include "common/Excecoes.h"
 #include "database/BDErosividade.h"
 #include "estimation/Matriz.h"
+#include "estimation/RedeNeural.h"
 
 #include <QString>
 #include <QStringView>
@@ -12,17 +14,6 @@
 #include <cstdint>
 
 struct ParametrosRede;
-
-// The network's matrices are missing, empty or of shapes that do not fit together, so
-// no estimate can be made. The message (Portuguese) names the cause.
-class ERedeInvalida : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// The one sentence every estimate that cannot run fails with: "Não é possível estimar a
-// erosividade: " and the cause, with a full stop when the cause ends without one.
-QString SemEstimativa(const QString& causa);
 
 // The run time's text-to-number conversion as the coordinate texts use it: blanks before
 // and after are skipped, one leading sign is allowed, then digits with at most one
