@@ -1,5 +1,5 @@
 #pragma once
-// Small builders the query window's panels share.
+// Small builders the windows share.
 
 #include <QEvent>
 #include <QFrame>
@@ -13,9 +13,9 @@
 
 // A button that Enter presses only when it has the focus: no button of the window is its
 // default, so Enter never closes or runs anything it was not given to.
-inline QPushButton* BotaoSemPadrao(const QString& texto, const QString& nome)
+inline QPushButton* BotaoSemPadrao(const QString& texto, const QString& nome, QWidget* pai = nullptr)
 {
-    auto* botao = new QPushButton(texto);
+    auto* botao = new QPushButton(texto, pai);
     botao->setObjectName(nome);
     botao->setAutoDefault(false);
     return botao;

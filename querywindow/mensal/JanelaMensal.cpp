@@ -1,6 +1,7 @@
 #include "querywindow/mensal/JanelaMensal.h"
 
 #include "common/erros/RelatorioErros.h"
+#include "querywindow/janela/Controles.h"
 #include "querywindow/perda/PainelEstagios.h"
 #include "querywindow/perda/PainelPeriodo.h"
 #include "report/GraficoMensal.h"
@@ -36,15 +37,6 @@ QString TextoOrigem(OrigemMensal origem)
     }
     return QStringLiteral("Frações do ano interpoladas das estações vizinhas e aplicadas ao R do local: "
                           "uma estimativa, não uma medida.");
-}
-
-QPushButton* Botao(const QString& texto, const QString& nome, QWidget* pai)
-{
-    auto* botao = new QPushButton(texto, pai);
-    botao->setObjectName(nome);
-    // Enter must not save or copy behind the user's back.
-    botao->setAutoDefault(false);
-    return botao;
 }
 
 // The file the table is saved to, asked in a dialog; empty when cancelled.
@@ -133,9 +125,9 @@ JanelaMensal::JanelaMensal(QString lugar, double erosividadeAnual, const Valores
 // Copy, save and close, and the window-wide copy shortcut.
 QHBoxLayout* JanelaMensal::CriaBotoes()
 {
-    copiar_ = Botao(QStringLiteral("&Copiar"), QStringLiteral("copiar"), this);
-    salvar_ = Botao(QStringLiteral("&Salvar CSV…"), QStringLiteral("salvarCsv"), this);
-    auto* fechar = Botao(QStringLiteral("&Fechar"), QStringLiteral("fechar"), this);
+    copiar_ = BotaoSemPadrao(QStringLiteral("&Copiar"), QStringLiteral("copiar"), this);
+    salvar_ = BotaoSemPadrao(QStringLiteral("&Salvar CSV…"), QStringLiteral("salvarCsv"), this);
+    auto* fechar = BotaoSemPadrao(QStringLiteral("&Fechar"), QStringLiteral("fechar"), this);
     connect(copiar_, &QPushButton::clicked, this, &JanelaMensal::Copia);
     connect(salvar_, &QPushButton::clicked, this, &JanelaMensal::SalvaCsv);
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);

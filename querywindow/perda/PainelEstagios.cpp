@@ -2,6 +2,7 @@
 
 #include "common/Excecoes.h"
 #include "common/erros/RelatorioErros.h"
+#include "querywindow/janela/Controles.h"
 #include "querywindow/perda/PlanoPerda.h"
 
 #include <QFileDialog>
@@ -16,14 +17,6 @@
 namespace {
 
 enum Coluna { ColunaNome, ColunaInicio, ColunaRazao, ColunaFracao, Colunas };
-
-QPushButton* Botao(const QString& texto, const QString& nome, QWidget* pai)
-{
-    auto* botao = new QPushButton(texto, pai);
-    botao->setObjectName(nome);
-    botao->setAutoDefault(false);
-    return botao;
-}
 
 } // namespace
 
@@ -43,10 +36,10 @@ PainelEstagios::PainelEstagios(const ValoresMensais& ei30, QWidget* parent)
     resultado_->setWordWrap(true);
     resultado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* adicionar = Botao(QStringLiteral("&Incluir estágio"), QStringLiteral("incluirEstagio"), this);
-    auto* remover = Botao(QStringLiteral("&Excluir estágio"), QStringLiteral("excluirEstagio"), this);
-    auto* abrir = Botao(QStringLiteral("&Abrir estágios…"), QStringLiteral("abrirEstagios"), this);
-    auto* salvar = Botao(QStringLiteral("Sal&var estágios…"), QStringLiteral("salvarEstagios"), this);
+    auto* adicionar = BotaoSemPadrao(QStringLiteral("&Incluir estágio"), QStringLiteral("incluirEstagio"), this);
+    auto* remover = BotaoSemPadrao(QStringLiteral("&Excluir estágio"), QStringLiteral("excluirEstagio"), this);
+    auto* abrir = BotaoSemPadrao(QStringLiteral("&Abrir estágios…"), QStringLiteral("abrirEstagios"), this);
+    auto* salvar = BotaoSemPadrao(QStringLiteral("Sal&var estágios…"), QStringLiteral("salvarEstagios"), this);
     connect(adicionar, &QPushButton::clicked, this, &PainelEstagios::Adiciona);
     connect(remover, &QPushButton::clicked, this, &PainelEstagios::Remove);
     connect(abrir, &QPushButton::clicked, this, &PainelEstagios::Abre);
