@@ -112,6 +112,9 @@ std::optional<RelevoDerivado> LeRelevoDerivado(const QString& pastaDados)
         return std::nullopt;
     // The mapping stays while the file is open: every field below keeps this object.
     auto arquivo = std::make_shared<QFile>(nome);
+    // The folder is loaded on a worker thread that ends before the mapping does: the file
+    // object belongs to no thread, so it keeps none of that thread's data alive.
+    arquivo->moveToThread(nullptr);
     if (!arquivo->open(QIODevice::ReadOnly))
         throw Danificado(nome, "não pode ser aberto");
     const qint64 tamanho = arquivo->size();
