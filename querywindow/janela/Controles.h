@@ -4,8 +4,11 @@
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <QString>
@@ -19,6 +22,20 @@ inline QPushButton* BotaoSemPadrao(const QString& texto, const QString& nome, QW
     botao->setObjectName(nome);
     botao->setAutoDefault(false);
     return botao;
+}
+
+// A dialog's body: its contents scroll on a short screen while its buttons stay in view
+// below them.
+inline void ConteudoRolavel(QWidget* janela, QWidget* conteudo, QLayout* botoes)
+{
+    auto* rolagem = new QScrollArea(janela);
+    rolagem->setObjectName(QStringLiteral("rolagem"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(conteudo);
+    auto* leiaute = new QVBoxLayout(janela);
+    leiaute->addWidget(rolagem, 1);
+    leiaute->addLayout(botoes);
 }
 
 // Moves and, if need be, shrinks a shown window so that all of it, frame included, lies in

@@ -106,14 +106,7 @@ JanelaMensal::JanelaMensal(QString lugar, double erosividadeAnual, const Valores
     leiauteConteudo->addWidget(rotuloOrigem);
     leiauteConteudo->addWidget(periodo_);
     leiauteConteudo->addWidget(grade_);
-    auto* rolagem = new QScrollArea(this);
-    rolagem->setObjectName(QStringLiteral("rolagem"));
-    rolagem->setWidgetResizable(true);
-    rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setWidget(conteudo);
-    auto* leiaute = new QVBoxLayout(this);
-    leiaute->addWidget(rolagem, 1);
-    leiaute->addLayout(botoes);
+    ConteudoRolavel(this, conteudo, botoes);
     // The chart gives way first on a short screen: the table keeps all twelve months.
     QSize tamanho(1040, 840);
     if (const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen())

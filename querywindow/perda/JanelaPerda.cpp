@@ -2,6 +2,7 @@
 
 #include "common/Excecoes.h"
 #include "common/erros/RelatorioErros.h"
+#include "querywindow/janela/Controles.h"
 #include "querywindow/perda/PainelPeriodo.h"
 #include "querywindow/perda/PlanoPerda.h"
 
@@ -162,14 +163,7 @@ void JanelaPerda::Dispoe(QLabel* titulo, QFormLayout* formulario, QLabel* refere
     leiauteConteudo->addWidget(referencia);
     leiauteConteudo->addWidget(resultado_);
     leiauteConteudo->addStretch(1);
-    auto* rolagem = new QScrollArea(this);
-    rolagem->setObjectName(QStringLiteral("rolagem"));
-    rolagem->setWidgetResizable(true);
-    rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setWidget(conteudo);
-    auto* leiaute = new QVBoxLayout(this);
-    leiaute->addWidget(rolagem, 1);
-    leiaute->addLayout(botoes);
+    ConteudoRolavel(this, conteudo, botoes);
     if (const QScreen* tela = pai ? pai->screen() : QGuiApplication::primaryScreen())
         resize(sizeHint()
                    .expandedTo(conteudo->sizeHint() + QSize(30, 60))
