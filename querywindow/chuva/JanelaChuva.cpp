@@ -35,6 +35,9 @@
 #include <QValueAxis>
 #include <QtConcurrent>
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 const QLocale Br(QLocale::Portuguese, QLocale::Brazil);
@@ -156,29 +159,19 @@ void JanelaChuva::CriaCriterios(QVBoxLayout* geral)
     longitude_ = new QLineEdit;
     longitude_->setObjectName(QStringLiteral("Longitude"));
     longitude_->setPlaceholderText(QStringLiteral("do arquivo do INMET"));
-    const auto rotulo = [](const char* t) { return new QLabel(QString::fromUtf8(t)); };
-    grade->addWidget(rotulo("Formato:"), 0, 0);
-    grade->addWidget(formato_, 0, 1);
-    grade->addWidget(rotulo("Critério:"), 0, 2);
-    grade->addWidget(criterio_, 0, 3);
-    grade->addWidget(rotulo("Energia:"), 0, 4);
-    grade->addWidget(energia_, 0, 5);
-    grade->addWidget(rotulo("Separação:"), 1, 0);
-    grade->addWidget(separacaoH_, 1, 1);
-    grade->addWidget(rotulo("com menos de:"), 1, 2);
-    grade->addWidget(separacaoMm_, 1, 3);
-    grade->addWidget(rotulo("Báscula:"), 1, 4);
-    grade->addWidget(balde_, 1, 5);
-    grade->addWidget(rotulo("Erosiva com:"), 2, 0);
-    grade->addWidget(minimoMm_, 2, 1);
-    grade->addWidget(rotulo("ou em 15 min:"), 2, 2);
-    grade->addWidget(minimo15Mm_, 2, 3);
-    grade->addWidget(rotulo("Falhas no ano até:"), 2, 4);
-    grade->addWidget(falhasMax_, 2, 5);
-    grade->addWidget(rotulo("Latitude (graus):"), 3, 0);
-    grade->addWidget(latitude_, 3, 1);
-    grade->addWidget(rotulo("Longitude (graus):"), 3, 2);
-    grade->addWidget(longitude_, 3, 3);
+    // Each label beside its control, three pairs to a row in reading order.
+    const std::pair<const char*, QWidget*> campos[] = {
+        {"Formato:", formato_},           {"Critério:", criterio_},          {"Energia:", energia_},
+        {"Separação:", separacaoH_},      {"com menos de:", separacaoMm_},   {"Báscula:", balde_},
+        {"Erosiva com:", minimoMm_},      {"ou em 15 min:", minimo15Mm_},    {"Falhas no ano até:", falhasMax_},
+        {"Latitude (graus):", latitude_}, {"Longitude (graus):", longitude_}};
+    constexpr int kParesPorLinha = 3;
+    for (int i = 0; i < int(std::size(campos)); ++i) {
+        auto* rotulo = new QLabel(QString::fromUtf8(campos[i].first));
+        rotulo->setBuddy(campos[i].second);
+        grade->addWidget(rotulo, i / kParesPorLinha, 2 * (i % kParesPorLinha));
+        grade->addWidget(campos[i].second, i / kParesPorLinha, 2 * (i % kParesPorLinha) + 1);
+    }
     geral->addWidget(criterios);
     connect(criterio_, &QComboBox::currentIndexChanged, this, &JanelaChuva::PresetMudou);
     PresetMudou();

@@ -25,7 +25,7 @@
 #include "location/Localizacao.h"
 #include "location/ManifestoPasta.h"
 #include "location/RelevoDerivado.h"
-#include "map/MapaEstado.h"
+#include "map/ContornoMapa.h"
 #include "map/TransformacaoMapa.h"
 #include "tools/treina/Estacoes.h"
 
@@ -113,7 +113,7 @@ int Ersp(const QString& tabela, const QString& tabelaMunicipios, const QString& 
 {
     // Every place must lie inside the bounds; the outline test, which the list does not
     // run, only reports the seats and stations that fall off the outline at its scale.
-    MapaEstado mapa;
+    ContornoMapa mapa;
     if (!mapa.AbrePasta(pasta))
         throw EInOutError(QStringLiteral("%1: cannot be read").arg(pasta).toStdString());
     mapa.CarregaContorno();
