@@ -23,7 +23,6 @@ constexpr std::size_t kLimite = 60;
 const std::set<std::string> kPendentes = {
     "database/BDErosividade.cpp:BDErosividade::CarregaConteudo",
     "estimation/KrigagemDeriva.cpp:KrigagemDeriva::Prepara",
-    "estimation/Matriz.cpp:Matriz::Multiplica",
     "estimation/ModeloErosividade.cpp:ModeloErosividade::Carrega",
     "estimation/TokenizadorMatriz.cpp:TokenizadorMatriz::Numero",
     "location/PastaDados.cpp:PastaDados::Carrega",
