@@ -24,7 +24,6 @@ const std::set<std::string> kPendentes = {
     "database/BDErosividade.cpp:BDErosividade::CarregaConteudo",
     "estimation/KrigagemDeriva.cpp:KrigagemDeriva::Prepara",
     "estimation/ModeloErosividade.cpp:ModeloErosividade::Carrega",
-    "estimation/TokenizadorMatriz.cpp:TokenizadorMatriz::Numero",
     "location/PastaDados.cpp:PastaDados::Carrega",
     "map/InteriorEstado.cpp:InteriorEstado::PreparaMascara",
     "map/LeitorContorno.cpp:LeCamada",
