@@ -21,7 +21,6 @@ constexpr std::size_t kLimite = 60;
 // Left to do: functions still longer than the limit, as "folder/file.cpp:Name". Each one
 // split comes off this list; the check says so when one here has become short.
 const std::set<std::string> kPendentes = {
-    "database/BDErosividade.cpp:BDErosividade::CarregaConteudo",
     "location/PastaDados.cpp:PastaDados::Carrega",
     "map/InteriorEstado.cpp:InteriorEstado::PreparaMascara",
     "map/LeitorContorno.cpp:LeCamada",
