@@ -22,7 +22,6 @@ constexpr std::size_t kLimite = 60;
 // split comes off this list; the check says so when one here has become short.
 const std::set<std::string> kPendentes = {
     "location/PastaDados.cpp:PastaDados::Carrega",
-    "raster/GradeRaster.cpp:CalculaBloco",
 };
 
 bool Producao(const std::filesystem::path& relativo)
