@@ -167,6 +167,86 @@ std::vector<std::unique_ptr<Registro>> Registros(const char* inicio, std::size_t
     return lista;
 }
 
+// Where the two tables lie in the file's bytes, and how many records each holds.
+struct Tabelas {
+    const char* estacoes = nullptr;
+    std::size_t numEstacoes = 0;
+    const char* localidades = nullptr;
+    std::size_t numLocalidades = 0;
+};
+
+// The tables of the file's bytes; EInOutError when the file is shorter than its counts ask.
+Tabelas LocalizaTabelas(QByteArrayView conteudo, const QString& arquivo)
+{
+    const char* dados = conteudo.data();
+    const std::size_t tamanho = static_cast<std::size_t>(conteudo.size());
+    const auto incompleto = [&](std::size_t esperado) {
+        return EInOutError(QStringLiteral("O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
+                                          "mas ele tem %3.")
+                               .arg(arquivo)
+                               .arg(esperado)
+                               .arg(tamanho)
+                               .toStdString());
+    };
+    std::size_t pos = 3;
+    if (tamanho < pos)
+        throw incompleto(pos + 2);
+    Tabelas t;
+    t.numEstacoes = LeU16(dados + 1);
+    t.estacoes = dados + pos;
+    pos += t.numEstacoes * RegEstacao::Tamanho;
+    if (tamanho < pos + 2)
+        throw incompleto(pos + 2);
+    t.numLocalidades = LeU16(dados + pos);
+    pos += 2;
+    t.localidades = dados + pos;
+    pos += t.numLocalidades * RegLocalidade::Tamanho;
+    if (tamanho < pos)
+        throw incompleto(pos);
+    return t;
+}
+
+// EInOutError naming the first record, in either table, with a length byte beyond its
+// field's capacity.
+void ConfereTextos(const Tabelas& t, const QString& arquivo)
+{
+    const auto corrompido = [&](const char* tabela, std::size_t registro, const char* campo) {
+        return EInOutError(QStringLiteral("O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
+                                          "comprimento do campo %4 maior que a capacidade do campo.")
+                               .arg(arquivo)
+                               .arg(registro)
+                               .arg(QString::fromUtf8(tabela), QString::fromUtf8(campo))
+                               .toStdString());
+    };
+    if (const auto [registro, campo] = TextoQueNaoCabe<RegEstacao>(t.estacoes, t.numEstacoes); campo)
+        throw corrompido("estações", registro, campo);
+    if (const auto [registro, campo] = TextoQueNaoCabe<RegLocalidade>(t.localidades, t.numLocalidades); campo)
+        throw corrompido("localidades", registro, campo);
+}
+
+// EInOutError naming the first station whose erosivity is not a finite number from 0 to
+// BDErosividade::ErosividadeMaxima, and its value.
+void ConfereErosividades(const Tabelas& t, const QString& arquivo)
+{
+    const std::size_t registro = ErosividadeForaDaFaixa(t.estacoes, t.numEstacoes, BDErosividade::ErosividadeMaxima);
+    if (registro == 0)
+        return;
+    RegEstacao estacao;
+    std::memcpy(estacao.Bytes.data(), t.estacoes + (registro - 1) * RegEstacao::Tamanho, RegEstacao::Tamanho);
+    const double valor = estacao.Erosividade();
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    const QString descricao =
+        std::isfinite(valor)
+            ? QStringLiteral("vale %1").arg(brasil.toString(valor, 'g', QLocale::FloatingPointShortest))
+            : QStringLiteral("não é um número finito");
+    throw EInOutError(QStringLiteral("O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
+                                     "estações (%3) %4; ela deve ficar entre 0 e %5.")
+                          .arg(arquivo)
+                          .arg(registro)
+                          .arg(estacao.Nome(), descricao, brasil.toString(BDErosividade::ErosividadeMaxima, 'f', 0))
+                          .toStdString());
+}
+
 } // namespace
 
 QString RegEstacao::Nome() const { return Decodifica(TextoBruto(Bytes, PosNome, CapacidadeNome)); }
@@ -222,67 +302,14 @@ void BDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arqu
     localidades_.clear();
     arquivo_.clear();
 
-    const char* dados = conteudo.data();
-    const std::size_t tamanho = static_cast<std::size_t>(conteudo.size());
-
-    auto incompleto = [&](std::size_t esperado) {
-        return EInOutError(QStringLiteral("O arquivo %1 está incompleto: suas contagens pedem ao menos %2 bytes, "
-                                          "mas ele tem %3.")
-                               .arg(arquivo)
-                               .arg(esperado)
-                               .arg(tamanho)
-                               .toStdString());
-    };
-    auto corrompido = [&](const char* tabela, std::size_t registro, const char* campo) {
-        return EInOutError(QStringLiteral("O arquivo %1 está corrompido: o registro %2 da tabela de %3 tem o "
-                                          "comprimento do campo %4 maior que a capacidade do campo.")
-                               .arg(arquivo)
-                               .arg(registro)
-                               .arg(QString::fromUtf8(tabela), QString::fromUtf8(campo))
-                               .toStdString());
-    };
-
     // Every size and every length byte is checked before a record is built, so that a
     // refused file leaves both tables empty.
-    std::size_t pos = 3;
-    if (tamanho < pos)
-        throw incompleto(pos + 2);
-    const std::size_t numEstacoes = LeU16(dados + 1);
-    const std::size_t inicioEstacoes = pos;
-    pos += numEstacoes * RegEstacao::Tamanho;
-    if (tamanho < pos + 2)
-        throw incompleto(pos + 2);
-    const std::size_t numLocalidades = LeU16(dados + pos);
-    pos += 2;
-    const std::size_t inicioLocalidades = pos;
-    pos += numLocalidades * RegLocalidade::Tamanho;
-    if (tamanho < pos)
-        throw incompleto(pos);
+    const Tabelas t = LocalizaTabelas(conteudo, arquivo);
+    ConfereTextos(t, arquivo);
+    ConfereErosividades(t, arquivo);
 
-    if (const auto [registro, campo] = TextoQueNaoCabe<RegEstacao>(dados + inicioEstacoes, numEstacoes); campo)
-        throw corrompido("estações", registro, campo);
-    if (const auto [registro, campo] = TextoQueNaoCabe<RegLocalidade>(dados + inicioLocalidades, numLocalidades); campo)
-        throw corrompido("localidades", registro, campo);
-    if (const std::size_t registro = ErosividadeForaDaFaixa(dados + inicioEstacoes, numEstacoes, ErosividadeMaxima)) {
-        RegEstacao estacao;
-        std::memcpy(estacao.Bytes.data(), dados + inicioEstacoes + (registro - 1) * RegEstacao::Tamanho,
-                    RegEstacao::Tamanho);
-        const double valor = estacao.Erosividade();
-        const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-        const QString descricao =
-            std::isfinite(valor)
-                ? QStringLiteral("vale %1").arg(brasil.toString(valor, 'g', QLocale::FloatingPointShortest))
-                : QStringLiteral("não é um número finito");
-        throw EInOutError(QStringLiteral("O arquivo %1 está corrompido: a erosividade do registro %2 da tabela de "
-                                         "estações (%3) %4; ela deve ficar entre 0 e %5.")
-                              .arg(arquivo)
-                              .arg(registro)
-                              .arg(estacao.Nome(), descricao, brasil.toString(ErosividadeMaxima, 'f', 0))
-                              .toStdString());
-    }
-
-    auto estacoes = Registros<RegEstacao>(dados + inicioEstacoes, numEstacoes);
-    auto localidades = Registros<RegLocalidade>(dados + inicioLocalidades, numLocalidades);
+    auto estacoes = Registros<RegEstacao>(t.estacoes, t.numEstacoes);
+    auto localidades = Registros<RegLocalidade>(t.localidades, t.numLocalidades);
     estacoesPorLugar_ = IndicePorLugar(estacoes);
     localidadesPorLugar_ = IndicePorLugar(localidades);
     estacoes_ = std::move(estacoes);

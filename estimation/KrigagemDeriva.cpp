@@ -18,6 +18,47 @@ constexpr double kEstabilizador = 1e-10;
 // Altitude enters the trend in km, so that both columns are of one size.
 constexpr double kMetrosPorUnidade = 1000.0;
 
+// ERangeError for what the system cannot take: fewer stations than the trend's `termos`
+// need, a value missing, a parameter out of range, an own nugget that is no variance.
+void ConfereEntrada(const std::vector<PontoCorrecao>& pontos, const std::vector<double>& valores,
+                    const ParametrosKrigagem& parametros, const std::vector<double>* pepitasProprias,
+                    Eigen::Index termos)
+{
+    const auto n = static_cast<Eigen::Index>(pontos.size());
+    if (n < std::max<Eigen::Index>(2, termos + 1) || valores.size() != pontos.size())
+        throw ERangeError("a krigagem precisa de mais estações que termos da tendência, cada uma com seu valor");
+    if (!(parametros.variancia > 0.0 && parametros.alcanceKm > 0.0 && parametros.pepita >= 0.0 &&
+          parametros.alcanceAltitudeM >= 0.0) ||
+        !std::isfinite(parametros.variancia) || !std::isfinite(parametros.alcanceKm) ||
+        !std::isfinite(parametros.pepita) || !std::isfinite(parametros.alcanceAltitudeM))
+        throw ERangeError("os parâmetros da krigagem devem ser números positivos (pepita e alcance em altitude, "
+                          "não negativos)");
+    if (pepitasProprias &&
+        (pepitasProprias->size() != pontos.size() || std::any_of(pepitasProprias->begin(), pepitasProprias->end(),
+                                                                 [](double v) { return v < 0.0 || std::isinf(v); })))
+        throw ERangeError("a pepita própria de cada estação deve ser uma variância finita, não negativa");
+}
+
+// The stations' correlations (`pontos` scaled by the ranges) with the nugget as a share of
+// the sill on the diagonal: the sill cancels from the estimate and scales the variance.
+Eigen::MatrixXd Covariancias(const Eigen::MatrixXd& pontos, const ParametrosKrigagem& parametros,
+                             const std::vector<double>* pepitasProprias)
+{
+    const Eigen::Index n = pontos.rows();
+    const double razaoPepita = parametros.pepita / parametros.variancia;
+    Eigen::MatrixXd c(n, n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        for (Eigen::Index j = 0; j <= i; ++j) {
+            c(i, j) = c(j, i) = Matern32((pontos.row(i) - pontos.row(j)).norm());
+        }
+    c.diagonal().array() += razaoPepita + kEstabilizador;
+    if (pepitasProprias)
+        for (Eigen::Index i = 0; i < n; ++i)
+            if (const double propria = (*pepitasProprias)[static_cast<std::size_t>(i)]; !std::isnan(propria))
+                c(i, i) = 1.0 + propria / parametros.variancia + kEstabilizador;
+    return c;
+}
+
 } // namespace
 
 Eigen::Index KrigagemDeriva::Termos() const
@@ -38,54 +79,42 @@ void KrigagemDeriva::Prepara(const std::vector<PontoCorrecao>& pontos, const std
 {
     parametros_ = parametros;
     const auto n = static_cast<Eigen::Index>(pontos.size());
-    const Eigen::Index p = Termos();
-    if (n < std::max<Eigen::Index>(2, p + 1) || valores.size() != pontos.size())
-        throw ERangeError("a krigagem precisa de mais estações que termos da tendência, cada uma com seu valor");
-    if (!(parametros.variancia > 0.0 && parametros.alcanceKm > 0.0 && parametros.pepita >= 0.0 &&
-          parametros.alcanceAltitudeM >= 0.0) ||
-        !std::isfinite(parametros.variancia) || !std::isfinite(parametros.alcanceKm) ||
-        !std::isfinite(parametros.pepita) || !std::isfinite(parametros.alcanceAltitudeM))
-        throw ERangeError("os parâmetros da krigagem devem ser números positivos (pepita e alcance em altitude, "
-                          "não negativos)");
-    if (pepitasProprias &&
-        (pepitasProprias->size() != pontos.size() || std::any_of(pepitasProprias->begin(), pepitasProprias->end(),
-                                                                 [](double v) { return v < 0.0 || std::isinf(v); })))
-        throw ERangeError("a pepita própria de cada estação deve ser uma variância finita, não negativa");
+    ConfereEntrada(pontos, valores, parametros, pepitasProprias, Termos());
+    PosicionaEstacoes(pontos, valores);
+    Eigen::MatrixXd c = Covariancias(pontos_, parametros, pepitasProprias);
+    const Eigen::LLT<Eigen::MatrixXd> fator(c);
+    if (fator.info() != Eigen::Success)
+        throw ERangeError("a matriz de covariância das estações não pôde ser fatorada (estações repetidas?)");
+    inversaL_ = fator.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
+    inversaLPacotes_.Monta(inversaL_.data(), static_cast<std::size_t>(n));
+    AjustaTendencia(fator);
+}
 
+void KrigagemDeriva::PosicionaEstacoes(const std::vector<PontoCorrecao>& pontos, const std::vector<double>& valores)
+{
+    const auto n = static_cast<Eigen::Index>(pontos.size());
+    const Eigen::Index p = Termos();
     escalaLonKm_ = kKmPorGrau * std::cos(kLatitudeReferencia * 3.14159265358979323846 / 180.0);
     pontos_.resize(n, 3);
     valores_.resize(n);
     tendencias_.resize(n, p);
     for (Eigen::Index i = 0; i < n; ++i) {
         const PontoCorrecao& q = pontos[static_cast<std::size_t>(i)];
-        pontos_(i, 0) = q.longitudeGraus * escalaLonKm_ / parametros.alcanceKm;
-        pontos_(i, 1) = q.latitudeGraus * kKmPorGrau / parametros.alcanceKm;
-        pontos_(i, 2) = parametros.alcanceAltitudeM > 0.0 ? q.altitude / parametros.alcanceAltitudeM : 0.0;
+        pontos_(i, 0) = q.longitudeGraus * escalaLonKm_ / parametros_.alcanceKm;
+        pontos_(i, 1) = q.latitudeGraus * kKmPorGrau / parametros_.alcanceKm;
+        pontos_(i, 2) = parametros_.alcanceAltitudeM > 0.0 ? q.altitude / parametros_.alcanceAltitudeM : 0.0;
         valores_(i) = valores[static_cast<std::size_t>(i)];
         if (p > 0)
             tendencias_(i, 0) = 1.0;
         if (p > 1)
             tendencias_(i, 1) = q.altitude / kMetrosPorUnidade;
     }
+}
 
-    // Correlations with the nugget as a share of the sill on the diagonal: the sill
-    // cancels from the estimate and scales the variance.
-    const double razaoPepita = parametros.pepita / parametros.variancia;
-    Eigen::MatrixXd c(n, n);
-    for (Eigen::Index i = 0; i < n; ++i)
-        for (Eigen::Index j = 0; j <= i; ++j) {
-            c(i, j) = c(j, i) = Matern32((pontos_.row(i) - pontos_.row(j)).norm());
-        }
-    c.diagonal().array() += razaoPepita + kEstabilizador;
-    if (pepitasProprias)
-        for (Eigen::Index i = 0; i < n; ++i)
-            if (const double propria = (*pepitasProprias)[static_cast<std::size_t>(i)]; !std::isnan(propria))
-                c(i, i) = 1.0 + propria / parametros.variancia + kEstabilizador;
-    const Eigen::LLT<Eigen::MatrixXd> fator(c);
-    if (fator.info() != Eigen::Success)
-        throw ERangeError("a matriz de covariância das estações não pôde ser fatorada (estações repetidas?)");
-    inversaL_ = fator.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
-    inversaLPacotes_.Monta(inversaL_.data(), static_cast<std::size_t>(n));
+void KrigagemDeriva::AjustaTendencia(const Eigen::LLT<Eigen::MatrixXd>& fator)
+{
+    const Eigen::Index n = valores_.size();
+    const Eigen::Index p = Termos();
     beta_.resize(p);
     // Without a trend there is nothing to solve for: Eigen's triangular solve on a matrix
     // of no columns still takes a reference to its first coefficient.

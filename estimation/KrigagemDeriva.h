@@ -60,6 +60,11 @@ public:
 
 private:
     Eigen::Index Termos() const;
+    // The stations' places scaled by the ranges, their values and their trend columns.
+    void PosicionaEstacoes(const std::vector<PontoCorrecao>& pontos, const std::vector<double>& valores);
+    // The trend's coefficients by generalised least squares, and the weights of the
+    // residuals about it, from the covariance's factor.
+    void AjustaTendencia(const Eigen::LLT<Eigen::MatrixXd>& fator);
     void Correlacoes(const PontoCorrecao& lugar, Eigen::ArrayXd& r) const;
 
     ParametrosKrigagem parametros_;

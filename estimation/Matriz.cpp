@@ -78,6 +78,87 @@ std::optional<Matriz> Matriz::Soma(const Matriz& b) const
     return r;
 }
 
+namespace {
+
+// The product z = x . y of an m x n and an n x p matrix, row after row. Every sum is a
+// double: each term is added in extended precision and the sum rounded back at once,
+// never carried wider.
+struct Produto {
+    const double* x;
+    const double* y;
+    double* z;
+    std::size_t n;
+    std::size_t p;
+
+    // Element k of z alone: for a last odd row, and for the replay after a failure.
+    void Elemento(std::size_t k) const
+    {
+        const double* linha = x + (k / p) * n;
+        const double* coluna = y + k % p;
+        double soma = 0.0;
+        for (std::size_t t = 0; t < n; ++t)
+            soma = static_cast<double>(static_cast<long double>(linha[t]) * static_cast<long double>(coluna[t * p]) +
+                                       static_cast<long double>(soma));
+        z[k] = soma;
+    }
+
+    // Rows i to i + 3 of z. Each sum is one long chain of dependent roundings; running four
+    // of them side by side (four rows of x against one column of y) lets the processor
+    // overlap them.
+    void QuatroLinhas(std::size_t i) const
+    {
+        const double* a0 = x + i * n;
+        const double* a1 = a0 + n;
+        const double* a2 = a1 + n;
+        const double* a3 = a2 + n;
+        for (std::size_t j = 0; j < p; ++j) {
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            for (std::size_t t = 0; t < n; ++t) {
+                const long double bt = y[t * p + j];
+                s0 = static_cast<double>(static_cast<long double>(a0[t]) * bt + static_cast<long double>(s0));
+                s1 = static_cast<double>(static_cast<long double>(a1[t]) * bt + static_cast<long double>(s1));
+                s2 = static_cast<double>(static_cast<long double>(a2[t]) * bt + static_cast<long double>(s2));
+                s3 = static_cast<double>(static_cast<long double>(a3[t]) * bt + static_cast<long double>(s3));
+            }
+            z[i * p + j] = s0;
+            z[(i + 1) * p + j] = s1;
+            z[(i + 2) * p + j] = s2;
+            z[(i + 3) * p + j] = s3;
+        }
+    }
+
+    // Rows i and i + 1 of z, two chains side by side.
+    void DuasLinhas(std::size_t i) const
+    {
+        const double* a0 = x + i * n;
+        const double* a1 = a0 + n;
+        for (std::size_t j = 0; j < p; ++j) {
+            double s0 = 0.0, s1 = 0.0;
+            for (std::size_t t = 0; t < n; ++t) {
+                const long double bt = y[t * p + j];
+                s0 = static_cast<double>(static_cast<long double>(a0[t]) * bt + static_cast<long double>(s0));
+                s1 = static_cast<double>(static_cast<long double>(a1[t]) * bt + static_cast<long double>(s1));
+            }
+            z[i * p + j] = s0;
+            z[(i + 1) * p + j] = s1;
+        }
+    }
+
+    // The whole of z: rows by fours, then by twos, then the last one element by element.
+    void Tudo(std::size_t linhas) const
+    {
+        std::size_t i = 0;
+        for (; i + 4 <= linhas; i += 4)
+            QuatroLinhas(i);
+        for (; i + 2 <= linhas; i += 2)
+            DuasLinhas(i);
+        for (std::size_t k = i * p; k < linhas * p; ++k)
+            Elemento(k);
+    }
+};
+
+} // namespace
+
 std::optional<Matriz> Matriz::Multiplica(const Matriz& b) const
 {
     if (colunas_ != b.linhas_)
@@ -86,64 +167,10 @@ std::optional<Matriz> Matriz::Multiplica(const Matriz& b) const
     r.Dimensiona(linhas_, b.colunas_);
     if (r.elementos_.empty())
         return r;
-    const std::size_t n = static_cast<std::size_t>(colunas_);
-    const std::size_t p = static_cast<std::size_t>(b.colunas_);
-    const double* x = Dados();
-    const double* y = b.Dados();
-    double* z = r.Dados();
-    // The running sum is a double: each term is added in extended precision and the sum
-    // rounded back at once, never carried wider.
-    const auto elemento = [=](std::size_t k) {
-        const double* linha = x + (k / p) * n;
-        const double* coluna = y + k % p;
-        double soma = 0.0;
-        for (std::size_t t = 0; t < n; ++t)
-            soma = static_cast<double>(static_cast<long double>(linha[t]) * static_cast<long double>(coluna[t * p]) +
-                                       static_cast<long double>(soma));
-        z[k] = soma;
-    };
-    // Each sum is one long chain of dependent roundings; running four of them side by
-    // side (four rows of A against one column of B) lets the processor overlap them.
+    const Produto produto{Dados(), b.Dados(), r.Dados(), static_cast<std::size_t>(colunas_),
+                          static_cast<std::size_t>(b.colunas_)};
     const std::size_t linhas = static_cast<std::size_t>(linhas_);
-    const auto tudo = [=] {
-        std::size_t i = 0;
-        for (; i + 4 <= linhas; i += 4) {
-            const double* a0 = x + i * n;
-            const double* a1 = a0 + n;
-            const double* a2 = a1 + n;
-            const double* a3 = a2 + n;
-            for (std::size_t j = 0; j < p; ++j) {
-                double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-                for (std::size_t t = 0; t < n; ++t) {
-                    const long double bt = y[t * p + j];
-                    s0 = static_cast<double>(static_cast<long double>(a0[t]) * bt + static_cast<long double>(s0));
-                    s1 = static_cast<double>(static_cast<long double>(a1[t]) * bt + static_cast<long double>(s1));
-                    s2 = static_cast<double>(static_cast<long double>(a2[t]) * bt + static_cast<long double>(s2));
-                    s3 = static_cast<double>(static_cast<long double>(a3[t]) * bt + static_cast<long double>(s3));
-                }
-                z[i * p + j] = s0;
-                z[(i + 1) * p + j] = s1;
-                z[(i + 2) * p + j] = s2;
-                z[(i + 3) * p + j] = s3;
-            }
-        }
-        for (; i + 2 <= linhas; i += 2) {
-            const double* a0 = x + i * n;
-            const double* a1 = a0 + n;
-            for (std::size_t j = 0; j < p; ++j) {
-                double s0 = 0.0, s1 = 0.0;
-                for (std::size_t t = 0; t < n; ++t) {
-                    const long double bt = y[t * p + j];
-                    s0 = static_cast<double>(static_cast<long double>(a0[t]) * bt + static_cast<long double>(s0));
-                    s1 = static_cast<double>(static_cast<long double>(a1[t]) * bt + static_cast<long double>(s1));
-                }
-                z[i * p + j] = s0;
-                z[(i + 1) * p + j] = s1;
-            }
-        }
-        for (std::size_t k = i * p; k < linhas * p; ++k)
-            elemento(k);
-    };
-    aritmetica::ExecutaVerificado(r.elementos_.size(), tudo, elemento);
+    aritmetica::ExecutaVerificado(
+        r.elementos_.size(), [&] { produto.Tudo(linhas); }, [&](std::size_t k) { produto.Elemento(k); });
     return r;
 }

@@ -73,6 +73,46 @@ QString DescreveMetodo(const DadosModelo& d)
         .arg(d.raioRegionalKm, 0, 'f', 0);
 }
 
+// A model that cannot be built from its file, for the reason a computation gave.
+EInOutError ErroNoArquivo(const QString& arquivo, const ERangeError& e)
+{
+    return EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))
+                           .toStdString());
+}
+
+// Why the model cannot use the network, empty when it can. A method without the network
+// neither needs nor checks it, save for its size.
+QString ProblemaDaRedeNoModelo(const RedeNeural& rede, bool usaRede)
+{
+    QString problema;
+    if (usaRede)
+        problema = ProblemaDaRede(rede);
+    const ParametrosRede& p = rede.Parametros();
+    if (problema.isEmpty() &&
+        (p.W1.Linhas() > RedeNeural::MaximoNeuronios || p.W2.Linhas() > RedeNeural::MaximoNeuronios))
+        problema = SemEstimativa(
+            QStringLiteral("o modelo aceita no máximo %1 neurônios por camada").arg(RedeNeural::MaximoNeuronios));
+    return problema;
+}
+
+// EInOutError when the network at a station does not give what the model file recorded
+// for it: the file belongs to other network files.
+void ConfereRedeNaEstacao(const RedeNeural& rede, const DadosModelo& dados, const EstacaoModelo& e,
+                          const QString& arquivo)
+{
+    const double entrada[3] = {ValorCoordenada(dados.convencao, e.latitudeSegundos),
+                               ValorCoordenada(dados.convencao, e.longitudeSegundos), static_cast<double>(e.altitude)};
+    const double valor = rede.Avalia(entrada);
+    if (!(std::abs(valor - e.rede) <= 1e-6 * std::max(1.0, std::abs(e.rede))))
+        throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": não corresponde aos arquivos da rede "
+                                         "(na estação %2 a rede dá %3, o modelo registra %4)")
+                              .arg(QDir::toNativeSeparators(arquivo), e.codigo)
+                              .arg(valor, 0, 'f', 1)
+                              .arg(e.rede, 0, 'f', 1)
+                              .toStdString());
+}
+
 // A new value for Modelo::geracao at each load or change of the method's text, never 0.
 std::uint64_t NovaGeracao()
 {
@@ -155,55 +195,53 @@ void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros,
 
     Modelo m;
     m.dados = LeArquivoModelo(arquivo);
-    if (MetodoRegional(m.dados.metodo)) {
-        if (!relevo || relevo->Linhas() == 0)
-            throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": o método %2 precisa da grade de relevo "
-                                             "(sp_alt.txt), que não foi carregada")
-                                  .arg(QDir::toNativeSeparators(arquivo), QLatin1String(NomeMetodo(m.dados.metodo)))
-                                  .toStdString());
-        try {
-            if (relevo->regionalFeita && relevo->raioRegionalFeitaKm == m.dados.raioRegionalKm)
-                m.regional = AltitudeRegional::DoCampo(*relevo->regionalFeita, m.dados.raioRegionalKm);
-            else
-                m.regional.emplace(*relevo, m.dados.raioRegionalKm);
-            if (m.dados.costaKm > 0.0 && relevo->marFeita)
-                m.mar = DistanciaAoMar::DoCampo(*relevo->marFeita);
-            else if (m.dados.costaKm > 0.0)
-                m.mar.emplace(*relevo);
-        } catch (const ERangeError& e) {
-            throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")
-                                  .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))
-                                  .toStdString());
-        }
-    }
-    const bool usaRede = MetodoUsaRede(m.dados.metodo);
-    // A method without the network neither needs nor checks it.
-    if (usaRede)
-        m.problemaRede = ProblemaDaRede(rede);
-    const ParametrosRede& p = rede.Parametros();
-    if (m.problemaRede.isEmpty() &&
-        (p.W1.Linhas() > RedeNeural::MaximoNeuronios || p.W2.Linhas() > RedeNeural::MaximoNeuronios))
-        m.problemaRede = SemEstimativa(
-            QStringLiteral("o modelo aceita no máximo %1 neurônios por camada").arg(RedeNeural::MaximoNeuronios));
-
+    if (MetodoRegional(m.dados.metodo))
+        PreparaRelevo(m, relevo, arquivo);
+    m.problemaRede = ProblemaDaRedeNoModelo(rede, MetodoUsaRede(m.dados.metodo));
     std::vector<PontoCorrecao> pontos;
     std::vector<double> residuos;
+    PontosDasEstacoes(m, rede, arquivo, pontos, residuos);
+    PreparaKrigagem(m, pontos, residuos, arquivo);
+    if (m.problemaRede.isEmpty())
+        ConfereNasEstacoes(m, rede, arquivo);
+    rede_ = std::move(rede);
+    m.descricaoMetodo = m.descricaoCarregada = DescreveMetodo(m.dados);
+    m.pontos = std::move(pontos);
+    m.valores = std::move(residuos);
+    m.geracao = NovaGeracao();
+    modelo_ = std::move(m);
+}
+
+void ModeloErosividade::PreparaRelevo(Modelo& m, const GradeRelevo* relevo, const QString& arquivo)
+{
+    if (!relevo || relevo->Linhas() == 0)
+        throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": o método %2 precisa da grade de relevo "
+                                         "(sp_alt.txt), que não foi carregada")
+                              .arg(QDir::toNativeSeparators(arquivo), QLatin1String(NomeMetodo(m.dados.metodo)))
+                              .toStdString());
+    try {
+        if (relevo->regionalFeita && relevo->raioRegionalFeitaKm == m.dados.raioRegionalKm)
+            m.regional = AltitudeRegional::DoCampo(*relevo->regionalFeita, m.dados.raioRegionalKm);
+        else
+            m.regional.emplace(*relevo, m.dados.raioRegionalKm);
+        if (m.dados.costaKm > 0.0 && relevo->marFeita)
+            m.mar = DistanciaAoMar::DoCampo(*relevo->marFeita);
+        else if (m.dados.costaKm > 0.0)
+            m.mar.emplace(*relevo);
+    } catch (const ERangeError& e) {
+        throw ErroNoArquivo(arquivo, e);
+    }
+}
+
+void ModeloErosividade::PontosDasEstacoes(Modelo& m, const RedeNeural& rede, const QString& arquivo,
+                                          std::vector<PontoCorrecao>& pontos, std::vector<double>& residuos)
+{
+    const bool usaRede = MetodoUsaRede(m.dados.metodo);
     m.altitudeMinima = std::numeric_limits<double>::infinity();
     m.altitudeMaxima = -std::numeric_limits<double>::infinity();
     for (const EstacaoModelo& e : m.dados.estacoes) {
-        if (usaRede && m.problemaRede.isEmpty()) {
-            const double entrada[3] = {ValorCoordenada(m.dados.convencao, e.latitudeSegundos),
-                                       ValorCoordenada(m.dados.convencao, e.longitudeSegundos),
-                                       static_cast<double>(e.altitude)};
-            const double valor = rede.Avalia(entrada);
-            if (!(std::abs(valor - e.rede) <= 1e-6 * std::max(1.0, std::abs(e.rede))))
-                throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": não corresponde aos arquivos da rede "
-                                                 "(na estação %2 a rede dá %3, o modelo registra %4)")
-                                      .arg(QDir::toNativeSeparators(arquivo), e.codigo)
-                                      .arg(valor, 0, 'f', 1)
-                                      .arg(e.rede, 0, 'f', 1)
-                                      .toStdString());
-        }
+        if (usaRede && m.problemaRede.isEmpty())
+            ConfereRedeNaEstacao(rede, m.dados, e, arquivo);
         // A station's regional altitude as trained, when the file gives it (from a relief grid
         // beyond the state's); the point's weight above it as for any place.
         const double altitudeKrigagem =
@@ -222,6 +260,11 @@ void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros,
         m.latitudes(i) = pontos[static_cast<std::size_t>(i)].latitudeGraus;
         m.longitudes(i) = pontos[static_cast<std::size_t>(i)].longitudeGraus;
     }
+}
+
+void ModeloErosividade::PreparaKrigagem(Modelo& m, const std::vector<PontoCorrecao>& pontos,
+                                        const std::vector<double>& residuos, const QString& arquivo)
+{
     try {
         const ParametrosCorrecao& c = m.dados.correcao;
         if (m.dados.metodo == MetodoModelo::RedeKrigagem)
@@ -231,18 +274,8 @@ void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros,
                 pontos, residuos,
                 {TendenciaDoMetodo(m.dados.metodo), c.variancia, m.dados.pepita, c.alcanceKm, c.alcanceAltitudeM});
     } catch (const ERangeError& e) {
-        throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(arquivo), QString::fromUtf8(e.what()))
-                              .toStdString());
+        throw ErroNoArquivo(arquivo, e);
     }
-    if (m.problemaRede.isEmpty())
-        ConfereNasEstacoes(m, rede, arquivo);
-    rede_ = std::move(rede);
-    m.descricaoMetodo = m.descricaoCarregada = DescreveMetodo(m.dados);
-    m.pontos = std::move(pontos);
-    m.valores = std::move(residuos);
-    m.geracao = NovaGeracao();
-    modelo_ = std::move(m);
 }
 
 Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude) const

@@ -127,6 +127,14 @@ private:
     // blend of the two by the place's distance to the sea.
     static double FatorNoLugar(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos);
     static void ConfereNasEstacoes(const Modelo& m, const RedeNeural& rede, const QString& arquivo);
+    // The steps of Carrega: the regional altitude and the distance to the sea from the relief
+    // grid; each station's place as the kriging sees it and its value (the network's
+    // residual or its own R), checking the network against the file; the kriging itself.
+    static void PreparaRelevo(Modelo& m, const GradeRelevo* relevo, const QString& arquivo);
+    static void PontosDasEstacoes(Modelo& m, const RedeNeural& rede, const QString& arquivo,
+                                  std::vector<PontoCorrecao>& pontos, std::vector<double>& residuos);
+    static void PreparaKrigagem(Modelo& m, const std::vector<PontoCorrecao>& pontos,
+                                const std::vector<double>& residuos, const QString& arquivo);
     // The altitude the kriging sees at a place: the point's own, or, for the regional
     // method, the regional altitude plus the point's weighted difference from it (the
     // point's own beyond the relief grid).

@@ -66,6 +66,113 @@ constexpr auto kPotencias = [] {
     return p;
 }();
 
+// Most tokens (the whole altitude grid) are whole numbers of a few digits: this reads one
+// in a single pass, moving p past it, and returns false, p untouched, for any other token.
+// Up to 19 digits fit a 64-bit integer, and its conversion to double is the single
+// rounding that the extended value would get anyway.
+inline bool InteiroCurto(const char*& p, const char* fim, double& valor)
+{
+    const char* s = p;
+    const bool negativo = *s == '-';
+    if (*s == '+' || *s == '-')
+        ++s;
+    const char* const digitos = s;
+    const char* const limite = fim - s > 19 ? s + 19 : fim;
+    std::uint64_t inteiro = 0;
+    for (; s != limite && EhDigito(*s); ++s)
+        inteiro = inteiro * 10 + static_cast<unsigned>(*s - '0');
+    if (s == digitos || (s != fim && static_cast<unsigned char>(*s) > ' '))
+        return false;
+    p = s;
+    const double d = static_cast<double>(inteiro);
+    valor = negativo ? -d : d;
+    return true;
+}
+
+// A number token taken apart: up to 19 significant digits are gathered exactly into the
+// mantissa (past that the slow path converts the token as a whole), and the value is
+// mantissa x 10^expoente10.
+struct NumeroDecimal {
+    bool negativo = false;
+    std::uint64_t mantissa = 0;
+    int significativos = 0;
+    int expoente10 = 0;
+};
+
+inline void AcumulaDigito(NumeroDecimal& n, char c)
+{
+    if (n.mantissa != 0 || c != '0') {
+        if (n.significativos < 19)
+            n.mantissa = n.mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++n.significativos;
+    }
+}
+
+// The exponent after an 'e', s just past it: adds it to expoente10 and moves s past its
+// digits. False when the token ends before any digit.
+inline bool LeExpoente(const char*& s, const char* fim, int& expoente10)
+{
+    const bool negativo = s != fim && *s == '-';
+    if (s != fim && (*s == '+' || *s == '-'))
+        ++s;
+    if (s == fim)
+        return false;
+    int e = 0;
+    for (; s != fim && EhDigito(*s); ++s)
+        if (e < 100000) // far beyond any finite or nonzero value
+            e = e * 10 + (*s - '0');
+    expoente10 += negativo ? -e : e;
+    return true;
+}
+
+// Takes a (nonempty) token apart by the number syntax; false when it does not follow it.
+inline bool AnalisaNumero(std::string_view t, NumeroDecimal& n)
+{
+    const char* s = t.data();
+    const char* const fim = s + t.size();
+    n.negativo = *s == '-';
+    if (*s == '+' || *s == '-')
+        ++s;
+    int digitos = 0;
+    for (; s != fim && EhDigito(*s); ++s, ++digitos)
+        AcumulaDigito(n, *s);
+    if (s != fim && *s == '.') {
+        for (++s; s != fim && EhDigito(*s); ++s, ++digitos) {
+            AcumulaDigito(n, *s);
+            --n.expoente10;
+        }
+    }
+    if (digitos == 0)
+        return false;
+    if (s != fim && (*s == 'e' || *s == 'E')) {
+        ++s;
+        if (!LeExpoente(s, fim, n.expoente10))
+            return false;
+    }
+    return s == fim;
+}
+
+// The magnitude of a nonzero number when one extended operation gives it; false when the
+// slow path must convert the token. Both operands are exact in extended precision, so one
+// multiplication or division gives the correctly rounded extended value, just as
+// converting the whole token would; then it is rounded to double like any other.
+inline bool ValorExato(const NumeroDecimal& n, double& valor)
+{
+    if (n.significativos > 19 || n.expoente10 < -kMaxPotenciaExata || n.expoente10 > kMaxPotenciaExata)
+        return false;
+    if (n.expoente10 == 0 && n.mantissa <= (std::uint64_t{1} << 53)) {
+        valor = static_cast<double>(n.mantissa);
+    } else {
+        long double v = static_cast<long double>(n.mantissa);
+        if (n.expoente10 >= 0)
+            v *= kPotencias.v[n.expoente10];
+        else
+            v /= kPotencias.v[-n.expoente10];
+        valor = static_cast<double>(v);
+    }
+    return true;
+}
+
 } // namespace
 
 std::size_t LinhaDaPosicao(std::string_view texto, std::size_t posicao)
@@ -143,93 +250,16 @@ void TokenizadorMatriz::Numeros(double* destino, std::size_t quantos)
 // Called with a token ahead.
 double TokenizadorMatriz::Numero()
 {
-    // Most tokens (the whole altitude grid) are whole numbers of a few digits: read them
-    // in one pass. Up to 19 digits fit a 64-bit integer, and its conversion to double is
-    // the single rounding that the extended value would get anyway.
-    {
-        const char* s = p_;
-        const bool negativo = *s == '-';
-        if (*s == '+' || *s == '-')
-            ++s;
-        const char* const digitos = s;
-        const char* const limite = fim_ - s > 19 ? s + 19 : fim_;
-        std::uint64_t valor = 0;
-        for (; s != limite && EhDigito(*s); ++s)
-            valor = valor * 10 + static_cast<unsigned>(*s - '0');
-        if (s != digitos && (s == fim_ || static_cast<unsigned char>(*s) <= ' ')) {
-            p_ = s;
-            const double d = static_cast<double>(valor);
-            return negativo ? -d : d;
-        }
-    }
-
+    if (double d; InteiroCurto(p_, fim_, d))
+        return d;
     const std::string_view t = Token(kMaxCaracteresNumero);
-    const char* s = t.data();
-    const char* const fim = s + t.size();
-    const bool negativo = *s == '-';
-    if (*s == '+' || *s == '-')
-        ++s;
-
-    // Up to 19 significant digits are gathered exactly; past that the slow path converts
-    // the token as a whole.
-    std::uint64_t mantissa = 0;
-    int significativos = 0;
-    int digitos = 0;
-    int expoente10 = 0;
-    for (; s != fim && EhDigito(*s); ++s, ++digitos) {
-        if (mantissa != 0 || *s != '0') {
-            if (significativos < 19)
-                mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
-            ++significativos;
-        }
-    }
-    if (s != fim && *s == '.') {
-        for (++s; s != fim && EhDigito(*s); ++s, ++digitos) {
-            if (mantissa != 0 || *s != '0') {
-                if (significativos < 19)
-                    mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
-                ++significativos;
-            }
-            --expoente10;
-        }
-    }
-    if (digitos == 0)
+    NumeroDecimal n;
+    if (!AnalisaNumero(t, n))
         NaoENumero(t);
-    if (s != fim && (*s == 'e' || *s == 'E')) {
-        ++s;
-        const bool expNegativo = s != fim && *s == '-';
-        if (s != fim && (*s == '+' || *s == '-'))
-            ++s;
-        if (s == fim)
-            NaoENumero(t);
-        int e = 0;
-        for (; s != fim && EhDigito(*s); ++s)
-            if (e < 100000) // far beyond any finite or nonzero value
-                e = e * 10 + (*s - '0');
-        expoente10 += expNegativo ? -e : e;
-    }
-    if (s != fim)
-        NaoENumero(t);
-
-    if (mantissa == 0)
-        return negativo ? -0.0 : 0.0;
-    if (significativos <= 19 && expoente10 >= -kMaxPotenciaExata && expoente10 <= kMaxPotenciaExata) {
-        // Both operands are exact in extended precision, so one multiplication or
-        // division gives the correctly rounded extended value, just as converting the
-        // whole token would; then it is rounded to double like any other.
-        double d;
-        if (expoente10 == 0 && mantissa <= (std::uint64_t{1} << 53)) {
-            d = static_cast<double>(mantissa);
-        } else {
-            long double v = static_cast<long double>(mantissa);
-            if (expoente10 >= 0)
-                v *= kPotencias.v[expoente10];
-            else
-                v /= kPotencias.v[-expoente10];
-            d = static_cast<double>(v);
-        }
-        return negativo ? -d : d;
-    }
+    if (n.mantissa == 0)
+        return n.negativo ? -0.0 : 0.0;
+    if (double d; ValorExato(n, d))
+        return n.negativo ? -d : d;
     return Lento(t);
 }
 

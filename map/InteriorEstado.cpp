@@ -74,6 +74,103 @@ void Fatia(const AnelContorno& anel, std::vector<AnelContorno>& partes)
 // nothing and guards against a compiler evaluating the expression a little differently.
 constexpr double MargemPixels = 1e-6;
 
+// The scanline pass over one shape at a time: the crossings of its edges with the rows of
+// map pixels, and from them the pixels inside.
+class Varredura {
+public:
+    // The map points of the pixel columns and rows, computed as the exact test gets them.
+    // The columns are walked in order of growing x, whichever way the map runs.
+    explicit Varredura(const TransformacaoMapa& transformacao) : transformacao_(transformacao)
+    {
+        for (int i = 0; i < LarguraMapa; ++i)
+            xColuna_[i] = PontoDoPixel(transformacao_, {static_cast<double>(i), 0.0}).x;
+        for (int j = 0; j < AlturaMapa; ++j)
+            yLinha_[j] = PontoDoPixel(transformacao_, {0.0, static_cast<double>(j)}).y;
+        colunasCrescem_ = xColuna_.front() <= xColuna_.back();
+        margem_ = MargemPixels / transformacao_.pixelsPorGrauX();
+        yMinimo_ = std::min(yLinha_.front(), yLinha_.back());
+        yMaximo_ = std::max(yLinha_.front(), yLinha_.back());
+    }
+
+    // The crossings of every row with the edges of the shape's rings, those of the shape
+    // before forgotten.
+    void CruzaForma(const FormaContorno& forma)
+    {
+        for (auto& linha : cruzamentos_)
+            linha.clear();
+        for (const AnelContorno& anel : forma.aneis) {
+            for (std::size_t k = 1; k < anel.size(); ++k)
+                CruzaAresta(anel[k - 1], anel[k]);
+            // An open ring is closed by itself.
+            if (!anel.empty() && !MesmoVertice(anel.back(), anel.front()))
+                CruzaAresta(anel.back(), anel.front());
+        }
+    }
+
+    // Sets in the mask the pixels inside the shape; those too near a crossing to tell are
+    // flagged in `incerto` instead, and counted.
+    void MarcaForma(std::vector<std::uint8_t>& mascara, std::vector<std::uint8_t>& incerto, std::size_t& incertos)
+    {
+        for (int j = 0; j < AlturaMapa; ++j) {
+            std::vector<double>& linha = cruzamentos_[j];
+            if (linha.empty())
+                continue;
+            std::sort(linha.begin(), linha.end());
+            // Walking the columns west to east, the exact test counts the crossings at or
+            // left of each point.
+            std::size_t passadas = 0;
+            for (int n = 0; n < LarguraMapa; ++n) {
+                const int i = colunasCrescem_ ? n : LarguraMapa - 1 - n;
+                const double x = xColuna_[i];
+                while (passadas < linha.size() && linha[passadas] <= x)
+                    ++passadas;
+                const bool rente = (passadas < linha.size() && linha[passadas] - x <= margem_) ||
+                                   (passadas > 0 && x - linha[passadas - 1] <= margem_);
+                const std::size_t k = static_cast<std::size_t>(j) * LarguraMapa + i;
+                if (rente) {
+                    incerto[k] = 1;
+                    ++incertos;
+                } else if (passadas % 2 != 0)
+                    mascara[k] = 1;
+            }
+        }
+    }
+
+private:
+    // The crossings of one edge with the rows, by the very rule of AnelContem: (nearly)
+    // horizontal edges are skipped, an edge holds its lower end and not its upper one, and
+    // the crossing's x comes from the same expression.
+    void CruzaAresta(PontoMapa a, PontoMapa b)
+    {
+        if (b.y < a.y)
+            std::swap(a, b);
+        if (b.y < yMinimo_ || a.y > yMaximo_ || QuaseIguais(a.y, b.y))
+            return;
+        // The rows near the edge's span, found through the transform and then checked one
+        // by one against the rule.
+        const double ja = transformacao_.y(-a.y);
+        const double jb = transformacao_.y(-b.y);
+        // Truncation with a row to spare on each side stands in for floor and ceil, which
+        // are library calls here; the edge lies within a degree-sized int range.
+        const int primeira = std::max(0, static_cast<int>(std::min(ja, jb)) - 2);
+        const int ultima = std::min(AlturaMapa - 1, static_cast<int>(std::max(ja, jb)) + 2);
+        for (int j = primeira; j <= ultima; ++j) {
+            const double y = yLinha_[j];
+            if (y >= a.y && y < b.y)
+                cruzamentos_[j].push_back(a.x + ((b.x - a.x) / (b.y - a.y)) * (y - a.y));
+        }
+    }
+
+    const TransformacaoMapa& transformacao_;
+    std::array<double, LarguraMapa> xColuna_;
+    std::array<double, AlturaMapa> yLinha_;
+    bool colunasCrescem_ = true;
+    double margem_ = 0.0;
+    double yMinimo_ = 0.0;
+    double yMaximo_ = 0.0;
+    std::array<std::vector<double>, AlturaMapa> cruzamentos_;
+};
+
 } // namespace
 
 bool AnelContem(const AnelContorno& anel, const PontoMapa& ponto)
@@ -161,79 +258,12 @@ void InteriorEstado::PreparaMascara(const ContornoEstado& contorno)
     if (contorno.empty())
         return;
 
-    // The map points of the pixel columns and rows, computed as the exact test gets them.
-    // The columns are walked in order of growing x, whichever way the map runs.
-    std::array<double, LarguraMapa> xColuna;
-    std::array<double, AlturaMapa> yLinha;
-    for (int i = 0; i < LarguraMapa; ++i)
-        xColuna[i] = PontoDoPixel(transformacao_, {static_cast<double>(i), 0.0}).x;
-    for (int j = 0; j < AlturaMapa; ++j)
-        yLinha[j] = PontoDoPixel(transformacao_, {0.0, static_cast<double>(j)}).y;
-    const bool colunasCrescem = xColuna.front() <= xColuna.back();
-    const double margem = MargemPixels / transformacao_.pixelsPorGrauX();
-    const double yMinimo = std::min(yLinha.front(), yLinha.back());
-    const double yMaximo = std::max(yLinha.front(), yLinha.back());
-
+    Varredura varredura(transformacao_);
     std::vector<std::uint8_t> incerto(mascara_.size(), 0);
     std::size_t incertos = 0;
-    std::array<std::vector<double>, AlturaMapa> cruzamentos;
-
-    // The crossings of one edge with the rows, by the very rule of AnelContem: (nearly)
-    // horizontal edges are skipped, an edge holds its lower end and not its upper one, and
-    // the crossing's x comes from the same expression.
-    const auto cruza = [&](PontoMapa a, PontoMapa b) {
-        if (b.y < a.y)
-            std::swap(a, b);
-        if (b.y < yMinimo || a.y > yMaximo || QuaseIguais(a.y, b.y))
-            return;
-        // The rows near the edge's span, found through the transform and then checked one
-        // by one against the rule.
-        const double ja = transformacao_.y(-a.y);
-        const double jb = transformacao_.y(-b.y);
-        // Truncation with a row to spare on each side stands in for floor and ceil, which
-        // are library calls here; the edge lies within a degree-sized int range.
-        const int primeira = std::max(0, static_cast<int>(std::min(ja, jb)) - 2);
-        const int ultima = std::min(AlturaMapa - 1, static_cast<int>(std::max(ja, jb)) + 2);
-        for (int j = primeira; j <= ultima; ++j) {
-            const double y = yLinha[j];
-            if (y >= a.y && y < b.y)
-                cruzamentos[j].push_back(a.x + ((b.x - a.x) / (b.y - a.y)) * (y - a.y));
-        }
-    };
-
     for (const FormaContorno& forma : contorno) {
-        for (auto& linha : cruzamentos)
-            linha.clear();
-        for (const AnelContorno& anel : forma.aneis) {
-            for (std::size_t k = 1; k < anel.size(); ++k)
-                cruza(anel[k - 1], anel[k]);
-            // An open ring is closed by itself.
-            if (!anel.empty() && !MesmoVertice(anel.back(), anel.front()))
-                cruza(anel.back(), anel.front());
-        }
-        for (int j = 0; j < AlturaMapa; ++j) {
-            std::vector<double>& linha = cruzamentos[j];
-            if (linha.empty())
-                continue;
-            std::sort(linha.begin(), linha.end());
-            // Walking the columns west to east, the exact test counts the crossings at or
-            // left of each point.
-            std::size_t passadas = 0;
-            for (int n = 0; n < LarguraMapa; ++n) {
-                const int i = colunasCrescem ? n : LarguraMapa - 1 - n;
-                const double x = xColuna[i];
-                while (passadas < linha.size() && linha[passadas] <= x)
-                    ++passadas;
-                const bool rente = (passadas < linha.size() && linha[passadas] - x <= margem) ||
-                                   (passadas > 0 && x - linha[passadas - 1] <= margem);
-                const std::size_t k = static_cast<std::size_t>(j) * LarguraMapa + i;
-                if (rente) {
-                    incerto[k] = 1;
-                    ++incertos;
-                } else if (passadas % 2 != 0)
-                    mascara_[k] = 1;
-            }
-        }
+        varredura.CruzaForma(forma);
+        varredura.MarcaForma(mascara_, incerto, incertos);
     }
 
     for (std::size_t k = 0; incertos > 0 && k < mascara_.size(); ++k)

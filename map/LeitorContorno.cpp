@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -63,6 +64,90 @@ bool EhPoligono(int tipo) { return tipo == SHPT_POLYGON || tipo == SHPT_POLYGONZ
 
 namespace {
 
+// shapelib opens the files itself: only regular files of a sane size reach it, so that a
+// FIFO or a device under the name cannot block or feed it for ever.
+void ConfereArquivo(const QString& arquivo)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            ArquivoNaoExiste(arquivo);
+        NaoLegivel(arquivo, errno == EACCES ? QStringLiteral("sem permissão de leitura")
+                                            : QStringLiteral("o arquivo não pode ser examinado"));
+    }
+    if (!S_ISREG(info.st_mode))
+        NaoLegivel(arquivo, MotivoNaoComum(info.st_mode, QStringLiteral("o nome é de uma pasta")));
+    if (info.st_size > LimiteArquivoContorno)
+        NaoLegivel(arquivo, QStringLiteral("o arquivo tem %1 bytes, mais que o limite de %2")
+                                .arg(static_cast<qint64>(info.st_size))
+                                .arg(LimiteArquivoContorno));
+}
+
+// The columns of the text attributes `campos` in the table.
+std::vector<int> IndicesDosCampos(DBFInfo* tabela, const QStringList& campos, const QString& dbf)
+{
+    std::vector<int> indices;
+    for (const QString& campo : campos) {
+        const int i = DBFGetFieldIndex(tabela, campo.toLatin1().constData());
+        if (i < 0 || DBFGetFieldInfo(tabela, i, nullptr, nullptr, nullptr) != FTString)
+            CamadaInvalida(dbf, QStringLiteral("falta o campo de texto %1").arg(campo));
+        indices.push_back(i);
+    }
+    return indices;
+}
+
+// Ring p of a polygon record, each vertex in geographic coordinates.
+AnelContorno LeAnel(const SHPObject& obj, int p, const QString& shp, const QString& registro)
+{
+    const int inicio = obj.panPartStart[p];
+    const int fim = p + 1 < obj.nParts ? obj.panPartStart[p + 1] : obj.nVertices;
+    if (inicio < 0 || fim > obj.nVertices || fim - inicio < 3)
+        CamadaInvalida(shp, registro + QStringLiteral(" com anel inválido"));
+    AnelContorno anel;
+    anel.reserve(static_cast<std::size_t>(fim - inicio));
+    for (int v = inicio; v < fim; ++v) {
+        const double x = obj.padfX[v];
+        const double y = obj.padfY[v];
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 180.0 || std::fabs(y) > 90.0)
+            CamadaInvalida(shp, registro + QStringLiteral(" fora de coordenadas geográficas"));
+        anel.push_back(PontoMapa{x, y});
+    }
+    return anel;
+}
+
+// The shape of record i, empty when the record holds none (a null shape).
+std::optional<FormaContorno> LeForma(SHPInfo* h, int i, const QString& shp)
+{
+    std::unique_ptr<SHPObject, DestroiObjeto> obj(SHPReadObject(h, i));
+    const QString registro = QStringLiteral("registro %1").arg(i + 1);
+    if (!obj)
+        CamadaInvalida(shp, registro + QStringLiteral(" ilegível"));
+    if (obj->nSHPType == SHPT_NULL)
+        return std::nullopt;
+    if (!EhPoligono(obj->nSHPType))
+        CamadaInvalida(shp, registro + QStringLiteral(" não é um polígono"));
+    if (obj->nParts < 1 || obj->nVertices < 3 || !obj->panPartStart)
+        CamadaInvalida(shp, registro + QStringLiteral(" sem anéis"));
+    FormaContorno forma;
+    forma.aneis.reserve(static_cast<std::size_t>(obj->nParts));
+    for (int p = 0; p < obj->nParts; ++p)
+        forma.aneis.push_back(LeAnel(*obj, p, shp, registro));
+    return forma;
+}
+
+// The texts of record i in the given columns. They are Windows-1252, as the data folder's
+// other texts.
+std::vector<QString> Atributos(DBFInfo* tabela, int i, const std::vector<int>& indices)
+{
+    std::vector<QString> atributos;
+    for (const int campo : indices) {
+        const char* texto = DBFReadStringAttribute(tabela, i, campo);
+        QStringDecoder decodifica("windows-1252");
+        atributos.push_back(texto ? QString(decodifica(QByteArrayView(texto))).trimmed() : QString());
+    }
+    return atributos;
+}
+
 // Reads the layer; `campos` names the text attributes to keep of each record that holds
 // a shape (none for the bare outline).
 std::vector<FormaComAtributos> LeCamada(const QString& pasta, const QString& nomeCamada, const QStringList& campos)
@@ -73,23 +158,8 @@ std::vector<FormaComAtributos> LeCamada(const QString& pasta, const QString& nom
     const QString dbf = base + QStringLiteral(".dbf");
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
         ArquivoNaoExiste(shp);
-    // shapelib opens the files itself: only regular files of a sane size reach it, so that a
-    // FIFO or a device under the name cannot block or feed it for ever.
-    for (const QString& arquivo : {shp, shx, dbf}) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(arquivo).constData(), &info) != 0) {
-            if (errno == ENOENT)
-                ArquivoNaoExiste(arquivo);
-            NaoLegivel(arquivo, errno == EACCES ? QStringLiteral("sem permissão de leitura")
-                                                : QStringLiteral("o arquivo não pode ser examinado"));
-        }
-        if (!S_ISREG(info.st_mode))
-            NaoLegivel(arquivo, MotivoNaoComum(info.st_mode, QStringLiteral("o nome é de uma pasta")));
-        if (info.st_size > LimiteArquivoContorno)
-            NaoLegivel(arquivo, QStringLiteral("o arquivo tem %1 bytes, mais que o limite de %2")
-                                    .arg(static_cast<qint64>(info.st_size))
-                                    .arg(LimiteArquivoContorno));
-    }
+    for (const QString& arquivo : {shp, shx, dbf})
+        ConfereArquivo(arquivo);
 
     SAHooks ganchos = GanchosSilenciosos();
     std::unique_ptr<SHPInfo, FechaShp> h(SHPOpenLL(QFile::encodeName(shp).constData(), "rb", &ganchos));
@@ -106,54 +176,12 @@ std::vector<FormaComAtributos> LeCamada(const QString& pasta, const QString& nom
         CamadaInvalida(shp, QStringLiteral("as formas não são polígonos"));
     if (DBFGetRecordCount(tabela.get()) != registros)
         CamadaInvalida(dbf, QStringLiteral("o número de registros difere do de formas"));
-    std::vector<int> indices;
-    for (const QString& campo : campos) {
-        const int i = DBFGetFieldIndex(tabela.get(), campo.toLatin1().constData());
-        if (i < 0 || DBFGetFieldInfo(tabela.get(), i, nullptr, nullptr, nullptr) != FTString)
-            CamadaInvalida(dbf, QStringLiteral("falta o campo de texto %1").arg(campo));
-        indices.push_back(i);
-    }
+    const std::vector<int> indices = IndicesDosCampos(tabela.get(), campos, dbf);
 
     std::vector<FormaComAtributos> contorno;
-    for (int i = 0; i < registros; ++i) {
-        std::unique_ptr<SHPObject, DestroiObjeto> obj(SHPReadObject(h.get(), i));
-        const QString registro = QStringLiteral("registro %1").arg(i + 1);
-        if (!obj)
-            CamadaInvalida(shp, registro + QStringLiteral(" ilegível"));
-        if (obj->nSHPType == SHPT_NULL)
-            continue;
-        if (!EhPoligono(obj->nSHPType))
-            CamadaInvalida(shp, registro + QStringLiteral(" não é um polígono"));
-        if (obj->nParts < 1 || obj->nVertices < 3 || !obj->panPartStart)
-            CamadaInvalida(shp, registro + QStringLiteral(" sem anéis"));
-
-        FormaContorno forma;
-        forma.aneis.reserve(static_cast<std::size_t>(obj->nParts));
-        for (int p = 0; p < obj->nParts; ++p) {
-            const int inicio = obj->panPartStart[p];
-            const int fim = p + 1 < obj->nParts ? obj->panPartStart[p + 1] : obj->nVertices;
-            if (inicio < 0 || fim > obj->nVertices || fim - inicio < 3)
-                CamadaInvalida(shp, registro + QStringLiteral(" com anel inválido"));
-            AnelContorno anel;
-            anel.reserve(static_cast<std::size_t>(fim - inicio));
-            for (int v = inicio; v < fim; ++v) {
-                const double x = obj->padfX[v];
-                const double y = obj->padfY[v];
-                if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 180.0 || std::fabs(y) > 90.0)
-                    CamadaInvalida(shp, registro + QStringLiteral(" fora de coordenadas geográficas"));
-                anel.push_back(PontoMapa{x, y});
-            }
-            forma.aneis.push_back(std::move(anel));
-        }
-        // The attribute texts are Windows-1252, as the data folder's other texts.
-        std::vector<QString> atributos;
-        for (const int campo : indices) {
-            const char* texto = DBFReadStringAttribute(tabela.get(), i, campo);
-            QStringDecoder decodifica("windows-1252");
-            atributos.push_back(texto ? QString(decodifica(QByteArrayView(texto))).trimmed() : QString());
-        }
-        contorno.push_back({std::move(forma), std::move(atributos)});
-    }
+    for (int i = 0; i < registros; ++i)
+        if (std::optional<FormaContorno> forma = LeForma(h.get(), i, shp))
+            contorno.push_back({std::move(*forma), Atributos(tabela.get(), i, indices)});
     if (contorno.empty())
         CamadaInvalida(shp, QStringLiteral("nenhum polígono"));
     return contorno;

@@ -80,6 +80,116 @@ void CalculaLinha(const GradeRaster& grade, std::int32_t linhaNoBloco, BlocoGrad
     }
 }
 
+// Rows [linhaInicial, linhaInicial + linhas) of the grid, every cell "no data"; ERangeError
+// when they are not all in the grid.
+BlocoGrade BlocoSemDados(const GradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas, bool mensal)
+{
+    if (linhaInicial < 0 || linhas < 0 || linhaInicial + linhas > grade.linhas)
+        throw ERangeError(QStringLiteral("As linhas %1 a %2 não estão na grade de %3 linhas.")
+                              .arg(linhaInicial)
+                              .arg(linhaInicial + linhas - 1)
+                              .arg(grade.linhas)
+                              .toStdString());
+    BlocoGrade bloco;
+    bloco.linhaInicial = linhaInicial;
+    bloco.linhas = linhas;
+    bloco.colunas = grade.colunas;
+    bloco.bandas = mensal ? BandasComMensal : BandasAnuais;
+    bloco.valores.assign(static_cast<std::size_t>(bloco.bandas) * linhas * grade.colunas, SemDados);
+    return bloco;
+}
+
+// The rows of a block computed by worker threads. Rows are handed out in order, one at a
+// time, so that a slow region of the state does not leave the other threads idle. Rows are
+// only started in increasing order, so every row before a failing one has been started and
+// finishes or fails too: the error kept (the one of the first failing row) is the same on
+// every run.
+class CalculoEmParalelo {
+public:
+    CalculoEmParalelo(const GradeRaster& grade, BlocoGrade& bloco, const FuncaoDentro& dentro,
+                      const FabricaDeEstimativa& fabrica, bool mensal, unsigned threads)
+        : grade_(grade), bloco_(bloco), dentro_(dentro), fabrica_(fabrica), mensal_(mensal), ativas_(threads),
+          linhaDoErro_(bloco.linhas)
+    {
+    }
+
+    // The work of one of the `threads` workers: rows until none is left or one has failed.
+    void Trabalha()
+    {
+        FuncaoEstimativa estima;
+        try {
+            estima = fabrica_();
+        } catch (...) {
+            Falha(-1); // before any row
+        }
+        for (;;) {
+            if (parar_.load(std::memory_order_relaxed))
+                break;
+            const std::int32_t linha = proxima_.fetch_add(1);
+            if (linha >= bloco_.linhas)
+                break;
+            try {
+                CalculaLinha(grade_, linha, bloco_, dentro_, estima, mensal_);
+            } catch (...) {
+                Falha(linha);
+            }
+            const std::lock_guard<std::mutex> bloqueio(trava_);
+            ++prontas_;
+            avanco_.notify_one();
+        }
+        const std::lock_guard<std::mutex> bloqueio(trava_);
+        --ativas_;
+        avanco_.notify_one();
+    }
+
+    // Until every worker has ended, the rows done as they come, while no row has failed.
+    void Relata(const FuncaoProgresso& progresso)
+    {
+        const std::int32_t linhas = bloco_.linhas;
+        std::unique_lock<std::mutex> bloqueio(trava_);
+        std::int32_t relatadas = -1;
+        while (ativas_ > 0) {
+            avanco_.wait(bloqueio, [&] { return ativas_ == 0 || prontas_ != relatadas; });
+            if (progresso && prontas_ != relatadas && !erro_ && ativas_ > 0) {
+                relatadas = prontas_;
+                bloqueio.unlock();
+                progresso(linhas > 0 ? static_cast<double>(relatadas) / linhas : 1.0);
+                bloqueio.lock();
+            } else {
+                relatadas = prontas_;
+            }
+        }
+    }
+
+    // The first failing row's error, once the workers have ended; null when none failed.
+    std::exception_ptr Erro() const { return erro_; }
+
+private:
+    void Falha(std::int32_t linha)
+    {
+        const std::lock_guard<std::mutex> bloqueio(trava_);
+        if (linha < linhaDoErro_) {
+            linhaDoErro_ = linha;
+            erro_ = std::current_exception();
+        }
+        parar_ = true;
+    }
+
+    const GradeRaster& grade_;
+    BlocoGrade& bloco_;
+    const FuncaoDentro& dentro_;
+    const FabricaDeEstimativa& fabrica_;
+    const bool mensal_;
+    std::atomic<std::int32_t> proxima_{0};
+    std::atomic<bool> parar_{false};
+    std::mutex trava_;
+    std::condition_variable avanco_;
+    std::int32_t prontas_ = 0;
+    unsigned ativas_;
+    std::int32_t linhaDoErro_;
+    std::exception_ptr erro_;
+};
+
 } // namespace
 
 BlocoGrade CalculaBloco(const GradeRaster& grade, std::int32_t linhaInicial, std::int32_t linhas,
@@ -96,93 +206,20 @@ BlocoGrade CalculaBloco(const GradeRaster& grade, std::int32_t linhaInicial, std
                         const FuncaoDentro& dentro, const FabricaDeEstimativa& fabrica, const OpcoesCalculo& opcoes,
                         const FuncaoProgresso& progresso)
 {
-    if (linhaInicial < 0 || linhas < 0 || linhaInicial + linhas > grade.linhas)
-        throw ERangeError(QStringLiteral("As linhas %1 a %2 não estão na grade de %3 linhas.")
-                              .arg(linhaInicial)
-                              .arg(linhaInicial + linhas - 1)
-                              .arg(grade.linhas)
-                              .toStdString());
-    BlocoGrade bloco;
-    bloco.linhaInicial = linhaInicial;
-    bloco.linhas = linhas;
-    bloco.colunas = grade.colunas;
-    bloco.bandas = opcoes.bandasMensais ? BandasComMensal : BandasAnuais;
-    bloco.valores.assign(static_cast<std::size_t>(bloco.bandas) * linhas * grade.colunas, SemDados);
-
+    BlocoGrade bloco = BlocoSemDados(grade, linhaInicial, linhas, opcoes.bandasMensais);
     unsigned threads = opcoes.threads != 0 ? opcoes.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max(linhas, 1)));
 
-    // Rows are handed out in order, one at a time, so that a slow region of the state does
-    // not leave the other threads idle. Rows are only started in increasing order, so every
-    // row before a failing one has been started and finishes or fails too: the error kept
-    // (the one of the first failing row) is the same on every run.
-    std::atomic<std::int32_t> proxima{0};
-    std::atomic<bool> parar{false};
-    std::mutex trava;
-    std::condition_variable avanco;
-    std::int32_t prontas = 0;
-    unsigned ativas = threads;
-    std::int32_t linhaDoErro = linhas;
-    std::exception_ptr erro;
-
-    const auto falha = [&](std::int32_t linha) {
-        const std::lock_guard<std::mutex> bloqueio(trava);
-        if (linha < linhaDoErro) {
-            linhaDoErro = linha;
-            erro = std::current_exception();
-        }
-        parar = true;
-    };
-    const auto trabalha = [&] {
-        FuncaoEstimativa estima;
-        try {
-            estima = fabrica();
-        } catch (...) {
-            falha(-1); // before any row
-        }
-        for (;;) {
-            if (parar.load(std::memory_order_relaxed))
-                break;
-            const std::int32_t linha = proxima.fetch_add(1);
-            if (linha >= linhas)
-                break;
-            try {
-                CalculaLinha(grade, linha, bloco, dentro, estima, opcoes.bandasMensais);
-            } catch (...) {
-                falha(linha);
-            }
-            const std::lock_guard<std::mutex> bloqueio(trava);
-            ++prontas;
-            avanco.notify_one();
-        }
-        const std::lock_guard<std::mutex> bloqueio(trava);
-        --ativas;
-        avanco.notify_one();
-    };
-
-    std::vector<std::jthread> trabalhadores;
-    trabalhadores.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t)
-        trabalhadores.emplace_back(trabalha);
-
-    // The caller's thread only reports, so that the progress callback never runs elsewhere.
+    CalculoEmParalelo calculo(grade, bloco, dentro, fabrica, opcoes.bandasMensais, threads);
     {
-        std::unique_lock<std::mutex> bloqueio(trava);
-        std::int32_t relatadas = -1;
-        while (ativas > 0) {
-            avanco.wait(bloqueio, [&] { return ativas == 0 || prontas != relatadas; });
-            if (progresso && prontas != relatadas && !erro && ativas > 0) {
-                relatadas = prontas;
-                bloqueio.unlock();
-                progresso(linhas > 0 ? static_cast<double>(relatadas) / linhas : 1.0);
-                bloqueio.lock();
-            } else {
-                relatadas = prontas;
-            }
-        }
+        std::vector<std::jthread> trabalhadores;
+        trabalhadores.reserve(threads);
+        for (unsigned t = 0; t < threads; ++t)
+            trabalhadores.emplace_back([&calculo] { calculo.Trabalha(); });
+        // The caller's thread only reports, so that the progress callback never runs elsewhere.
+        calculo.Relata(progresso);
     }
-    trabalhadores.clear();
-    if (erro)
+    if (const std::exception_ptr erro = calculo.Erro())
         std::rethrow_exception(erro);
     if (progresso)
         progresso(1.0);

@@ -60,6 +60,20 @@ public:
     bool hasHeightForWidth() const override { return false; }
 };
 
+// Why no place but the stations can be estimated, in the user's words; empty when they can,
+// or when there are no stations either.
+QString AvisoSemEstimativa(const PastaDados& dados)
+{
+    const QString falha = dados.CausaSemEstimativa();
+    if (falha.isEmpty() || dados.NumeroDeEstacoes() == 0)
+        return {};
+    return (dados.FalhaRede().isEmpty() ? QStringLiteral("O modelo de erosividade não pôde ser usado: %1")
+                                        : QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1"))
+               .arg(falha) +
+           QStringLiteral("\n\nOs valores das estações continuam disponíveis, mas nenhum outro lugar pode ser "
+                          "estimado.");
+}
+
 } // namespace
 
 JanelaConsulta::JanelaConsulta(const QString& pastaExecutavel, JanelasDaConsulta janelas, QWidget* parent)
@@ -539,49 +553,13 @@ void JanelaConsulta::Ativa()
     // By now the window manager has framed the window: its title bar and borders are known,
     // and the whole frame is brought onto the screen.
     CabeNaTela(this);
-    const auto sobreNaPrimeiraVez = [this] {
-        if (primeiraAtivacao_) {
-            primeiraAtivacao_ = false;
-            janelas_.sobre();
-        }
-    };
     RelatorioErros::Protege(this, [&] {
         // The database is read last: when it fails the outline, the grid and the network
         // are in place, and the map shows the state.
         std::exception_ptr falhaCarga;
-        {
-            // The busy cursor while the data loads, taken back however the loading ends.
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            const auto restaura = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-            try {
-                carga_.get();
-            } catch (const EPastaInacessivel&) {
-                sobreNaPrimeiraVez();
-                mapa_->setEnabled(false);
-                HabilitaEntradas(false);
-                RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
-                return;
-            } catch (...) {
-                falhaCarga = std::current_exception();
-            }
-        }
-        mapa_->setEnabled(true);
-        HabilitaEntradas(true);
-        mapa_->DefineContorno(dados_.Contorno());
-        QStringList avisos;
-        for (const QString& aviso : dados_.Avisos())
-            avisos << QStringLiteral("Atenção: ") + aviso;
-        avisoPasta_->setText(avisos.join(u'\n'));
-        avisoPasta_->setToolTip(avisoPasta_->text());
-        avisoPasta_->setVisible(!avisos.isEmpty());
-        // A grid or a seats' table that cannot be used is said once, here; places that need
-        // an altitude from the grid then fail, while stations and typed places still work,
-        // and without the seats a locality takes the grid's altitude, as it always did. The
-        // monthly values are asked for only by their own command, which says why they are
-        // missing.
-        for (const QString* falha : {&dados_.FalhaGrade(), &dados_.FalhaSedes()})
-            if (!falha->isEmpty())
-                RelatorioErros::Mostra(this, *falha);
+        if (!EsperaCarga(falhaCarga))
+            return;
+        MostraPasta();
         if (falhaCarga)
             std::rethrow_exception(falhaCarga);
         DefinePonteiro(FormaPonteiro::Padrao);
@@ -592,18 +570,60 @@ void JanelaConsulta::Ativa()
         CarregaMinhasEstacoes();
         if (!RestauraUltimoLocal())
             MostraRegistro(TipoLugar::Estacao, listas_->PrimeiroRegistro(TipoLugar::Estacao));
-        sobreNaPrimeiraVez();
+        SobreNaPrimeiraVez();
         CalculaSuperficie();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
-    const QString falha = dados_.CausaSemEstimativa();
-    if (!falha.isEmpty() && dados_.NumeroDeEstacoes() > 0)
-        RelatorioErros::Mostra(this, (dados_.FalhaRede().isEmpty()
-                                          ? QStringLiteral("O modelo de erosividade não pôde ser usado: %1")
-                                          : QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1"))
-                                             .arg(falha) +
-                                         QStringLiteral("\n\nOs valores das estações continuam disponíveis, mas "
-                                                        "nenhum outro lugar pode ser estimado."));
+    if (const QString aviso = AvisoSemEstimativa(dados_); !aviso.isEmpty())
+        RelatorioErros::Mostra(this, aviso);
+}
+
+void JanelaConsulta::SobreNaPrimeiraVez()
+{
+    if (primeiraAtivacao_) {
+        primeiraAtivacao_ = false;
+        janelas_.sobre();
+    }
+}
+
+bool JanelaConsulta::EsperaCarga(std::exception_ptr& falha)
+{
+    // The busy cursor while the data loads, taken back however the loading ends.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaura = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    try {
+        carga_.get();
+    } catch (const EPastaInacessivel&) {
+        SobreNaPrimeiraVez();
+        mapa_->setEnabled(false);
+        HabilitaEntradas(false);
+        RelatorioErros::Mostra(this, QStringLiteral("Erro ao abrir a pasta Dados."));
+        return false;
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    return true;
+}
+
+void JanelaConsulta::MostraPasta()
+{
+    mapa_->setEnabled(true);
+    HabilitaEntradas(true);
+    mapa_->DefineContorno(dados_.Contorno());
+    QStringList avisos;
+    for (const QString& aviso : dados_.Avisos())
+        avisos << QStringLiteral("Atenção: ") + aviso;
+    avisoPasta_->setText(avisos.join(u'\n'));
+    avisoPasta_->setToolTip(avisoPasta_->text());
+    avisoPasta_->setVisible(!avisos.isEmpty());
+    // A grid or a seats' table that cannot be used is said once, here; places that need
+    // an altitude from the grid then fail, while stations and typed places still work,
+    // and without the seats a locality takes the grid's altitude, as it always did. The
+    // monthly values are asked for only by their own command, which says why they are
+    // missing.
+    for (const QString* falha : {&dados_.FalhaGrade(), &dados_.FalhaSedes()})
+        if (!falha->isEmpty())
+            RelatorioErros::Mostra(this, *falha);
 }
 
 void JanelaConsulta::PreencheListas()

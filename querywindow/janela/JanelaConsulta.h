@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <future>
 #include <memory>
 #include <optional>
@@ -69,6 +70,13 @@ private:
     QWidget* CriaColunaListas();
     void CriaMenu();
     void Ativa();
+    // The steps of Ativa: the about window on the first activation only; the wait for the
+    // folder's loading, under the busy cursor, false when the folder could not be opened at
+    // all (which is then said, the map and the entries disabled), else the loading's
+    // failure, if any, in `falha`; the loaded folder's outline, warnings and failures shown.
+    void SobreNaPrimeiraVez();
+    bool EsperaCarga(std::exception_ptr& falha);
+    void MostraPasta();
     void HabilitaEntradas(bool habilita);
     void PreencheListas();
 

@@ -42,6 +42,56 @@ QString Lugar(const DadosRelatorio& dados)
         .arg(dados.nomeLocal, dados.txtLatitude, dados.txtLongitude, dados.txtAltitude);
 }
 
+// The source of the value, as the report names it.
+QString FonteDoValor(const ResultadoLocal& lugar)
+{
+    if (lugar.fonte == FonteValor::Estacao)
+        return Configuracao::FonteRelatorioEstacao;
+    if (lugar.comEstacoesUsuario)
+        return QStringLiteral("rede+usuario, estimativa do Pluviar SP com as estações do usuário: ") + lugar.metodo;
+    if (lugar.metodo.isEmpty())
+        return Configuracao::FonteRelatorioEstimativa;
+    return QStringLiteral("estimativa do Pluviar SP: ") + lugar.metodo;
+}
+
+// What kind of place it is and a note on its value: a station says its INMET code and
+// shows the surface's value beside its own; a municipality's value is the seat's.
+void DescreveTipoDoLugar(DadosRelatorio& dados, const ResultadoLocal& lugar, const ConsultaLocal& consulta,
+                         bool sedeMunicipal)
+{
+    if (lugar.fonte == FonteValor::Estacao) {
+        const QString codigo = consulta.CodigoEstacao(lugar);
+        dados.tipoLocal = codigo.isEmpty() ? QStringLiteral("estação meteorológica do INMET")
+                                           : QStringLiteral("estação meteorológica do INMET, código %1").arg(codigo);
+        if (const auto& superficie = lugar.superficieNaEstacao) {
+            dados.valorSuperficie = superficie->valor;
+            dados.meiaSuperficie = superficie->meiaLargura90;
+            dados.notaValor = TextosDoisValores(lugar).join(u' ');
+        } else {
+            dados.notaValor = QStringLiteral("o valor é o da estação, das suas próprias chuvas.");
+        }
+    } else if (sedeMunicipal) {
+        dados.tipoLocal = QStringLiteral("município");
+        dados.notaValor = QStringLiteral("estimativa na sede do município (nas coordenadas e na altitude da sede); "
+                                         "outros pontos do município podem ter outro valor.");
+    }
+}
+
+// The soil loss of the soil-loss window, when its result is for this place and this value.
+std::optional<PerdaRelatorio> PerdaDoLugar(const ResultadoLocal& lugar, const PlanoPerda& plano)
+{
+    const auto& perda = plano.Perda();
+    if (!perda || perda->lugar != lugar.nome || perda->erosividadeAnual != lugar.valor)
+        return std::nullopt;
+    return PerdaRelatorio{.r = perda->r,
+                          .meiaLarguraR = perda->meiaLarguraR,
+                          .textoR = perda->textoR,
+                          .fatores = perda->fatores,
+                          .estagios = perda->cDosEstagios ? plano.Estagios() : std::vector<EstagioCultura>{},
+                          .perda = perda->perda,
+                          .unidade = perda->unidade};
+}
+
 } // namespace
 
 void CompletaJanelas(JanelasDaConsulta& janelas, QWidget* pai, const MapaEstado& mapa, const QString& pastaPrograma,
@@ -92,14 +142,7 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
                          // The report places its dot by the marker's lines as the window once placed them.
                          .exEsquerda = lugar.pixelMarca.x() + 5,
                          .eyTopo = lugar.pixelMarca.y() + 8,
-                         .fonte = lugar.fonte == FonteValor::Estacao ? Configuracao::FonteRelatorioEstacao
-                                  : lugar.comEstacoesUsuario
-                                      ? QStringLiteral("rede+usuario, estimativa do Pluviar SP com as estações do "
-                                                       "usuário: ") +
-                                            lugar.metodo
-                                  : lugar.metodo.isEmpty()
-                                      ? Configuracao::FonteRelatorioEstimativa
-                                      : QStringLiteral("estimativa do Pluviar SP: ") + lugar.metodo,
+                         .fonte = FonteDoValor(lugar),
                          .meiaLargura90 = lugar.meiaLargura90,
                          .avisos = lugar.avisos};
     // A report printed from an older folder says, as the window does, that the folder
@@ -115,32 +158,8 @@ DadosRelatorio DadosDoLugar(const ResultadoLocal& lugar, const ConsultaLocal& co
     }
     if (lugar.nome == NomeSemLocal)
         dados.proximidade = consulta.Proximidade(lugar);
-    if (lugar.fonte == FonteValor::Estacao) {
-        const QString codigo = consulta.CodigoEstacao(lugar);
-        dados.tipoLocal = codigo.isEmpty() ? QStringLiteral("estação meteorológica do INMET")
-                                           : QStringLiteral("estação meteorológica do INMET, código %1").arg(codigo);
-        if (const auto& superficie = lugar.superficieNaEstacao) {
-            dados.valorSuperficie = superficie->valor;
-            dados.meiaSuperficie = superficie->meiaLargura90;
-            dados.notaValor = TextosDoisValores(lugar).join(u' ');
-        } else {
-            dados.notaValor = QStringLiteral("o valor é o da estação, das suas próprias chuvas.");
-        }
-    } else if (sedeMunicipal) {
-        dados.tipoLocal = QStringLiteral("município");
-        dados.notaValor = QStringLiteral("estimativa na sede do município (nas coordenadas e na altitude da sede); "
-                                         "outros pontos do município podem ter outro valor.");
-    }
-    if (const auto& perda = plano.Perda();
-        perda && perda->lugar == lugar.nome && perda->erosividadeAnual == lugar.valor) {
-        dados.perda = PerdaRelatorio{.r = perda->r,
-                                     .meiaLarguraR = perda->meiaLarguraR,
-                                     .textoR = perda->textoR,
-                                     .fatores = perda->fatores,
-                                     .estagios = perda->cDosEstagios ? plano.Estagios() : std::vector<EstagioCultura>{},
-                                     .perda = perda->perda,
-                                     .unidade = perda->unidade};
-    }
+    DescreveTipoDoLugar(dados, lugar, consulta, sedeMunicipal);
+    dados.perda = PerdaDoLugar(lugar, plano);
     dados.gerado = QDateTime::currentDateTime();
     dados.mapaColorido = mapaColorido;
     return dados;

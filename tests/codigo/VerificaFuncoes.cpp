@@ -21,17 +21,7 @@ constexpr std::size_t kLimite = 60;
 // Left to do: functions still longer than the limit, as "folder/file.cpp:Name". Each one
 // split comes off this list; the check says so when one here has become short.
 const std::set<std::string> kPendentes = {
-    "database/BDErosividade.cpp:BDErosividade::CarregaConteudo",
-    "estimation/KrigagemDeriva.cpp:KrigagemDeriva::Prepara",
-    "estimation/Matriz.cpp:Matriz::Multiplica",
-    "estimation/ModeloErosividade.cpp:ModeloErosividade::Carrega",
-    "estimation/TokenizadorMatriz.cpp:TokenizadorMatriz::Numero",
     "location/PastaDados.cpp:PastaDados::Carrega",
-    "map/InteriorEstado.cpp:InteriorEstado::PreparaMascara",
-    "map/LeitorContorno.cpp:LeCamada",
-    "querywindow/janela/JanelaConsulta.cpp:JanelaConsulta::Ativa",
-    "querywindow/janela/JanelasDaConsulta.cpp:DadosDoLugar",
-    "raster/GradeRaster.cpp:CalculaBloco",
 };
 
 bool Producao(const std::filesystem::path& relativo)
