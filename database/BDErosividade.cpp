@@ -298,8 +298,12 @@ void BDErosividade::Carrega(const QString& arquivo)
 
 void BDErosividade::CarregaConteudo(QByteArrayView conteudo, const QString& arquivo)
 {
+    // Emptied first, indexes included: a refused content after an accepted one must not
+    // leave an index that points into the emptied tables.
     estacoes_.clear();
     localidades_.clear();
+    estacoesPorLugar_.clear();
+    localidadesPorLugar_.clear();
     arquivo_.clear();
 
     // Every size and every length byte is checked before a record is built, so that a

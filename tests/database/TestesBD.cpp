@@ -126,6 +126,20 @@ TEST_F(BD, RegistroNoLugar)
     EXPECT_EQ(bd.LocalidadeNoLugar(seg(23, 15, 51), seg(47, 17, 57)), nullptr);
 }
 
+// Content refused after an accepted one (as the fuzzer and a reload feed it) leaves no
+// index pointing into the emptied tables.
+TEST_F(BD, ConteudoRecusadoEsvaziaOIndice)
+{
+    const QByteArray bom =
+        ersp::Monta({{"Primeira", 1.0, 1, "22°53'00\"", "47°04'00\""}}, {{"Campinas", "22°53'00\"", "47°04'00\""}});
+    bd.CarregaConteudo(bom, "bom.bin");
+    const std::int32_t lat = 22 * 3600 + 53 * 60, lon = 47 * 3600 + 4 * 60;
+    ASSERT_NE(bd.EstacaoNoLugar(lat, lon), nullptr);
+    EXPECT_THROW(bd.CarregaConteudo(bom.left(bom.size() - 1), "ruim.bin"), Exception);
+    EXPECT_EQ(bd.EstacaoNoLugar(lat, lon), nullptr);
+    EXPECT_EQ(bd.LocalidadeNoLugar(lat, lon), nullptr);
+}
+
 class BDAltitude : public BD, public ::testing::WithParamInterface<std::pair<std::uint16_t, int>> {};
 
 TEST_P(BDAltitude, ComSinal)
