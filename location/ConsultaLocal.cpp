@@ -1,5 +1,6 @@
 #include "location/ConsultaLocal.h"
 
+#include "common/Coordenada.h"
 #include "database/BDErosividade.h"
 #include "estimation/ArquivoModelo.h"
 #include "estimation/RedeNeural.h"

@@ -4,6 +4,7 @@
 // ResultadoLocal, or an exception that says, in Portuguese, why there is none. Nothing here
 // knows about widgets; the window only shows what it is given.
 
+#include "common/Coordenada.h"
 #include "estimation/DistribuicaoMensal.h"
 #include "estimation/ModeloErosividade.h"
 #include "location/Localizacao.h"

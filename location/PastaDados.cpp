@@ -1,5 +1,6 @@
 #include "location/PastaDados.h"
 
+#include "common/Coordenada.h"
 #include "common/LeituraArquivo.h"
 #include "database/BDErosividade.h"
 #include "estimation/ArquivoModelo.h"

@@ -1,7 +1,7 @@
 #include "tools/treina/Estacoes.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
-#include "estimation/TextoCoordenada.h"
 
 #include <algorithm>
 #include <cmath>

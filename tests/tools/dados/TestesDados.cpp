@@ -1,16 +1,17 @@
 // The shipped data folder, read through the program's own readers, and the conversion
 // steps that rebuild it.
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "database/BDErosividade.h"
 #include "estimation/DistribuicaoMensal.h"
 #include "estimation/Matriz.h"
 #include "estimation/ParametrosRede.h"
-#include "tests/estimation/RedeErosividade.h"
 #include "location/Localizacao.h"
 #include "location/Vizinhanca.h"
 #include "map/MapaEstado.h"
 #include "map/TransformacaoMapa.h"
+#include "tests/estimation/RedeErosividade.h"
 #include "tools/dados/FontesDados.h"
 #include "tools/dados/ValidacaoMensal.h"
 #include "tools/treina/Estacoes.h"
