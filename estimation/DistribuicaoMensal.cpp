@@ -1,5 +1,6 @@
 #include "estimation/DistribuicaoMensal.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
 
@@ -169,7 +170,8 @@ std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
     if (noLugar)
         return pesos;
 
-    const double lat = Radianos(-latitudeSegundosSul / 3600.0), lon = Radianos(-longitudeSegundosOeste / 3600.0);
+    const double lat = Radianos(GrausDeSegundos(-latitudeSegundosSul)),
+                 lon = Radianos(GrausDeSegundos(-longitudeSegundosOeste));
     const double cosLat = std::cos(lat);
     for (std::size_t i = 0; i < pontos_.size(); ++i) {
         const double angulo =

@@ -1,5 +1,6 @@
 #include "estimation/ModeloErosividade.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
 
@@ -87,7 +88,7 @@ double ModeloErosividade::AltitudeKrigagem(const Modelo& m, std::int32_t latSegu
 {
     if (!m.regional)
         return altitude;
-    const double regional = m.regional->Em(latSegundos / 3600.0, lonSegundos / 3600.0);
+    const double regional = m.regional->Em(GrausDeSegundos(latSegundos), GrausDeSegundos(lonSegundos));
     if (!std::isfinite(regional))
         return altitude;
     return regional + m.dados.pesoAltitudeLocal * (altitude - regional);
@@ -96,7 +97,7 @@ double ModeloErosividade::AltitudeKrigagem(const Modelo& m, std::int32_t latSegu
 double ModeloErosividade::Superficie(const Modelo& m, const RedeNeural& rede, std::int32_t latSegundos,
                                      std::int32_t lonSegundos, std::int32_t altitude, double& meiaLargura90)
 {
-    const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0,
+    const PontoCorrecao lugar{GrausDeSegundos(latSegundos), GrausDeSegundos(lonSegundos),
                               AltitudeKrigagem(m, latSegundos, lonSegundos, altitude)};
     double variancia = 0.0;
     double valor = 0.0;
@@ -117,7 +118,8 @@ double ModeloErosividade::FatorNoLugar(const Modelo& m, std::int32_t latSegundos
 {
     if (!m.mar)
         return m.dados.fatorIncerteza;
-    const double peso = PesoCosta(m.mar->Em(latSegundos / 3600.0, lonSegundos / 3600.0), m.dados.costaKm);
+    const double peso =
+        PesoCosta(m.mar->Em(GrausDeSegundos(latSegundos), GrausDeSegundos(lonSegundos)), m.dados.costaKm);
     return m.dados.fatorIncerteza + peso * (m.dados.fatorIncertezaCosta - m.dados.fatorIncerteza);
 }
 
@@ -210,7 +212,7 @@ void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros,
             std::isnan(e.altitudeRegional)
                 ? AltitudeKrigagem(m, e.latitudeSegundos, e.longitudeSegundos, double(e.altitude))
                 : e.altitudeRegional + m.dados.pesoAltitudeLocal * (double(e.altitude) - e.altitudeRegional);
-        pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0, altitudeKrigagem});
+        pontos.push_back({GrausDeSegundos(e.latitudeSegundos), GrausDeSegundos(e.longitudeSegundos), altitudeKrigagem});
         residuos.push_back(usaRede ? e.erosividade - e.rede : e.erosividade);
         m.altitudeMinima = std::min(m.altitudeMinima, double(e.altitude));
         m.altitudeMaxima = std::max(m.altitudeMaxima, double(e.altitude));
@@ -263,7 +265,8 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
     const Modelo& m = *modelo_;
     if (!m.problemaRede.isEmpty())
         throw ERedeInvalida(m.problemaRede.toStdString());
-    const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
+    const PontoCorrecao lugar{GrausDeSegundos(latSegundos), GrausDeSegundos(lonSegundos),
+                              static_cast<double>(altitude)};
     r.valor = Superficie(m, rede_, latSegundos, lonSegundos, altitude, r.meiaLargura90.emplace());
     if (!std::isfinite(r.valor) || !std::isfinite(*r.meiaLargura90))
         throw ERedeInvalida("Não é possível estimar a erosividade: o modelo deu um valor que não é um número "
@@ -284,8 +287,8 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
         // Why the value differs from the shipped surface: the user's stations near it.
         std::vector<std::pair<double, const ObservacaoUsuario*>> perto;
         for (const ObservacaoUsuario& u : m.usuario) {
-            const double dLat = u.latitudeSegundos / 3600.0 - lugar.latitudeGraus;
-            const double dLon = (u.longitudeSegundos / 3600.0 - lugar.longitudeGraus) * escalaLon;
+            const double dLat = GrausDeSegundos(u.latitudeSegundos) - lugar.latitudeGraus;
+            const double dLon = (GrausDeSegundos(u.longitudeSegundos) - lugar.longitudeGraus) * escalaLon;
             if (const double km = std::hypot(dLat, dLon) * kKmPorGrau; km <= kDistanciaAvisoKm)
                 perto.emplace_back(km, &u);
         }
@@ -338,7 +341,7 @@ void ModeloErosividade::DefineEstacoesUsuario(const std::vector<ObservacaoUsuari
                                              "largura positiva")
                                   .arg(u.nome)
                                   .toStdString());
-        pontos.push_back({u.latitudeSegundos / 3600.0, u.longitudeSegundos / 3600.0,
+        pontos.push_back({GrausDeSegundos(u.latitudeSegundos), GrausDeSegundos(u.longitudeSegundos),
                           AltitudeKrigagem(m, u.latitudeSegundos, u.longitudeSegundos, double(u.altitude))});
         valores.push_back(u.erosividade);
         const double desvio = u.meiaLargura90 / kZ90;

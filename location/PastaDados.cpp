@@ -426,8 +426,8 @@ std::optional<LugarEstimado> PastaDados::EstimaEmGraus(double latSul, double lon
     if (!CelulaNaGrade(grade, celula))
         return std::nullopt;
     LugarEstimado lugar;
-    lugar.latitudeSegundos = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-    lugar.longitudeSegundos = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
+    lugar.latitudeSegundos = SegundosArredondados(latSul);
+    lugar.longitudeSegundos = SegundosArredondados(lonOeste);
     lugar.altitude = AltitudeDaCelula(grade, celula);
     lugar.estimativa = modelo_.Estima(lugar.latitudeSegundos, lugar.longitudeSegundos, lugar.altitude);
     return lugar;
