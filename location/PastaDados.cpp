@@ -426,14 +426,13 @@ std::optional<LugarEstimado> PastaDados::EstimaEmGraus(double latSul, double lon
     if (!CelulaNaGrade(grade, celula))
         return std::nullopt;
     LugarEstimado lugar;
-    lugar.latitudeSegundos = SegundosArredondados(latSul);
-    lugar.longitudeSegundos = SegundosArredondados(lonOeste);
+    lugar.coordenada = Coordenada::DeGraus(latSul, lonOeste);
     lugar.altitude = AltitudeDaCelula(grade, celula);
-    lugar.estimativa = modelo_.Estima(lugar.latitudeSegundos, lugar.longitudeSegundos, lugar.altitude);
+    lugar.estimativa = modelo_.Estima(lugar.coordenada, lugar.altitude);
     return lugar;
 }
 
 ValoresMensais PastaDados::MensalEstimado(const LugarEstimado& lugar) const
 {
-    return ErosividadeMensal(lugar.estimativa.valor, mensal_.Fracoes(lugar.latitudeSegundos, lugar.longitudeSegundos));
+    return ErosividadeMensal(lugar.estimativa.valor, mensal_.Fracoes(lugar.coordenada));
 }

@@ -62,7 +62,7 @@ int Grade(const PastaDados& d, const Opcoes& opcoes)
     // the same place tests (bounds, outline at the map pixel), the same station values.
     const ConsultaLocal consulta(d);
     const FuncaoDentro dentro = [&consulta](double latSul, double lonOeste) {
-        return consulta.LugarAceito(SegundosArredondados(latSul), SegundosArredondados(lonOeste));
+        return consulta.LugarAceito(Coordenada::DeGraus(latSul, lonOeste));
     };
     // A cell the model cannot estimate (a value that is not a finite number) holds no data,
     // and the run ends with a failure status saying how many there were.
@@ -73,7 +73,7 @@ int Grade(const PastaDados& d, const Opcoes& opcoes)
         EstimativaCelula celula;
         std::optional<ResultadoLocal> r;
         try {
-            r = consulta.DosSegundos(SegundosArredondados(latSul), SegundosArredondados(lonOeste));
+            r = consulta.DosSegundos(Coordenada::DeGraus(latSul, lonOeste));
         } catch (const ERedeInvalida& falha) {
             if (semEstimativa++ == 0) {
                 const std::lock_guard trava(guardaMotivo);

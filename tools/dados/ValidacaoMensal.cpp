@@ -76,7 +76,7 @@ std::vector<FaixaMensal> LooFracoes(const std::vector<EstacaoMensal>& estacoes, 
                     outras.push_back(estacoes[j]);
             DistribuicaoMensal d;
             d.Define(std::move(outras));
-            p = d.Faixa(Segundos(alvo.latitude), Segundos(alvo.longitude));
+            p = d.Faixa({Segundos(alvo.latitude), Segundos(alvo.longitude)});
             break;
         }
         }

@@ -921,7 +921,7 @@ double ConfereComOAjuste(const Dados& d, const AjusteCandidato& ajuste, const QS
     base.regionais = &d.regionaisLugares;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
-        const Estimativa est = modelo.Estima(SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude),
+        const Estimativa est = modelo.Estima({SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude)},
                                              static_cast<std::int32_t>(d.entradas[i][2]));
         const double proprio = ajuste.Estima(base, static_cast<int>(i), d.entradas[i][2], nullptr);
         maior = std::max(maior, std::abs(est.valor - proprio) / std::abs(proprio));
