@@ -1,5 +1,6 @@
 #include "estimation/ArquivoModelo.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
 
@@ -111,7 +112,7 @@ const std::vector<FaixaParametro>& FaixasParametros()
 double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos)
 {
     if (convencao == ConvencaoEntrada::Assinada)
-        return -(static_cast<double>(segundos) / 3600.0);
+        return -GrausDeSegundos(segundos);
     // As the erosivity query converts a text DD°MM'SS": in extended precision, the minus
     // on the degrees alone.
     const long double graus = -static_cast<long double>(segundos / 3600);

@@ -73,6 +73,7 @@
 // 0.902), narrow enough that no accepted value makes the surface overflow, collapse to
 // the network or stop passing through the stations.
 
+#include "common/Coordenada.h"
 #include "estimation/CorrecaoResiduos.h"
 
 #include <QByteArray>
@@ -113,6 +114,8 @@ struct EstacaoModelo {
     // The regional altitude the model was trained with at the station (see
     // altitude_regional); NaN when the file gives none, and the relief grid says it.
     double altitudeRegional = std::numeric_limits<double>::quiet_NaN();
+
+    Coordenada Lugar() const { return {latitudeSegundos, longitudeSegundos}; }
 };
 
 // A station of the table left out of the training.

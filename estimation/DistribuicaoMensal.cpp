@@ -1,5 +1,6 @@
 #include "estimation/DistribuicaoMensal.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
 
@@ -152,16 +153,15 @@ void DistribuicaoMensal::Define(std::vector<EstacaoMensal> estacoes)
     pontos_ = std::move(pontos);
 }
 
-std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
-                                              std::int32_t longitudeSegundosOeste) const
+std::vector<double> DistribuicaoMensal::Pesos(Coordenada lugar) const
 {
     if (pontos_.empty())
         throw ERangeError("Nenhuma estação com valores mensais foi carregada.");
     std::vector<double> pesos(pontos_.size(), 0.0);
     bool noLugar = false;
     for (std::size_t i = 0; i < pontos_.size(); ++i) {
-        if (pontos_[i].latitudeSegundos == latitudeSegundosSul &&
-            pontos_[i].longitudeSegundos == longitudeSegundosOeste) {
+        if (pontos_[i].latitudeSegundos == lugar.latitudeSegundos &&
+            pontos_[i].longitudeSegundos == lugar.longitudeSegundos) {
             pesos[i] = 1.0;
             noLugar = true;
         }
@@ -169,7 +169,9 @@ std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
     if (noLugar)
         return pesos;
 
-    const double lat = Radianos(-latitudeSegundosSul / 3600.0), lon = Radianos(-longitudeSegundosOeste / 3600.0);
+    // Negated as whole seconds, so that the equator and Greenwich stay +0.
+    const double lat = Radianos(GrausDeSegundos(-lugar.latitudeSegundos)),
+                 lon = Radianos(GrausDeSegundos(-lugar.longitudeSegundos));
     const double cosLat = std::cos(lat);
     for (std::size_t i = 0; i < pontos_.size(); ++i) {
         const double angulo =
@@ -180,10 +182,10 @@ std::vector<double> DistribuicaoMensal::Pesos(std::int32_t latitudeSegundosSul,
     return pesos;
 }
 
-ValoresMensais DistribuicaoMensal::Fracoes(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const
+ValoresMensais DistribuicaoMensal::Fracoes(Coordenada lugar) const
 {
     // The shares alone, by the very sums Faixa makes, without the band's spread.
-    const std::vector<double> pesos = Pesos(latitudeSegundosSul, longitudeSegundosOeste);
+    const std::vector<double> pesos = Pesos(lugar);
     ValoresMensais soma{};
     for (std::size_t i = 0; i < pontos_.size(); ++i)
         for (int m = 0; m < MesesDoAno; ++m)
@@ -191,9 +193,9 @@ ValoresMensais DistribuicaoMensal::Fracoes(std::int32_t latitudeSegundosSul, std
     return Normaliza(soma);
 }
 
-FaixaMensal DistribuicaoMensal::Faixa(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const
+FaixaMensal DistribuicaoMensal::Faixa(Coordenada lugar) const
 {
-    const std::vector<double> pesos = Pesos(latitudeSegundosSul, longitudeSegundosOeste);
+    const std::vector<double> pesos = Pesos(lugar);
     double somaPesos = 0.0;
     ValoresMensais soma{};
     for (std::size_t i = 0; i < pontos_.size(); ++i) {

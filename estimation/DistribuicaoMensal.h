@@ -7,6 +7,8 @@
 // alternatives tried that used it gained little, and only once tuned on the validation
 // folds.
 
+#include "common/Coordenada.h"
+
 #include <QString>
 
 #include <array>
@@ -58,14 +60,13 @@ public:
 
     const std::vector<EstacaoMensal>& Estacoes() const { return estacoes_; }
 
-    // The twelve shares of the year's erosivity at a place given in whole seconds south
-    // and west (positive). At a station's own position (to the second) they are that
-    // station's shares, averaged when several stations share it. ERangeError when no
-    // stations are loaded.
-    ValoresMensais Fracoes(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
+    // The twelve shares of the year's erosivity at a place. At a station's own position (to
+    // the second) they are that station's shares, averaged when several stations share it.
+    // ERangeError when no stations are loaded.
+    ValoresMensais Fracoes(Coordenada lugar) const;
     // The same shares with their band; at a station's own position the band holds only the
     // spread among the stations at that very second (none for a single station).
-    FaixaMensal Faixa(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
+    FaixaMensal Faixa(Coordenada lugar) const;
 
     // The station whose code or name (exactly, names as in the station list) is given;
     // nullptr when there is none.
@@ -78,7 +79,7 @@ private:
         double cosLatitude; // of latitudeRad, for the great-circle distances
         ValoresMensais fracoes;
     };
-    std::vector<double> Pesos(std::int32_t latitudeSegundosSul, std::int32_t longitudeSegundosOeste) const;
+    std::vector<double> Pesos(Coordenada lugar) const;
 
     std::vector<EstacaoMensal> estacoes_;
     std::vector<Ponto> pontos_;

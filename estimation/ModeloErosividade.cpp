@@ -1,5 +1,6 @@
 #include "estimation/ModeloErosividade.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
 
@@ -34,6 +35,12 @@ constexpr double kZ90 = 1.6448536269514722; // two-sided 90 %: the 95th percenti
 constexpr double kKmPorGrau = 111.195;
 constexpr double kRadianosPorGrau = 3.14159265358979323846 / 180.0;
 constexpr std::int32_t kLimiteSegundos = 100 * 3600; // a coordinate text has two digits of degrees
+
+bool NoLimiteDosTextos(Coordenada lugar)
+{
+    return lugar.latitudeSegundos >= 0 && lugar.latitudeSegundos < kLimiteSegundos && lugar.longitudeSegundos >= 0 &&
+           lugar.longitudeSegundos < kLimiteSegundos;
+}
 
 // Why the network cannot be used by the model, in the network's own words where it has
 // them: a trial estimate also catches an arithmetic that fails (minp equal to maxp).
@@ -122,42 +129,42 @@ std::uint64_t NovaGeracao()
 
 } // namespace
 
-double ModeloErosividade::AltitudeKrigagem(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
-                                           double altitude)
+double ModeloErosividade::AltitudeKrigagem(const Modelo& m, Coordenada lugar, double altitude)
 {
     if (!m.regional)
         return altitude;
-    const double regional = m.regional->Em(latSegundos / 3600.0, lonSegundos / 3600.0);
+    const double regional = m.regional->Em(lugar.LatitudeGraus(), lugar.LongitudeGraus());
     if (!std::isfinite(regional))
         return altitude;
     return regional + m.dados.pesoAltitudeLocal * (altitude - regional);
 }
 
-double ModeloErosividade::Superficie(const Modelo& m, const RedeNeural& rede, std::int32_t latSegundos,
-                                     std::int32_t lonSegundos, std::int32_t altitude, double& meiaLargura90)
+double ModeloErosividade::Superficie(const Modelo& m, const RedeNeural& rede, Coordenada coordenada,
+                                     std::int32_t altitude, double& meiaLargura90)
 {
-    const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0,
-                              AltitudeKrigagem(m, latSegundos, lonSegundos, altitude)};
+    const PontoCorrecao lugar{coordenada.LatitudeGraus(), coordenada.LongitudeGraus(),
+                              AltitudeKrigagem(m, coordenada, altitude)};
     double variancia = 0.0;
     double valor = 0.0;
     if (MetodoUsaRede(m.dados.metodo)) {
-        const double entrada[3] = {ValorCoordenada(m.dados.convencao, latSegundos),
-                                   ValorCoordenada(m.dados.convencao, lonSegundos), static_cast<double>(altitude)};
+        const double entrada[3] = {ValorCoordenada(m.dados.convencao, coordenada.latitudeSegundos),
+                                   ValorCoordenada(m.dados.convencao, coordenada.longitudeSegundos),
+                                   static_cast<double>(altitude)};
         valor = rede.Avalia(entrada) + (m.dados.metodo == MetodoModelo::RedeKrigagem
                                             ? m.correcao.Estima(lugar, &variancia)
                                             : m.krigagem.Estima(lugar, &variancia));
     } else {
         valor = (m.krigagemUsuario ? *m.krigagemUsuario : m.krigagem).Estima(lugar, &variancia);
     }
-    meiaLargura90 = kZ90 * FatorNoLugar(m, latSegundos, lonSegundos) * std::sqrt(variancia);
+    meiaLargura90 = kZ90 * FatorNoLugar(m, coordenada) * std::sqrt(variancia);
     return valor;
 }
 
-double ModeloErosividade::FatorNoLugar(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos)
+double ModeloErosividade::FatorNoLugar(const Modelo& m, Coordenada lugar)
 {
     if (!m.mar)
         return m.dados.fatorIncerteza;
-    const double peso = PesoCosta(m.mar->Em(latSegundos / 3600.0, lonSegundos / 3600.0), m.dados.costaKm);
+    const double peso = PesoCosta(m.mar->Em(lugar.LatitudeGraus(), lugar.LongitudeGraus()), m.dados.costaKm);
     return m.dados.fatorIncerteza + peso * (m.dados.fatorIncertezaCosta - m.dados.fatorIncerteza);
 }
 
@@ -165,7 +172,7 @@ void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const RedeNeural& re
 {
     for (const EstacaoModelo& e : m.dados.estacoes) {
         double meiaLargura = 0.0;
-        const double valor = Superficie(m, rede, e.latitudeSegundos, e.longitudeSegundos, e.altitude, meiaLargura);
+        const double valor = Superficie(m, rede, e.Lugar(), e.altitude, meiaLargura);
         // With a nugget the surface is smoothed and need not pass through a station.
         if (std::isfinite(valor) && std::isfinite(meiaLargura) &&
             (m.dados.pepita > 0.0 || std::abs(valor - e.erosividade) <= ToleranciaNasEstacoes))
@@ -246,9 +253,9 @@ void ModeloErosividade::PontosDasEstacoes(Modelo& m, const RedeNeural& rede, con
         // beyond the state's); the point's weight above it as for any place.
         const double altitudeKrigagem =
             std::isnan(e.altitudeRegional)
-                ? AltitudeKrigagem(m, e.latitudeSegundos, e.longitudeSegundos, double(e.altitude))
+                ? AltitudeKrigagem(m, e.Lugar(), double(e.altitude))
                 : e.altitudeRegional + m.dados.pesoAltitudeLocal * (double(e.altitude) - e.altitudeRegional);
-        pontos.push_back({e.latitudeSegundos / 3600.0, e.longitudeSegundos / 3600.0, altitudeKrigagem});
+        pontos.push_back({GrausDeSegundos(e.latitudeSegundos), GrausDeSegundos(e.longitudeSegundos), altitudeKrigagem});
         residuos.push_back(usaRede ? e.erosividade - e.rede : e.erosividade);
         m.altitudeMinima = std::min(m.altitudeMinima, double(e.altitude));
         m.altitudeMaxima = std::max(m.altitudeMaxima, double(e.altitude));
@@ -278,15 +285,15 @@ void ModeloErosividade::PreparaKrigagem(Modelo& m, const std::vector<PontoCorrec
     }
 }
 
-Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude) const
+Estimativa ModeloErosividade::Estima(Coordenada coordenada, std::int32_t altitude) const
 {
-    if (latSegundos < 0 || latSegundos >= kLimiteSegundos || lonSegundos < 0 || lonSegundos >= kLimiteSegundos)
+    if (!NoLimiteDosTextos(coordenada))
         throw ERangeError("coordenada fora do intervalo de 00°00'00\" a 99°59'59\"");
 
     Estimativa r;
     if (!modelo_) {
         // The network alone, as folders without a model file always gave it.
-        r.valor = rede_.Estima(latSegundos, lonSegundos, altitude);
+        r.valor = rede_.Estima(coordenada.latitudeSegundos, coordenada.longitudeSegundos, altitude);
         if (!std::isfinite(r.valor))
             throw ERedeInvalida("Não é possível estimar a erosividade: a rede deu um valor que não é um número "
                                 "finito neste lugar.");
@@ -296,8 +303,8 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
     const Modelo& m = *modelo_;
     if (!m.problemaRede.isEmpty())
         throw ERedeInvalida(m.problemaRede.toStdString());
-    const PontoCorrecao lugar{latSegundos / 3600.0, lonSegundos / 3600.0, static_cast<double>(altitude)};
-    r.valor = Superficie(m, rede_, latSegundos, lonSegundos, altitude, r.meiaLargura90.emplace());
+    const PontoCorrecao lugar{coordenada.LatitudeGraus(), coordenada.LongitudeGraus(), static_cast<double>(altitude)};
+    r.valor = Superficie(m, rede_, coordenada, altitude, r.meiaLargura90.emplace());
     if (!std::isfinite(r.valor) || !std::isfinite(*r.meiaLargura90))
         throw ERedeInvalida("Não é possível estimar a erosividade: o modelo deu um valor que não é um número "
                             "finito neste lugar.");
@@ -317,8 +324,8 @@ Estimativa ModeloErosividade::Estima(std::int32_t latSegundos, std::int32_t lonS
         // Why the value differs from the shipped surface: the user's stations near it.
         std::vector<std::pair<double, const ObservacaoUsuario*>> perto;
         for (const ObservacaoUsuario& u : m.usuario) {
-            const double dLat = u.latitudeSegundos / 3600.0 - lugar.latitudeGraus;
-            const double dLon = (u.longitudeSegundos / 3600.0 - lugar.longitudeGraus) * escalaLon;
+            const double dLat = u.Lugar().LatitudeGraus() - lugar.latitudeGraus;
+            const double dLon = (u.Lugar().LongitudeGraus() - lugar.longitudeGraus) * escalaLon;
             if (const double km = std::hypot(dLat, dLon) * kKmPorGrau; km <= kDistanciaAvisoKm)
                 perto.emplace_back(km, &u);
         }
@@ -371,8 +378,8 @@ void ModeloErosividade::DefineEstacoesUsuario(const std::vector<ObservacaoUsuari
                                              "largura positiva")
                                   .arg(u.nome)
                                   .toStdString());
-        pontos.push_back({u.latitudeSegundos / 3600.0, u.longitudeSegundos / 3600.0,
-                          AltitudeKrigagem(m, u.latitudeSegundos, u.longitudeSegundos, double(u.altitude))});
+        pontos.push_back({u.Lugar().LatitudeGraus(), u.Lugar().LongitudeGraus(),
+                          AltitudeKrigagem(m, u.Lugar(), double(u.altitude))});
         valores.push_back(u.erosividade);
         const double desvio = u.meiaLargura90 / kZ90;
         pepitas.push_back(desvio * desvio);

@@ -8,6 +8,7 @@
 // coordinates as the erosivity query always has, exactly the query's number, and no
 // interval.
 
+#include "common/Coordenada.h"
 #include "estimation/AltitudeRegional.h"
 #include "estimation/ArquivoModelo.h"
 #include "estimation/CorrecaoResiduos.h"
@@ -41,6 +42,8 @@ struct ObservacaoUsuario {
     std::int32_t altitude = 0;          // metres
     double erosividade = 0.0;           // MJ mm/(h ha ano)
     double meiaLargura90 = 0.0;         // same unit, positive
+
+    Coordenada Lugar() const { return {latitudeSegundos, longitudeSegundos}; }
 };
 
 class ModeloErosividade {
@@ -78,19 +81,16 @@ public:
     void DefineEstacoesUsuario(const std::vector<ObservacaoUsuario>& estacoes);
     std::size_t NumeroEstacoesUsuario() const { return modelo_ ? modelo_->usuario.size() : 0; }
 
-    // Place in whole seconds of arc south and west; altitude in metres. ERedeInvalida
-    // when the network cannot be used (saying why, ParametrosRede::Falha included);
-    // ERangeError for a coordinate outside 0 to 99°59'59". A value or an interval that is
-    // not a finite number is an ERedeInvalida, never a result.
-    Estimativa Estima(std::int32_t latSegundos, std::int32_t lonSegundos, std::int32_t altitude) const;
+    // Altitude in metres. ERedeInvalida when the network cannot be used (saying why,
+    // ParametrosRede::Falha included); ERangeError for a coordinate outside 0 to
+    // 99°59'59". A value or an interval that is not a finite number is an ERedeInvalida,
+    // never a result.
+    Estimativa Estima(Coordenada lugar, std::int32_t altitude) const;
 
-    // The factor on the kriging standard error at a place (whole seconds south and west):
-    // the model's one, or, with the coast's own, between the interior's and the coast's by
-    // the place's distance to the sea. 0 without a model file.
-    double FatorIntervalo(std::int32_t latSegundos, std::int32_t lonSegundos) const
-    {
-        return modelo_ ? FatorNoLugar(*modelo_, latSegundos, lonSegundos) : 0.0;
-    }
+    // The factor on the kriging standard error at a place: the model's one, or, with the
+    // coast's own, between the interior's and the coast's by the place's distance to the
+    // sea. 0 without a model file.
+    double FatorIntervalo(Coordenada lugar) const { return modelo_ ? FatorNoLugar(*modelo_, lugar) : 0.0; }
 
     // The model file's contents; null without one.
     const DadosModelo* Dados() const { return modelo_ ? &modelo_->dados : nullptr; }
@@ -121,11 +121,11 @@ private:
     };
 
     // The value and the interval's half-width of a loaded model at a place.
-    static double Superficie(const Modelo& m, const RedeNeural& rede, std::int32_t latSegundos,
-                             std::int32_t lonSegundos, std::int32_t altitude, double& meiaLargura90);
+    static double Superficie(const Modelo& m, const RedeNeural& rede, Coordenada lugar, std::int32_t altitude,
+                             double& meiaLargura90);
     // The interval's factor at a place: the model's one, or, with the coast's own, the
     // blend of the two by the place's distance to the sea.
-    static double FatorNoLugar(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos);
+    static double FatorNoLugar(const Modelo& m, Coordenada lugar);
     static void ConfereNasEstacoes(const Modelo& m, const RedeNeural& rede, const QString& arquivo);
     // The steps of Carrega: the regional altitude and the distance to the sea from the relief
     // grid; each station's place as the kriging sees it and its value (the network's
@@ -138,8 +138,7 @@ private:
     // The altitude the kriging sees at a place: the point's own, or, for the regional
     // method, the regional altitude plus the point's weighted difference from it (the
     // point's own beyond the relief grid).
-    static double AltitudeKrigagem(const Modelo& m, std::int32_t latSegundos, std::int32_t lonSegundos,
-                                   double altitude);
+    static double AltitudeKrigagem(const Modelo& m, Coordenada lugar, double altitude);
 
     RedeNeural rede_;
     std::optional<Modelo> modelo_;

@@ -1,5 +1,6 @@
 #include "location/ConsultaLocal.h"
 
+#include "common/Coordenada.h"
 #include "database/BDErosividade.h"
 #include "estimation/ArquivoModelo.h"
 #include "estimation/RedeNeural.h"
@@ -117,7 +118,7 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
     }
     if (!dados_.FalhaModelo().isEmpty())
         throw ERedeInvalida(SemEstimativa(dados_.FalhaModelo()).toStdString());
-    const Estimativa estimativa = dados_.Modelo().Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
+    const Estimativa estimativa = dados_.Modelo().Estima(r.Lugar(), r.altitude);
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
@@ -139,16 +140,16 @@ void ConsultaLocal::SuperficieDaEstacao(ResultadoLocal& r) const
     // only the value beside them is missing then.
     if (!dados_.PodeEstimar())
         return;
-    const Estimativa e = dados_.Modelo().Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
+    const Estimativa e = dados_.Modelo().Estima(r.Lugar(), r.altitude);
     r.superficieNaEstacao = SuperficieNaEstacao{e.valor, e.meiaLargura90};
 }
 
-ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegundos,
-                                                       std::int32_t longitudeSegundos) const
+ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(Coordenada lugar) const
 {
-    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(lugar.latitudeSegundos, lugar.longitudeSegundos))
         return {estacao->Nome(), estacao->Altitude(), false};
-    if (const RegLocalidade* localidade = dados_.Banco().LocalidadeNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegLocalidade* localidade =
+            dados_.Banco().LocalidadeNoLugar(lugar.latitudeSegundos, lugar.longitudeSegundos))
         return {localidade->Nome(), std::nullopt, true};
     return {NomeSemLocal, std::nullopt, false};
 }
@@ -229,7 +230,7 @@ ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, st
     // A place outside the state says where it lies, when the longitude can be read.
     const auto foraDoEstado = [&](const QString& inicio, std::optional<std::int32_t> longitudeSegundos) {
         const QString onde =
-            longitudeSegundos ? QLatin1Char(' ') + LadoDeFora(r.latitudeSegundos, *longitudeSegundos) : QString();
+            longitudeSegundos ? QLatin1Char(' ') + LadoDeFora({r.latitudeSegundos, *longitudeSegundos}) : QString();
         return ECoordNaoExiste((inicio + onde).toStdString());
     };
     if (!limites_.LatitudeDentro(r.latitude())) {
@@ -251,7 +252,7 @@ ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, st
     Conclui(r);
     if (!dados_.Contorno().DentroDoEstado(r.pixelMarca.x(), r.pixelMarca.y()))
         throw foraDoEstado(QStringLiteral("Coordenada não definida."), r.longitudeSegundos);
-    const LugarNomeado lugar = NomeDoLugar(r.latitudeSegundos, r.longitudeSegundos);
+    const LugarNomeado lugar = NomeDoLugar(r.Lugar());
     r.nome = lugar.nome;
     if (!altitude) {
         if (lugar.altitudeEstacao) {
@@ -265,29 +266,28 @@ ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, st
     return r;
 }
 
-bool ConsultaLocal::LugarAceito(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
+bool ConsultaLocal::LugarAceito(Coordenada lugar) const
 {
-    const double latitude = GrausDeSegundos(latitudeSegundos);
-    const double longitude = GrausDeSegundos(longitudeSegundos);
+    const double latitude = lugar.LatitudeGraus();
+    const double longitude = lugar.LongitudeGraus();
     if (!limites_.LatitudeDentro(latitude) || !limites_.LongitudeDentro(longitude))
         return false;
     const PontoPixel marca = transformacao_.PixelDe({latitude, longitude});
     return dados_.Contorno().DentroDoEstado(Arredonda(marca.x), Arredonda(marca.y));
 }
 
-std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSegundos,
-                                                         std::int32_t longitudeSegundos) const
+std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(Coordenada lugar) const
 {
-    if (!LugarAceito(latitudeSegundos, longitudeSegundos))
+    if (!LugarAceito(lugar))
         return std::nullopt;
     ResultadoLocal r;
-    r.latitudeSegundos = latitudeSegundos;
-    r.longitudeSegundos = longitudeSegundos;
+    r.latitudeSegundos = lugar.latitudeSegundos;
+    r.longitudeSegundos = lugar.longitudeSegundos;
     const Celula celula = CelulaDaLocalidade(dados_.Grade(), r.latitude(), r.longitude(), limites_);
     if (!CelulaNaGrade(dados_.Grade(), celula))
         return std::nullopt;
     r.altitude = AltitudeDaGrade(celula);
-    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(lugar.latitudeSegundos, lugar.longitudeSegundos))
         r.nome = estacao->Nome();
     Estima(r);
     return r;
@@ -355,22 +355,23 @@ ValoresMensais ConsultaLocal::Mensal(const ResultadoLocal& r) const
             return estacao->ei30;
         throw ERangeError(("A estação " + r.nome + " não tem valores mensais na pasta de dados.").toStdString());
     }
-    return ErosividadeMensal(r.valor, dados_.Mensal().Fracoes(r.latitudeSegundos, r.longitudeSegundos));
+    return ErosividadeMensal(r.valor, dados_.Mensal().Fracoes(r.Lugar()));
 }
 
 QString ConsultaLocal::LadoDeFora(QStringView latitude, QStringView longitude) const
 {
     try {
-        return LadoDeFora(SegundosDoTexto(latitude, Eixo::Latitude), SegundosDoTexto(longitude, Eixo::Longitude));
+        return LadoDeFora(
+            Coordenada{SegundosDoTexto(latitude, Eixo::Latitude), SegundosDoTexto(longitude, Eixo::Longitude)});
     } catch (const std::exception&) {
         return {};
     }
 }
 
-QString ConsultaLocal::LadoDeFora(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const
+QString ConsultaLocal::LadoDeFora(Coordenada lugar) const
 {
-    const double sul = GrausDeSegundos(latitudeSegundos);
-    const double oeste = GrausDeSegundos(longitudeSegundos);
+    const double sul = lugar.LatitudeGraus();
+    const double oeste = lugar.LongitudeGraus();
     const Vizinhanca& vizinhos = dados_.Vizinhos();
     if (!vizinhos.Vazia()) {
         const PontoMapa ponto{-oeste, -sul};

@@ -4,6 +4,7 @@
 // ResultadoLocal, or an exception that says, in Portuguese, why there is none. Nothing here
 // knows about widgets; the window only shows what it is given.
 
+#include "common/Coordenada.h"
 #include "estimation/DistribuicaoMensal.h"
 #include "estimation/ModeloErosividade.h"
 #include "location/Localizacao.h"
@@ -65,6 +66,7 @@ struct ResultadoLocal {
     PontoPixel marca;  // the place on the map, not rounded
     QPoint pixelMarca; // the marker's pixel (marca rounded halves to even)
 
+    Coordenada Lugar() const { return {latitudeSegundos, longitudeSegundos}; }
     double latitude() const { return GrausDeSegundos(latitudeSegundos); }
     double longitude() const { return GrausDeSegundos(longitudeSegundos); }
 };
@@ -121,14 +123,14 @@ public:
                              std::optional<double> altitude) const;
     // Whether typed texts of these whole seconds pass DosTextos's place tests: the bounds
     // and the outline, judged at the place's map pixel as the Calcular button judges it.
-    bool LugarAceito(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    bool LugarAceito(Coordenada lugar) const;
     // What DosTextos gives for the texts of these whole seconds with the altitude left to
     // the grid, without the texts (txtLatitude, txtLongitude and the marker stay empty; the
     // name is set for a station only). Empty where DosTextos refuses the place for being
     // outside the bounds, the outline or the loaded grid; other failures (no model) throw
     // as there. Safe to call from several threads at once: the raster asks it of every
     // cell's centre, so that each cell is what pluviar-cli estimar answers there.
-    std::optional<ResultadoLocal> DosSegundos(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    std::optional<ResultadoLocal> DosSegundos(Coordenada lugar) const;
     // A map pixel: empty outside the state's outline, where nothing is picked.
     std::optional<ResultadoLocal> DoPixel(PontoPixel pixel) const;
     // The texts and altitude under the pointer; empty outside the outline.
@@ -148,7 +150,7 @@ public:
     // São Paulo, fora dos seus limites."). Empty for texts that are not a coordinate pair.
     // DosTextos adds it to its refusals.
     QString LadoDeFora(QStringView latitude, QStringView longitude) const;
-    QString LadoDeFora(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    QString LadoDeFora(Coordenada lugar) const;
 
     // Where a place lies by the nearest municipal seat, on the sphere: "a 4,2 km de
     // Campinas". Empty when the data folder has no localities.
@@ -178,7 +180,7 @@ private:
         std::optional<std::int32_t> altitudeEstacao; // a station's texts: its altitude
         bool localidade = false;                     // a locality's texts
     };
-    LugarNomeado NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
+    LugarNomeado NomeDoLugar(Coordenada lugar) const;
     std::int32_t AltitudeDaGrade(Celula celula) const;
     // The altitude of a place without a typed one, and where it comes from.
     void AltitudePadrao(ResultadoLocal& r, const QString& localidade) const;

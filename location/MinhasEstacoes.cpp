@@ -1,8 +1,8 @@
 #include "location/MinhasEstacoes.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
-#include "estimation/TextoCoordenada.h"
 #include "location/ConsultaLocal.h"
 #include "location/Localizacao.h"
 

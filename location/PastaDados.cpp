@@ -1,5 +1,6 @@
 #include "location/PastaDados.h"
 
+#include "common/Coordenada.h"
 #include "common/LeituraArquivo.h"
 #include "database/BDErosividade.h"
 #include "estimation/ArquivoModelo.h"
@@ -425,14 +426,13 @@ std::optional<LugarEstimado> PastaDados::EstimaEmGraus(double latSul, double lon
     if (!CelulaNaGrade(grade, celula))
         return std::nullopt;
     LugarEstimado lugar;
-    lugar.latitudeSegundos = static_cast<std::int32_t>(std::llround(latSul * 3600.0));
-    lugar.longitudeSegundos = static_cast<std::int32_t>(std::llround(lonOeste * 3600.0));
+    lugar.coordenada = Coordenada::DeGraus(latSul, lonOeste);
     lugar.altitude = AltitudeDaCelula(grade, celula);
-    lugar.estimativa = modelo_.Estima(lugar.latitudeSegundos, lugar.longitudeSegundos, lugar.altitude);
+    lugar.estimativa = modelo_.Estima(lugar.coordenada, lugar.altitude);
     return lugar;
 }
 
 ValoresMensais PastaDados::MensalEstimado(const LugarEstimado& lugar) const
 {
-    return ErosividadeMensal(lugar.estimativa.valor, mensal_.Fracoes(lugar.latitudeSegundos, lugar.longitudeSegundos));
+    return ErosividadeMensal(lugar.estimativa.valor, mensal_.Fracoes(lugar.coordenada));
 }

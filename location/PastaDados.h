@@ -15,6 +15,7 @@
 // station table fail as ones that cannot be read. Before them, a folder with a manifest
 // (ManifestoPasta.h) must match it file for file, or nothing of it is used.
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "estimation/DistribuicaoMensal.h"
 #include "estimation/Matriz.h"
@@ -65,9 +66,8 @@ struct PartesPasta {
 // An estimate at a place, with the altitude the grid gives there.
 struct LugarEstimado {
     Estimativa estimativa;
-    std::int32_t latitudeSegundos = 0;  // south
-    std::int32_t longitudeSegundos = 0; // west
-    std::int32_t altitude = 0;          // metres, from the grid
+    Coordenada coordenada;     // the place rounded to whole seconds
+    std::int32_t altitude = 0; // metres, from the grid
 };
 
 class PastaDados {

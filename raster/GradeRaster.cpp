@@ -15,17 +15,17 @@
 double GradeRaster::LatitudeSulDoCentro(std::int32_t linha) const
 {
     // Half seconds are exact in a double, so the division is the only rounding.
-    return (norteSegundos + (linha + 0.5) * passoSegundos) / 3600.0;
+    return GrausDeSegundos(norteSegundos + (linha + 0.5) * passoSegundos);
 }
 
 double GradeRaster::LongitudeOesteDoCentro(std::int32_t coluna) const
 {
-    return (oesteSegundos - (coluna + 0.5) * passoSegundos) / 3600.0;
+    return GrausDeSegundos(oesteSegundos - (coluna + 0.5) * passoSegundos);
 }
 
 std::array<double, 6> GradeRaster::Geotransformacao() const
 {
-    return {-oesteSegundos / 3600.0, PassoGraus(), 0.0, -norteSegundos / 3600.0, 0.0, -PassoGraus()};
+    return {GrausDeSegundos(-oesteSegundos), PassoGraus(), 0.0, GrausDeSegundos(-norteSegundos), 0.0, -PassoGraus()};
 }
 
 GradeRaster GradeSobre(const Limites& limites, std::int32_t passoSegundos)

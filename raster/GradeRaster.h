@@ -9,6 +9,7 @@
 // in the global rasters at 30" that users combine with this one, so that their cells line
 // up; the cell centres then fall on whole seconds whenever the step is even.
 
+#include "common/Coordenada.h"
 #include "location/Localizacao.h"
 
 #include <array>
@@ -32,7 +33,7 @@ struct GradeRaster {
     std::int32_t linhas = 0;
     std::int32_t colunas = 0;
 
-    double PassoGraus() const { return passoSegundos / 3600.0; }
+    double PassoGraus() const { return GrausDeSegundos(passoSegundos); }
     // The centre of a row (degrees south) and of a column (degrees west).
     double LatitudeSulDoCentro(std::int32_t linha) const;
     double LongitudeOesteDoCentro(std::int32_t coluna) const;

@@ -31,7 +31,7 @@ void BM_FaixaMensal(benchmark::State& state)
         const std::int32_t lat = 20 * 3600 + (passo * 7919) % (5 * 3600);
         const std::int32_t lon = 45 * 3600 + (passo * 104729) % (8 * 3600);
         ++passo;
-        benchmark::DoNotOptimize(d.Faixa(lat, lon));
+        benchmark::DoNotOptimize(d.Faixa({lat, lon}));
     }
 }
 BENCHMARK(BM_FaixaMensal);

@@ -38,7 +38,7 @@ void Estima(benchmark::State& estado, const ModeloErosividade& modelo)
     std::size_t i = 0;
     for (auto _ : estado) {
         const Lugar& l = lugares[i];
-        benchmark::DoNotOptimize(modelo.Estima(l.lat, l.lon, l.alt));
+        benchmark::DoNotOptimize(modelo.Estima({l.lat, l.lon}, l.alt));
         i = i + 1 == lugares.size() ? 0 : i + 1;
     }
     estado.SetItemsProcessed(estado.iterations());

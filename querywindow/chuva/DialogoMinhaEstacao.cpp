@@ -1,5 +1,6 @@
 #include "querywindow/chuva/DialogoMinhaEstacao.h"
 
+#include "common/Coordenada.h"
 #include "location/ConsultaLocal.h"
 #include "location/Localizacao.h"
 

@@ -1,5 +1,6 @@
 #include "querywindow/chuva/JanelaChuva.h"
 
+#include "common/Coordenada.h"
 #include "common/erros/RelatorioErros.h"
 #include "location/Localizacao.h"
 #include "querywindow/chuva/DialogoMinhaEstacao.h"

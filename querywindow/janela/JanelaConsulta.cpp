@@ -1,5 +1,6 @@
 #include "querywindow/janela/JanelaConsulta.h"
 
+#include "common/Coordenada.h"
 #include "common/erros/RelatorioErros.h"
 #include "location/MinhasEstacoes.h"
 #include "map/DesenhoErosividade.h"
@@ -355,7 +356,7 @@ void JanelaConsulta::Calcula()
 
 void JanelaConsulta::ColaCoordenadas()
 {
-    const CoordenadasColadas coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
+    const Coordenada coladas = LeCoordenadasColadas(QGuiApplication::clipboard()->text());
     MostraForaDasListas(consulta_->DosTextos(TextoDeSegundos(coladas.latitudeSegundos),
                                              TextoDeSegundos(coladas.longitudeSegundos), std::nullopt),
                         Escolha::Digitado);

@@ -1,5 +1,6 @@
 #include "querywindow/janela/PainelEntrada.h"
 
+#include "common/Coordenada.h"
 #include "location/ConsultaLocal.h"
 #include "location/Localizacao.h"
 #include "querywindow/janela/Controles.h"
@@ -166,7 +167,7 @@ void PainelEntrada::MarcaEdicao()
 bool PainelEntrada::ColaPar(const QString& texto)
 {
     // One coordinate is the field's own business; only a pair is split.
-    CoordenadasColadas par{};
+    Coordenada par{};
     try {
         par = LeCoordenadasColadas(texto);
     } catch (const std::exception&) {

@@ -163,15 +163,15 @@ TEST(DistribuicaoMensal, NaEstacaoAsSuasFracoes)
     DistribuicaoMensal d;
     d.Define({Estacao("A", -22.0, -47.0, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}),
               Estacao("B", -22.0, -48.0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
-    const ValoresMensais a = d.Fracoes(22 * 3600, 47 * 3600);
+    const ValoresMensais a = d.Fracoes({22 * 3600, 47 * 3600});
     for (int m = 0; m < 12; ++m)
         EXPECT_DOUBLE_EQ(a[m], (12 - m) / 78.0) << m;
     // Half-way between, both weigh the same.
-    const ValoresMensais meio = d.Fracoes(22 * 3600, 47 * 3600 + 1800);
+    const ValoresMensais meio = d.Fracoes({22 * 3600, 47 * 3600 + 1800});
     for (int m = 0; m < 12; ++m)
         EXPECT_NEAR(meio[m], 13.0 / 2 / 78.0, 1e-6) << m;
     // A second off the station, the station dominates but does not take all.
-    const ValoresMensais perto = d.Fracoes(22 * 3600, 47 * 3600 + 1);
+    const ValoresMensais perto = d.Fracoes({22 * 3600, 47 * 3600 + 1});
     EXPECT_GT(perto[0], 12.0 / 78.0 - 1e-6);
     EXPECT_LT(perto[0], 12.0 / 78.0);
 }
@@ -183,7 +183,7 @@ TEST(DistribuicaoMensal, EstacoesNoMesmoSegundo)
     d.Define({Estacao("A", -22.0, -47.0, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
               Estacao("B", -22.0001, -47.0001, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}),
               Estacao("C", -23.0, -47.0, {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0})});
-    const ValoresMensais f = d.Fracoes(22 * 3600, 47 * 3600);
+    const ValoresMensais f = d.Fracoes({22 * 3600, 47 * 3600});
     EXPECT_EQ(f[0], 0.5);
     EXPECT_EQ(f[11], 0.5);
     EXPECT_EQ(f[5], 0.0);
@@ -200,7 +200,7 @@ TEST(DistribuicaoMensal, FracoesSomamUmEmQualquerLugar)
     for (std::int32_t lat = 19 * 3600; lat <= 26 * 3600; lat += 1234)
         for (std::int32_t lon = 44 * 3600; lon <= 54 * 3600; lon += 2345) {
             SCOPED_TRACE(testing::Message() << lat << " " << lon);
-            EsperaFracoes(d.Fracoes(lat, lon));
+            EsperaFracoes(d.Fracoes({lat, lon}));
         }
 }
 
@@ -211,11 +211,11 @@ TEST(DistribuicaoMensal, Faixa)
     DistribuicaoMensal d;
     d.Define({Estacao("A", -22.0, -47.0, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}),
               Estacao("B", -22.0, -48.0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
-    const FaixaMensal naEstacao = d.Faixa(22 * 3600, 47 * 3600);
+    const FaixaMensal naEstacao = d.Faixa({22 * 3600, 47 * 3600});
     EXPECT_EQ(naEstacao.inferior, naEstacao.fracoes);
     EXPECT_EQ(naEstacao.superior, naEstacao.fracoes);
-    const FaixaMensal meio = d.Faixa(22 * 3600, 47 * 3600 + 1800);
-    EXPECT_EQ(meio.fracoes, d.Fracoes(22 * 3600, 47 * 3600 + 1800));
+    const FaixaMensal meio = d.Faixa({22 * 3600, 47 * 3600 + 1800});
+    EXPECT_EQ(meio.fracoes, d.Fracoes({22 * 3600, 47 * 3600 + 1800}));
     for (int m = 0; m < 12; ++m) {
         SCOPED_TRACE(m);
         // Equal weights: the spread is half the difference of the two stations' shares.
@@ -228,7 +228,7 @@ TEST(DistribuicaoMensal, Faixa)
 TEST(DistribuicaoMensal, Recusa)
 {
     DistribuicaoMensal d;
-    EXPECT_THROW(d.Fracoes(22 * 3600, 47 * 3600), ERangeError);
+    EXPECT_THROW(d.Fracoes({22 * 3600, 47 * 3600}), ERangeError);
     EXPECT_THROW(d.Define({}), ERangeError);
     EXPECT_THROW(d.Define({Estacao("A", -22.0, -47.0, {})}), ERangeError);
     EXPECT_THROW(d.Define({Estacao("A", -22.0, -47.0, {1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0})}), ERangeError);

@@ -8,8 +8,8 @@
 #include "common/Excecoes.h"
 #include "estimation/ModeloErosividade.h"
 #include "estimation/ParametrosRede.h"
-#include "tests/estimation/RedeErosividade.h"
 #include "location/Localizacao.h"
+#include "tests/estimation/RedeErosividade.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,8 +112,8 @@ protected:
 
     static double Passo(std::int32_t lat1, std::int32_t lon1, std::int32_t lat2, std::int32_t lon2, std::int32_t alt)
     {
-        const double a = Modelo().Estima(lat1, lon1, alt).valor;
-        const double b = Modelo().Estima(lat2, lon2, alt).valor;
+        const double a = Modelo().Estima({lat1, lon1}, alt).valor;
+        const double b = Modelo().Estima({lat2, lon2}, alt).valor;
         return std::abs(a - b) / std::min(a, b);
     }
 
@@ -139,7 +139,7 @@ TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
     for (std::int32_t lat = Seg(19, 0); lat <= Seg(26, 0); lat += Seg(0, 17, 13))
         for (std::int32_t lon = Seg(44, 0); lon <= Seg(54, 0); lon += Seg(0, 23, 41))
             for (std::int32_t alt : {-10, 0, 347, 1642, 2500}) {
-                const Estimativa e = c.modelo.Estima(lat, lon, alt);
+                const Estimativa e = c.modelo.Estima({lat, lon}, alt);
                 consulta.Calcula({}, Texto(lat), Texto(lon), alt, c.rede);
                 ASSERT_EQ(e.valor, consulta.erosividade) << qPrintable(Texto(lat) + ' ' + Texto(lon)) << ' ' << alt;
                 ASSERT_FALSE(e.meiaLargura90.has_value());
@@ -147,7 +147,7 @@ TEST(ModeloSemArquivo, DaExatamenteONumeroDaConsulta)
                 ++comparados;
             }
     EXPECT_GT(comparados, 3000);
-    EXPECT_EQ(c.modelo.Estima(Seg(23, 0), Seg(47, 0), 600).valor,
+    EXPECT_EQ(c.modelo.Estima({Seg(23, 0), Seg(47, 0)}, 600).valor,
               (consulta.Calcula({}, QStringLiteral("23°00'00\""), QStringLiteral("47°00'00\""), 600, c.rede),
                consulta.erosividade));
 }
@@ -160,7 +160,7 @@ TEST(ModeloSemArquivo, RedeInutilizavelDizPorque)
     ModeloErosividade modelo;
     modelo.Carrega(pasta.path(), vazia);
     try {
-        modelo.Estima(Seg(23, 0), Seg(47, 0), 600);
+        modelo.Estima({Seg(23, 0), Seg(47, 0)}, 600);
         FAIL() << "sem exceção";
     } catch (const ERedeInvalida& e) {
         EXPECT_NE(std::string(e.what()).find("W2.txt"), std::string::npos) << e.what();
@@ -174,9 +174,9 @@ TEST(ModeloSemArquivo, RedeInutilizavelDizPorque)
 TEST_F(ModeloRedeKrigagem, DaOsNumerosDeAntes)
 {
     ASSERT_EQ(Modelo().Dados()->metodo, MetodoModelo::RedeKrigagem);
-    EXPECT_NEAR(Modelo().Estima(Seg(22, 54, 19), Seg(47, 3, 57), 689).valor, 6886, 0.5);  // Campinas
-    EXPECT_NEAR(Modelo().Estima(Seg(23, 31, 57), Seg(46, 47, 30), 743).valor, 7569, 0.5); // Osasco
-    EXPECT_NEAR(Modelo().Estima(Seg(23, 36, 45), Seg(45, 24, 45), 3).valor, 10086, 0.5);  // Caraguatatuba
+    EXPECT_NEAR(Modelo().Estima({Seg(22, 54, 19), Seg(47, 3, 57)}, 689).valor, 6886, 0.5);  // Campinas
+    EXPECT_NEAR(Modelo().Estima({Seg(23, 31, 57), Seg(46, 47, 30)}, 743).valor, 7569, 0.5); // Osasco
+    EXPECT_NEAR(Modelo().Estima({Seg(23, 36, 45), Seg(45, 24, 45)}, 3).valor, 10086, 0.5);  // Caraguatatuba
 }
 
 TEST_F(ModeloRedeKrigagem, PassaPorCadaEstacao)
@@ -184,7 +184,7 @@ TEST_F(ModeloRedeKrigagem, PassaPorCadaEstacao)
     ASSERT_TRUE(Modelo().TemModelo());
     ASSERT_GE(Modelo().Dados()->estacoes.size(), 24u);
     for (const EstacaoModelo& e : Modelo().Dados()->estacoes) {
-        const Estimativa est = Modelo().Estima(e.latitudeSegundos, e.longitudeSegundos, e.altitude);
+        const Estimativa est = Modelo().Estima(e.Lugar(), e.altitude);
         EXPECT_NEAR(est.valor, e.erosividade, 1e-6 * e.erosividade) << qPrintable(e.nome);
         EXPECT_LT(*est.meiaLargura90, 1.0) << qPrintable(e.nome);
     }
@@ -221,8 +221,8 @@ TEST_F(ModeloRedeKrigagem, IntervaloCresceLongeDasEstacoes)
                 return e;
         throw std::runtime_error("Campinas não está no modelo");
     }();
-    const Estimativa vizinha = Modelo().Estima(campinas.latitudeSegundos + 30, campinas.longitudeSegundos, 663);
-    const Estimativa longe = Modelo().Estima(Seg(26, 0), Seg(44, 30), 5); // open sea, far from any station
+    const Estimativa vizinha = Modelo().Estima({campinas.latitudeSegundos + 30, campinas.longitudeSegundos}, 663);
+    const Estimativa longe = Modelo().Estima({Seg(26, 0), Seg(44, 30)}, 5); // open sea, far from any station
     ASSERT_TRUE(vizinha.meiaLargura90 && longe.meiaLargura90);
     EXPECT_GT(*vizinha.meiaLargura90, 0.0);
     EXPECT_LT(*vizinha.meiaLargura90 * 3.0, *longe.meiaLargura90);
@@ -231,7 +231,7 @@ TEST_F(ModeloRedeKrigagem, IntervaloCresceLongeDasEstacoes)
     EXPECT_GT(longe.avisos[0].section(u' ', 1, 1).toDouble(), 150.0) << qPrintable(longe.avisos[0]);
 
     // An altitude unlike the stations' around it widens the interval too.
-    const Estimativa serra = Modelo().Estima(campinas.latitudeSegundos + 30, campinas.longitudeSegundos, 1500);
+    const Estimativa serra = Modelo().Estima({campinas.latitudeSegundos + 30, campinas.longitudeSegundos}, 1500);
     EXPECT_LT(*vizinha.meiaLargura90 * 2.0, *serra.meiaLargura90);
 }
 
@@ -245,7 +245,7 @@ class AvisosTeste : public ModeloRedeKrigagem, public testing::WithParamInterfac
 
 TEST_P(AvisosTeste, TextosCurtosEmPortugues)
 {
-    const Estimativa e = Modelo().Estima(GetParam().lat, GetParam().lon, GetParam().alt);
+    const Estimativa e = Modelo().Estima({GetParam().lat, GetParam().lon}, GetParam().alt);
     std::vector<std::string> obtidos;
     for (const QString& a : e.avisos)
         obtidos.push_back(a.toStdString());
@@ -313,9 +313,9 @@ TEST_F(ModeloRegional, CemMetrosMudamOValorEmNoMaximoTresPorCento)
           Sede{"Franca", Seg(20, 32, 7), Seg(47, 24, 14), 996},
           Sede{"Presidente Prudente", Seg(22, 7, 15), Seg(51, 23, 33), 479}}) {
         SCOPED_TRACE(s.nome);
-        const double base = Modelo().Estima(s.lat, s.lon, s.alt).valor;
+        const double base = Modelo().Estima({s.lat, s.lon}, s.alt).valor;
         for (std::int32_t d : {-100, 100})
-            EXPECT_LT(std::abs(Modelo().Estima(s.lat, s.lon, s.alt + d).valor - base) / base, 0.03) << d;
+            EXPECT_LT(std::abs(Modelo().Estima({s.lat, s.lon}, s.alt + d).valor - base) / base, 0.03) << d;
     }
 }
 
@@ -341,8 +341,8 @@ TEST_F(ModeloRegional, GradeEmMetrosDaOsMesmosBits)
     c.modelo.Carrega(kDados, c.rede, &emMetros);
     for (std::int32_t lat = Seg(19, 47, 0); lat <= Seg(25, 15, 0); lat += 977)
         for (std::int32_t lon = Seg(44, 10, 0); lon <= Seg(53, 5, 0); lon += 1231) {
-            const Estimativa a = Modelo().Estima(lat, lon, 600);
-            const Estimativa b = c.modelo.Estima(lat, lon, 600);
+            const Estimativa a = Modelo().Estima({lat, lon}, 600);
+            const Estimativa b = c.modelo.Estima({lat, lon}, 600);
             ASSERT_EQ(a.valor, b.valor) << lat << ", " << lon;
             ASSERT_EQ(*a.meiaLargura90, *b.meiaLargura90) << lat << ", " << lon;
         }
@@ -362,7 +362,7 @@ TEST_F(ModeloRegional, IntervaloMaisLargoNaCostaQueNoPlanalto)
         std::int32_t lat, lon, alt;
     };
     const auto relativa = [](const Lugar& l) {
-        const Estimativa e = Modelo().Estima(l.lat, l.lon, l.alt);
+        const Estimativa e = Modelo().Estima({l.lat, l.lon}, l.alt);
         return *e.meiaLargura90 / e.valor;
     };
     double menorCosta = 1e9, maiorPlanalto = 0.0;
@@ -384,7 +384,7 @@ TEST_F(ModeloRegional, IntervaloMaisLargoNaCostaQueNoPlanalto)
     // From the beach at Santos up the escarpment and across the plateau, 3" at a time.
     double anterior = 0.0;
     for (std::int32_t passo = 0; passo <= 1200; ++passo) {
-        const Estimativa e = Modelo().Estima(Seg(23, 58) - 3 * passo, Seg(46, 20) + 3 * passo / 2, 700);
+        const Estimativa e = Modelo().Estima({Seg(23, 58) - 3 * passo, Seg(46, 20) + 3 * passo / 2}, 700);
         if (passo > 0) {
             ASSERT_LT(std::abs(*e.meiaLargura90 - anterior) / anterior, 0.02) << passo;
         }
@@ -422,8 +422,8 @@ TEST_F(ModeloRegional, AltitudesRegionaisGuardadasSaoAsDoTreino)
     for (const EstacaoModelo& e : d.estacoes)
         todas += "altitude_regional = " + e.codigo.toUtf8() + ';' + QByteArray::number(e.altitude) + '\n';
     const auto c = carrega(todas);
-    const double antes = Modelo().Estima(Seg(22, 45), Seg(45, 36), 1642).valor;
-    EXPECT_GT(std::abs(c->modelo.Estima(Seg(22, 45), Seg(45, 36), 1642).valor - antes), 50.0);
+    const double antes = Modelo().Estima({Seg(22, 45), Seg(45, 36)}, 1642).valor;
+    EXPECT_GT(std::abs(c->modelo.Estima({Seg(22, 45), Seg(45, 36)}, 1642).valor - antes), 50.0);
 
     const QByteArray primeira = todas.left(todas.indexOf('\n') + 1);
     QByteArray semEstacao = todas;

@@ -154,7 +154,7 @@ TEST(PaginaModelo, MostraOQueOProgramaCalcula)
         const ResultadoLocal r = consulta.DaLocalidade(static_cast<std::uint16_t>(i));
         ASSERT_TRUE(r.meiaLargura90.has_value());
         relativas.push_back(*r.meiaLargura90 / r.valor);
-        const double fator = dados.Modelo().FatorIntervalo(r.latitudeSegundos, r.longitudeSegundos);
+        const double fator = dados.Modelo().FatorIntervalo(r.Lugar());
         (2.0 * fator >= modelo->fatorIncerteza + modelo->fatorIncertezaCosta ? costa : interior)
             .push_back(relativas.back());
     }

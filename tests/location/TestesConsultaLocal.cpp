@@ -2,6 +2,7 @@
 // data folder written by the test: two stations, one locality, a tiny network, a 600 x 970
 // altitude grid and a square "state" (map pixels 100 to 400 both ways).
 
+#include "common/Coordenada.h"
 #include "location/ConsultaLocal.h"
 
 #include "location/PastaDados.h"

@@ -201,7 +201,7 @@ TEST(MinhasEstacoesSemModelo, PastaAntigaRecusaEContinuaComoEstava)
     PastaDados dados;
     dados.Carrega(dir.path());
     ASSERT_TRUE(dados.PodeEstimar());
-    const double antes = dados.Modelo().Estima(81000, 169200, 600).valor;
+    const double antes = dados.Modelo().Estima({81000, 169200}, 600).valor;
     try {
         dados.UsaMinhasEstacoes({MinhaEstacaoDaLinha(u"A;22;47;600;9000;300;x")});
         FAIL() << "aceitas";
@@ -209,7 +209,7 @@ TEST(MinhasEstacoesSemModelo, PastaAntigaRecusaEContinuaComoEstava)
         EXPECT_NE(std::string(e.what()).find("modelo.ini"), std::string::npos) << e.what();
     }
     EXPECT_EQ(dados.NumeroMinhasEstacoes(), 0u);
-    EXPECT_TRUE(MesmosBits(dados.Modelo().Estima(81000, 169200, 600).valor, antes));
+    EXPECT_TRUE(MesmosBits(dados.Modelo().Estima({81000, 169200}, 600).valor, antes));
 }
 
 } // namespace

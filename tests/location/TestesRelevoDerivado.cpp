@@ -70,8 +70,8 @@ std::vector<std::uint64_t> Bits(const PastaDados& dados)
                 bits.push_back(std::bit_cast<std::uint64_t>(lugar->estimativa.meiaLargura90.value_or(-1.0)));
                 bits.push_back(static_cast<std::uint64_t>(lugar->altitude));
             }
-            const Estimativa e = dados.Modelo().Estima(static_cast<std::int32_t>(lat * 3600),
-                                                       static_cast<std::int32_t>(lon * 3600), 640);
+            const Estimativa e = dados.Modelo().Estima(
+                {static_cast<std::int32_t>(lat * 3600), static_cast<std::int32_t>(lon * 3600)}, 640);
             bits.push_back(std::bit_cast<std::uint64_t>(e.valor));
             bits.push_back(std::bit_cast<std::uint64_t>(e.meiaLargura90.value_or(-1.0)));
         }

@@ -1,5 +1,6 @@
 // The pixel <-> degree transform of the state map.
 
+#include "common/Coordenada.h"
 #include "map/MapaEstado.h"
 #include "map/TransformacaoMapa.h"
 

@@ -1,5 +1,6 @@
 #include "tools/cli/Cli.h"
 
+#include "common/Coordenada.h"
 #include "tools/cli/Fluxos.h"
 
 #include "location/Localizacao.h"

@@ -1,5 +1,6 @@
 // estimar: the erosivity of each place read from standard input, one answer per line.
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "location/ConsultaLocal.h"
 #include "location/Localizacao.h"

@@ -1,5 +1,6 @@
 // grade: the erosivity of the whole state as a GeoTIFF.
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "estimation/RedeNeural.h"
 #include "location/ConsultaLocal.h"
@@ -60,9 +61,8 @@ int Grade(const PastaDados& d, const Opcoes& opcoes)
     // Each cell is estimar's answer at its centre, whole seconds and the grid's altitude:
     // the same place tests (bounds, outline at the map pixel), the same station values.
     const ConsultaLocal consulta(d);
-    const auto segundos = [](double graus) { return static_cast<std::int32_t>(std::llround(graus * 3600.0)); };
-    const FuncaoDentro dentro = [&consulta, segundos](double latSul, double lonOeste) {
-        return consulta.LugarAceito(segundos(latSul), segundos(lonOeste));
+    const FuncaoDentro dentro = [&consulta](double latSul, double lonOeste) {
+        return consulta.LugarAceito(Coordenada::DeGraus(latSul, lonOeste));
     };
     // A cell the model cannot estimate (a value that is not a finite number) holds no data,
     // and the run ends with a failure status saying how many there were.
@@ -73,7 +73,7 @@ int Grade(const PastaDados& d, const Opcoes& opcoes)
         EstimativaCelula celula;
         std::optional<ResultadoLocal> r;
         try {
-            r = consulta.DosSegundos(segundos(latSul), segundos(lonOeste));
+            r = consulta.DosSegundos(Coordenada::DeGraus(latSul, lonOeste));
         } catch (const ERedeInvalida& falha) {
             if (semEstimativa++ == 0) {
                 const std::lock_guard trava(guardaMotivo);

@@ -1,8 +1,8 @@
 // minhas-estacoes: the user's own stations, kept in the user's data folder.
 
 #include "location/MinhasEstacoes.h"
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
-#include "estimation/TextoCoordenada.h"
 #include "tools/cli/Cli.h"
 #include "tools/cli/Fluxos.h"
 

@@ -1,5 +1,6 @@
 #include "tools/dados/ValidacaoMensal.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ double Corda2(const EstacaoMensal& a, const EstacaoMensal& b)
     return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
 }
 
-std::int32_t Segundos(double graus) { return static_cast<std::int32_t>(std::llround(-graus * 3600.0)); }
+std::int32_t Segundos(double graus) { return SegundosArredondados(-graus); }
 
 } // namespace
 
@@ -75,7 +76,7 @@ std::vector<FaixaMensal> LooFracoes(const std::vector<EstacaoMensal>& estacoes, 
                     outras.push_back(estacoes[j]);
             DistribuicaoMensal d;
             d.Define(std::move(outras));
-            p = d.Faixa(Segundos(alvo.latitude), Segundos(alvo.longitude));
+            p = d.Faixa({Segundos(alvo.latitude), Segundos(alvo.longitude)});
             break;
         }
         }

@@ -17,6 +17,7 @@
 //   pluviar-dados manifesto PASTA              every file of PASTA -> PASTA/manifesto.txt
 //                                              (the rebuild's last step)
 
+#include "common/Coordenada.h"
 #include "tools/dados/FontesDados.h"
 #include "tools/dados/ValidacaoMensal.h"
 

@@ -1,5 +1,6 @@
 #include "tools/treina/Candidatos.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "tools/treina/Estacoes.h"
 #include "tools/treina/Modelo.h"
@@ -64,7 +65,7 @@ double AltitudeDoCandidato(const Candidato& c, const BaseTreino& base, int k, do
 
 PontoCorrecao PontoDaEstacao(const Estacao& e, double altitude)
 {
-    return {SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0, altitude};
+    return {GrausDeSegundos(SegundosDeArco(-e.latitude)), GrausDeSegundos(SegundosDeArco(-e.longitude)), altitude};
 }
 
 AjusteCandidato::AjusteCandidato(const Candidato& c, const BaseTreino& base, const std::vector<int>& treino,

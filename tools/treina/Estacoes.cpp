@@ -1,7 +1,7 @@
 #include "tools/treina/Estacoes.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
-#include "estimation/TextoCoordenada.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +124,7 @@ std::int32_t SegundosDeArco(double graus)
 {
     if (!(graus >= 0.0 && graus < 100.0))
         throw ERangeError("coordinate outside 0 to 100 degrees");
-    const auto segundos = static_cast<std::int32_t>(std::llround(graus * 3600.0));
+    const std::int32_t segundos = SegundosArredondados(graus);
     if (segundos >= 100 * 3600)
         throw ERangeError("coordinate outside 0 to 100 degrees");
     return segundos;

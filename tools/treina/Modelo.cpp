@@ -1,5 +1,6 @@
 #include "tools/treina/Modelo.h"
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "tools/treina/Estacoes.h"
 
@@ -12,7 +13,8 @@ constexpr double kZ90 = 1.6448536269514722;
 
 PontoCorrecao Ponto(const Estacao& e)
 {
-    return {SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0, std::nearbyint(e.altitude)};
+    return {GrausDeSegundos(SegundosDeArco(-e.latitude)), GrausDeSegundos(SegundosDeArco(-e.longitude)),
+            std::nearbyint(e.altitude)};
 }
 
 double Percentil90(std::vector<double> v)

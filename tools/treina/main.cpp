@@ -13,6 +13,7 @@
 // coordinates as -DD + MM/60 + SS/3600), to reproduce or study them; treinar then writes
 // the network alone.
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "estimation/AltitudeRegional.h"
 #include "estimation/ArquivoModelo.h"
@@ -212,17 +213,18 @@ void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade, const QString& arq
             const AltitudeRegional regional(*g, raio);
             AltitudesRegionais r{raio, {}};
             for (const Estacao& e : d.estacoes)
-                r.altitudes.push_back(
-                    regional.Em(SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0));
+                r.altitudes.push_back(regional.Em(GrausDeSegundos(SegundosDeArco(-e.latitude)),
+                                                  GrausDeSegundos(SegundosDeArco(-e.longitude))));
             (g == &relevoEstacoes ? d.regionais : d.regionaisLugares).push_back(std::move(r));
         }
     const DistanciaAoMar mar(relevoEstacoes);
     d.distanciasMar.clear();
     for (const Estacao& e : d.estacoes)
-        d.distanciasMar.push_back(mar.Em(SegundosDeArco(-e.latitude) / 3600.0, SegundosDeArco(-e.longitude) / 3600.0));
+        d.distanciasMar.push_back(
+            mar.Em(GrausDeSegundos(SegundosDeArco(-e.latitude)), GrausDeSegundos(SegundosDeArco(-e.longitude))));
     for (const Estacao& e : d.estacoes) {
-        const double lat = SegundosDeArco(-e.latitude) / 3600.0;
-        const double lon = SegundosDeArco(-e.longitude) / 3600.0;
+        const double lat = GrausDeSegundos(SegundosDeArco(-e.latitude));
+        const double lon = GrausDeSegundos(SegundosDeArco(-e.longitude));
         const Celula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
         d.altitudesPadrao.push_back(CelulaNaGrade(grade, celula) ? AltitudeDaCelula(grade, celula) : std::nan(""));
     }
@@ -919,7 +921,7 @@ double ConfereComOAjuste(const Dados& d, const AjusteCandidato& ajuste, const QS
     base.regionais = &d.regionaisLugares;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
-        const Estimativa est = modelo.Estima(SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude),
+        const Estimativa est = modelo.Estima({SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude)},
                                              static_cast<std::int32_t>(d.entradas[i][2]));
         const double proprio = ajuste.Estima(base, static_cast<int>(i), d.entradas[i][2], nullptr);
         maior = std::max(maior, std::abs(est.valor - proprio) / std::abs(proprio));

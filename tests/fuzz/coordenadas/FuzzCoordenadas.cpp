@@ -2,6 +2,7 @@
 // whatever is accepted must come back as the same place once written and read again, so
 // that a refused text can never turn into a different place on its way through the program.
 
+#include "common/Coordenada.h"
 #include "location/Localizacao.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             std::abort();
     }
     try {
-        const CoordenadasColadas coladas = LeCoordenadasColadas(texto);
+        const Coordenada coladas = LeCoordenadasColadas(texto);
         if (coladas.latitudeSegundos < 0 || coladas.longitudeSegundos < 0)
             std::abort();
     } catch (const EConvertError&) {

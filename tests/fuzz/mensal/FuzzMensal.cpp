@@ -18,7 +18,7 @@ namespace {
 
 void ConfereFracoes(const DistribuicaoMensal& d, std::int32_t lat, std::int32_t lon)
 {
-    const FaixaMensal faixa = d.Faixa(lat, lon);
+    const FaixaMensal faixa = d.Faixa({lat, lon});
     double soma = 0.0;
     for (int m = 0; m < MesesDoAno; ++m) {
         const double f = faixa.fracoes[m];

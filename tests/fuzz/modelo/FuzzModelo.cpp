@@ -38,7 +38,7 @@ struct Pasta {
 void ValorFinitoOuErro(const ModeloErosividade& modelo, std::int32_t lat, std::int32_t lon, std::int32_t alt)
 {
     try {
-        const Estimativa e = modelo.Estima(lat, lon, alt);
+        const Estimativa e = modelo.Estima({lat, lon}, alt);
         if (!std::isfinite(e.valor) || (e.meiaLargura90 && !std::isfinite(*e.meiaLargura90)))
             std::abort();
     } catch (const ERedeInvalida&) {
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     for (const EstacaoModelo& e : modelo.Dados()->estacoes) {
         if (e.latitudeSegundos >= 100 * 3600 || e.longitudeSegundos >= 100 * 3600)
             continue; // beyond what a coordinate text can name
-        const Estimativa est = modelo.Estima(e.latitudeSegundos, e.longitudeSegundos, e.altitude);
+        const Estimativa est = modelo.Estima(e.Lugar(), e.altitude);
         if (!std::isfinite(est.valor) || !est.meiaLargura90 || !std::isfinite(*est.meiaLargura90) ||
             !(std::abs(est.valor - e.erosividade) <= ModeloErosividade::ToleranciaNasEstacoes))
             std::abort();

@@ -5,6 +5,7 @@
 // with the mouse and the keyboard; the window's own state is read only through what it
 // shows.
 
+#include "common/Coordenada.h"
 #include "querywindow/chuva/JanelaChuva.h"
 #include "querywindow/janela/JanelaConsulta.h"
 #include "querywindow/janela/PreferenciasJanela.h"

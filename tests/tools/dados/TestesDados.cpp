@@ -1,16 +1,17 @@
 // The shipped data folder, read through the program's own readers, and the conversion
 // steps that rebuild it.
 
+#include "common/Coordenada.h"
 #include "common/Excecoes.h"
 #include "database/BDErosividade.h"
 #include "estimation/DistribuicaoMensal.h"
 #include "estimation/Matriz.h"
 #include "estimation/ParametrosRede.h"
-#include "tests/estimation/RedeErosividade.h"
 #include "location/Localizacao.h"
 #include "location/Vizinhanca.h"
 #include "map/MapaEstado.h"
 #include "map/TransformacaoMapa.h"
+#include "tests/estimation/RedeErosividade.h"
 #include "tools/dados/FontesDados.h"
 #include "tools/dados/ValidacaoMensal.h"
 #include "tools/treina/Estacoes.h"
@@ -690,12 +691,12 @@ TEST_F(MensalTxt, FracoesEmTodoOEstado)
     for (double lat = 19.65; lat <= 25.4; lat += 0.25)
         for (double lon = 44.1; lon <= 53.15; lon += 0.25)
             verifica(
-                distribuicao_->Fracoes(static_cast<std::int32_t>(lat * 3600), static_cast<std::int32_t>(lon * 3600)));
+                distribuicao_->Fracoes({static_cast<std::int32_t>(lat * 3600), static_cast<std::int32_t>(lon * 3600)}));
     BDErosividade bd;
     bd.Carrega(Em(Dados, "ERSP.bin"));
     for (const auto& r : bd.Estacoes()) {
         SCOPED_TRACE(r->Nome().toStdString());
-        const ValoresMensais f = distribuicao_->Fracoes(segundos(r->LatitudeGMS()), segundos(r->LongitudeGMS()));
+        const ValoresMensais f = distribuicao_->Fracoes({segundos(r->LatitudeGMS()), segundos(r->LongitudeGMS())});
         verifica(f);
         const ValoresMensais propria = distribuicao_->Estacao(r->Nome())->Fracoes();
         for (int m = 0; m < 12; ++m) // a station's place gives its own shares
