@@ -115,8 +115,7 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
                    .arg(estacao->Nome())
                    .arg(estacao->Altitude());
     }
-    if (!dados_.FalhaModelo().isEmpty())
-        throw ERedeInvalida(SemEstimativa(dados_.FalhaModelo()).toStdString());
+    dados_.Exige(ParteDados::Modelo);
     const Estimativa estimativa = dados_.Modelo().Estima(r.latitudeSegundos, r.longitudeSegundos, r.altitude);
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
@@ -415,7 +414,7 @@ QString ConsultaLocal::LadoDeFora(std::int32_t latitudeSegundos, std::int32_t lo
 
 QString ConsultaLocal::CodigoEstacao(const ResultadoLocal& estacao) const
 {
-    const DadosModelo* modelo = dados_.FalhaModelo().isEmpty() ? dados_.Modelo().Dados() : nullptr;
+    const DadosModelo* modelo = dados_.Falha(ParteDados::Modelo).isEmpty() ? dados_.Modelo().Dados() : nullptr;
     if (!modelo)
         return {};
     for (const EstacaoModelo& e : modelo->estacoes)

@@ -362,7 +362,8 @@ void JanelaConsulta::MostraMensal()
 ValoresMensais JanelaConsulta::MensalAtual() const
 {
     if (!consulta_->TemMensal())
-        throw ERangeError(("A distribuição mensal não está disponível: " + dados_.FalhaMensal()).toStdString());
+        throw ERangeError(
+            ("A distribuição mensal não está disponível: " + dados_.Falha(ParteDados::Mensal)).toStdString());
     return consulta_->Mensal(*atual_);
 }
 
@@ -579,9 +580,9 @@ void JanelaConsulta::Ativa()
         // and without the seats a locality takes the grid's altitude, as it always did. The
         // monthly values are asked for only by their own command, which says why they are
         // missing.
-        for (const QString* falha : {&dados_.FalhaGrade(), &dados_.FalhaSedes()})
-            if (!falha->isEmpty())
-                RelatorioErros::Mostra(this, *falha);
+        for (const ParteDados parte : {ParteDados::Grade, ParteDados::Sedes})
+            if (const QString falha = dados_.Falha(parte); !falha.isEmpty())
+                RelatorioErros::Mostra(this, falha);
         if (falhaCarga)
             std::rethrow_exception(falhaCarga);
         DefinePonteiro(FormaPonteiro::Padrao);
@@ -596,11 +597,11 @@ void JanelaConsulta::Ativa()
         CalculaSuperficie();
     });
     // Said once, here: every estimate would otherwise fail with the same words.
-    const QString falha = dados_.CausaSemEstimativa();
+    const bool rede = !dados_.Falha(ParteDados::Rede).isEmpty();
+    const QString falha = dados_.Falha(rede ? ParteDados::Rede : ParteDados::Modelo);
     if (!falha.isEmpty() && dados_.NumeroDeEstacoes() > 0)
-        RelatorioErros::Mostra(this, (dados_.FalhaRede().isEmpty()
-                                          ? QStringLiteral("O modelo de erosividade não pôde ser usado: %1")
-                                          : QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1"))
+        RelatorioErros::Mostra(this, (rede ? QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1")
+                                           : QStringLiteral("O modelo de erosividade não pôde ser usado: %1"))
                                              .arg(falha) +
                                          QStringLiteral("\n\nOs valores das estações continuam disponíveis, mas "
                                                         "nenhum outro lugar pode ser estimado."));

@@ -26,7 +26,6 @@ const std::set<std::string> kPendentes = {
     "estimation/Matriz.cpp:Matriz::Multiplica",
     "estimation/ModeloErosividade.cpp:ModeloErosividade::Carrega",
     "estimation/TokenizadorMatriz.cpp:TokenizadorMatriz::Numero",
-    "location/PastaDados.cpp:PastaDados::Carrega",
     "map/InteriorEstado.cpp:InteriorEstado::PreparaMascara",
     "map/LeitorContorno.cpp:LeCamada",
     "querywindow/janela/JanelaConsulta.cpp:JanelaConsulta::Ativa",
