@@ -98,13 +98,13 @@ void ConsultaLocal::Conclui(ResultadoLocal& r) const
     r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
 }
 
-void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
+void ConsultaLocal::Estima(ResultadoLocal& r) const
 {
     // The first station (in file order) whose texts are the place's gives its stored value,
     // unless another altitude was typed: the stored value holds at the station's own.
     QString nota;
     if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
-        if (!altitudeDigitada || estacao->Altitude() == r.altitude) {
+        if (r.origemAltitude != OrigemAltitude::Digitada || estacao->Altitude() == r.altitude) {
             r.valor = estacao->Erosividade();
             r.fonte = FonteValor::Estacao;
             SuperficieDaEstacao(r);
@@ -122,7 +122,7 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
     r.avisos = estimativa.avisos;
     // The grid's own sea-level shore is no altitude the user should be warned about: the
     // stations' lowest lies a few metres above it.
-    if (!altitudeDigitada && r.origemAltitude == OrigemAltitude::Grade && r.altitude == 0)
+    if (r.origemAltitude == OrigemAltitude::Grade && r.altitude == 0)
         r.avisos.removeIf(
             [](const QString& aviso) { return aviso.startsWith(QStringLiteral("altitude fora da faixa")); });
     r.metodo = dados_.Modelo().DescricaoMetodo();
@@ -260,7 +260,7 @@ ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, st
             AltitudePadrao(r, lugar.localidade ? r.nome : QString());
         }
     }
-    Estima(r, altitude.has_value());
+    Estima(r);
     return r;
 }
 

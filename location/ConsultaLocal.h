@@ -170,7 +170,9 @@ private:
     // bounds before the longitude is read).
     template <typename Texto>
     ResultadoLocal DosTextosLidos(Texto latitude, Texto longitude, std::optional<double> altitude) const;
-    void Estima(ResultadoLocal& r, bool altitudeDigitada = false) const;
+    // The value at r's place and altitude (r.origemAltitude says whether the altitude was
+    // typed).
+    void Estima(ResultadoLocal& r) const;
     // A station's stored value: the surface's value beside it, where the folder can estimate.
     void SuperficieDaEstacao(ResultadoLocal& r) const;
     struct LugarNomeado {

@@ -252,10 +252,9 @@ void JanelaConsulta::Mostra(const ResultadoLocal& resultado, Escolha escolha, in
                                               : LocalGuardado::Origem::Coordenadas;
     registroAtual_ = registro;
     // Only typed coordinates keep a typed altitude; a chosen place brings its own.
-    const bool altitudeDigitada = escolha == Escolha::Digitado && resultado.origemAltitude == OrigemAltitude::Digitada;
-    entrada_->Mostra(resultado.txtLatitude, resultado.txtLongitude, resultado.altitude, altitudeDigitada);
+    entrada_->Mostra(resultado.txtLatitude, resultado.txtLongitude, resultado.altitude, resultado.origemAltitude);
     QString sugerida;
-    if (altitudeDigitada) {
+    if (resultado.origemAltitude == OrigemAltitude::Digitada) {
         try {
             const ResultadoLocal proprio = consulta_->DosTextos(resultado.txtLatitude, resultado.txtLongitude, {});
             sugerida = QStringLiteral("%1 m, %2")
