@@ -98,12 +98,12 @@ void ConsultaLocal::Conclui(ResultadoLocal& r) const
     r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
 }
 
-void ConsultaLocal::Estima(ResultadoLocal& r) const
+void ConsultaLocal::Estima(ResultadoLocal& r, const RegEstacao* estacao) const
 {
     // The first station (in file order) whose texts are the place's gives its stored value,
     // unless another altitude was typed: the stored value holds at the station's own.
     QString nota;
-    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
+    if (estacao) {
         if (r.origemAltitude != OrigemAltitude::Digitada || estacao->Altitude() == r.altitude) {
             r.valor = estacao->Erosividade();
             r.fonte = FonteValor::Estacao;
@@ -146,10 +146,10 @@ ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(std::int32_t latitudeSegu
                                                        std::int32_t longitudeSegundos) const
 {
     if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
-        return {estacao->Nome(), estacao->Altitude(), false};
+        return {estacao->Nome(), estacao, false};
     if (const RegLocalidade* localidade = dados_.Banco().LocalidadeNoLugar(latitudeSegundos, longitudeSegundos))
-        return {localidade->Nome(), std::nullopt, true};
-    return {NomeSemLocal, std::nullopt, false};
+        return {localidade->Nome(), nullptr, true};
+    return {NomeSemLocal, nullptr, false};
 }
 
 // The 5' grid averages sea and shore on the coast: a place inside the state's outline is
@@ -202,7 +202,7 @@ ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
     ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
     AltitudePadrao(r, r.nome);
-    Estima(r);
+    Estima(r, dados_.Banco().EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos));
     Conclui(r);
     return r;
 }
@@ -253,14 +253,14 @@ ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, st
     const LugarNomeado lugar = NomeDoLugar(r.latitudeSegundos, r.longitudeSegundos);
     r.nome = lugar.nome;
     if (!altitude) {
-        if (lugar.altitudeEstacao) {
-            r.altitude = *lugar.altitudeEstacao;
+        if (lugar.estacao) {
+            r.altitude = lugar.estacao->Altitude();
             r.origemAltitude = OrigemAltitude::Estacao;
         } else {
             AltitudePadrao(r, lugar.localidade ? r.nome : QString());
         }
     }
-    Estima(r);
+    Estima(r, lugar.estacao);
     return r;
 }
 
@@ -286,9 +286,10 @@ std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(std::int32_t latitudeSe
     if (!CelulaNaGrade(dados_.Grade(), celula))
         return std::nullopt;
     r.altitude = AltitudeDaGrade(celula);
-    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos))
+    const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(latitudeSegundos, longitudeSegundos);
+    if (estacao)
         r.nome = estacao->Nome();
-    Estima(r);
+    Estima(r, estacao);
     return r;
 }
 
@@ -316,7 +317,7 @@ std::optional<ResultadoLocal> ConsultaLocal::DoPixel(PontoPixel pixel) const
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     // The cell typed coordinates take, so that a click and the same texts typed agree.
     AltitudePadrao(r, QString());
-    Estima(r);
+    Estima(r, dados_.Banco().EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos));
     Conclui(r);
     return r;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 class PastaDados;
+struct RegEstacao;
 
 enum class FonteValor { Estacao, Estimativa };
 
@@ -171,14 +172,15 @@ private:
     template <typename Texto>
     ResultadoLocal DosTextosLidos(Texto latitude, Texto longitude, std::optional<double> altitude) const;
     // The value at r's place and altitude (r.origemAltitude says whether the altitude was
-    // typed).
-    void Estima(ResultadoLocal& r) const;
+    // typed); `estacao` is the station at the place (BDErosividade::EstacaoNoLugar), found
+    // once by the caller, or null.
+    void Estima(ResultadoLocal& r, const RegEstacao* estacao) const;
     // A station's stored value: the surface's value beside it, where the folder can estimate.
     void SuperficieDaEstacao(ResultadoLocal& r) const;
     struct LugarNomeado {
         QString nome;
-        std::optional<std::int32_t> altitudeEstacao; // a station's texts: its altitude
-        bool localidade = false;                     // a locality's texts
+        const RegEstacao* estacao = nullptr; // a station's texts: its record
+        bool localidade = false;             // a locality's texts
     };
     LugarNomeado NomeDoLugar(std::int32_t latitudeSegundos, std::int32_t longitudeSegundos) const;
     std::int32_t AltitudeDaGrade(Celula celula) const;
