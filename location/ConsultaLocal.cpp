@@ -99,13 +99,13 @@ void ConsultaLocal::Conclui(ResultadoLocal& r) const
     r.pixelMarca = QPoint(Arredonda(r.marca.x), Arredonda(r.marca.y));
 }
 
-void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
+void ConsultaLocal::Estima(ResultadoLocal& r, const RegEstacao* estacao) const
 {
     // The first station (in file order) whose texts are the place's gives its stored value,
     // unless another altitude was typed: the stored value holds at the station's own.
     QString nota;
-    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos)) {
-        if (!altitudeDigitada || estacao->Altitude() == r.altitude) {
+    if (estacao) {
+        if (r.origemAltitude != OrigemAltitude::Digitada || estacao->Altitude() == r.altitude) {
             r.valor = estacao->Erosividade();
             r.fonte = FonteValor::Estacao;
             SuperficieDaEstacao(r);
@@ -116,15 +116,14 @@ void ConsultaLocal::Estima(ResultadoLocal& r, bool altitudeDigitada) const
                    .arg(estacao->Nome())
                    .arg(estacao->Altitude());
     }
-    if (!dados_.FalhaModelo().isEmpty())
-        throw ERedeInvalida(SemEstimativa(dados_.FalhaModelo()).toStdString());
+    dados_.Exige(ParteDados::Modelo);
     const Estimativa estimativa = dados_.Modelo().Estima(r.Lugar(), r.altitude);
     r.valor = estimativa.valor;
     r.meiaLargura90 = estimativa.meiaLargura90;
     r.avisos = estimativa.avisos;
     // The grid's own sea-level shore is no altitude the user should be warned about: the
     // stations' lowest lies a few metres above it.
-    if (!altitudeDigitada && r.origemAltitude == OrigemAltitude::Grade && r.altitude == 0)
+    if (r.origemAltitude == OrigemAltitude::Grade && r.altitude == 0)
         r.avisos.removeIf(
             [](const QString& aviso) { return aviso.startsWith(QStringLiteral("altitude fora da faixa")); });
     r.metodo = dados_.Modelo().DescricaoMetodo();
@@ -147,11 +146,11 @@ void ConsultaLocal::SuperficieDaEstacao(ResultadoLocal& r) const
 ConsultaLocal::LugarNomeado ConsultaLocal::NomeDoLugar(Coordenada lugar) const
 {
     if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(lugar.latitudeSegundos, lugar.longitudeSegundos))
-        return {estacao->Nome(), estacao->Altitude(), false};
+        return {estacao->Nome(), estacao, false};
     if (const RegLocalidade* localidade =
             dados_.Banco().LocalidadeNoLugar(lugar.latitudeSegundos, lugar.longitudeSegundos))
-        return {localidade->Nome(), std::nullopt, true};
-    return {NomeSemLocal, std::nullopt, false};
+        return {localidade->Nome(), nullptr, true};
+    return {NomeSemLocal, nullptr, false};
 }
 
 // The 5' grid averages sea and shore on the coast: a place inside the state's outline is
@@ -204,7 +203,7 @@ ResultadoLocal ConsultaLocal::DaLocalidade(std::uint16_t registro) const
     ConfereLimite(limites_.LatitudeDentro(r.latitude()), Eixo::Latitude, r.txtLatitude);
     ConfereLimite(limites_.LongitudeDentro(r.longitude()), Eixo::Longitude, r.txtLongitude);
     AltitudePadrao(r, r.nome);
-    Estima(r);
+    Estima(r, dados_.Banco().EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos));
     Conclui(r);
     return r;
 }
@@ -255,14 +254,14 @@ ResultadoLocal ConsultaLocal::DosTextosLidos(Texto latitude, Texto longitude, st
     const LugarNomeado lugar = NomeDoLugar(r.Lugar());
     r.nome = lugar.nome;
     if (!altitude) {
-        if (lugar.altitudeEstacao) {
-            r.altitude = *lugar.altitudeEstacao;
+        if (lugar.estacao) {
+            r.altitude = lugar.estacao->Altitude();
             r.origemAltitude = OrigemAltitude::Estacao;
         } else {
             AltitudePadrao(r, lugar.localidade ? r.nome : QString());
         }
     }
-    Estima(r, altitude.has_value());
+    Estima(r, lugar.estacao);
     return r;
 }
 
@@ -287,9 +286,10 @@ std::optional<ResultadoLocal> ConsultaLocal::DosSegundos(Coordenada lugar) const
     if (!CelulaNaGrade(dados_.Grade(), celula))
         return std::nullopt;
     r.altitude = AltitudeDaGrade(celula);
-    if (const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(lugar.latitudeSegundos, lugar.longitudeSegundos))
+    const RegEstacao* estacao = dados_.Banco().EstacaoNoLugar(lugar.latitudeSegundos, lugar.longitudeSegundos);
+    if (estacao)
         r.nome = estacao->Nome();
-    Estima(r);
+    Estima(r, estacao);
     return r;
 }
 
@@ -317,7 +317,7 @@ std::optional<ResultadoLocal> ConsultaLocal::DoPixel(PontoPixel pixel) const
     r.txtLongitude = TextoDeSegundos(r.longitudeSegundos);
     // The cell typed coordinates take, so that a click and the same texts typed agree.
     AltitudePadrao(r, QString());
-    Estima(r);
+    Estima(r, dados_.Banco().EstacaoNoLugar(r.latitudeSegundos, r.longitudeSegundos));
     Conclui(r);
     return r;
 }
@@ -416,7 +416,7 @@ QString ConsultaLocal::LadoDeFora(Coordenada lugar) const
 
 QString ConsultaLocal::CodigoEstacao(const ResultadoLocal& estacao) const
 {
-    const DadosModelo* modelo = dados_.FalhaModelo().isEmpty() ? dados_.Modelo().Dados() : nullptr;
+    const DadosModelo* modelo = dados_.Falha(ParteDados::Modelo).isEmpty() ? dados_.Modelo().Dados() : nullptr;
     if (!modelo)
         return {};
     for (const EstacaoModelo& e : modelo->estacoes)

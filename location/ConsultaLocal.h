@@ -20,6 +20,7 @@
 #include <string_view>
 
 class PastaDados;
+struct RegEstacao;
 
 enum class FonteValor { Estacao, Estimativa };
 
@@ -172,13 +173,16 @@ private:
     // bounds before the longitude is read).
     template <typename Texto>
     ResultadoLocal DosTextosLidos(Texto latitude, Texto longitude, std::optional<double> altitude) const;
-    void Estima(ResultadoLocal& r, bool altitudeDigitada = false) const;
+    // The value at r's place and altitude (r.origemAltitude says whether the altitude was
+    // typed); `estacao` is the station at the place (BDErosividade::EstacaoNoLugar), found
+    // once by the caller, or null.
+    void Estima(ResultadoLocal& r, const RegEstacao* estacao) const;
     // A station's stored value: the surface's value beside it, where the folder can estimate.
     void SuperficieDaEstacao(ResultadoLocal& r) const;
     struct LugarNomeado {
         QString nome;
-        std::optional<std::int32_t> altitudeEstacao; // a station's texts: its altitude
-        bool localidade = false;                     // a locality's texts
+        const RegEstacao* estacao = nullptr; // a station's texts: its record
+        bool localidade = false;             // a locality's texts
     };
     LugarNomeado NomeDoLugar(Coordenada lugar) const;
     std::int32_t AltitudeDaGrade(Celula celula) const;

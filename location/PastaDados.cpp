@@ -62,6 +62,24 @@ void DevolveMemoriaLivre()
 
 QString Mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// What a kept failure says; empty for none.
+QString Mensagem(const std::exception_ptr& falha)
+{
+    if (!falha)
+        return {};
+    try {
+        std::rethrow_exception(falha);
+    } catch (const std::exception& e) {
+        return Mensagem(e);
+    }
+}
+
+// A failure found by comparing files rather than thrown while reading one.
+std::exception_ptr FalhaDoTexto(const QString& texto)
+{
+    return std::make_exception_ptr(EInOutError(texto.toStdString()));
+}
+
 // The names of a table's records, in its order.
 template <class Registros>
 std::vector<QString> Nomes(const Registros& registros)
@@ -146,7 +164,8 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
     ParteModelo parte;
     ParametrosRede rede;
     CarregaRede(rede, pasta);
-    parte.falhaRede = rede.falha;
+    if (!rede.falha.isEmpty())
+        parte.falhaRede = FalhaDoTexto(rede.falha);
     try {
         // A model of the regional altitude is made from the relief grid, which is then read
         // now rather than on demand (and the model fails without it).
@@ -164,9 +183,9 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
                 });
             const GradeSobDemanda& lida = LeGrade(*grade);
             // The grid's own reason, not only that the model lacks it.
-            if (!lida.falha.isEmpty())
+            if (lida.falha)
                 throw EInOutError(("O modelo " + QDir::toNativeSeparators(arquivoModelo) +
-                                   " precisa da grade de relevo, que não pôde ser lida: " + lida.falha)
+                                   " precisa da grade de relevo, que não pôde ser lida: " + Mensagem(lida.falha))
                                       .toStdString());
             relevo = RelevoDaGrade(lida.grade);
             if (relevo && derivado) {
@@ -176,8 +195,8 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
             }
         }
         parte.modelo.Carrega(pasta, std::move(rede), relevo ? &*relevo : nullptr);
-    } catch (const std::exception& e) {
-        parte.falha = Mensagem(e);
+    } catch (const std::exception&) {
+        parte.falha = std::current_exception();
     }
     return parte;
 }
@@ -188,27 +207,11 @@ PastaDados::~PastaDados() = default;
 
 void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
 {
-    const QFileInfo info(pasta);
-    pasta_ = info.absoluteFilePath();
-    if (!info.isDir())
-        throw EPastaInacessivel(
-            ("A pasta de dados " + QDir::toNativeSeparators(pasta_) + " não existe.").toStdString());
-    if (!QDir(pasta_).isReadable())
-        throw EPastaInacessivel(
-            ("A pasta de dados " + QDir::toNativeSeparators(pasta_) + " não pode ser lida.").toStdString());
-
+    AbrePasta(pasta);
     // The manifest is read first: one that is there and cannot be read fails the folder.
     // Its files are hashed on this thread once the outline, the seats and the months are
     // read, while the model is still being made on the other (see below).
-    const QString arquivoManifesto = QDir(pasta_).filePath(QLatin1String(kArquivoManifesto));
-    std::optional<Manifesto> manifesto;
-    avisos_.clear();
-    if (NadaNoCaminho(arquivoManifesto))
-        avisos_ << QStringLiteral("a pasta de dados %1 não tem manifesto (%2): é de uma versão anterior "
-                                  "e não pode ser verificada.")
-                       .arg(QDir::toNativeSeparators(pasta_), QLatin1String(kArquivoManifesto));
-    else
-        manifesto = LeManifesto(arquivoManifesto);
+    const std::optional<Manifesto> manifesto = LeManifestoDaPasta();
 
     // The network and its model, made from the relief grid when it works on the regional
     // altitude, are the longest part of a load (the grid's text and its smoothing): they are
@@ -224,51 +227,13 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
 
     // An outline that cannot be read is said after the manifest's verdict: a file altered
     // since the folder was built is named as such, not by its symptom.
-    std::exception_ptr falhaContorno;
-    if (partes.contorno) {
-        try {
-            contorno_.AbrePasta(pasta_);
-            contorno_.CarregaContorno();
-            // An older folder has no neighbours' layer: its messages name no region.
-            vizinhanca_ = Vizinhanca();
-            const QString base = QDir(pasta_).filePath(Vizinhanca::NomeCamada);
-            if (!NadaNoCaminho(base + QStringLiteral(".shp")))
-                vizinhanca_ = Vizinhanca(LeContornoComAtributos(pasta_, Vizinhanca::NomeCamada, Vizinhanca::Campos()),
-                                         base + QStringLiteral(".dbf"));
-        } catch (...) {
-            falhaContorno = std::current_exception();
-        }
-    }
-
-    falhaSedes_.clear();
-    sedes_.reset();
-    if (partes.grade) {
-        // Without the seats' altitudes (or with a damaged table) a locality takes the
-        // grid's altitude, as it always did.
-        try {
-            sedes_ = CarregaAltitudesSedes(pasta_);
-        } catch (const std::exception& e) {
-            falhaSedes_ = Mensagem(e);
-        }
-    }
-
-    // The monthly values are read for the model's cross-check too, even when no month is
-    // asked for.
-    falhaMensal_.clear();
-    mensal_ = DistribuicaoMensal();
-    if (partes.mensal || partes.rede) {
-        try {
-            mensal_.Carrega(ArquivoMensalDaPasta(pasta_));
-        } catch (const std::exception& e) {
-            mensal_ = DistribuicaoMensal();
-            falhaMensal_ = Mensagem(e);
-        }
-    }
+    const std::exception_ptr falhaContorno = partes.contorno ? LeContorno() : nullptr;
+    LeSedes(partes);
+    LeMensal(partes);
 
     // The grid's SHA-256, for a model that records the grid it was trained on: the
-    // manifest's once it is confirmed, or the file's own in a folder without one (below).
+    // manifest's once it is confirmed, or the file's own in a folder without one.
     QString alterado, sha256Grade;
-    const QString arquivoGrade = QDir(pasta_).filePath(QStringLiteral("sp_alt.txt"));
     if (manifesto) {
         alterado = ConfereManifesto(*manifesto, pasta_);
         for (const ArquivoManifesto& a : manifesto->arquivos)
@@ -276,14 +241,7 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
                 sha256Grade = QString::fromLatin1(a.sha256);
     }
 
-    falhaModelo_.clear();
-    falhaRede_.clear();
-    if (modelo.valid()) {
-        ParteModelo feito = modelo.get();
-        falhaRede_ = std::move(feito.falhaRede);
-        modelo_ = std::move(feito.modelo);
-        falhaModelo_ = feito.falha;
-    }
+    RecebeModelo(modelo.valid() ? std::optional(modelo.get()) : std::nullopt);
     grade_ = std::move(grade);
     DevolveMemoriaLivre();
     if (!alterado.isEmpty())
@@ -294,72 +252,174 @@ void PastaDados::Carrega(const QString& pasta, const PartesPasta& partes)
     // Last, so that the parts above are in place (the map shows its outline) even when
     // the database cannot be read.
     bd_->Carrega(QDir(pasta_).filePath(QStringLiteral("ERSP.bin")));
+    ConfereModelo(partes, manifesto, sha256Grade);
+    ConfereSedes(partes);
+    ConfereMensalLido(partes);
+}
 
-    // The files checked against one another. A model that disagrees with the station table
-    // fails as one that cannot be read; monthly values that disagree with the table or the
-    // model are not kept, so that no month is given that the folder cannot vouch for.
+void PastaDados::RecebeModelo(std::optional<ParteModelo> feito)
+{
+    if (!feito) {
+        falhaRede_ = FalhaDoTexto(QStringLiteral("a rede neural não foi carregada."));
+        falhaModelo_ = nullptr;
+        return;
+    }
+    falhaRede_ = std::move(feito->falhaRede);
+    modelo_ = std::move(feito->modelo);
+    falhaModelo_ = std::move(feito->falha);
+}
+
+void PastaDados::AbrePasta(const QString& pasta)
+{
+    const QFileInfo info(pasta);
+    pasta_ = info.absoluteFilePath();
+    if (!info.isDir())
+        throw EPastaInacessivel(
+            ("A pasta de dados " + QDir::toNativeSeparators(pasta_) + " não existe.").toStdString());
+    if (!QDir(pasta_).isReadable())
+        throw EPastaInacessivel(
+            ("A pasta de dados " + QDir::toNativeSeparators(pasta_) + " não pode ser lida.").toStdString());
+}
+
+std::optional<Manifesto> PastaDados::LeManifestoDaPasta()
+{
+    const QString arquivoManifesto = QDir(pasta_).filePath(QLatin1String(kArquivoManifesto));
+    avisos_.clear();
+    if (!NadaNoCaminho(arquivoManifesto))
+        return LeManifesto(arquivoManifesto);
+    avisos_ << QStringLiteral("a pasta de dados %1 não tem manifesto (%2): é de uma versão anterior "
+                              "e não pode ser verificada.")
+                   .arg(QDir::toNativeSeparators(pasta_), QLatin1String(kArquivoManifesto));
+    return std::nullopt;
+}
+
+std::exception_ptr PastaDados::LeContorno()
+{
+    try {
+        contorno_.AbrePasta(pasta_);
+        contorno_.CarregaContorno();
+        // An older folder has no neighbours' layer: its messages name no region.
+        vizinhanca_ = Vizinhanca();
+        const QString base = QDir(pasta_).filePath(Vizinhanca::NomeCamada);
+        if (!NadaNoCaminho(base + QStringLiteral(".shp")))
+            vizinhanca_ = Vizinhanca(LeContornoComAtributos(pasta_, Vizinhanca::NomeCamada, Vizinhanca::Campos()),
+                                     base + QStringLiteral(".dbf"));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void PastaDados::LeSedes(const PartesPasta& partes)
+{
+    falhaSedes_ = nullptr;
+    sedes_.reset();
+    if (!partes.grade)
+        return;
+    // Without the seats' altitudes (or with a damaged table) a locality takes the grid's
+    // altitude, as it always did.
+    try {
+        sedes_ = CarregaAltitudesSedes(pasta_);
+    } catch (const std::exception&) {
+        falhaSedes_ = std::current_exception();
+    }
+}
+
+void PastaDados::LeMensal(const PartesPasta& partes)
+{
+    // The monthly values are read for the model's cross-check too, even when no month is
+    // asked for.
+    falhaMensal_ = nullptr;
+    mensal_ = DistribuicaoMensal();
+    if (!partes.mensal && !partes.rede)
+        return;
+    try {
+        mensal_.Carrega(ArquivoMensalDaPasta(pasta_));
+    } catch (const std::exception&) {
+        mensal_ = DistribuicaoMensal();
+        falhaMensal_ = std::current_exception();
+    }
+}
+
+// A model that disagrees with the station table fails as one that cannot be read; monthly
+// values that disagree with the table or the model are not kept, so that no month is given
+// that the folder cannot vouch for.
+void PastaDados::ConfereModelo(const PartesPasta& partes, const std::optional<Manifesto>& manifesto,
+                               QString sha256Grade)
+{
+    if (!partes.rede || falhaModelo_ || !modelo_.Dados())
+        return;
     const QString arquivoTabela = QDir(pasta_).filePath(QStringLiteral("ERSP.bin"));
     const QString arquivoModelo = QDir(pasta_).filePath(QLatin1String(kArquivoModelo));
-    bool modeloDiscordaDoMensal = false;
-    if (partes.rede && falhaModelo_.isEmpty() && modelo_.Dados()) {
-        const DadosModelo& dadosModelo = *modelo_.Dados();
-        try {
-            falhaModelo_ = ConfereModeloComTabela(dadosModelo, arquivoModelo, EstacoesDaTabela(*bd_), arquivoTabela);
-            if (falhaModelo_.isEmpty() && MetodoRegional(dadosModelo.metodo) && partes.grade && !manifesto) {
-                // Only an older folder with a regional model pays for this second reading.
-                const ConteudoArquivo grade = LeArquivoRegular(arquivoGrade, LimiteArquivoMatriz);
-                if (grade.falha.isEmpty())
-                    sha256Grade = QString::fromLatin1(Sha256Hex(grade.bytes));
-            }
-            if (falhaModelo_.isEmpty() && MetodoRegional(dadosModelo.metodo) && partes.grade)
-                falhaModelo_ = ConfereGradeDoModelo(dadosModelo, arquivoModelo, sha256Grade, Grade().Linhas(),
-                                                    Grade().Colunas(), arquivoGrade);
-            // A station added, moved or deleted in the monthly file or in the model: which
-            // one is wrong cannot be told, so neither gives a number.
-            if (falhaModelo_.isEmpty() && falhaMensal_.isEmpty() && !dadosModelo.arquivoMensal.isEmpty()) {
-                falhaModelo_ = ConfereModeloComMensal(dadosModelo, arquivoModelo, mensal_,
-                                                      QDir(pasta_).filePath(dadosModelo.arquivoMensal));
-                modeloDiscordaDoMensal = !falhaModelo_.isEmpty();
-            }
-        } catch (const std::exception& e) {
-            falhaModelo_ = Mensagem(e);
+    const QString arquivoGrade = QDir(pasta_).filePath(QStringLiteral("sp_alt.txt"));
+    const DadosModelo& dadosModelo = *modelo_.Dados();
+    QString falha;
+    bool discordaDoMensal = false;
+    try {
+        falha = ConfereModeloComTabela(dadosModelo, arquivoModelo, EstacoesDaTabela(*bd_), arquivoTabela);
+        if (falha.isEmpty() && MetodoRegional(dadosModelo.metodo) && partes.grade && !manifesto) {
+            // Only an older folder with a regional model pays for this second reading.
+            const ConteudoArquivo grade = LeArquivoRegular(arquivoGrade, LimiteArquivoMatriz);
+            if (grade.falha.isEmpty())
+                sha256Grade = QString::fromLatin1(Sha256Hex(grade.bytes));
         }
+        if (falha.isEmpty() && MetodoRegional(dadosModelo.metodo) && partes.grade)
+            falha = ConfereGradeDoModelo(dadosModelo, arquivoModelo, sha256Grade, Grade().Linhas(), Grade().Colunas(),
+                                         arquivoGrade);
+        // A station added, moved or deleted in the monthly file or in the model: which
+        // one is wrong cannot be told, so neither gives a number.
+        if (falha.isEmpty() && !falhaMensal_ && !dadosModelo.arquivoMensal.isEmpty()) {
+            falha = ConfereModeloComMensal(dadosModelo, arquivoModelo, mensal_,
+                                           QDir(pasta_).filePath(dadosModelo.arquivoMensal));
+            discordaDoMensal = !falha.isEmpty();
+        }
+    } catch (const std::exception&) {
+        falhaModelo_ = std::current_exception();
+        return;
     }
-    if (modeloDiscordaDoMensal) {
+    if (falha.isEmpty())
+        return;
+    falhaModelo_ = FalhaDoTexto(falha);
+    if (discordaDoMensal) {
         mensal_ = DistribuicaoMensal();
-        falhaMensal_ = QStringLiteral("Os valores mensais não podem ser usados: ") + falhaModelo_;
+        falhaMensal_ = FalhaDoTexto(QStringLiteral("Os valores mensais não podem ser usados: ") + falha);
     }
+}
+
+void PastaDados::ConfereSedes(const PartesPasta& partes)
+{
     // The seats' table holds one row for each locality of the table, under its name as
     // stored: a seat missing, misspelt or added would silently take the grid's altitude.
-    if (sedes_ && falhaSedes_.isEmpty()) {
-        const QString falha =
-            ConfereSedesComLocalidades(*sedes_, NomesDasLocalidades(),
-                                       QDir(pasta_).filePath(QLatin1String(kArquivoAltitudesSedes)), arquivoTabela);
+    if (sedes_ && !falhaSedes_) {
+        const QString falha = ConfereSedesComLocalidades(*sedes_, NomesDasLocalidades(),
+                                                         QDir(pasta_).filePath(QLatin1String(kArquivoAltitudesSedes)),
+                                                         QDir(pasta_).filePath(QStringLiteral("ERSP.bin")));
         if (!falha.isEmpty()) {
             sedes_.reset();
-            falhaSedes_ = falha;
+            falhaSedes_ = FalhaDoTexto(falha);
         }
-    } else if (partes.grade && falhaSedes_.isEmpty()) {
+    } else if (partes.grade && !falhaSedes_) {
         avisos_.push_back(QStringLiteral("a pasta de dados não tem %1: a altitude de cada localidade vem da grade de "
                                          "relevo, aproximada.")
                               .arg(QLatin1String(kArquivoAltitudesSedes)));
     }
-    if (partes.rede)
-        causaSemEstimativa_ = !falhaRede_.isEmpty() ? falhaRede_ : falhaModelo_;
-    else
-        causaSemEstimativa_ = QStringLiteral("a rede neural não foi carregada.");
-    if ((partes.mensal || partes.rede) && falhaMensal_.isEmpty()) {
-        QString falha;
-        try {
-            falha = ConfereMensal(mensal_, ArquivoMensalDaPasta(pasta_), EstacoesDaTabela(*bd_), arquivoTabela,
-                                  partes.rede && modelo_.TemModelo() ? modelo_.Dados() : nullptr);
-        } catch (const std::exception& e) {
-            falha = Mensagem(e);
-        }
-        if (!falha.isEmpty()) {
-            mensal_ = DistribuicaoMensal();
-            falhaMensal_ = QStringLiteral("Os valores mensais não podem ser usados: ") + falha;
-        }
+}
+
+void PastaDados::ConfereMensalLido(const PartesPasta& partes)
+{
+    if ((!partes.mensal && !partes.rede) || falhaMensal_)
+        return;
+    QString falha;
+    try {
+        falha = ConfereMensal(mensal_, ArquivoMensalDaPasta(pasta_), EstacoesDaTabela(*bd_),
+                              QDir(pasta_).filePath(QStringLiteral("ERSP.bin")),
+                              partes.rede && modelo_.TemModelo() ? modelo_.Dados() : nullptr);
+    } catch (const std::exception& e) {
+        falha = Mensagem(e);
+    }
+    if (!falha.isEmpty()) {
+        mensal_ = DistribuicaoMensal();
+        falhaMensal_ = FalhaDoTexto(QStringLiteral("Os valores mensais não podem ser usados: ") + falha);
     }
 }
 
@@ -379,33 +439,55 @@ PastaDados::GradeSobDemanda& PastaDados::LeGrade(GradeSobDemanda& g)
             return;
         try {
             g.grade = GradeAltitudes::Carrega(g.pasta);
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             g.grade = GradeAltitudes();
-            g.falha = Mensagem(e);
+            g.falha = std::current_exception();
         }
         g.feita = true;
-        if (!g.falha.isEmpty() && g.aviso)
-            g.aviso(g.falha);
+        if (g.falha && g.aviso)
+            g.aviso(Mensagem(g.falha));
     });
     return g;
 }
 
 const GradeAltitudes& PastaDados::Grade() const { return GradeLida().grade; }
 
-const QString& PastaDados::FalhaGrade() const { return GradeLida().falha; }
-
 void PastaDados::AoFalharGrade(std::function<void(const QString&)> aviso)
 {
     // A grid already read (a model of the regional altitude reads it while loading) says
     // its failure now: it would otherwise never be said.
-    if (grade_->feita && !grade_->falha.isEmpty() && aviso)
-        aviso(grade_->falha);
+    if (grade_->feita && grade_->falha && aviso)
+        aviso(Mensagem(grade_->falha));
     grade_->aviso = std::move(aviso);
 }
 
-QString PastaDados::MotivoSemEstimativa() const
+const std::exception_ptr& PastaDados::FalhaDe(ParteDados parte) const
 {
-    return PodeEstimar() ? QString() : SemEstimativa(causaSemEstimativa_);
+    switch (parte) {
+    case ParteDados::Rede:
+        return falhaRede_;
+    case ParteDados::Modelo:
+        return falhaModelo_;
+    case ParteDados::Grade:
+        return GradeLida().falha;
+    case ParteDados::Sedes:
+        return falhaSedes_;
+    case ParteDados::Mensal:
+        break;
+    }
+    return falhaMensal_;
+}
+
+QString PastaDados::Falha(ParteDados parte) const { return Mensagem(FalhaDe(parte)); }
+
+void PastaDados::Exige(ParteDados parte) const
+{
+    const std::exception_ptr& falha = FalhaDe(parte);
+    if (!falha)
+        return;
+    if (parte == ParteDados::Rede || parte == ParteDados::Modelo)
+        throw ERedeInvalida(SemEstimativa(Mensagem(falha)).toStdString());
+    std::rethrow_exception(falha);
 }
 
 std::size_t PastaDados::NumeroDeEstacoes() const { return bd_->Estacoes().size(); }
@@ -418,8 +500,9 @@ std::unique_ptr<ConsultaLocal> PastaDados::Consulta() const { return std::make_u
 
 std::optional<LugarEstimado> PastaDados::EstimaEmGraus(double latSul, double lonOeste, CelulaPor regra) const
 {
-    if (!PodeEstimar())
-        throw ERedeInvalida(MotivoSemEstimativa().toStdString());
+    // The network's reason before the model's, when both failed.
+    Exige(ParteDados::Rede);
+    Exige(ParteDados::Modelo);
     const GradeAltitudes& grade = Grade();
     const Celula celula = regra == CelulaPor::Mapa ? CelulaDoMapa(latSul, lonOeste, LimitesSaoPaulo)
                                                    : CelulaDaLocalidade(grade, latSul, lonOeste, LimitesSaoPaulo);

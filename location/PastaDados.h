@@ -6,9 +6,10 @@
 // files.
 //
 // The folder may hold less than all of it. A database or an outline that cannot be read
-// ends the loading with its error; a network, a model, a grid or monthly values that
-// cannot be read are kept as the reason, so that stations keep their values while every
-// estimate says, in one sentence, why there is none.
+// ends the loading with its error; a network, a model, a grid, seats' altitudes or monthly
+// values that cannot be read are left out, each keeping the exception it failed with
+// (ParteDados), so that stations keep their values while every estimate says, in one
+// sentence, why there is none.
 //
 // Checks that compare the files with one another belong in Carrega, after each part is
 // read, so that every program gets them: a model or monthly values that disagree with the
@@ -34,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,6 +64,9 @@ struct PartesPasta {
     bool contorno = true; // the state's outline, for the inside test
     bool mensal = true;   // the stations' monthly values
 };
+
+// The parts of a folder that may fail and leave the rest of it in use.
+enum class ParteDados { Rede, Modelo, Grade, Sedes, Mensal };
 
 // An estimate at a place, with the altitude the grid gives there.
 struct LugarEstimado {
@@ -92,8 +97,28 @@ public:
     // ConsultaLocal handed out keeps working on the new contents). Throws
     // EPastaInacessivel when the folder cannot be opened, EPastaAlterada when a file is not
     // the one the folder's manifest lists (EInOutError for a manifest that cannot be read),
-    // and the database's or the outline's own error; the other parts' failures are kept (see below).
+    // and the database's or the outline's own error; the other parts' failures are kept
+    // (Falha, Exige).
     void Carrega(const QString& pasta, const PartesPasta& partes = {});
+
+    // A part that could not be used keeps the exception it failed with: its file's, or,
+    // for a file that disagrees with the others, an EInOutError saying how (monthly values
+    // that disagree with the station table or the model are not kept). Falha says why, in
+    // Portuguese, for a warning shown once; empty when the part was used or was not asked
+    // for, except the network: one not asked for fails as "a rede neural não foi
+    // carregada.", as no place can then be estimated. The grid is read first when it has
+    // not been yet.
+    QString Falha(ParteDados parte) const;
+    // Using a part: throws the exception it failed with, returns when it did not fail. The
+    // network and the model are used to estimate, and throw ERedeInvalida with the one
+    // sentence every estimate then fails with (SemEstimativa of Falha).
+    void Exige(ParteDados parte) const;
+    // Whether a place that is not a station can be estimated: neither the network nor the
+    // model failed.
+    bool PodeEstimar() const { return !falhaRede_ && !falhaModelo_; }
+    // Runs once, with Falha(Grade), when the grid fails: at once when it has already been
+    // read and failed, else when a read on demand fails; set after Carrega.
+    void AoFalharGrade(std::function<void(const QString&)> aviso);
 
     // Makes every estimate (window, pluviar-cli, raster, map) condition also on the user's
     // stations (ModeloErosividade::DefineEstacoesUsuario); an empty list gives back the
@@ -111,15 +136,14 @@ public:
     // vouches for.
     const QStringList& Avisos() const { return avisos_; }
     const BDErosividade& Banco() const { return *bd_; }
-    // The network, held once by the model; FalhaRede says why its files could not be
-    // loaded (empty when they were, or were not asked for).
+    // The network, held once by the model.
     const RedeNeural& Rede() const { return modelo_.Rede(); }
-    const QString& FalhaRede() const { return falhaRede_; }
     const ModeloErosividade& Modelo() const { return modelo_; }
     // The altitude grid, read the first time a place needs it (thread-safe): a batch of
     // places with typed altitudes, or of stations, never reads it. Empty when it could not
-    // be read (FalhaGrade) or was not asked for.
+    // be read (Falha) or was not asked for.
     const GradeAltitudes& Grade() const;
+    bool TemGrade() const { return !Grade().Vazia(); }
     const ContornoMapa& Contorno() const { return contorno_; }
     const InteriorEstado& Interior() const { return contorno_.Interior(); }
     // The states and countries around the state, read with the outline when the folder has
@@ -127,30 +151,9 @@ public:
     // read fails the loading as the outline does.
     const Vizinhanca& Vizinhos() const { return vizinhanca_; }
     // The seats' official altitudes; null when the folder has none (the grid then gives a
-    // locality's altitude, as it always did) or they could not be read (FalhaSedes).
+    // locality's altitude, as it always did) or they could not be used (Falha).
     const AltitudesSedes* Sedes() const { return sedes_ ? &*sedes_ : nullptr; }
     const DistribuicaoMensal& Mensal() const { return mensal_; }
-
-    // Whether a place that is not a station can be estimated. When it cannot,
-    // CausaSemEstimativa says why (the network's or the model's file, in Portuguese) and
-    // MotivoSemEstimativa is the one sentence every estimate then fails with.
-    bool PodeEstimar() const { return causaSemEstimativa_.isEmpty(); }
-    const QString& CausaSemEstimativa() const { return causaSemEstimativa_; }
-    QString MotivoSemEstimativa() const;
-    // Why the model file could not be used (part of the above: unreadable, or not agreeing
-    // with the station table); empty when it could.
-    const QString& FalhaModelo() const { return falhaModelo_; }
-    // Why the altitude grid, the seats' altitudes or the monthly values could not be used
-    // (monthly values that do not agree with the station table and the model are not
-    // kept); empty when they were (or were not asked for).
-    // (FalhaGrade reads the grid if it has not been read yet.)
-    const QString& FalhaGrade() const;
-    // Runs once, with FalhaGrade, when the grid fails: at once when it has already been
-    // read and failed, else when a read on demand fails; set after Carrega.
-    void AoFalharGrade(std::function<void(const QString&)> aviso);
-    const QString& FalhaSedes() const { return falhaSedes_; }
-    const QString& FalhaMensal() const { return falhaMensal_; }
-    bool TemGrade() const { return !Grade().Vazia(); }
 
     // The names in the database, in file order, and how many stations it has.
     std::size_t NumeroDeEstacoes() const;
@@ -163,7 +166,7 @@ public:
 
     // The estimate at a place in degrees south and west (rounded to whole seconds), with
     // the grid's altitude at its cell; empty beyond the grid. ERedeInvalida when the
-    // folder cannot estimate. Safe to call from several threads at once.
+    // folder cannot estimate (Exige). Safe to call from several threads at once.
     std::optional<LugarEstimado> EstimaEmGraus(double latSul, double lonOeste,
                                                CelulaPor regra = CelulaPor::Localidade) const;
     // The twelve monthly EI30 values of an estimate: its R times the monthly shares there.
@@ -171,19 +174,34 @@ public:
     ValoresMensais MensalEstimado(const LugarEstimado& lugar) const;
 
 private:
+    // The steps of Carrega, in its order.
+    // The folder's absolute path, when the folder can be opened (EPastaInacessivel).
+    void AbrePasta(const QString& pasta);
+    // The folder's manifest; none, with a warning, in an older folder.
+    std::optional<Manifesto> LeManifestoDaPasta();
+    // The outline and the land around it; their error is said after the manifest's.
+    std::exception_ptr LeContorno();
+    void LeSedes(const PartesPasta& partes);
+    void LeMensal(const PartesPasta& partes);
+    // The files checked against one another, once the station table is read.
+    void ConfereModelo(const PartesPasta& partes, const std::optional<Manifesto>& manifesto, QString sha256Grade);
+    void ConfereSedes(const PartesPasta& partes);
+    void ConfereMensalLido(const PartesPasta& partes);
+
+    const std::exception_ptr& FalhaDe(ParteDados parte) const;
+
     QString pasta_;
     QStringList avisos_;
     std::unique_ptr<BDErosividade> bd_;
-    QString falhaRede_;
+    std::exception_ptr falhaRede_;
     ModeloErosividade modelo_;
-    QString falhaModelo_;
-    QString causaSemEstimativa_;
+    std::exception_ptr falhaModelo_;
     // The grid read on demand; replaced whole by each Carrega.
     struct GradeSobDemanda {
         QString pasta; // empty: not asked for
         std::once_flag lida;
         GradeAltitudes grade;
-        QString falha;
+        std::exception_ptr falha;
         std::function<void(const QString&)> aviso;
         bool feita = false; // read (set inside the once, before the aviso runs)
     };
@@ -191,20 +209,22 @@ private:
     // Reads the grid the first time (once, from any thread).
     static GradeSobDemanda& LeGrade(GradeSobDemanda& grade);
     struct ParteModelo {
-        QString falhaRede;
+        std::exception_ptr falhaRede;
         ModeloErosividade modelo;
-        QString falha;
+        std::exception_ptr falha;
     };
     // The network and the model of a folder; the grid (null when not asked for) is read
     // when the model needs it.
     // The relief's derived file is used when the folder's manifest vouches for it.
     static ParteModelo CarregaModelo(const QString& pasta, GradeSobDemanda* grade,
                                      const std::optional<Manifesto>& manifesto);
+    // Takes the network and the model made on the other thread; none when not asked for.
+    void RecebeModelo(std::optional<ParteModelo> feito);
     std::unique_ptr<GradeSobDemanda> grade_;
     std::optional<AltitudesSedes> sedes_;
-    QString falhaSedes_;
+    std::exception_ptr falhaSedes_;
     ContornoMapa contorno_;
     Vizinhanca vizinhanca_;
     DistribuicaoMensal mensal_;
-    QString falhaMensal_;
+    std::exception_ptr falhaMensal_;
 };

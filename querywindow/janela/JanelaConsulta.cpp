@@ -65,11 +65,12 @@ public:
 // or when there are no stations either.
 QString AvisoSemEstimativa(const PastaDados& dados)
 {
-    const QString falha = dados.CausaSemEstimativa();
+    const bool rede = !dados.Falha(ParteDados::Rede).isEmpty();
+    const QString falha = dados.Falha(rede ? ParteDados::Rede : ParteDados::Modelo);
     if (falha.isEmpty() || dados.NumeroDeEstacoes() == 0)
         return {};
-    return (dados.FalhaRede().isEmpty() ? QStringLiteral("O modelo de erosividade não pôde ser usado: %1")
-                                        : QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1"))
+    return (rede ? QStringLiteral("Os arquivos da rede neural não puderam ser usados: %1")
+                 : QStringLiteral("O modelo de erosividade não pôde ser usado: %1"))
                .arg(falha) +
            QStringLiteral("\n\nOs valores das estações continuam disponíveis, mas nenhum outro lugar pode ser "
                           "estimado.");
@@ -267,10 +268,9 @@ void JanelaConsulta::Mostra(const ResultadoLocal& resultado, Escolha escolha, in
                                               : LocalGuardado::Origem::Coordenadas;
     registroAtual_ = registro;
     // Only typed coordinates keep a typed altitude; a chosen place brings its own.
-    const bool altitudeDigitada = escolha == Escolha::Digitado && resultado.origemAltitude == OrigemAltitude::Digitada;
-    entrada_->Mostra(resultado.txtLatitude, resultado.txtLongitude, resultado.altitude, altitudeDigitada);
+    entrada_->Mostra(resultado.txtLatitude, resultado.txtLongitude, resultado.altitude, resultado.origemAltitude);
     QString sugerida;
-    if (altitudeDigitada) {
+    if (resultado.origemAltitude == OrigemAltitude::Digitada) {
         try {
             const ResultadoLocal proprio = consulta_->DosTextos(resultado.txtLatitude, resultado.txtLongitude, {});
             sugerida = QStringLiteral("%1 m, %2")
@@ -377,7 +377,8 @@ void JanelaConsulta::MostraMensal()
 ValoresMensais JanelaConsulta::MensalAtual() const
 {
     if (!consulta_->TemMensal())
-        throw ERangeError(("A distribuição mensal não está disponível: " + dados_.FalhaMensal()).toStdString());
+        throw ERangeError(
+            ("A distribuição mensal não está disponível: " + dados_.Falha(ParteDados::Mensal)).toStdString());
     return consulta_->Mensal(*atual_);
 }
 
@@ -622,9 +623,9 @@ void JanelaConsulta::MostraPasta()
     // and without the seats a locality takes the grid's altitude, as it always did. The
     // monthly values are asked for only by their own command, which says why they are
     // missing.
-    for (const QString* falha : {&dados_.FalhaGrade(), &dados_.FalhaSedes()})
-        if (!falha->isEmpty())
-            RelatorioErros::Mostra(this, *falha);
+    for (const ParteDados parte : {ParteDados::Grade, ParteDados::Sedes})
+        if (const QString falha = dados_.Falha(parte); !falha.isEmpty())
+            RelatorioErros::Mostra(this, falha);
 }
 
 void JanelaConsulta::PreencheListas()

@@ -88,7 +88,7 @@ PainelEntrada::PainelEntrada(QWidget* parent) : QGroupBox(QStringLiteral(" Valor
     calcular_->setAccessibleDescription(QStringLiteral("Calcular interpolação"));
     connect(calcular_, &QPushButton::clicked, this, &PainelEntrada::CalculoPedido);
     connect(altitude_, &QSpinBox::valueChanged, this, [this] {
-        altitudeDigitada_ = true;
+        origemAltitude_ = OrigemAltitude::Digitada;
         MarcaEdicao();
     });
     for (QLineEdit* campo : {latitude_, longitude_})
@@ -131,19 +131,19 @@ QString PainelEntrada::Longitude() const { return longitude_->text(); }
 std::optional<int> PainelEntrada::Altitude() const
 {
     // An emptied field gives the altitude back to the place.
-    if (!altitudeDigitada_ || altitude_->cleanText().trimmed().isEmpty())
+    if (origemAltitude_ != OrigemAltitude::Digitada || altitude_->cleanText().trimmed().isEmpty())
         return std::nullopt;
     return altitude_->value();
 }
 
 void PainelEntrada::Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude,
-                           bool altitudeDigitada)
+                           OrigemAltitude origem)
 {
     latitude_->setText(latitude);
     longitude_->setText(longitude);
     const QSignalBlocker bloqueio(altitude_);
     altitude_->setValue(altitude);
-    altitudeDigitada_ = altitudeDigitada;
+    origemAltitude_ = origem;
     editado_ = false;
     // Typing into the focused latitude replaces the place shown, never extends its text.
     if (latitude_->hasFocus())

@@ -4,6 +4,8 @@
 // SegundosDoTexto); a validator refuses characters no form uses. Enter in any field asks
 // for the calculation, as the button does.
 
+#include "location/ConsultaLocal.h"
+
 #include <QGroupBox>
 
 #include <cstdint>
@@ -24,10 +26,9 @@ public:
     // holds that place's altitude, so that typed coordinates take their own place's
     // altitude (a station's, a seat's or the grid's), never the previous place's.
     std::optional<int> Altitude() const;
-    // Shows a place's normalised texts and altitude. A typed altitude stays typed: the
-    // next coordinates are calculated at it until the user clears the field.
-    void Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude,
-                bool altitudeDigitada = false);
+    // Shows a place's normalised texts and altitude. A typed altitude (origem Digitada)
+    // stays typed: the next coordinates are calculated at it until the user clears the field.
+    void Mostra(const QString& latitude, const QString& longitude, std::int32_t altitude, OrigemAltitude origem);
     // Where the shown altitude comes from, as the altitude field's tooltip; for a typed
     // altitude, sugerida is what the place itself would take (the grid's, a seat's).
     void MostraOrigemAltitude(const QString& origem, const QString& sugerida = QString());
@@ -53,7 +54,8 @@ private:
     QLineEdit* latitude_ = nullptr;
     QLineEdit* longitude_ = nullptr;
     QSpinBox* altitude_ = nullptr;
-    bool altitudeDigitada_ = false;
+    // The shown altitude's origin; Digitada once the user types into the field.
+    OrigemAltitude origemAltitude_ = OrigemAltitude::Grade;
     bool editado_ = false;
     QPushButton* calcular_ = nullptr;
 };

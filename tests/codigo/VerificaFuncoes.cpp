@@ -20,9 +20,7 @@ constexpr std::size_t kLimite = 60;
 
 // Left to do: functions still longer than the limit, as "folder/file.cpp:Name". Each one
 // split comes off this list; the check says so when one here has become short.
-const std::set<std::string> kPendentes = {
-    "location/PastaDados.cpp:PastaDados::Carrega",
-};
+const std::set<std::string> kPendentes = {};
 
 bool Producao(const std::filesystem::path& relativo)
 {

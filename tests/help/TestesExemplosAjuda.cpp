@@ -50,8 +50,9 @@ TEST(ExemploPerda, PaginaMostraOQueOProgramaCalcula)
 {
     PastaDados dados;
     dados.Carrega(Pasta);
-    ASSERT_TRUE(dados.PodeEstimar()) << dados.MotivoSemEstimativa().toStdString();
-    ASSERT_TRUE(dados.FalhaMensal().isEmpty()) << dados.FalhaMensal().toStdString();
+    ASSERT_NO_THROW(dados.Exige(ParteDados::Rede));
+    ASSERT_NO_THROW(dados.Exige(ParteDados::Modelo));
+    ASSERT_NO_THROW(dados.Exige(ParteDados::Mensal));
     const BDErosividade& bd = dados.Banco();
     const ConsultaLocal consulta(dados);
 
@@ -108,7 +109,8 @@ TEST(PaginaModelo, MostraOQueOProgramaCalcula)
 {
     PastaDados dados;
     dados.Carrega(Pasta);
-    ASSERT_TRUE(dados.PodeEstimar()) << dados.MotivoSemEstimativa().toStdString();
+    ASSERT_NO_THROW(dados.Exige(ParteDados::Rede));
+    ASSERT_NO_THROW(dados.Exige(ParteDados::Modelo));
     const DadosModelo* modelo = dados.Modelo().Dados();
     ASSERT_NE(modelo, nullptr);
     const ConsultaLocal consulta(dados);

@@ -194,16 +194,16 @@ TEST_P(DanosVisiveis, SemManifestoAsConferenciasRecusamOQueVeem)
     const QString trecho = QString::fromUtf8(dano.trecho);
     switch (dano.parte) {
     case Parte::Modelo:
-        EXPECT_TRUE(dados.CausaSemEstimativa().contains(trecho)) << dados.CausaSemEstimativa().toStdString();
+        EXPECT_TRUE(dados.Falha(ParteDados::Modelo).contains(trecho)) << dados.Falha(ParteDados::Modelo).toStdString();
         EXPECT_FALSE(dados.PodeEstimar());
         EXPECT_THROW(dados.EstimaEmGraus(22.9, 47.06), ERedeInvalida);
         break;
     case Parte::Mensal:
-        EXPECT_TRUE(dados.FalhaMensal().contains(trecho)) << dados.FalhaMensal().toStdString();
+        EXPECT_TRUE(dados.Falha(ParteDados::Mensal).contains(trecho)) << dados.Falha(ParteDados::Mensal).toStdString();
         EXPECT_TRUE(dados.Mensal().Estacoes().empty());
         break;
     case Parte::Sedes:
-        EXPECT_TRUE(dados.FalhaSedes().contains(trecho)) << dados.FalhaSedes().toStdString();
+        EXPECT_TRUE(dados.Falha(ParteDados::Sedes).contains(trecho)) << dados.Falha(ParteDados::Sedes).toStdString();
         EXPECT_EQ(dados.Sedes(), nullptr);
         break;
     case Parte::SoManifesto:
@@ -314,9 +314,9 @@ TEST(PastaDistribuida, ConfereESemManifestoSoAvisa)
     PastaDados dados;
     dados.Carrega(kDados);
     EXPECT_TRUE(dados.Avisos().isEmpty()) << dados.Avisos().join(u'\n').toStdString();
-    EXPECT_EQ(dados.FalhaModelo(), QString());
-    EXPECT_EQ(dados.FalhaMensal(), QString());
-    EXPECT_EQ(dados.FalhaSedes(), QString());
+    for (const ParteDados parte :
+         {ParteDados::Rede, ParteDados::Modelo, ParteDados::Grade, ParteDados::Sedes, ParteDados::Mensal})
+        EXPECT_EQ(dados.Falha(parte), QString()) << static_cast<int>(parte);
     const auto campinas = dados.EstimaEmGraus(22.9, 47.06);
     ASSERT_TRUE(campinas);
 

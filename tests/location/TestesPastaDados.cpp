@@ -22,6 +22,18 @@
 
 namespace {
 
+// The message of what `uso` throws as an Excecao; empty when it throws nothing.
+template <class Excecao = Exception, class Uso>
+QString Lancado(const Uso& uso)
+{
+    try {
+        uso();
+    } catch (const Excecao& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 class PastaDadosTeste : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,16 +69,20 @@ TEST_F(PastaDadosTeste, RedeQueFalhouDizPorQueEmUmaFrase)
     PastaDados dados;
     dados.Carrega(dir.path());
     EXPECT_FALSE(dados.PodeEstimar());
-    EXPECT_TRUE(dados.CausaSemEstimativa().contains("W2.txt")) << dados.CausaSemEstimativa().toStdString();
-    EXPECT_TRUE(dados.MotivoSemEstimativa().startsWith("Não é possível estimar a erosividade: "))
-        << dados.MotivoSemEstimativa().toStdString();
-    EXPECT_TRUE(dados.MotivoSemEstimativa().endsWith(u'.')) << dados.MotivoSemEstimativa().toStdString();
-    EXPECT_EQ(dados.MotivoSemEstimativa(), dados.MotivoSemEstimativa().trimmed());
+    const QString causa = dados.Falha(ParteDados::Rede);
+    EXPECT_TRUE(causa.contains("W2.txt")) << causa.toStdString();
+    EXPECT_EQ(dados.Falha(ParteDados::Modelo), QString());
+    // Every use of the network says the same sentence, with the cause.
+    const QString motivo = SemEstimativa(causa);
+    EXPECT_TRUE(motivo.startsWith("Não é possível estimar a erosividade: ")) << motivo.toStdString();
+    EXPECT_TRUE(motivo.endsWith(u'.')) << motivo.toStdString();
+    EXPECT_EQ(motivo, motivo.trimmed());
+    EXPECT_EQ(Lancado<ERedeInvalida>([&] { dados.Exige(ParteDados::Rede); }), motivo);
+    EXPECT_EQ(Lancado<ERedeInvalida>([&] { dados.EstimaEmGraus(22.5, 47.5); }), motivo);
     // A station keeps its value; a place that needs the network says why it has none.
     const std::unique_ptr<ConsultaLocal> consulta = dados.Consulta();
     EXPECT_EQ(consulta->DaEstacao(0).valor, 6789.25);
-    EXPECT_THROW(consulta->DaLocalidade(0), ERedeInvalida);
-    EXPECT_THROW(dados.EstimaEmGraus(22.5, 47.5), ERedeInvalida);
+    EXPECT_EQ(Lancado<ERedeInvalida>([&] { consulta->DaLocalidade(0); }), motivo);
 }
 
 TEST_F(PastaDadosTeste, GradeEMensalQueFalharamFicamGuardados)
@@ -76,8 +92,16 @@ TEST_F(PastaDadosTeste, GradeEMensalQueFalharamFicamGuardados)
     dados.Carrega(dir.path());
     EXPECT_TRUE(dados.PodeEstimar());
     EXPECT_FALSE(dados.TemGrade());
-    EXPECT_TRUE(dados.FalhaGrade().contains("sp_alt.txt")) << dados.FalhaGrade().toStdString();
-    EXPECT_TRUE(dados.FalhaMensal().contains("mensal.txt")) << dados.FalhaMensal().toStdString();
+    // Each part says why and, used, throws what it failed with.
+    for (const auto& [parte, arquivo] :
+         {std::pair{ParteDados::Grade, "sp_alt.txt"}, {ParteDados::Mensal, "mensal.txt"}}) {
+        const QString falha = dados.Falha(parte);
+        EXPECT_TRUE(falha.contains(arquivo)) << falha.toStdString();
+        EXPECT_EQ(Lancado([&] { dados.Exige(parte); }), falha);
+    }
+    EXPECT_NO_THROW(dados.Exige(ParteDados::Rede));
+    EXPECT_NO_THROW(dados.Exige(ParteDados::Modelo));
+    EXPECT_EQ(dados.Falha(ParteDados::Sedes), QString());
     EXPECT_FALSE(dados.EstimaEmGraus(22.5, 47.5).has_value());
     // A typed altitude needs no grid.
     const std::unique_ptr<ConsultaLocal> consulta = dados.Consulta();
@@ -108,7 +132,8 @@ TEST_F(PastaDadosTeste, GradeLidaQuandoUmLugarPrecisaEFalhaDitaUmaVez)
     outra.join();
     EXPECT_EQ(avisos, 1);
     EXPECT_EQ(aviso, "sp_alt.txt: 'nan' não é um número válido (linha 2)");
-    EXPECT_EQ(dados.FalhaGrade(), aviso);
+    EXPECT_EQ(dados.Falha(ParteDados::Grade), aviso);
+    EXPECT_EQ(Lancado([&] { dados.Exige(ParteDados::Grade); }), aviso);
     EXPECT_THROW(consulta->DosTextos(u"22°30'00\"", u"47°30'00\"", std::nullopt), ERangeError);
     EXPECT_EQ(avisos, 1);
 }
@@ -124,6 +149,12 @@ TEST_F(PastaDadosTeste, SoAsPartesPedidas)
     EXPECT_EQ(dados.NumeroDeEstacoes(), 1u);
     EXPECT_EQ(dados.NomesDasLocalidades(), std::vector<QString>{"Itu"});
     EXPECT_FALSE(dados.PodeEstimar());
+    EXPECT_EQ(dados.Falha(ParteDados::Rede), "a rede neural não foi carregada.");
+    EXPECT_EQ(Lancado<ERedeInvalida>([&] { dados.EstimaEmGraus(22.5, 47.5); }),
+              "Não é possível estimar a erosividade: a rede neural não foi carregada.");
+    // The parts not asked for did not fail.
+    for (const ParteDados parte : {ParteDados::Modelo, ParteDados::Grade, ParteDados::Sedes, ParteDados::Mensal})
+        EXPECT_EQ(dados.Falha(parte), QString());
     EXPECT_THROW(dados.Carrega(dir.path()), EInOutError); // the outline is asked for now
 }
 

@@ -82,7 +82,8 @@ std::vector<std::uint64_t> BitsDaPasta(const QString& pasta)
 {
     PastaDados dados;
     dados.Carrega(pasta);
-    EXPECT_TRUE(dados.PodeEstimar()) << dados.CausaSemEstimativa().toStdString();
+    EXPECT_NO_THROW(dados.Exige(ParteDados::Rede));
+    EXPECT_NO_THROW(dados.Exige(ParteDados::Modelo));
     return Bits(dados);
 }
 

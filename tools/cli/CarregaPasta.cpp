@@ -13,16 +13,15 @@ void CarregaPasta(PastaDados& d, const Opcoes& opcoes, const PartesPasta& partes
     d.Carrega(opcoes.pasta, partes);
     // Months that do not add up to the stations' R, or a station without them, give no
     // monthly value at all rather than numbers the folder cannot vouch for.
-    if (partes.mensal && !d.FalhaMensal().isEmpty())
-        throw EInOutError(d.FalhaMensal().toStdString());
-    if (!d.FalhaSedes().isEmpty())
-        throw EInOutError(d.FalhaSedes().toStdString());
+    if (partes.mensal)
+        d.Exige(ParteDados::Mensal);
+    d.Exige(ParteDados::Sedes);
     // A network that failed to load is not fatal: station places still answer, and every
     // estimate says why it cannot run, as in the window. Without the grid only the lines
     // that leave the altitude empty fail; the reason is said once, when the first line
     // needs the grid (it is read then, not before).
-    if (exigeGrade && !d.FalhaGrade().isEmpty())
-        throw EInOutError(d.FalhaGrade().toStdString());
+    if (exigeGrade)
+        d.Exige(ParteDados::Grade);
     for (const QString& aviso : d.Avisos())
         Erro("aviso: " + aviso);
     // The user's own stations join every estimate unless asked not to; a damaged file, or

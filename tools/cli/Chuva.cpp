@@ -196,8 +196,8 @@ int ExecutaChuva(const Opcoes& dadas)
         d.Carrega(opcoes.pasta, partes);
         for (const QString& aviso : d.Avisos())
             Erro("aviso: " + aviso);
-        if (!d.PodeEstimar())
-            falhaPasta = d.MotivoSemEstimativa();
+        d.Exige(ParteDados::Rede);
+        d.Exige(ParteDados::Modelo);
     } catch (const std::exception& e) {
         falhaPasta = QString::fromUtf8(e.what());
     }

@@ -52,10 +52,9 @@ EscreveGeoTiff CarregaGravador(QLibrary& modulo)
 // centre, with the altitude from the grid, as estimar gives it there.
 int Grade(const PastaDados& d, const Opcoes& opcoes)
 {
-    if (!d.PodeEstimar())
-        throw ERedeInvalida(d.MotivoSemEstimativa().toStdString());
-    if (!d.TemGrade())
-        throw EInOutError(d.FalhaGrade().toStdString());
+    d.Exige(ParteDados::Rede);
+    d.Exige(ParteDados::Modelo);
+    d.Exige(ParteDados::Grade);
     QLibrary modulo;
     const EscreveGeoTiff escreve = CarregaGravador(modulo);
     // Each cell is estimar's answer at its centre, whole seconds and the grid's altitude:
