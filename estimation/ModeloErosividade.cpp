@@ -140,7 +140,7 @@ void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const RedeNeural& re
     }
 }
 
-void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros, const GradeRelevo* relevo)
+void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros, const RelevoModelo* relevo)
 {
     RedeNeural rede(std::move(parametros));
 

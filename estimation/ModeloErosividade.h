@@ -60,7 +60,7 @@ public:
     // station fails. On an error the previous state is kept. A model of the regional
     // altitude (krigagem-altitude-regional) needs the relief grid, loaded by the caller;
     // without it that model fails (EInOutError) and every other ignores it.
-    void Carrega(const QString& pasta, ParametrosRede rede, const GradeRelevo* relevo = nullptr);
+    void Carrega(const QString& pasta, ParametrosRede rede, const RelevoModelo* relevo = nullptr);
 
     // The network, the one copy every estimate reads.
     const RedeNeural& Rede() const { return rede_; }

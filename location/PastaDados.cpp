@@ -5,6 +5,7 @@
 #include "estimation/ArquivoModelo.h"
 #include "estimation/ConferenciaDados.h"
 #include "estimation/RedeNeural.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "location/Localizacao.h"
 #include "location/ManifestoPasta.h"
 #include "location/RelevoDerivado.h"
@@ -72,22 +73,14 @@ std::vector<QString> Nomes(const Registros& registros)
     return nomes;
 }
 
-// The grid as the regional altitude reads it: its 16-bit metres when it holds them, its
-// exact values otherwise; no grid when the grid is empty.
-std::optional<GradeRelevo> RelevoDaGrade(const GradeAltitudes& grade)
+// The grid as a model of the regional altitude takes it over the state's bounds; no grid
+// when the grid is empty.
+std::optional<RelevoModelo> RelevoDaGrade(const GradeAltitudes& grade)
 {
     if (grade.Vazia())
         return std::nullopt;
-    GradeRelevo relevo;
-    relevo.limites = {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax};
-    if (grade.EmMetrosInteiros()) {
-        relevo.metros = grade.DadosMetros();
-        relevo.linhasMetros = grade.Linhas();
-        relevo.colunasMetros = grade.Colunas();
-    } else {
-        relevo.altitudes = &grade.Exatos();
-    }
-    return relevo;
+    return RelevoModelo{
+        &grade, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
 }
 
 // The derived relief file of a folder (RelevoDerivado.h), when the manifest vouches for it
@@ -149,7 +142,7 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
     try {
         // A model of the regional altitude is made from the relief grid, which is then read
         // now rather than on demand (and the model fails without it).
-        std::optional<GradeRelevo> relevo;
+        std::optional<RelevoModelo> relevo;
         const QString arquivoModelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
         std::optional<RelevoDerivado> derivado;
         const std::optional<DadosModelo> dados =
@@ -377,7 +370,7 @@ PastaDados::GradeSobDemanda& PastaDados::LeGrade(GradeSobDemanda& g)
         if (g.pasta.isEmpty())
             return;
         try {
-            g.grade = GradeAltitudes::Carrega(g.pasta);
+            g.grade = CarregaGradeAltitudes(g.pasta);
         } catch (const std::exception& e) {
             g.grade = GradeAltitudes();
             g.falha = Mensagem(e);

@@ -17,12 +17,12 @@
 
 #include "common/Excecoes.h"
 #include "estimation/DistribuicaoMensal.h"
+#include "estimation/GradeAltitudes.h"
 #include "estimation/Matriz.h"
 #include "estimation/ModeloErosividade.h"
 #include "estimation/ParametrosRede.h"
 #include "location/AltitudesSedes.h"
 #include "location/ConsultaLocal.h"
-#include "location/GradeAltitudes.h"
 #include "location/ManifestoPasta.h"
 #include "location/MinhasEstacoes.h"
 #include "location/Vizinhanca.h"
