@@ -12,6 +12,7 @@
 #include "estimation/ArquivoModelo.h"
 #include "estimation/CorrecaoResiduos.h"
 #include "estimation/DistanciaAoMar.h"
+#include "estimation/FichaEstacao.h"
 #include "estimation/KrigagemDeriva.h"
 #include "estimation/ParametrosRede.h"
 #include "estimation/RedeNeural.h"
@@ -32,15 +33,10 @@ struct Estimativa {
     bool comEstacoesUsuario = false;     // the user's own stations took part
 };
 
-// A station of the user's own: a measured R at a place, with the half-width of its 90 %
-// interval, which sets the weight it gets.
-struct ObservacaoUsuario {
-    QString nome;
-    std::int32_t latitudeSegundos = 0;  // south
-    std::int32_t longitudeSegundos = 0; // west
-    std::int32_t altitude = 0;          // metres
-    double erosividade = 0.0;           // MJ mm/(h ha ano)
-    double meiaLargura90 = 0.0;         // same unit, positive
+// A station of the user's own (named, without a code): a measured R at a place, with the
+// half-width of its 90 % interval, which sets the weight it gets.
+struct ObservacaoUsuario : FichaEstacao {
+    double meiaLargura90 = 0.0; // MJ mm/(h ha ano), positive
 };
 
 class ModeloErosividade {

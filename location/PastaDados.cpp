@@ -39,14 +39,20 @@ QString ArquivoMensalDaPasta(const QString& pasta)
     return QDir(pasta).filePath(dados.arquivoMensal);
 }
 
-// The stations of the table as the cross-checks take them.
-std::vector<EstacaoTabela> EstacoesDaTabela(const BDErosividade& bd)
+// The stations of the table as the cross-checks take them (the table gives no codes).
+std::vector<FichaEstacao> EstacoesDaTabela(const BDErosividade& bd)
 {
-    std::vector<EstacaoTabela> tabela;
+    std::vector<FichaEstacao> tabela;
     tabela.reserve(bd.Estacoes().size());
-    for (const auto& e : bd.Estacoes())
-        tabela.push_back({e->Nome(), SegundosDoTexto(e->LatitudeGMS(), Eixo::Latitude),
-                          SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude), e->Erosividade(), e->Altitude()});
+    for (const auto& e : bd.Estacoes()) {
+        FichaEstacao f;
+        f.nome = e->Nome();
+        f.latitudeSegundos = SegundosDoTexto(e->LatitudeGMS(), Eixo::Latitude);
+        f.longitudeSegundos = SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude);
+        f.altitude = e->Altitude();
+        f.erosividade = e->Erosividade();
+        tabela.push_back(std::move(f));
+    }
     return tabela;
 }
 

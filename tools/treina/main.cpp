@@ -1000,12 +1000,7 @@ std::vector<EstacaoModelo> EstacoesDoModelo(const Dados& d, const Rede& rede, co
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
         EstacaoModelo m;
-        m.codigo = e.codigo;
-        m.nome = e.nome;
-        m.latitudeSegundos = SegundosDeArco(-e.latitude);
-        m.longitudeSegundos = SegundosDeArco(-e.longitude);
-        m.altitude = static_cast<std::int32_t>(d.entradas[i][2]);
-        m.erosividade = d.alvos[i];
+        static_cast<FichaEstacao&>(m) = FichaDaEstacao(e, d.entradas[i], d.alvos[i]);
         m.rede = rede.Preve(d.entradas[i]);
         if (!d.gradeEstendida.Vazia() && MetodoRegional(modelo.metodo))
             for (const AltitudesRegionais& r : d.regionais)
