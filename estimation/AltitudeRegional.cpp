@@ -105,19 +105,20 @@ AltitudeRegional AltitudeRegional::DoCampo(const CampoRelevo& campo, double raio
     return a;
 }
 
-AltitudeRegional::AltitudeRegional(const GradeRelevo& grade, double raioKm) : raioKm_(raioKm)
+AltitudeRegional::AltitudeRegional(const RelevoModelo& relevo, double raioKm) : raioKm_(raioKm)
 {
     LimitesRelevo& limites_ = campo_.limites;
-    limites_ = grade.limites;
+    limites_ = relevo.limites;
     std::int32_t& linhas_ = campo_.linhas;
     std::int32_t& colunas_ = campo_.colunas;
-    if (grade.Linhas() < 2 || grade.Colunas() < 2)
+    if (relevo.Linhas() < 2 || relevo.Colunas() < 2)
         throw ERangeError("a altitude regional precisa da grade de relevo (sp_alt.txt) com ao menos duas linhas e "
                           "duas colunas");
     if (!(limites_.latMax > limites_.latMin && limites_.lonMax > limites_.lonMin))
         throw ERangeError("os limites da grade de relevo estão vazios");
     if (!(raioKm > 0.0 && raioKm < 1000.0))
         throw ERangeError("o raio da altitude regional deve ficar entre 0 e 1.000 km");
+    const GradeAltitudes& grade = *relevo.grade;
     linhas_ = grade.Linhas();
     colunas_ = grade.Colunas();
     const double passoLinhaKm = (limites_.latMax - limites_.latMin) / (linhas_ - 1) * kKmPorGrau;
@@ -130,15 +131,14 @@ AltitudeRegional::AltitudeRegional(const GradeRelevo& grade, double raioKm) : ra
     // The pass along the rows runs down the columns of the transposed grid: the 16-bit
     // metres stay 16-bit there.
     std::vector<double> aoLongoDasLinhas;
-    if (grade.altitudes) {
-        const Matriz& g = *grade.altitudes;
+    if (!grade.EmMetrosInteiros()) {
+        const Matriz& g = grade.Exatos();
         const auto valor = [&g](std::int32_t i, std::int32_t j) { return std::max(0.0, g(i, j)); };
         aoLongoDasLinhas =
             SuavizaColunas(Transposta<double>(linhas_, colunas_, valor), colunas_, linhas_, pesosColuna, kPassoAmostra);
     } else {
-        const auto valor = [&grade, largura = static_cast<std::size_t>(colunas_)](std::int32_t i, std::int32_t j) {
-            const std::int16_t m = grade.metros[static_cast<std::size_t>(i) * largura + static_cast<std::size_t>(j)];
-            return std::max<std::int16_t>(0, m);
+        const auto valor = [&grade](std::int32_t i, std::int32_t j) {
+            return std::max<std::int16_t>(0, grade.Metros(i, j));
         };
         aoLongoDasLinhas = SuavizaColunas(Transposta<std::int16_t>(linhas_, colunas_, valor), colunas_, linhas_,
                                           pesosColuna, kPassoAmostra);

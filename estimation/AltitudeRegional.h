@@ -11,7 +11,7 @@
 // fourth node; a place then takes the bilinear interpolation of the smoothed grid. The value is continuous in the
 // place and the same for the stations in training and for any place at prediction.
 
-#include "estimation/Matriz.h"
+#include "estimation/GradeAltitudes.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,23 +36,19 @@ struct CampoRelevo {
     std::size_t NumeroNos() const { return static_cast<std::size_t>(linhasNos) * static_cast<std::size_t>(colunasNos); }
 };
 
-// The relief grid as a model needs it; the grid itself is read by the data folder's
-// loader, never here. Either its values as read, or (a grid of whole metres, as the
-// shipped one) its 16-bit metres row by row, so that the loader need not widen the grid
-// into a second copy of doubles.
-struct GradeRelevo {
-    const Matriz* altitudes = nullptr;
+// The relief as a model takes it: the altitude grid, which the data folder's loader reads
+// (never here), and the bounds it spans.
+struct RelevoModelo {
+    const GradeAltitudes* grade = nullptr;
     LimitesRelevo limites;
-    const std::int16_t* metros = nullptr;
-    std::int32_t linhasMetros = 0, colunasMetros = 0;
     // The fields the data build made from this very grid (location/RelevoDerivado.h), when
     // given: a model of that radius takes them instead of making them again.
     const CampoRelevo* regionalFeita = nullptr;
     double raioRegionalFeitaKm = 0.0;
     const CampoRelevo* marFeita = nullptr;
 
-    std::int32_t Linhas() const { return altitudes ? altitudes->Linhas() : (metros ? linhasMetros : 0); }
-    std::int32_t Colunas() const { return altitudes ? altitudes->Colunas() : (metros ? colunasMetros : 0); }
+    std::int32_t Linhas() const { return grade ? grade->Linhas() : 0; }
+    std::int32_t Colunas() const { return grade ? grade->Colunas() : 0; }
 };
 
 // The values of a vector as a field's, without copying them.
@@ -66,7 +62,7 @@ public:
     AltitudeRegional() = default;
     // ERangeError when the grid has fewer than two rows or columns, its bounds are empty
     // or the radius is not a positive number below 1,000 km.
-    AltitudeRegional(const GradeRelevo& grade, double raioKm);
+    AltitudeRegional(const RelevoModelo& relevo, double raioKm);
 
     // Metres at a place in degrees south and west; NaN outside the grid's bounds.
     double Em(double latitudeGraus, double longitudeGraus) const;

@@ -75,6 +75,7 @@
 
 #include "common/Coordenada.h"
 #include "estimation/CorrecaoResiduos.h"
+#include "estimation/FichaEstacao.h"
 
 #include <QByteArray>
 #include <QString>
@@ -103,26 +104,16 @@ bool MetodoRegional(MetodoModelo metodo);
 // The network input of a coordinate given in whole seconds of arc (south or west).
 double ValorCoordenada(ConvencaoEntrada convencao, std::int32_t segundos);
 
-struct EstacaoModelo {
-    QString codigo;
-    QString nome;
-    std::int32_t latitudeSegundos = 0;
-    std::int32_t longitudeSegundos = 0;
-    std::int32_t altitude = 0;
-    double erosividade = 0.0;
+// A training station, with the network's value at its place.
+struct EstacaoModelo : FichaEstacao {
     double rede = 0.0;
     // The regional altitude the model was trained with at the station (see
     // altitude_regional); NaN when the file gives none, and the relief grid says it.
     double altitudeRegional = std::numeric_limits<double>::quiet_NaN();
-
-    Coordenada Lugar() const { return {latitudeSegundos, longitudeSegundos}; }
 };
 
 // A station of the table left out of the training.
-struct EstacaoFora {
-    QString codigo;
-    QString nome;
-};
+using EstacaoFora = IdentidadeEstacao;
 
 struct DadosModelo {
     QString dataTreino;

@@ -18,12 +18,12 @@ QString Numero(double valor) { return QString::number(valor, 'f', 2); }
 } // namespace
 
 QString ConfereModeloComTabela(const DadosModelo& modelo, const QString& arquivoModelo,
-                               const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela)
+                               const std::vector<FichaEstacao>& tabela, const QString& arquivoTabela)
 {
     std::map<Posicao, const EstacaoModelo*> porPosicao;
     for (const EstacaoModelo& e : modelo.estacoes)
         porPosicao.emplace(Posicao(e.latitudeSegundos, e.longitudeSegundos), &e);
-    for (const EstacaoTabela& t : tabela) {
+    for (const FichaEstacao& t : tabela) {
         const auto achada = porPosicao.find(Posicao(t.latitudeSegundos, t.longitudeSegundos));
         if (achada == porPosicao.end())
             return QStringLiteral("a estação %1 de %2 não está entre as estações do modelo %3 (nenhuma linha "
@@ -46,7 +46,7 @@ QString ConfereModeloComTabela(const DadosModelo& modelo, const QString& arquivo
 }
 
 QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMensal,
-                      const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela, const DadosModelo* modelo)
+                      const std::vector<FichaEstacao>& tabela, const QString& arquivoTabela, const DadosModelo* modelo)
 {
     std::map<Posicao, const EstacaoMensal*> porPosicao;
     std::map<QString, const EstacaoMensal*> porCodigo;
@@ -58,7 +58,7 @@ QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMe
         return QStringLiteral("os doze meses da estação %1 (%2) somam %3 em %4, mas o seu R é %5 %6")
             .arg(e.codigo, e.nome, Numero(e.Erosividade()), Nativo(arquivoMensal), Numero(r), onde);
     };
-    for (const EstacaoTabela& t : tabela) {
+    for (const FichaEstacao& t : tabela) {
         const auto achada = porPosicao.find(Posicao(t.latitudeSegundos, t.longitudeSegundos));
         if (achada == porPosicao.end())
             continue;

@@ -7,20 +7,12 @@
 
 #include "estimation/ArquivoModelo.h"
 #include "estimation/DistribuicaoMensal.h"
+#include "estimation/FichaEstacao.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <vector>
-
-// A station as the station table gives it.
-struct EstacaoTabela {
-    QString nome;
-    std::int32_t latitudeSegundos = 0;  // south
-    std::int32_t longitudeSegundos = 0; // west
-    double erosividade = 0.0;
-    std::int32_t altitude = 0; // whole metres
-};
 
 // A station's R in two files may differ by the rounding of the one written with fewer
 // digits; the twelve months of mensal.txt, written with two decimals, add up to R within
@@ -31,15 +23,14 @@ inline constexpr double ToleranciaSomaMensal = 0.06;
 // Every station of the table must be a station of the model (same position to the second)
 // with the same altitude and R.
 QString ConfereModeloComTabela(const DadosModelo& modelo, const QString& arquivoModelo,
-                               const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela);
+                               const std::vector<FichaEstacao>& tabela, const QString& arquivoTabela);
 
 // Every station of the table (by position) and of the model (by code, when given) that the
 // monthly file holds must have twelve months adding up to its R. A station the monthly file
 // lacks is no fault of the folder: it has no monthly values, and whoever asks for them is
 // told so (ConsultaLocal::Mensal); they are never interpolated under its name.
 QString ConfereMensal(const DistribuicaoMensal& mensal, const QString& arquivoMensal,
-                      const std::vector<EstacaoTabela>& tabela, const QString& arquivoTabela,
-                      const DadosModelo* modelo);
+                      const std::vector<FichaEstacao>& tabela, const QString& arquivoTabela, const DadosModelo* modelo);
 
 // The model's stations and the monthly file's are the same set (the model's stations and
 // those it names as left out of its training, "fora"): the same codes, each at the

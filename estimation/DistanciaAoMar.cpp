@@ -65,17 +65,18 @@ DistanciaAoMar DistanciaAoMar::DoCampo(const CampoRelevo& campo)
     return d;
 }
 
-DistanciaAoMar::DistanciaAoMar(const GradeRelevo& grade)
+DistanciaAoMar::DistanciaAoMar(const RelevoModelo& relevo)
 {
     LimitesRelevo& limites_ = campo_.limites;
-    limites_ = grade.limites;
+    limites_ = relevo.limites;
     std::int32_t &linhas_ = campo_.linhas, &colunas_ = campo_.colunas;
     std::int32_t &linhasNos_ = campo_.linhasNos, &colunasNos_ = campo_.colunasNos;
-    if (grade.Linhas() < 2 || grade.Colunas() < 2)
+    if (relevo.Linhas() < 2 || relevo.Colunas() < 2)
         throw ERangeError("a distância ao mar precisa da grade de relevo (sp_alt.txt) com ao menos duas linhas e "
                           "duas colunas");
     if (!(limites_.latMax > limites_.latMin && limites_.lonMax > limites_.lonMin))
         throw ERangeError("os limites da grade de relevo estão vazios");
+    const GradeAltitudes& grade = *relevo.grade;
     linhas_ = grade.Linhas();
     colunas_ = grade.Colunas();
     // Every kPasso-th node, the last one at or beyond the grid's last (read as the last).
@@ -84,13 +85,7 @@ DistanciaAoMar::DistanciaAoMar(const GradeRelevo& grade)
     const double passoLinhaKm = (limites_.latMax - limites_.latMin) / (linhas_ - 1) * kKmPorGrau * kPasso;
     const double passoColunaKm = (limites_.lonMax - limites_.lonMin) / (colunas_ - 1) * kKmPorGrau *
                                  std::cos(kLatitudeReferencia * 3.14159265358979323846 / 180.0) * kPasso;
-    const auto altitude = [&grade](std::int32_t i, std::int32_t j) {
-        if (grade.altitudes)
-            return (*grade.altitudes)(i, j);
-        return static_cast<double>(
-            grade.metros[static_cast<std::size_t>(i) * static_cast<std::size_t>(grade.colunasMetros) +
-                         static_cast<std::size_t>(j)]);
-    };
+    const auto altitude = [&grade](std::int32_t i, std::int32_t j) { return grade.Valor(i, j); };
     const auto nl = static_cast<std::size_t>(linhasNos_), nc = static_cast<std::size_t>(colunasNos_);
     std::vector<double> f(nl * nc);
     for (std::int32_t i = 0; i < linhasNos_; ++i)

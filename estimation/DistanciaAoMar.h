@@ -25,7 +25,7 @@ class DistanciaAoMar {
 public:
     DistanciaAoMar() = default;
     // ERangeError when the grid has fewer than two rows or columns or its bounds are empty.
-    explicit DistanciaAoMar(const GradeRelevo& grade);
+    explicit DistanciaAoMar(const RelevoModelo& relevo);
 
     // km at a place in degrees south and west; NaN outside the grid's bounds; a very large
     // number (no sea in the grid) is possible.

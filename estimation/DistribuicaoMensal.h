@@ -8,6 +8,7 @@
 // folds.
 
 #include "common/Coordenada.h"
+#include "estimation/FichaEstacao.h"
 
 #include <QString>
 
@@ -20,9 +21,9 @@ inline constexpr int MesesDoAno = 12;
 inline constexpr double ErosividadeAnualMaxima = 100000.0;
 using ValoresMensais = std::array<double, MesesDoAno>; // January first
 
-struct EstacaoMensal {
-    QString codigo;
-    QString nome;
+// A station of the monthly file, its place and altitude in decimal degrees and metres as
+// the file writes them.
+struct EstacaoMensal : IdentidadeEstacao {
     QString uf;
     double latitude = 0.0;  // decimal degrees, negative south
     double longitude = 0.0; // decimal degrees, negative west

@@ -187,7 +187,7 @@ void ModeloErosividade::ConfereNasEstacoes(const Modelo& m, const RedeNeural& re
     }
 }
 
-void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros, const GradeRelevo* relevo)
+void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros, const RelevoModelo* relevo)
 {
     RedeNeural rede(std::move(parametros));
 
@@ -219,7 +219,7 @@ void ModeloErosividade::Carrega(const QString& pasta, ParametrosRede parametros,
     modelo_ = std::move(m);
 }
 
-void ModeloErosividade::PreparaRelevo(Modelo& m, const GradeRelevo* relevo, const QString& arquivo)
+void ModeloErosividade::PreparaRelevo(Modelo& m, const RelevoModelo* relevo, const QString& arquivo)
 {
     if (!relevo || relevo->Linhas() == 0)
         throw EInOutError(QStringLiteral("Arquivo de modelo \"%1\": o método %2 precisa da grade de relevo "

@@ -13,6 +13,7 @@
 #include "estimation/ArquivoModelo.h"
 #include "estimation/CorrecaoResiduos.h"
 #include "estimation/DistanciaAoMar.h"
+#include "estimation/FichaEstacao.h"
 #include "estimation/KrigagemDeriva.h"
 #include "estimation/ParametrosRede.h"
 #include "estimation/RedeNeural.h"
@@ -33,17 +34,10 @@ struct Estimativa {
     bool comEstacoesUsuario = false;     // the user's own stations took part
 };
 
-// A station of the user's own: a measured R at a place, with the half-width of its 90 %
-// interval, which sets the weight it gets.
-struct ObservacaoUsuario {
-    QString nome;
-    std::int32_t latitudeSegundos = 0;  // south
-    std::int32_t longitudeSegundos = 0; // west
-    std::int32_t altitude = 0;          // metres
-    double erosividade = 0.0;           // MJ mm/(h ha ano)
-    double meiaLargura90 = 0.0;         // same unit, positive
-
-    Coordenada Lugar() const { return {latitudeSegundos, longitudeSegundos}; }
+// A station of the user's own (named, without a code): a measured R at a place, with the
+// half-width of its 90 % interval, which sets the weight it gets.
+struct ObservacaoUsuario : FichaEstacao {
+    double meiaLargura90 = 0.0; // MJ mm/(h ha ano), positive
 };
 
 class ModeloErosividade {
@@ -63,7 +57,7 @@ public:
     // station fails. On an error the previous state is kept. A model of the regional
     // altitude (krigagem-altitude-regional) needs the relief grid, loaded by the caller;
     // without it that model fails (EInOutError) and every other ignores it.
-    void Carrega(const QString& pasta, ParametrosRede rede, const GradeRelevo* relevo = nullptr);
+    void Carrega(const QString& pasta, ParametrosRede rede, const RelevoModelo* relevo = nullptr);
 
     // The network, the one copy every estimate reads.
     const RedeNeural& Rede() const { return rede_; }
@@ -130,7 +124,7 @@ private:
     // The steps of Carrega: the regional altitude and the distance to the sea from the relief
     // grid; each station's place as the kriging sees it and its value (the network's
     // residual or its own R), checking the network against the file; the kriging itself.
-    static void PreparaRelevo(Modelo& m, const GradeRelevo* relevo, const QString& arquivo);
+    static void PreparaRelevo(Modelo& m, const RelevoModelo* relevo, const QString& arquivo);
     static void PontosDasEstacoes(Modelo& m, const RedeNeural& rede, const QString& arquivo,
                                   std::vector<PontoCorrecao>& pontos, std::vector<double>& residuos);
     static void PreparaKrigagem(Modelo& m, const std::vector<PontoCorrecao>& pontos,

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kArquivoGrade = QStringLiteral("sp_alt.txt");
-
 [[noreturn]] void ErroDoArquivo(const QString& nome, const QString& motivo)
 {
     throw EInOutError((nome + QStringLiteral(": ") + motivo).toStdString());
@@ -34,14 +32,6 @@ QByteArray Conteudo(const QString& arquivo)
 }
 
 std::string_view Vista(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
-
-void ExigeGrade(const Matriz& grade)
-{
-    if (grade.Linhas() < 1 || grade.Colunas() < 1)
-        ErroDoArquivo(kArquivoGrade, QStringLiteral("a grade de altitudes está vazia (o arquivo declara %1 × %2)")
-                                         .arg(grade.Linhas())
-                                         .arg(grade.Colunas()));
-}
 
 // Why m, matrix `k` of the loading order, does not fit the network whose earlier
 // matrices are already in p; empty when it fits.
@@ -163,20 +153,4 @@ void CarregaRede(ParametrosRede& p, const QString& pastaDados)
         // Out of memory even for the message: the failure stays unexplained, but the
         // loader must still return normally.
     }
-}
-
-Matriz CarregaGradeAltitudes(const QString& pastaDados)
-{
-    Matriz grade;
-    LeMatriz(grade, QDir(pastaDados).filePath(kArquivoGrade));
-    ExigeGrade(grade);
-    return grade;
-}
-
-Matriz GradeAltitudesDeTexto(std::string_view texto)
-{
-    Matriz grade;
-    LeMatrizDeTexto(grade, texto, kArquivoGrade);
-    ExigeGrade(grade);
-    return grade;
 }

@@ -39,11 +39,3 @@ struct ParametrosRede {
 // left empty and p.falha says why; an estimate made with p then raises ERedeInvalida with
 // that message. Never throws.
 void CarregaRede(ParametrosRede& p, const QString& pastaDados);
-
-// The altitude grid sp_alt.txt of `pastaDados`, in metres, row 0 at the northern edge and
-// column 0 at the western edge. Well formed as LeMatriz requires, with at least one row
-// and one column; otherwise EInOutError with a Portuguese message naming sp_alt.txt.
-Matriz CarregaGradeAltitudes(const QString& pastaDados);
-
-// The same checks over the text of a grid file already in memory.
-Matriz GradeAltitudesDeTexto(std::string_view texto);

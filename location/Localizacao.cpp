@@ -1,10 +1,8 @@
 #include "location/Localizacao.h"
 
 #include "common/Coordenada.h"
-#include "location/GradeAltitudes.h"
-
 #include "common/TextoDigitado.h"
-#include "estimation/Matriz.h"
+#include "estimation/GradeAltitudes.h"
 
 #include <cmath>
 #include <limits>
@@ -151,11 +149,6 @@ Celula CelulaNaGradeDe(std::int32_t linhasGrade, std::int32_t colunasGrade, doub
 
 } // namespace
 
-Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites)
-{
-    return CelulaNaGradeDe(grade.Linhas(), grade.Colunas(), lat, lon, limites);
-}
-
 Celula CelulaDaLocalidade(const GradeAltitudes& grade, double lat, double lon, const Limites& limites)
 {
     return CelulaNaGradeDe(grade.Linhas(), grade.Colunas(), lat, lon, limites);
@@ -179,18 +172,20 @@ Celula CelulaDoMapa(double lat, double lon, const Limites& limites, const GradeD
     return {grade.LinhaDaLatitude(lat, limites), grade.ColunaDaLongitude(lon, limites)};
 }
 
-bool CelulaNaGrade(const Matriz& grade, Celula celula)
+bool CelulaNaGrade(const GradeAltitudes& grade, Celula celula)
 {
     return celula.linha >= 0 && celula.linha < grade.Linhas() && celula.coluna >= 0 && celula.coluna < grade.Colunas();
 }
 
-std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula)
+std::int32_t AltitudeDaCelula(const GradeAltitudes& grade, Celula celula)
 {
-    if (grade.Linhas() < 1 || grade.Colunas() < 1)
+    if (grade.Vazia())
         ForaDaGrade(QStringLiteral("a grade de altitudes (sp_alt.txt) não foi carregada"));
-    if (celula.linha < 0 || celula.linha >= grade.Linhas() || celula.coluna < 0 || celula.coluna >= grade.Colunas())
+    if (!CelulaNaGrade(grade, celula))
         ForaDasDimensoes(celula, grade.Linhas(), grade.Colunas());
-    const double valor = grade(celula.linha, celula.coluna);
+    if (grade.EmMetrosInteiros())
+        return grade.Metros(celula.linha, celula.coluna);
+    const double valor = grade.Exatos()(celula.linha, celula.coluna);
     const long double arredondado = std::nearbyint(static_cast<long double>(valor));
     if (!(arredondado >= std::numeric_limits<std::int32_t>::min() &&
           arredondado <= std::numeric_limits<std::int32_t>::max()))
@@ -199,20 +194,6 @@ std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula)
                         .arg(celula.linha)
                         .arg(celula.coluna));
     return static_cast<std::int32_t>(arredondado);
-}
-
-bool CelulaNaGrade(const GradeAltitudes& grade, Celula celula)
-{
-    return celula.linha >= 0 && celula.linha < grade.Linhas() && celula.coluna >= 0 && celula.coluna < grade.Colunas();
-}
-
-std::int32_t AltitudeDaCelula(const GradeAltitudes& grade, Celula celula)
-{
-    if (!grade.EmMetrosInteiros())
-        return AltitudeDaCelula(grade.Exatos(), celula);
-    if (!CelulaNaGrade(grade, celula))
-        ForaDasDimensoes(celula, grade.Linhas(), grade.Colunas());
-    return grade.Metros(celula.linha, celula.coluna);
 }
 
 QString FormataValor(double valor) { return Formata(valor, true); }

@@ -14,7 +14,6 @@
 #include <string_view>
 
 class GradeAltitudes;
-class Matriz;
 
 // A place outside the state's bounds (or its outline). The message is one of
 // "Latitude " + T + " não definida.", "Longitude " + T + " não definida.",
@@ -73,17 +72,14 @@ inline constexpr GradeDoMapa GradeDoMapaSaoPaulo{613.0, 967.0, 9, 14, 3, 8};
 
 // The cell of a locality (or of a typed place without altitude), scaled from the grid's own
 // dimensions over the bounds.
-Celula CelulaDaLocalidade(const Matriz& grade, double lat, double lon, const Limites& limites);
 Celula CelulaDaLocalidade(const GradeAltitudes& grade, double lat, double lon, const Limites& limites);
 // The cell of a point picked on the map.
 Celula CelulaDoMapa(double lat, double lon, const Limites& limites, const GradeDoMapa& grade = GradeDoMapaSaoPaulo);
-bool CelulaNaGrade(const Matriz& grade, Celula celula);
 bool CelulaNaGrade(const GradeAltitudes& grade, Celula celula);
 
 // Round(grade(cell)). ERangeError, with a Portuguese message, for an empty grid, a cell
 // outside the loaded grid, or a value that is not a 32-bit whole number once rounded;
 // nothing outside the grid is read.
-std::int32_t AltitudeDaCelula(const Matriz& grade, Celula celula);
 std::int32_t AltitudeDaCelula(const GradeAltitudes& grade, Celula celula);
 
 // Number format "####": rounded half away from zero, no separators, empty for 0.

@@ -6,6 +6,7 @@
 #include "estimation/ArquivoModelo.h"
 #include "estimation/ConferenciaDados.h"
 #include "estimation/RedeNeural.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "location/Localizacao.h"
 #include "location/ManifestoPasta.h"
 #include "location/RelevoDerivado.h"
@@ -39,14 +40,20 @@ QString ArquivoMensalDaPasta(const QString& pasta)
     return QDir(pasta).filePath(dados.arquivoMensal);
 }
 
-// The stations of the table as the cross-checks take them.
-std::vector<EstacaoTabela> EstacoesDaTabela(const BDErosividade& bd)
+// The stations of the table as the cross-checks take them (the table gives no codes).
+std::vector<FichaEstacao> EstacoesDaTabela(const BDErosividade& bd)
 {
-    std::vector<EstacaoTabela> tabela;
+    std::vector<FichaEstacao> tabela;
     tabela.reserve(bd.Estacoes().size());
-    for (const auto& e : bd.Estacoes())
-        tabela.push_back({e->Nome(), SegundosDoTexto(e->LatitudeGMS(), Eixo::Latitude),
-                          SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude), e->Erosividade(), e->Altitude()});
+    for (const auto& e : bd.Estacoes()) {
+        FichaEstacao f;
+        f.nome = e->Nome();
+        f.latitudeSegundos = SegundosDoTexto(e->LatitudeGMS(), Eixo::Latitude);
+        f.longitudeSegundos = SegundosDoTexto(e->LongitudeGMS(), Eixo::Longitude);
+        f.altitude = e->Altitude();
+        f.erosividade = e->Erosividade();
+        tabela.push_back(std::move(f));
+    }
     return tabela;
 }
 
@@ -91,22 +98,14 @@ std::vector<QString> Nomes(const Registros& registros)
     return nomes;
 }
 
-// The grid as the regional altitude reads it: its 16-bit metres when it holds them, its
-// exact values otherwise; no grid when the grid is empty.
-std::optional<GradeRelevo> RelevoDaGrade(const GradeAltitudes& grade)
+// The grid as a model of the regional altitude takes it over the state's bounds; no grid
+// when the grid is empty.
+std::optional<RelevoModelo> RelevoDaGrade(const GradeAltitudes& grade)
 {
     if (grade.Vazia())
         return std::nullopt;
-    GradeRelevo relevo;
-    relevo.limites = {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax};
-    if (grade.EmMetrosInteiros()) {
-        relevo.metros = grade.DadosMetros();
-        relevo.linhasMetros = grade.Linhas();
-        relevo.colunasMetros = grade.Colunas();
-    } else {
-        relevo.altitudes = &grade.Exatos();
-    }
-    return relevo;
+    return RelevoModelo{
+        &grade, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
 }
 
 // The derived relief file of a folder (RelevoDerivado.h), when the manifest vouches for it
@@ -169,7 +168,7 @@ PastaDados::ParteModelo PastaDados::CarregaModelo(const QString& pasta, GradeSob
     try {
         // A model of the regional altitude is made from the relief grid, which is then read
         // now rather than on demand (and the model fails without it).
-        std::optional<GradeRelevo> relevo;
+        std::optional<RelevoModelo> relevo;
         const QString arquivoModelo = QDir(pasta).filePath(QLatin1String(kArquivoModelo));
         std::optional<RelevoDerivado> derivado;
         const std::optional<DadosModelo> dados =
@@ -438,7 +437,7 @@ PastaDados::GradeSobDemanda& PastaDados::LeGrade(GradeSobDemanda& g)
         if (g.pasta.isEmpty())
             return;
         try {
-            g.grade = GradeAltitudes::Carrega(g.pasta);
+            g.grade = CarregaGradeAltitudes(g.pasta);
         } catch (const std::exception&) {
             g.grade = GradeAltitudes();
             g.falha = std::current_exception();

@@ -3,6 +3,7 @@
 #include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
 #include "estimation/DistanciaAoMar.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "location/Localizacao.h"
 #include "location/ManifestoPasta.h"
 
@@ -63,17 +64,13 @@ void GravaRelevoDerivado(const QString& pastaDados, double raioKm)
     if (!conteudo.falha.isEmpty())
         throw EInOutError(
             ("A grade " + QDir::toNativeSeparators(fonte) + " não pode ser lida: " + conteudo.falha).toStdString());
-    const GradeAltitudes grade = GradeAltitudes::DeTexto(
+    const GradeAltitudes grade = GradeAltitudesDeTexto(
         std::string_view(conteudo.bytes.constData(), static_cast<std::size_t>(conteudo.bytes.size())));
     if (!grade.EmMetrosInteiros())
         throw EInOutError(("A grade " + QDir::toNativeSeparators(fonte) +
                            " não tem só metros inteiros: é lida como texto, sem arquivo derivado.")
                               .toStdString());
-    GradeRelevo relevo;
-    relevo.limites = LimitesDoEstado();
-    relevo.metros = grade.DadosMetros();
-    relevo.linhasMetros = grade.Linhas();
-    relevo.colunasMetros = grade.Colunas();
+    const RelevoModelo relevo{&grade, LimitesDoEstado()};
     const AltitudeRegional regional(relevo, raioKm);
     const DistanciaAoMar mar(relevo);
 

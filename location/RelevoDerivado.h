@@ -18,7 +18,7 @@
 // row) and the grid's metres (int16, row by row).
 
 #include "estimation/AltitudeRegional.h"
-#include "location/GradeAltitudes.h"
+#include "estimation/GradeAltitudes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -96,7 +96,8 @@ void BM_CarregaRede(benchmark::State& estado)
     Matriz grade;
     for (auto _ : estado) {
         CarregaRede(p, dados.pasta.path());
-        grade = CarregaGradeAltitudes(dados.pasta.path());
+        // The general reader, as the fast_float yardstick below reads the same text.
+        LeMatriz(grade, QDir(dados.pasta.path()).filePath(QStringLiteral("sp_alt.txt")));
         benchmark::DoNotOptimize(grade.Dados());
     }
     if (!p.falha.isEmpty() || grade.Linhas() != 592 || grade.Colunas() != 969)

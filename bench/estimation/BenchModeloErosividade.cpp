@@ -4,6 +4,7 @@
 
 #include "estimation/ModeloErosividade.h"
 #include "estimation/ParametrosRede.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "location/Localizacao.h"
 
 #include <QDir>
@@ -50,8 +51,8 @@ void ComModelo(benchmark::State& estado)
     CarregaRede(rede, QStringLiteral(PLUVIAR_DADOS));
     ModeloErosividade modelo;
     // The shipped model works on the regional altitude, made from the relief grid.
-    const Matriz grade = CarregaGradeAltitudes(QStringLiteral(PLUVIAR_DADOS));
-    const GradeRelevo relevo{
+    const GradeAltitudes grade = CarregaGradeAltitudes(QStringLiteral(PLUVIAR_DADOS));
+    const RelevoModelo relevo{
         &grade, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
     modelo.Carrega(QStringLiteral(PLUVIAR_DADOS), rede, &relevo);
     if (!modelo.TemModelo()) {

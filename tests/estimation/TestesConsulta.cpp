@@ -3,6 +3,7 @@
 // its station match, its conversion, and the failures that leave its previous result.
 
 #include "estimation/ParametrosRede.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "tests/database/EscritorERSP.h"
 #include "tests/estimation/RedeErosividade.h"
 
@@ -302,11 +303,11 @@ std::string CarregaEEstima(const QString& pasta)
     try {
         BDErosividade bd;
         bd.Carrega(pasta + "/ERSP.bin");
-        const Matriz grade = CarregaGradeAltitudes(pasta);
+        const GradeAltitudes grade = CarregaGradeAltitudes(pasta);
         ParametrosRede rede;
         CarregaRede(rede, pasta);
-        const double valor =
-            RedeNeural(std::move(rede)).Estima(22 * 3600 + 30 * 60, 47 * 3600, static_cast<std::int32_t>(grade(1, 0)));
+        const double valor = RedeNeural(std::move(rede))
+                                 .Estima(22 * 3600 + 30 * 60, 47 * 3600, static_cast<std::int32_t>(grade.Valor(1, 0)));
         return std::to_string(valor);
     } catch (const Exception& e) {
         return e.what();

@@ -18,15 +18,22 @@ const double kCosReferencia = std::cos(22.5 * 3.14159265358979323846 / 180.0);
 // at the grid's eastern edge (the last column, 45° W) from row 20 down.
 struct GradeTeste {
     Matriz m;
-    GradeRelevo grade;
+    GradeAltitudes altitudes;
+    RelevoModelo grade;
     GradeTeste()
     {
         m.Dimensiona(41, 61);
         for (std::int32_t i = 0; i < m.Linhas(); ++i)
             for (std::int32_t j = 0; j < m.Colunas(); ++j)
                 m(i, j) = (j == m.Colunas() - 1 && i >= 20) ? -10.0 : 500.0;
-        grade.altitudes = &m;
+        Refaz();
         grade.limites = {45.0, 45.6, 22.0, 22.4};
+    }
+    // The grid from `m`, after a change.
+    void Refaz()
+    {
+        altitudes = GradeAltitudes::DeValores(m);
+        grade.grade = &altitudes;
     }
 };
 
@@ -62,10 +69,12 @@ TEST(DistanciaAoMar, GradeSemMarDaDistanciaEnorme)
     GradeTeste g;
     for (std::int32_t i = 0; i < g.m.Linhas(); ++i)
         g.m(i, g.m.Colunas() - 1) = 1.0;
+    g.Refaz();
     EXPECT_GT(DistanciaAoMar(g.grade).Em(22.2, 45.3), 1e6);
     Matriz pequena;
     pequena.Dimensiona(1, 5);
-    EXPECT_THROW(DistanciaAoMar(GradeRelevo{&pequena, g.grade.limites}), ERangeError);
+    const GradeAltitudes gradePequena = GradeAltitudes::DeValores(pequena);
+    EXPECT_THROW(DistanciaAoMar(RelevoModelo{&gradePequena, g.grade.limites}), ERangeError);
 }
 
 TEST(DistanciaAoMar, PesoDaCostaSemDegrau)

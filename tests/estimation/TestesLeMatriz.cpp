@@ -4,6 +4,7 @@
 #include "common/Excecoes.h"
 #include "estimation/Matriz.h"
 #include "estimation/ParametrosRede.h"
+#include "location/LeituraGradeAltitudes.h"
 
 #include <QDir>
 #include <QFile>
@@ -482,9 +483,13 @@ TEST(GradeAltitudes, LoadsAWellFormedGridAndRefusesTheRest)
         return Mensagem([&] { CarregaGradeAltitudes(pasta.path()); });
     };
     EXPECT_EQ(mensagem("2 3\n800 -10 0\n1200 655 1\n"), "nenhum erro");
-    const Matriz grade = CarregaGradeAltitudes(pasta.path());
-    EsperaIgual(grade, 2, 3, {800, -10, 0, 1200, 655, 1});
-    EXPECT_EQ(grade, GradeAltitudesDeTexto("2 3\n800 -10 0\n1200 655 1\n"));
+    const GradeAltitudes grade = CarregaGradeAltitudes(pasta.path());
+    EXPECT_TRUE(grade.EmMetrosInteiros());
+    const GradeAltitudes exata = GradeAltitudesExatasDeTexto("2 3\n800 -10 0\n1200 655 1\n");
+    EsperaIgual(exata.Exatos(), 2, 3, {800, -10, 0, 1200, 655, 1});
+    for (std::int32_t i = 0; i < 2; ++i)
+        for (std::int32_t j = 0; j < 3; ++j)
+            EXPECT_EQ(grade.Valor(i, j), exata.Valor(i, j)) << i << ", " << j;
 
     EXPECT_EQ(mensagem("0 0\n"), "sp_alt.txt: a grade de altitudes está vazia (o arquivo declara 0 × 0)");
     EXPECT_EQ(mensagem("3 0\n"), "sp_alt.txt: a grade de altitudes está vazia (o arquivo declara 3 × 0)");

@@ -8,6 +8,7 @@
 #include "common/Excecoes.h"
 #include "estimation/ModeloErosividade.h"
 #include "estimation/ParametrosRede.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "location/Localizacao.h"
 #include "tests/estimation/RedeErosividade.h"
 
@@ -272,7 +273,7 @@ class ModeloRegional : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        grade_ = new Matriz(CarregaGradeAltitudes(kDados));
+        grade_ = new GradeAltitudes(CarregaGradeAltitudes(kDados));
         dados_ = new Carregado;
         CarregaRede(dados_->rede, kDados);
         dados_->modelo.Carrega(kDados, dados_->rede, &Relevo());
@@ -282,16 +283,16 @@ protected:
         delete dados_;
         delete grade_;
     }
-    static const GradeRelevo& Relevo()
+    static const RelevoModelo& Relevo()
     {
-        static const GradeRelevo relevo{
+        static const RelevoModelo relevo{
             grade_, {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
         return relevo;
     }
     static const ModeloErosividade& Modelo() { return dados_->modelo; }
 
 private:
-    static inline Matriz* grade_ = nullptr;
+    static inline GradeAltitudes* grade_ = nullptr;
     static inline Carregado* dados_ = nullptr;
 };
 
@@ -324,21 +325,18 @@ TEST_F(ModeloRegional, CemMetrosMudamOValorEmNoMaximoTresPorCento)
 // bit, over the state and at its edges.
 TEST_F(ModeloRegional, GradeEmMetrosDaOsMesmosBits)
 {
-    const Matriz& grade = *Relevo().altitudes;
-    std::vector<std::int16_t> metros(static_cast<std::size_t>(grade.Linhas()) * grade.Colunas());
+    const GradeAltitudes& grade = *Relevo().grade;
+    ASSERT_TRUE(grade.EmMetrosInteiros()) << "a grade entregue tem metros inteiros";
+    Matriz valores;
+    valores.Dimensiona(grade.Linhas(), grade.Colunas());
     for (std::int32_t i = 0; i < grade.Linhas(); ++i)
-        for (std::int32_t j = 0; j < grade.Colunas(); ++j) {
-            ASSERT_EQ(grade(i, j), std::round(grade(i, j))) << "a grade entregue tem metros inteiros";
-            metros[static_cast<std::size_t>(i) * grade.Colunas() + j] = static_cast<std::int16_t>(grade(i, j));
-        }
-    GradeRelevo emMetros;
-    emMetros.limites = Relevo().limites;
-    emMetros.metros = metros.data();
-    emMetros.linhasMetros = grade.Linhas();
-    emMetros.colunasMetros = grade.Colunas();
+        for (std::int32_t j = 0; j < grade.Colunas(); ++j)
+            valores(i, j) = grade.Metros(i, j);
+    const GradeAltitudes exata = GradeAltitudes::DeValores(std::move(valores));
+    const RelevoModelo relevoExato{&exata, Relevo().limites};
     Carregado c;
     CarregaRede(c.rede, kDados);
-    c.modelo.Carrega(kDados, c.rede, &emMetros);
+    c.modelo.Carrega(kDados, c.rede, &relevoExato);
     for (std::int32_t lat = Seg(19, 47, 0); lat <= Seg(25, 15, 0); lat += 977)
         for (std::int32_t lon = Seg(44, 10, 0); lon <= Seg(53, 5, 0); lon += 1231) {
             const Estimativa a = Modelo().Estima({lat, lon}, 600);

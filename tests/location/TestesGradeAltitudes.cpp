@@ -2,10 +2,9 @@
 // refusal of the general text matrix reader: whole metres go into 16 bits, anything else
 // keeps its exact value.
 
-#include "location/GradeAltitudes.h"
+#include "location/LeituraGradeAltitudes.h"
 
 #include "common/Excecoes.h"
-#include "estimation/ParametrosRede.h"
 #include "location/Localizacao.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +33,14 @@ TEST_P(TextoDaGrade, MesmaAltitudeOuMesmaRecusaQueOLeitorGeral)
 {
     const std::string& texto = GetParam().texto;
     std::string recusaGeral;
-    Matriz geral;
+    GradeAltitudes geral;
     try {
-        geral = GradeAltitudesDeTexto(texto);
+        geral = GradeAltitudesExatasDeTexto(texto);
     } catch (const EInOutError& e) {
         recusaGeral = e.what();
     }
     try {
-        const GradeAltitudes grade = GradeAltitudes::DeTexto(texto);
+        const GradeAltitudes grade = GradeAltitudesDeTexto(texto);
         ASSERT_TRUE(recusaGeral.empty()) << "aceitou o que o leitor geral recusa: " << recusaGeral;
         EXPECT_EQ(grade.EmMetrosInteiros(), GetParam().emMetrosInteiros);
         ASSERT_EQ(grade.Linhas(), geral.Linhas());

@@ -1,6 +1,7 @@
 // Typed whole numbers and altitudes, the map's grid calibration, grid look-ups and formats.
 
 #include "common/Coordenada.h"
+#include "estimation/GradeAltitudes.h"
 #include "estimation/Matriz.h"
 #include "location/Localizacao.h"
 #include "tests/database/TabelaCoordenadas.h"
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- altitude-grid look-ups ----------------------------------------------------------
 
-Matriz Grade(int linhas, int colunas)
+Matriz Valores(int linhas, int colunas)
 {
     Matriz g;
     g.Dimensiona(linhas, colunas);
@@ -112,6 +113,8 @@ Matriz Grade(int linhas, int colunas)
             g(i, j) = 1000 * i + j + 0.5 * (j % 2); // odd columns hold halves: ties go to even
     return g;
 }
+
+GradeAltitudes Grade(int linhas, int colunas) { return GradeAltitudes::DeValores(Valores(linhas, colunas)); }
 
 struct CasoCelula {
     const char* nome;
@@ -122,11 +125,11 @@ class Localidade : public ::testing::TestWithParam<CasoCelula> {};
 
 TEST_P(Localidade, CelulaPelasDimensoesDaGrade)
 {
-    const Matriz g = Grade(5, 9);
+    const GradeAltitudes g = Grade(5, 9);
     const Celula c = CelulaDaLocalidade(g, GetParam().lat, GetParam().lon, L);
     EXPECT_EQ(c.linha, GetParam().celula.linha);
     EXPECT_EQ(c.coluna, GetParam().celula.coluna);
-    EXPECT_EQ(AltitudeDaCelula(g, c), Arredonda(g(c.linha, c.coluna)));
+    EXPECT_EQ(AltitudeDaCelula(g, c), Arredonda(g.Valor(c.linha, c.coluna)));
 }
 
 const double LatMeio = L.latMin + 2.5 / 4 * (L.latMax - L.latMin); // row 2.5
@@ -139,9 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Cantos, Localidade,
 
 TEST(Grade, MetadeNaAltitudeVaiParaPar)
 {
-    Matriz g = Grade(1, 2);
-    g(0, 0) = 2.5;
-    g(0, 1) = -3.5;
+    Matriz v = Valores(1, 2);
+    v(0, 0) = 2.5;
+    v(0, 1) = -3.5;
+    const GradeAltitudes g = GradeAltitudes::DeValores(v);
     EXPECT_EQ(AltitudeDaCelula(g, {0, 0}), 2);
     EXPECT_EQ(AltitudeDaCelula(g, {0, 1}), -4);
 }
@@ -155,7 +159,7 @@ class ForaDaGrade : public ::testing::TestWithParam<CasoForaDaGrade> {};
 
 TEST_P(ForaDaGrade, RecusadaSemLer)
 {
-    const Matriz g = Grade(GetParam().linhas, GetParam().colunas);
+    const GradeAltitudes g = Grade(GetParam().linhas, GetParam().colunas);
     EXPECT_THROW(AltitudeDaCelula(g, GetParam().celula), ERangeError);
 }
 
@@ -169,14 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Grade, ValorQueNaoEAltitude)
 {
-    Matriz g = Grade(1, 1);
-    g(0, 0) = 1e12;
-    EXPECT_THROW(AltitudeDaCelula(g, {0, 0}), ERangeError);
+    Matriz v = Valores(1, 1);
+    v(0, 0) = 1e12;
+    EXPECT_THROW(AltitudeDaCelula(GradeAltitudes::DeValores(v), {0, 0}), ERangeError);
 }
 
 TEST(Grade, MapaNoCantoDaGradeCompleta)
 {
-    const Matriz g = Grade(592, 969);
+    const GradeAltitudes g = Grade(592, 969);
     const Celula c = CelulaDoMapa(L.latMax, L.lonMin, L);
     EXPECT_EQ(c.linha, 591);
     EXPECT_EQ(c.coluna, 968);

@@ -5,6 +5,7 @@
 #include "location/RelevoDerivado.h"
 
 #include "common/Excecoes.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "location/ManifestoPasta.h"
 #include "location/PastaDados.h"
 
@@ -113,7 +114,7 @@ TEST(RelevoDerivado, AGradeLidaEAMesmaDoTexto)
 {
     const auto derivado = LeRelevoDerivado(QStringLiteral(PLUVIAR_DADOS));
     ASSERT_TRUE(derivado);
-    const GradeAltitudes texto = GradeAltitudes::Carrega(QStringLiteral(PLUVIAR_DADOS));
+    const GradeAltitudes texto = CarregaGradeAltitudes(QStringLiteral(PLUVIAR_DADOS));
     ASSERT_EQ(derivado->grade.Linhas(), texto.Linhas());
     ASSERT_EQ(derivado->grade.Colunas(), texto.Colunas());
     for (std::int32_t i = 0; i < texto.Linhas(); ++i)

@@ -132,6 +132,17 @@ std::int32_t SegundosDeArco(double graus)
 
 QString TextoCoordenada(double graus) { return TextoDeSegundos(SegundosDeArco(graus)); }
 
+FichaEstacao FichaDaEstacao(const Estacao& e, const std::array<double, 3>& entrada, double erosividade)
+{
+    FichaEstacao f;
+    static_cast<IdentidadeEstacao&>(f) = e;
+    f.latitudeSegundos = SegundosDeArco(-e.latitude);
+    f.longitudeSegundos = SegundosDeArco(-e.longitude);
+    f.altitude = static_cast<std::int32_t>(entrada[2]);
+    f.erosividade = erosividade;
+    return f;
+}
+
 std::array<double, 3> EntradaRede(const Estacao& e, ConvencaoEntrada convencao)
 {
     return {ValorCoordenada(convencao, SegundosDeArco(-e.latitude)),

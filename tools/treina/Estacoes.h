@@ -5,6 +5,7 @@
 
 #include "estimation/ArquivoModelo.h"
 #include "estimation/DistribuicaoMensal.h"
+#include "estimation/FichaEstacao.h"
 
 #include <array>
 #include <cstdint>
@@ -13,9 +14,8 @@
 
 #include <QString>
 
-struct Estacao {
-    QString codigo;
-    QString nome;
+// A station of the table, its place and altitude as the table writes them.
+struct Estacao : IdentidadeEstacao {
     QString uf;
     double latitude = 0.0;          // decimal degrees, negative south
     double longitude = 0.0;         // decimal degrees, negative west
@@ -38,6 +38,10 @@ std::vector<Estacao> LeTabelaEstacoes(const QString& arquivo);
 // The station's R: the measured one when the table has it, else the core's ErosividadeAnual
 // (DistribuicaoMensal.h) of its rain.
 double ErosividadeDaEstacao(const Estacao& e);
+
+// The station as the model file records it: its place rounded to the second, the altitude
+// of its network input (`entrada`, EntradaRede's) and the R it was fitted to.
+FichaEstacao FichaDaEstacao(const Estacao& e, const std::array<double, 3>& entrada, double erosividade);
 
 // The nine-character coordinate text DD°MM'SS" of `graus` (degrees south or west,
 // positive), rounded to the nearest second, so that whole minutes stored as binary

@@ -98,12 +98,7 @@ DadosModelo MontaModelo(const std::vector<Estacao>& estacoes, const std::vector<
     for (std::size_t i = 0; i < estacoes.size(); ++i) {
         const Estacao& e = estacoes[i];
         EstacaoModelo m;
-        m.codigo = e.codigo;
-        m.nome = e.nome;
-        m.latitudeSegundos = SegundosDeArco(-e.latitude);
-        m.longitudeSegundos = SegundosDeArco(-e.longitude);
-        m.altitude = static_cast<std::int32_t>(entradas[i][2]);
-        m.erosividade = alvos[i];
+        static_cast<FichaEstacao&>(m) = FichaDaEstacao(e, entradas[i], alvos[i]);
         m.rede = rede.Preve(entradas[i]);
         d.estacoes.push_back(m);
         pontos.push_back(Ponto(e));

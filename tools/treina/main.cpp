@@ -64,7 +64,7 @@ struct Dados {
     std::vector<double> altitudesPadrao;
     // The relief grid and, per radius of the regional candidates, each station's
     // regional altitude. Empty without a grid.
-    Matriz grade;
+    GradeAltitudes grade;
     std::vector<AltitudesRegionais> regionais;
     // The grid file's SHA-256, which a regional model records (empty without a grid).
     QString gradeSha256;
@@ -72,14 +72,14 @@ struct Dados {
     // km; NaN beyond the grid or without one.
     std::vector<double> distanciasMar;
     // The relief beyond the state (--grade-estendida) and its bounds; empty without one.
-    Matriz gradeEstendida;
+    GradeAltitudes gradeEstendida;
     LimitesRelevo limitesEstendida;
     // The regional altitude a place at each station's position gets in the program (from
     // the state's grid): `regionais` itself without the wider grid.
     std::vector<AltitudesRegionais> regionaisLugares;
 
     BaseTreino Base() const { return {estacoes, entradas, alvos, convencao, &regionais}; }
-    GradeRelevo Relevo() const
+    RelevoModelo Relevo() const
     {
         return {&grade,
                 {LimitesSaoPaulo.lonMin, LimitesSaoPaulo.lonMax, LimitesSaoPaulo.latMin, LimitesSaoPaulo.latMax}};
@@ -154,11 +154,11 @@ void DeixaIncompletasDeFora(Dados& d)
 
 // The extended grid, checked to be the state's widened by whole rows and columns on every
 // side, and said on a line with how far it departs from the state's inside its bounds.
-GradeRelevo LeGradeEstendida(Dados& d, const QString& arquivoEstendida)
+RelevoModelo LeGradeEstendida(Dados& d, const QString& arquivoEstendida)
 {
-    const Matriz& grade = d.grade;
-    LeMatriz(d.gradeEstendida, arquivoEstendida);
-    const Matriz& e = d.gradeEstendida;
+    const Matriz& grade = d.grade.Exatos();
+    Matriz e;
+    LeMatriz(e, arquivoEstendida);
     const std::int32_t extraLinhas = (e.Linhas() - grade.Linhas()) / 2;
     const std::int32_t extraColunas = (e.Colunas() - grade.Colunas()) / 2;
     if (extraLinhas <= 0 || extraColunas <= 0 || e.Linhas() != grade.Linhas() + 2 * extraLinhas ||
@@ -185,6 +185,7 @@ GradeRelevo LeGradeEstendida(Dados& d, const QString& arquivoEstendida)
     std::printf("grade estendida: %d x %d, %d linhas e %d colunas além da do estado de cada lado; dentro do "
                 "estado, %d nós diferem (até %.0f m)\n",
                 e.Linhas(), e.Colunas(), extraLinhas, extraColunas, diferentes, maior);
+    d.gradeEstendida = GradeAltitudes::DeValores(std::move(e));
     return {&d.gradeEstendida, d.limitesEstendida};
 }
 
@@ -197,19 +198,21 @@ GradeRelevo LeGradeEstendida(Dados& d, const QString& arquivoEstendida)
 // takes its own altitude).
 void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade, const QString& arquivoEstendida)
 {
-    Matriz& grade = d.grade;
-    LeMatriz(grade, arquivoGrade);
+    Matriz valores;
+    LeMatriz(valores, arquivoGrade);
+    d.grade = GradeAltitudes::DeValores(std::move(valores));
+    const GradeAltitudes& grade = d.grade;
     QFile arquivo(arquivoGrade);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw EInOutError((arquivoGrade + QStringLiteral(": ") + arquivo.errorString()).toUtf8().toStdString());
     d.gradeSha256 = QString::fromLatin1(Sha256Hex(arquivo.readAll()));
-    const GradeRelevo relevoEstacoes = arquivoEstendida.isEmpty() ? d.Relevo() : LeGradeEstendida(d, arquivoEstendida);
+    const RelevoModelo relevoEstacoes = arquivoEstendida.isEmpty() ? d.Relevo() : LeGradeEstendida(d, arquivoEstendida);
     d.altitudesPadrao.clear();
     d.regionais.clear();
     d.regionaisLugares.clear();
-    const GradeRelevo relevoEstado = d.Relevo();
+    const RelevoModelo relevoEstado = d.Relevo();
     for (double raio : kRaiosRegionaisKm)
-        for (const GradeRelevo* g : std::initializer_list<const GradeRelevo*>{&relevoEstacoes, &relevoEstado}) {
+        for (const RelevoModelo* g : std::initializer_list<const RelevoModelo*>{&relevoEstacoes, &relevoEstado}) {
             const AltitudeRegional regional(*g, raio);
             AltitudesRegionais r{raio, {}};
             for (const Estacao& e : d.estacoes)
@@ -912,7 +915,7 @@ void GravaTexto(const QString& arquivo, const QByteArray& texto)
 double ConfereComOAjuste(const Dados& d, const AjusteCandidato& ajuste, const QString& pasta)
 {
     ModeloErosividade modelo;
-    const GradeRelevo relevo = d.Relevo();
+    const RelevoModelo relevo = d.Relevo();
     modelo.Carrega(pasta, LeRede(pasta), &relevo);
     double maior = modelo.TemModelo() ? 0.0 : 1.0;
     // A station's place is a place to the program: its regional altitude the state's grid's
@@ -999,12 +1002,7 @@ std::vector<EstacaoModelo> EstacoesDoModelo(const Dados& d, const Rede& rede, co
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
         EstacaoModelo m;
-        m.codigo = e.codigo;
-        m.nome = e.nome;
-        m.latitudeSegundos = SegundosDeArco(-e.latitude);
-        m.longitudeSegundos = SegundosDeArco(-e.longitude);
-        m.altitude = static_cast<std::int32_t>(d.entradas[i][2]);
-        m.erosividade = d.alvos[i];
+        static_cast<FichaEstacao&>(m) = FichaDaEstacao(e, d.entradas[i], d.alvos[i]);
         m.rede = rede.Preve(d.entradas[i]);
         if (!d.gradeEstendida.Vazia() && MetodoRegional(modelo.metodo))
             for (const AltitudesRegionais& r : d.regionais)

@@ -3,12 +3,12 @@
 // naming sp_alt.txt; an accepted grid has at least one cell and finite values only.
 // Every place inside the state's bounds falls on a cell of the grid, and its altitude is
 // that cell's value rounded, or a range error when the value is no 32-bit altitude. The
-// grid as the programs hold it (GradeAltitudes) refuses and answers exactly alike.
+// grid as the programs read it (whole metres in 16 bits when they fit) refuses and answers
+// exactly alike.
 
 #include "common/Excecoes.h"
-#include "estimation/Matriz.h"
-#include "estimation/ParametrosRede.h"
-#include "location/GradeAltitudes.h"
+#include "estimation/GradeAltitudes.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "location/Localizacao.h"
 
 #include <cmath>
@@ -30,14 +30,14 @@ std::string Altitude(const auto& grade, Celula celula)
     }
 }
 
-void ConfereLugar(const Matriz& grade, const GradeAltitudes& guardada, double lat, double lon)
+void ConfereLugar(const GradeAltitudes& grade, const GradeAltitudes& guardada, double lat, double lon)
 {
     const Celula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
     if (Altitude(grade, celula) != Altitude(guardada, celula))
         std::abort();
     if (celula.linha < 0 || celula.linha >= grade.Linhas() || celula.coluna < 0 || celula.coluna >= grade.Colunas())
         std::abort();
-    const long double esperado = std::nearbyint(static_cast<long double>(grade(celula.linha, celula.coluna)));
+    const long double esperado = std::nearbyint(static_cast<long double>(grade.Exatos()(celula.linha, celula.coluna)));
     const bool cabe =
         esperado >= std::numeric_limits<std::int32_t>::min() && esperado <= std::numeric_limits<std::int32_t>::max();
     try {
@@ -54,14 +54,14 @@ void ConfereLugar(const Matriz& grade, const GradeAltitudes& guardada, double la
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
     const std::string_view texto(reinterpret_cast<const char*>(dados), tamanho);
-    Matriz grade;
+    GradeAltitudes grade;
     try {
-        grade = GradeAltitudesDeTexto(texto);
+        grade = GradeAltitudesExatasDeTexto(texto);
     } catch (const EInOutError& e) {
         if (std::strncmp(e.what(), "sp_alt.txt: ", 12) != 0)
             std::abort();
         try {
-            (void)GradeAltitudes::DeTexto(texto);
+            (void)GradeAltitudesDeTexto(texto);
             std::abort();
         } catch (const EInOutError& outro) {
             if (std::strcmp(e.what(), outro.what()) != 0)
@@ -69,14 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         }
         return 0;
     }
-    const GradeAltitudes guardada = GradeAltitudes::DeTexto(texto);
+    const GradeAltitudes guardada = GradeAltitudesDeTexto(texto);
     if (guardada.Linhas() != grade.Linhas() || guardada.Colunas() != grade.Colunas())
         std::abort();
     if (grade.Linhas() < 1 || grade.Colunas() < 1)
         std::abort();
     const std::size_t total = static_cast<std::size_t>(grade.Linhas()) * static_cast<std::size_t>(grade.Colunas());
     for (std::size_t k = 0; k < total; ++k)
-        if (!std::isfinite(grade.Dados()[k]))
+        if (!std::isfinite(grade.Exatos().Dados()[k]))
             std::abort();
 
     const Limites& sp = LimitesSaoPaulo;

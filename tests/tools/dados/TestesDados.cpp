@@ -7,6 +7,7 @@
 #include "estimation/DistribuicaoMensal.h"
 #include "estimation/Matriz.h"
 #include "estimation/ParametrosRede.h"
+#include "location/LeituraGradeAltitudes.h"
 #include "location/Localizacao.h"
 #include "location/Vizinhanca.h"
 #include "map/MapaEstado.h"
@@ -104,7 +105,7 @@ TEST_F(PastaDados, RedeEGradeCarregamSemFalha)
     ParametrosRede p;
     CarregaRede(p, Dados);
     EXPECT_TRUE(p.falha.isEmpty()) << p.falha.toStdString();
-    const Matriz grade = CarregaGradeAltitudes(Dados);
+    const GradeAltitudes grade = CarregaGradeAltitudes(Dados);
     EXPECT_EQ(grade.Linhas(), linhasGrade);
     EXPECT_EQ(grade.Colunas(), colunasGrade);
 }
@@ -125,9 +126,10 @@ TEST_F(PastaDados, GradeOrientada)
         for (int j = 0; j < g.Colunas(); ++j)
             ASSERT_EQ(g(i, j), std::nearbyint(g(i, j))) << i << ", " << j; // whole metres
     // The Mantiqueira stands well above the western plateau.
+    const GradeAltitudes grade = GradeAltitudes::DeValores(g);
     const auto altitude = [&](const char* lat, const char* lon) {
-        return AltitudeDaCelula(g, CelulaDaLocalidade(g, GrausDoTexto(QString::fromUtf8(lat)),
-                                                      GrausDoTexto(QString::fromUtf8(lon)), LimitesSaoPaulo));
+        return AltitudeDaCelula(grade, CelulaDaLocalidade(grade, GrausDoTexto(QString::fromUtf8(lat)),
+                                                          GrausDoTexto(QString::fromUtf8(lon)), LimitesSaoPaulo));
     };
     EXPECT_GT(altitude("22°45'00\"", "45°36'00\""), 1000); // Campos do Jordão
     EXPECT_LT(altitude("22°07'00\"", "51°23'00\""), 600);  // Presidente Prudente

@@ -1,5 +1,6 @@
-#include "location/GradeAltitudes.h"
+#include "location/LeituraGradeAltitudes.h"
 
+#include "common/Excecoes.h"
 #include "common/LeituraArquivo.h"
 #include "estimation/ParametrosRede.h"
 #include "estimation/TokenizadorMatriz.h"
@@ -11,6 +12,20 @@
 #include <optional>
 
 namespace {
+
+const QString kArquivoGrade = QStringLiteral("sp_alt.txt");
+
+// The grid of a well-formed matrix, refused when it has no row or no column.
+GradeAltitudes ExigeGrade(Matriz grade)
+{
+    if (grade.Linhas() < 1 || grade.Colunas() < 1)
+        throw EInOutError((kArquivoGrade + QStringLiteral(": ") +
+                           QStringLiteral("a grade de altitudes está vazia (o arquivo declara %1 × %2)")
+                               .arg(grade.Linhas())
+                               .arg(grade.Colunas()))
+                              .toStdString());
+    return GradeAltitudes::DeValores(std::move(grade));
+}
 
 // A separator of the matrix format: any byte from 0 to 32.
 bool Separador(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -61,42 +76,30 @@ std::optional<std::pair<std::int32_t, std::int32_t>> MetrosInteiros(std::string_
 
 } // namespace
 
-GradeAltitudes GradeAltitudes::DeTexto(std::string_view texto)
+GradeAltitudes GradeAltitudesExatasDeTexto(std::string_view texto)
 {
-    GradeAltitudes grade;
+    Matriz grade;
+    LeMatrizDeTexto(grade, texto, kArquivoGrade);
+    return ExigeGrade(std::move(grade));
+}
+
+GradeAltitudes GradeAltitudesDeTexto(std::string_view texto)
+{
     std::shared_ptr<std::int16_t[]> metros;
-    if (const auto forma = MetrosInteiros(texto, metros)) {
-        grade.linhas_ = forma->first;
-        grade.colunas_ = forma->second;
-        grade.metros_ = std::move(metros);
-        return grade;
-    }
-    grade.exatos_ = GradeAltitudesDeTexto(texto);
-    grade.linhas_ = grade.exatos_.Linhas();
-    grade.colunas_ = grade.exatos_.Colunas();
-    return grade;
+    if (const auto forma = MetrosInteiros(texto, metros))
+        return GradeAltitudes::DeMetros(forma->first, forma->second, std::move(metros));
+    return GradeAltitudesExatasDeTexto(texto);
 }
 
-GradeAltitudes GradeAltitudes::Carrega(const QString& pastaDados)
+GradeAltitudes CarregaGradeAltitudes(const QString& pastaDados)
 {
-    const ConteudoArquivo conteudo =
-        LeArquivoRegular(QDir(pastaDados).filePath(QStringLiteral("sp_alt.txt")), LimiteArquivoMatriz);
+    const QString arquivo = QDir(pastaDados).filePath(kArquivoGrade);
+    const ConteudoArquivo conteudo = LeArquivoRegular(arquivo, LimiteArquivoMatriz);
     if (conteudo.falha.isEmpty())
-        return DeTexto(std::string_view(conteudo.bytes.constData(), static_cast<std::size_t>(conteudo.bytes.size())));
+        return GradeAltitudesDeTexto(
+            std::string_view(conteudo.bytes.constData(), static_cast<std::size_t>(conteudo.bytes.size())));
     // A file that cannot be read is refused in the general reader's words.
-    GradeAltitudes grade;
-    grade.exatos_ = CarregaGradeAltitudes(pastaDados);
-    grade.linhas_ = grade.exatos_.Linhas();
-    grade.colunas_ = grade.exatos_.Colunas();
-    return grade;
-}
-
-GradeAltitudes GradeAltitudes::DeMetros(std::int32_t linhas, std::int32_t colunas,
-                                        std::shared_ptr<const std::int16_t[]> metros)
-{
-    GradeAltitudes grade;
-    grade.linhas_ = linhas;
-    grade.colunas_ = colunas;
-    grade.metros_ = std::move(metros);
-    return grade;
+    Matriz grade;
+    LeMatriz(grade, arquivo);
+    return ExigeGrade(std::move(grade));
 }
