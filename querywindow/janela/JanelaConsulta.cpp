@@ -515,8 +515,8 @@ void JanelaConsulta::GuardaPreferencias() const
     PreferenciasJanela::GuardaGeometria(saveGeometry());
     plano_->Guarda();
     if (atual_)
-        PreferenciasJanela::GuardaUltimoLocal(
-            {origem_, registroAtual_, atual_->txtLatitude, atual_->txtLongitude, atual_->altitude});
+        PreferenciasJanela::GuardaUltimoLocal({origem_, registroAtual_, atual_->txtLatitude, atual_->txtLongitude,
+                                               atual_->altitude, atual_->origemAltitude == OrigemAltitude::Digitada});
 }
 
 bool JanelaConsulta::RestauraUltimoLocal()
@@ -531,8 +531,9 @@ bool JanelaConsulta::RestauraUltimoLocal()
             return MostraRegistro(local->origem == LocalGuardado::Origem::Estacao ? TipoLugar::Estacao
                                                                                   : TipoLugar::Localidade,
                                   local->registro);
-        MostraForaDasListas(consulta_->DosTextos(local->latitude, local->longitude, local->altitude),
-                            Escolha::Digitado);
+        const std::optional<double> altitude =
+            local->altitudeDigitada ? std::optional<double>(local->altitude) : std::nullopt;
+        MostraForaDasListas(consulta_->DosTextos(local->latitude, local->longitude, altitude), Escolha::Digitado);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -16,6 +16,7 @@ const QString ChaveRegistro = QStringLiteral("local/registro");
 const QString ChaveLatitude = QStringLiteral("local/latitude");
 const QString ChaveLongitude = QStringLiteral("local/longitude");
 const QString ChaveAltitude = QStringLiteral("local/altitude");
+const QString ChaveAltitudeDigitada = QStringLiteral("local/altitude_digitada");
 } // namespace
 
 void PreferenciasJanela::TrazDaPastaAnterior()
@@ -87,6 +88,7 @@ std::optional<LocalGuardado> PreferenciasJanela::UltimoLocal()
     local.latitude = preferencias.value(ChaveLatitude).toString();
     local.longitude = preferencias.value(ChaveLongitude).toString();
     local.altitude = preferencias.value(ChaveAltitude).toInt();
+    local.altitudeDigitada = preferencias.value(ChaveAltitudeDigitada, true).toBool();
     return local;
 }
 
@@ -98,4 +100,5 @@ void PreferenciasJanela::GuardaUltimoLocal(const LocalGuardado& local)
     preferencias.setValue(ChaveLatitude, local.latitude);
     preferencias.setValue(ChaveLongitude, local.longitude);
     preferencias.setValue(ChaveAltitude, local.altitude);
+    preferencias.setValue(ChaveAltitudeDigitada, local.altitudeDigitada);
 }

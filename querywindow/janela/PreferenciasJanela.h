@@ -18,6 +18,9 @@ struct LocalGuardado {
     int registro = -1; // the station or locality record; -1 for typed coordinates
     QString latitude, longitude;
     std::int32_t altitude = 0;
+    // Whether the altitude was typed; else the next run takes the place's own again (grid or
+    // seat), so that it is not shown as typed. Settings of older runs lack it: typed.
+    bool altitudeDigitada = true;
 };
 
 class PreferenciasJanela {

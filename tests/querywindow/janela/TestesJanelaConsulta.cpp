@@ -908,10 +908,26 @@ private slots:
             QTest::mouseClick(Controle(*janela, "Calculalalo"), Qt::LeftButton);
             janela->close();
         }
+        {
+            auto janela = AbreJanela(pasta);
+            QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°30'10\""));
+            QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 522);
+            QVERIFY(Controle<QListWidget>(*janela, "LBEstacao")->selectedItems().isEmpty());
+            // The grid gave that altitude: it comes back as the grid's, not as typed.
+            const QString dica = Controle(*janela, "spbAlt")->toolTip();
+            QVERIFY2(dica.startsWith("Altitude em metros: " + TextoOrigemAltitude(OrigemAltitude::Grade)),
+                     qPrintable(dica));
+            Digita(Controle(*janela, "spbAlt"), "800");
+            QTest::keyClick(Controle(*janela, "spbAlt"), Qt::Key_Return);
+            QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 800);
+            janela->close();
+        }
+        // A typed altitude comes back typed.
         auto janela = AbreJanela(pasta);
-        QCOMPARE(Texto(*janela, "PrecLaAux"), QString("22°30'10\""));
-        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 522);
-        QVERIFY(Controle<QListWidget>(*janela, "LBEstacao")->selectedItems().isEmpty());
+        QCOMPARE(Controle<QSpinBox>(*janela, "spbAlt")->value(), 800);
+        const QString dica = Controle(*janela, "spbAlt")->toolTip();
+        QVERIFY2(dica.startsWith("Altitude em metros: " + TextoOrigemAltitude(OrigemAltitude::Digitada)),
+                 qPrintable(dica));
     }
 
     void distribuicaoMensal()
