@@ -4,6 +4,7 @@
 
 #include "common/Coordenada.h"
 #include "location/Localizacao.h"
+#include "tests/common/MensagemDeErro.h"
 #include "tests/database/TabelaCoordenadas.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string Mensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "nenhum erro";
-}
 
 // ---- the type --------------------------------------------------------------------------
 
@@ -155,7 +146,7 @@ TEST_P(Textos, LidosComoSegundosInteiros)
 {
     const auto& c = GetParam();
     if (c.canonico.isEmpty()) {
-        const std::string mensagem = Mensagem([&] { SegundosDoTexto(c.texto, c.eixo); });
+        const std::string mensagem = MensagemDeErro([&] { SegundosDoTexto(c.texto, c.eixo); });
         EXPECT_NE(mensagem.find(c.erro), std::string::npos) << mensagem;
         return;
     }
@@ -314,9 +305,9 @@ INSTANTIATE_TEST_SUITE_P(Formas, TabelaComum, ::testing::ValuesIn(tabela_coorden
 
 TEST(Hemisferio, NorteELesteTemMensagemPropria)
 {
-    EXPECT_NE(Mensagem([] { SegundosDoTexto(u"22.5 N", Eixo::Latitude); }).find("ao norte do equador"),
+    EXPECT_NE(MensagemDeErro([] { SegundosDoTexto(u"22.5 N", Eixo::Latitude); }).find("ao norte do equador"),
               std::string::npos);
-    EXPECT_NE(Mensagem([] { SegundosDoTexto(u"47°00'00\"E", Eixo::Longitude); }).find("a leste de Greenwich"),
+    EXPECT_NE(MensagemDeErro([] { SegundosDoTexto(u"47°00'00\"E", Eixo::Longitude); }).find("a leste de Greenwich"),
               std::string::npos);
     EXPECT_EQ(SegundosDoTexto(u"47 0 0 O", Eixo::Longitude), 47 * 3600);
 }

@@ -4,6 +4,7 @@
 #include "estimation/GradeAltitudes.h"
 #include "estimation/Matriz.h"
 #include "location/Localizacao.h"
+#include "tests/common/MensagemDeErro.h"
 #include "tests/database/TabelaCoordenadas.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string Mensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "nenhum erro";
-}
 
 TEST(AltitudeUtf8, MesmoValorOuMesmaMensagem)
 {
@@ -57,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Textos, Inteiro,
 class InteiroErro : public ::testing::TestWithParam<QString> {};
 TEST_P(InteiroErro, Recusa)
 {
-    EXPECT_EQ(Mensagem([] { InteiroDoTexto(GetParam()); }),
+    EXPECT_EQ(MensagemDeErro([] { InteiroDoTexto(GetParam()); }),
               "\"" + GetParam().toStdString() + "\" não é um número inteiro.");
 }
 INSTANTIATE_TEST_SUITE_P(Textos, InteiroErro,
