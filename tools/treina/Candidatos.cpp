@@ -65,7 +65,8 @@ double AltitudeDoCandidato(const Candidato& c, const BaseTreino& base, int k, do
 
 PontoCorrecao PontoDaEstacao(const Estacao& e, double altitude)
 {
-    return {GrausDeSegundos(SegundosDeArco(-e.latitude)), GrausDeSegundos(SegundosDeArco(-e.longitude)), altitude};
+    const Coordenada lugar = LugarDaEstacao(e);
+    return {lugar.LatitudeGraus(), lugar.LongitudeGraus(), altitude};
 }
 
 AjusteCandidato::AjusteCandidato(const Candidato& c, const BaseTreino& base, const std::vector<int>& treino,

@@ -132,12 +132,15 @@ std::int32_t SegundosDeArco(double graus)
 
 QString TextoCoordenada(double graus) { return TextoDeSegundos(SegundosDeArco(graus)); }
 
+Coordenada LugarDaEstacao(const Estacao& e) { return {SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude)}; }
+
 FichaEstacao FichaDaEstacao(const Estacao& e, const std::array<double, 3>& entrada, double erosividade)
 {
     FichaEstacao f;
     static_cast<IdentidadeEstacao&>(f) = e;
-    f.latitudeSegundos = SegundosDeArco(-e.latitude);
-    f.longitudeSegundos = SegundosDeArco(-e.longitude);
+    const Coordenada lugar = LugarDaEstacao(e);
+    f.latitudeSegundos = lugar.latitudeSegundos;
+    f.longitudeSegundos = lugar.longitudeSegundos;
     f.altitude = static_cast<std::int32_t>(entrada[2]);
     f.erosividade = erosividade;
     return f;

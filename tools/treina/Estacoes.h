@@ -52,6 +52,10 @@ QString TextoCoordenada(double graus);
 // TextoCoordenada rounds. ERangeError outside [0, 100) degrees.
 std::int32_t SegundosDeArco(double graus);
 
+// The station's place as the programs hold it: its degrees in whole seconds (SegundosDeArco
+// of each, south and west positive).
+Coordenada LugarDaEstacao(const Estacao& e);
+
 // The network input of a station at the position the program gives it (its coordinates
 // rounded to the second): [latitude; longitude; altitude rounded to whole metres, halves
 // to even]. Dobrada: -DD + MM/60 + SS/3600, the minus on the degrees alone, the

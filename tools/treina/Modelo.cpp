@@ -13,8 +13,8 @@ constexpr double kZ90 = 1.6448536269514722;
 
 PontoCorrecao Ponto(const Estacao& e)
 {
-    return {GrausDeSegundos(SegundosDeArco(-e.latitude)), GrausDeSegundos(SegundosDeArco(-e.longitude)),
-            std::nearbyint(e.altitude)};
+    const Coordenada lugar = LugarDaEstacao(e);
+    return {lugar.LatitudeGraus(), lugar.LongitudeGraus(), std::nearbyint(e.altitude)};
 }
 
 double Percentil90(std::vector<double> v)

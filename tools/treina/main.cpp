@@ -215,19 +215,21 @@ void LeAltitudesPadrao(Dados& d, const QString& arquivoGrade, const QString& arq
         for (const RelevoModelo* g : std::initializer_list<const RelevoModelo*>{&relevoEstacoes, &relevoEstado}) {
             const AltitudeRegional regional(*g, raio);
             AltitudesRegionais r{raio, {}};
-            for (const Estacao& e : d.estacoes)
-                r.altitudes.push_back(regional.Em(GrausDeSegundos(SegundosDeArco(-e.latitude)),
-                                                  GrausDeSegundos(SegundosDeArco(-e.longitude))));
+            for (const Estacao& e : d.estacoes) {
+                const Coordenada lugar = LugarDaEstacao(e);
+                r.altitudes.push_back(regional.Em(lugar.LatitudeGraus(), lugar.LongitudeGraus()));
+            }
             (g == &relevoEstacoes ? d.regionais : d.regionaisLugares).push_back(std::move(r));
         }
     const DistanciaAoMar mar(relevoEstacoes);
     d.distanciasMar.clear();
-    for (const Estacao& e : d.estacoes)
-        d.distanciasMar.push_back(
-            mar.Em(GrausDeSegundos(SegundosDeArco(-e.latitude)), GrausDeSegundos(SegundosDeArco(-e.longitude))));
     for (const Estacao& e : d.estacoes) {
-        const double lat = GrausDeSegundos(SegundosDeArco(-e.latitude));
-        const double lon = GrausDeSegundos(SegundosDeArco(-e.longitude));
+        const Coordenada lugar = LugarDaEstacao(e);
+        d.distanciasMar.push_back(mar.Em(lugar.LatitudeGraus(), lugar.LongitudeGraus()));
+    }
+    for (const Estacao& e : d.estacoes) {
+        const double lat = LugarDaEstacao(e).LatitudeGraus();
+        const double lon = LugarDaEstacao(e).LongitudeGraus();
         const Celula celula = CelulaDaLocalidade(grade, lat, lon, LimitesSaoPaulo);
         d.altitudesPadrao.push_back(CelulaNaGrade(grade, celula) ? AltitudeDaCelula(grade, celula) : std::nan(""));
     }
@@ -924,8 +926,7 @@ double ConfereComOAjuste(const Dados& d, const AjusteCandidato& ajuste, const QS
     base.regionais = &d.regionaisLugares;
     for (std::size_t i = 0; i < d.estacoes.size(); ++i) {
         const Estacao& e = d.estacoes[i];
-        const Estimativa est = modelo.Estima({SegundosDeArco(-e.latitude), SegundosDeArco(-e.longitude)},
-                                             static_cast<std::int32_t>(d.entradas[i][2]));
+        const Estimativa est = modelo.Estima(LugarDaEstacao(e), static_cast<std::int32_t>(d.entradas[i][2]));
         const double proprio = ajuste.Estima(base, static_cast<int>(i), d.entradas[i][2], nullptr);
         maior = std::max(maior, std::abs(est.valor - proprio) / std::abs(proprio));
     }
